@@ -1,0 +1,39 @@
+# Set-up, build and run. Every target installs missing Debian packages first.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build run test bench asan clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@$(BUILD)/trailflip $(ARGS)
+
+test: build asan
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Engine suites again under AddressSanitizer and UBSan.
+asan: deps
+	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAILFLIP_SANITIZE=ON -DTRAILFLIP_ASAN_ONLY=ON > /dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS) --target asan_suites
+	@cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	@mkdir -p bench-results
+	@for b in $(BUILD)/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  name=$$(basename $$b); \
+	  echo "== $$name"; \
+	  $$b --benchmark_out=bench-results/$$name.json --benchmark_out_format=json || exit 1; \
+	done
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-asan

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Coroutine.h"
+#include "platform/core/Message.h"
+
+namespace tf {
+
+class Collider;
+struct Collision;
+
+/// Identifies one running sequence; stale once it ends.
+struct SequenceId {
+  std::uint64_t value = 0;
+  explicit operator bool() const { return value != 0; }
+};
+
+/// Game logic attached to an object. The engine calls, in this order: Awake (creation),
+/// OnEnable, Start (before the first frame or physics step it takes part in), then each frame
+/// FixedUpdate (per physics step), Update, LateUpdate; OnDisable and OnDestroy at the end.
+class Behaviour : public Component {
+ public:
+  Behaviour();
+  ~Behaviour() override;
+
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnTriggerEnter(Collider& other) {}
+  virtual void OnTriggerStay(Collider& other) {}
+  virtual void OnTriggerExit(Collider& other) {}
+  virtual void OnCollisionEnter(const Collision& collision) {}
+  virtual void OnCollisionStay(const Collision& collision) {}
+  virtual void OnCollisionExit(const Collision& collision) {}
+  virtual void OnAnimatorIK(int layerIndex) {}
+  virtual void OnApplicationPause(bool paused) {}
+
+  bool started() const { return started_; }
+
+  /// Begins a sequence; it runs at once up to its first wait.
+  SequenceId StartCoroutine(Coroutine sequence);
+  /// Begins a sequence under a name, so it can be stopped by that name.
+  SequenceId StartCoroutine(std::string name, Coroutine sequence);
+  /// Stopping a sequence that is not running does nothing.
+  void StopCoroutine(std::string_view name);
+  void StopCoroutine(SequenceId id);
+  void StopAllCoroutines();
+  bool IsCoroutineRunning(std::string_view name) const;
+
+  /// Makes an operation reachable by name (messages and scene events).
+  void RegisterMessage(std::string name, std::function<void(const MessageArg&)> handler);
+  bool ReceiveMessage(std::string_view name, const MessageArg& arg);
+  bool HandlesMessage(std::string_view name) const;
+
+ private:
+  bool started_ = false;
+  std::size_t listIndex_ = 0;
+  std::vector<std::pair<std::string, std::function<void(const MessageArg&)>>> messages_;
+
+  friend class Engine;
+};
+
+}  // namespace tf

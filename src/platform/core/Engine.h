@@ -1,0 +1,191 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Coroutine.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneManager.h"
+
+namespace tf {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Scene;
+class Transform;
+struct SequenceId;
+
+/// An engine service stepped at fixed points of the frame (physics, animation, rendering,
+/// input). Systems are stepped in the order they were added.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// Before anything else in the frame (input polling).
+  virtual void beginFrame() {}
+  /// After FixedUpdate of every behaviour: the physics step and its reports.
+  virtual void fixedStep(float dt) {}
+  /// After Update and the sequences: animators and inverse kinematics.
+  virtual void animate(float dt) {}
+  /// After LateUpdate.
+  virtual void render() {}
+  /// After end-of-frame sequences, before deferred destruction.
+  virtual void endFrame() {}
+  /// Before a scene's objects are destroyed on a load.
+  virtual void sceneUnloading(Scene& scene) {}
+};
+
+/// The engine context: scenes, objects, time, sequences and systems. One at a time; tests
+/// make their own. The frame order is documented on Engine::frame.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();
+  static bool exists();
+
+  /// One frame:
+  ///   systems' beginFrame (input poll)
+  ///   → fixed steps while the accumulator allows (Start of new behaviours, FixedUpdate,
+  ///     systems' fixedStep: physics and its trigger/collision reports), at most 8 per frame
+  ///   → Start of new behaviours → Update
+  ///   → sequences resumed (next-frame, game-time, real-time and predicate waits)
+  ///   → systems' animate (animators, IK) → LateUpdate → systems' render
+  ///   → end-of-frame sequences → systems' endFrame → deferred destroys → scene switch.
+  /// realMicros is the real time since the previous frame.
+  void frame(std::int64_t realMicros);
+
+  template <class T, class... A>
+  T& addSystem(A&&... a) {
+    auto s = std::make_unique<T>(std::forward<A>(a)...);
+    T& ref = *s;
+    systems_.push_back(std::move(s));
+    return ref;
+  }
+  template <class T>
+  T* findSystem() const {
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+  /// The system of this type, made on first use.
+  template <class T>
+  T& system() {
+    if (T* t = findSystem<T>()) return *t;
+    return addSystem<T>();
+  }
+
+  // Scenes
+  void registerScene(int buildIndex, std::string name, SceneManager::Builder builder);
+  int sceneCount() const { return static_cast<int>(builders_.size()); }
+  Scene& activeScene() { return *active_; }
+  Scene& persistentScene() { return *persistent_; }
+  /// Loads a scene now (outside a frame: start-up and tests).
+  void loadSceneNow(int buildIndex);
+  void requestLoad(int buildIndex, std::shared_ptr<AsyncOperation> op);
+  bool loadPending() const { return static_cast<bool>(pendingLoad_); }
+
+  // Objects
+  GameObject& createObject(std::string name, Transform* parent);
+  void attachComponent(GameObject& go, std::unique_ptr<Component> c);
+  void setActive(GameObject& go, bool active);
+  void refreshActivation(GameObject& go);
+  void setComponentEnabled(Component& c, bool enabled);
+  void destroy(GameObject& go, float delay);
+  void destroy(Component& c, float delay);
+  void moveToPersistent(GameObject& root);
+  /// Moves an object and its children into another scene.
+  void moveTree(GameObject& root, Scene& to);
+  void beginConstruction() { ++constructionDepth_; }
+  void endConstruction();
+  bool constructing() const { return constructionDepth_ > 0; }
+  /// Every scene in search order: persistent, then active.
+  std::vector<Scene*> scenes() const;
+
+  // Behaviours
+  void registerBehaviour(Behaviour& b);
+  void unregisterBehaviour(Behaviour& b);
+  const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+
+  // Sequences
+  SequenceId startSequence(Behaviour& owner, std::string name, Coroutine co);
+  void stopSequences(const Behaviour& owner, const std::string* name, std::uint64_t id);
+  bool sequenceRunning(const Behaviour& owner, std::string_view name) const;
+  void suspendCurrent(std::coroutine_handle<> h, detail::WaitKind kind, std::int64_t micros,
+                      std::function<bool()> predicate);
+  std::size_t sequenceCount() const;
+
+  // Time
+  struct Clock {
+    std::int64_t frameMicros = 0;     // unscaled duration of this frame
+    std::int64_t scaledMicros = 0;    // scaled duration of this frame
+    std::int64_t gameMicros = 0;      // game time
+    std::int64_t realMicros = 0;      // real time since start
+    std::int64_t fixedMicros = 0;     // game time of the last fixed step
+    std::int64_t fixedStepMicros = 20000;
+    std::int64_t accumulator = 0;
+    std::int64_t levelLoadGameMicros = 0;
+    float timeScale = 1.0f;
+    int frameCount = 0;
+    bool inFixedStep = false;
+    int targetFrameRate = 0;
+    int maxFixedStepsPerFrame = 8;
+  };
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+
+  bool quitRequested = false;
+  bool headless = true;
+
+ private:
+  struct Sequence;
+  struct PendingDestroy {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    std::int64_t dueMicros;
+  };
+
+  void runStarts();
+  void fixedPhase();
+  void resumeSequences(bool endOfFramePhase);
+  void resume(Sequence& s);
+  void compactSequences();
+  void processDestroys();
+  void destroyNow(GameObject& go);
+  void destroyComponentNow(Component& c);
+  void deactivateTree(GameObject& go);
+  void switchScene();
+  void unloadActive();
+  void compactBehaviours();
+
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::map<int, std::pair<std::string, SceneManager::Builder>> builders_;
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> active_;
+  Scene* building_ = nullptr;
+  int pendingLoadIndex_ = -1;
+  std::shared_ptr<AsyncOperation> pendingLoad_;
+  int pendingLoadFrames_ = 0;
+
+  std::vector<Behaviour*> behaviours_;
+  bool behavioursDirty_ = false;
+  std::vector<std::unique_ptr<Sequence>> sequences_;
+  Sequence* running_ = nullptr;
+  std::uint64_t nextSequenceId_ = 1;
+  bool sequencesDirty_ = false;
+  std::vector<PendingDestroy> destroys_;
+  std::vector<Ref<GameObject>> toWake_;
+  int constructionDepth_ = 0;
+  Clock clock_;
+};
+
+}  // namespace tf

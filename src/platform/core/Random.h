@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tf {
+
+/// A seedable stream of pseudo-random numbers (xoshiro128**), the same on every machine.
+class RandomStream {
+ public:
+  explicit RandomStream(std::uint64_t seed = 1) { seed_(seed); }
+  void seed(std::uint64_t s) { seed_(s); }
+  std::uint32_t next();
+  /// Uniform in [0, 1].
+  float value();
+  /// Integer in [min, max); returns min when the range is empty.
+  int Range(int min, int maxExclusive);
+  /// Float in [min, max].
+  float Range(float min, float max);
+
+ private:
+  void seed_(std::uint64_t s);
+  std::uint32_t s_[4] = {};
+};
+
+/// The game's one global random stream; every random draw goes through it.
+class Random {
+ public:
+  static void InitState(std::uint64_t seed);
+  static float value();
+  static int Range(int min, int maxExclusive);
+  static float Range(float min, float max);
+  static RandomStream& stream();
+};
+
+}  // namespace tf

@@ -1,3 +1,3 @@
-#include "platform/app/App.h"
+#include "scenes/GameMain.h"
 
-int main(int argc, char** argv) { return tf::RunApp(argc, argv); }
+int main(int argc, char** argv) { return tf::RunGame(argc, argv); }

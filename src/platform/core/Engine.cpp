@@ -134,6 +134,12 @@ void Engine::registerScene(int buildIndex, std::string name, SceneManager::Build
   builders_[buildIndex] = {std::move(name), std::move(builder)};
 }
 
+int Engine::sceneCount() const {
+  int n = 0;
+  for (const auto& [index, entry] : builders_) n += (index >= 0 && index < 100) ? 1 : 0;
+  return n;
+}
+
 std::vector<Scene*> Engine::scenes() const { return {persistent_.get(), active_.get()}; }
 
 void Engine::unloadActive() {

@@ -86,7 +86,8 @@ class Engine {
 
   // Scenes
   void registerScene(int buildIndex, std::string name, SceneManager::Builder builder);
-  int sceneCount() const { return static_cast<int>(builders_.size()); }
+  /// Build scenes only; developer scenes (index 100 and up) are not counted.
+  int sceneCount() const;
   Scene& activeScene() { return *active_; }
   Scene& persistentScene() { return *persistent_; }
   /// Loads a scene now (outside a frame: start-up and tests).

@@ -1,0 +1,113 @@
+#include "platform/app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace tf {
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view s, T& out) {
+  if (s.empty()) return false;
+  if constexpr (std::is_floating_point_v<T>) {
+    // from_chars for doubles ignores the locale, which is what we want here.
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+  } else {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  }
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: trailflip [options]\n"
+         "  --help                 show this text\n"
+         "  --version              show the version\n"
+         "  --home DIR             keep saves, preferences, caches and screenshots under DIR\n"
+         "  --headless             run without a window or audio, at a fixed frame time\n"
+         "  --mode M --level N     start level N of set M (0 career, 1 challenge, 2 third set)\n"
+         "  --scene NAME           start a developer scene (testslope)\n"
+         "  --input FILE           scripted input (JSON events)\n"
+         "  --bot                  let the reference rider play\n"
+         "  --seed S               seed of the random stream\n"
+         "  --max-seconds S        stop a headless run after S real seconds (default 600)\n"
+         "  --linger S             keep running S seconds after the level ends (default 0)\n"
+         "  --frame-dt S           headless frame time (default 1/120)\n"
+         "  --ads fill|empty|skip  how the simulated ad network answers (default fill)\n"
+         "  --report FILE          write the headless run's JSON report to FILE\n"
+         "  --screenshot FILE      save the frame at --screenshot-at S seconds as PNG\n"
+         "  --screenshot-at S\n"
+         "  --width W --height H   window size (default 1280x720)\n"
+         "  --fullscreen           start in full screen (F11 toggles)\n";
+}
+
+ParseResult ParseCommandLine(int argc, const char* const* argv) {
+  AppOptions o;
+  auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--home" || a == "--scene" || a == "--input" || a == "--report" ||
+               a == "--screenshot" || a == "--ads") {
+      if (!value(v) || v.empty()) return fail(std::string(a) + " needs a value");
+      if (a == "--home") o.home = v;
+      if (a == "--scene") o.scene = v;
+      if (a == "--input") o.inputFile = v;
+      if (a == "--report") o.reportFile = v;
+      if (a == "--screenshot") o.screenshotFile = v;
+      if (a == "--ads") {
+        if (v != "fill" && v != "empty" && v != "skip") return fail("--ads must be fill, empty or skip");
+        o.ads = v;
+      }
+    } else if (a == "--mode" || a == "--level" || a == "--width" || a == "--height") {
+      int n = 0;
+      if (!value(v) || !parseNumber(v, n)) return fail(std::string(a) + " needs an integer");
+      if (a == "--mode") o.mode = n;
+      if (a == "--level") o.level = n;
+      if (a == "--width") o.width = n;
+      if (a == "--height") o.height = n;
+      if ((a == "--width" || a == "--height") && (n < 160 || n > 16384)) {
+        return fail(std::string(a) + " out of range");
+      }
+    } else if (a == "--seed") {
+      if (!value(v) || !parseNumber(v, o.seed)) return fail("--seed needs a non-negative integer");
+      o.seedGiven = true;
+    } else if (a == "--max-seconds" || a == "--linger" || a == "--frame-dt" || a == "--screenshot-at") {
+      double d = 0;
+      if (!value(v) || !parseNumber(v, d) || d < 0) return fail(std::string(a) + " needs a number >= 0");
+      if (a == "--max-seconds") o.maxSeconds = d;
+      if (a == "--linger") o.linger = d;
+      if (a == "--frame-dt") {
+        if (d <= 0 || d > 1) return fail("--frame-dt must be above 0 and at most 1");
+        o.frameDt = d;
+      }
+      if (a == "--screenshot-at") o.screenshotAt = d;
+    } else {
+      return fail("unknown option: " + std::string(a));
+    }
+  }
+  if (!o.screenshotFile.empty() && o.screenshotAt < 0) o.screenshotAt = 0;
+  if (!o.inputFile.empty() && o.bot) return fail("--input and --bot cannot be combined");
+  return {o, {}};
+}
+
+}  // namespace tf

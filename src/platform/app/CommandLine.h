@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tf {
+
+/// Everything the command line can say. Values not given keep these defaults.
+struct AppOptions {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::string home;          // --home DIR
+  std::string scene;         // --scene NAME (developer scenes such as "testslope")
+  int mode = -1;             // --mode M (set of levels); -1 = not given
+  int level = -1;            // --level N; -1 = not given
+  std::string inputFile;     // --input FILE
+  bool bot = false;          // --bot
+  std::uint64_t seed = 1;    // --seed S
+  bool seedGiven = false;
+  double maxSeconds = 600.0;  // --max-seconds S
+  double linger = 0.0;        // --linger S
+  double frameDt = 1.0 / 120.0;  // --frame-dt S
+  std::string ads = "fill";   // --ads fill|empty|skip
+  std::string reportFile;     // --report FILE
+  std::string screenshotFile; // --screenshot FILE
+  double screenshotAt = -1.0; // --screenshot-at S
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+};
+
+struct ParseResult {
+  std::optional<AppOptions> options;
+  std::string error;  // set when options is empty
+};
+
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+const char* UsageText();
+
+}  // namespace tf

@@ -1,0 +1,125 @@
+#include "platform/app/MainLoop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderDevice.h"
+
+namespace tf {
+namespace {
+
+std::int64_t wallMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void broadcastPause(Engine& engine, bool paused) {
+  auto list = engine.behaviours();
+  for (Behaviour* b : list) {
+    if (b && b->isActiveAndEnabled()) b->OnApplicationPause(paused);
+  }
+}
+
+}  // namespace
+
+MainLoop::MainLoop(Engine& engine, LoopConfig config) : engine_(engine), config_(std::move(config)) {
+  engine_.headless = config_.headless;
+  startTicks_ = lastTicks_ = wallMicros();
+}
+
+MainLoop::~MainLoop() = default;
+
+std::string MainLoop::open() {
+  if (config_.headless && !config_.offscreenRendering) return {};
+  device_ = std::make_unique<RenderDevice>();
+  DeviceOptions o;
+  o.width = config_.width;
+  o.height = config_.height;
+  o.title = config_.title;
+  o.offscreen = config_.headless;
+  o.vsync = !config_.headless;
+  DeviceResult r = device_->create(o);
+  if (!r) {
+    device_.reset();
+    return RenderDevice::failureMessage(r);
+  }
+  if (config_.fullscreen && device_->window()) {
+    SDL_SetWindowFullscreen(device_->window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  return {};
+}
+
+double MainLoop::wallSeconds() const { return static_cast<double>(wallMicros() - startTicks_) * 1e-6; }
+
+std::int64_t MainLoop::nextHeadlessMicros() {
+  // Frame boundaries land on exact multiples of the frame time, so 120 frames of 1/120 s make
+  // exactly one second of game time.
+  double dtMicros = config_.frameDt * 1e6;
+  auto at = [&](std::int64_t n) { return static_cast<std::int64_t>(std::llround(static_cast<double>(n) * dtMicros)); };
+  return at(frames_ + 1) - at(frames_);
+}
+
+void MainLoop::pollEvents() {
+  if (!device_ || !device_->window()) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: engine_.quitRequested = true; break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+          bool full = SDL_GetWindowFlags(device_->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(device_->window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (!paused_) broadcastPause(engine_, paused_ = true);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          if (paused_) broadcastPause(engine_, paused_ = false);
+        }
+        break;
+      default: break;
+    }
+    if (eventHook) eventHook(&e);
+  }
+}
+
+void MainLoop::step() {
+  std::int64_t dt;
+  if (config_.headless) {
+    dt = nextHeadlessMicros();
+  } else {
+    std::int64_t now = wallMicros();
+    dt = std::clamp<std::int64_t>(now - lastTicks_, 0, 250000);
+    lastTicks_ = now;
+  }
+  pollEvents();
+  engine_.frame(dt);
+  if (device_ && !config_.headless) device_->swap();
+  ++frames_;
+}
+
+void MainLoop::run() {
+  while (!engine_.quitRequested) {
+    std::int64_t frameStart = wallMicros();
+    step();
+    if (afterFrame && !afterFrame()) break;
+    if (!config_.headless) {
+      int fps = Application::targetFrameRate();
+      if (fps > 0) {
+        std::int64_t budget = 1000000 / fps;
+        std::int64_t spent = wallMicros() - frameStart;
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) / 1000));
+      }
+    }
+  }
+}
+
+}  // namespace tf

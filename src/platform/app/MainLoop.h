@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tf {
+
+class Engine;
+class RenderDevice;
+
+/// How the loop runs: headless (fixed frame time, no window, as fast as it can) or in a window
+/// paced to the target frame rate.
+struct LoopConfig {
+  bool headless = true;
+  /// Render offscreen even when headless (screenshots of headless runs).
+  bool offscreenRendering = false;
+  double frameDt = 1.0 / 120.0;
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string title = "trailflip";
+};
+
+/// Drives Engine::frame until the game quits or a hook says stop.
+class MainLoop {
+ public:
+  MainLoop(Engine& engine, LoopConfig config);
+  ~MainLoop();
+
+  /// Opens the window or offscreen context when the config asks for one. On failure returns
+  /// the message to print (naming SDL's error and --headless); empty on success.
+  std::string open();
+  /// Runs frames; returns when Application::Quit is called or afterFrame returns false.
+  void run();
+  /// Runs exactly one frame (tests, tools).
+  void step();
+
+  /// Called after every frame; return false to end the loop.
+  std::function<bool()> afterFrame;
+  /// Sees every window event (an SDL_Event*) after the loop's own handling: input goes here.
+  std::function<void(const void* sdlEvent)> eventHook;
+
+  RenderDevice* device() const { return device_.get(); }
+  std::int64_t framesRun() const { return frames_; }
+  /// Real seconds the loop has run, measured on the wall clock.
+  double wallSeconds() const;
+
+ private:
+  std::int64_t nextHeadlessMicros();
+  void pollEvents();
+
+  Engine& engine_;
+  LoopConfig config_;
+  std::unique_ptr<RenderDevice> device_;
+  std::int64_t frames_ = 0;
+  std::int64_t startTicks_ = 0;
+  std::int64_t lastTicks_ = 0;
+  bool paused_ = false;
+};
+
+}  // namespace tf

@@ -479,19 +479,22 @@ void Engine::resume(Sequence& s) {
   }
 }
 
-void Engine::suspendCurrent(std::coroutine_handle<> h, detail::WaitKind kind, std::int64_t micros,
-                            std::function<bool()> predicate) {
+void Engine::suspendCurrent(std::coroutine_handle<> h, detail::WaitKind kind, std::int64_t micros) {
   assert(running_ && "co_await on a wait outside a running sequence");
   Sequence& s = *running_;
   s.resumePoint = h;
   s.wait = kind;
   s.suspendFrame = clock_.frameCount;
-  s.predicate = std::move(predicate);
-  switch (kind) {
-    case detail::WaitKind::GameTime: s.wakeMicros = clock_.gameMicros + micros; break;
-    case detail::WaitKind::RealTime: s.wakeMicros = clock_.realMicros + micros; break;
-    default: s.wakeMicros = 0; break;
+  if (kind == detail::WaitKind::GameTime) {
+    s.wakeMicros = clock_.gameMicros + micros;
+  } else if (kind == detail::WaitKind::RealTime) {
+    s.wakeMicros = clock_.realMicros + micros;
   }
+}
+
+void Engine::suspendCurrentUntil(std::coroutine_handle<> h, std::function<bool()> predicate) {
+  suspendCurrent(h, detail::WaitKind::Until, 0);
+  running_->predicate = std::move(predicate);
 }
 
 void Engine::resumeSequences(bool endOfFramePhase) {
@@ -562,10 +565,10 @@ void Engine::compactSequences() {
 
 namespace detail {
 void SuspendCurrent(std::coroutine_handle<> h, WaitKind kind, std::int64_t micros) {
-  Engine::current().suspendCurrent(h, kind, micros, {});
+  Engine::current().suspendCurrent(h, kind, micros);
 }
 void SuspendCurrentUntil(std::coroutine_handle<> h, std::function<bool()> predicate) {
-  Engine::current().suspendCurrent(h, WaitKind::Until, 0, std::move(predicate));
+  Engine::current().suspendCurrentUntil(h, std::move(predicate));
 }
 }  // namespace detail
 

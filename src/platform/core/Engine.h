@@ -121,8 +121,8 @@ class Engine {
   SequenceId startSequence(Behaviour& owner, std::string name, Coroutine co);
   void stopSequences(const Behaviour& owner, const std::string* name, std::uint64_t id);
   bool sequenceRunning(const Behaviour& owner, std::string_view name) const;
-  void suspendCurrent(std::coroutine_handle<> h, detail::WaitKind kind, std::int64_t micros,
-                      std::function<bool()> predicate);
+  void suspendCurrent(std::coroutine_handle<> h, detail::WaitKind kind, std::int64_t micros);
+  void suspendCurrentUntil(std::coroutine_handle<> h, std::function<bool()> predicate);
   std::size_t sequenceCount() const;
 
   // Time

@@ -1,0 +1,131 @@
+#include "ride/RideRules.h"
+
+#include <cmath>
+
+namespace tf::ride {
+
+void ApplyMobileInput(InputFlags& f, const HeldButtons& held, const MobileContext& ctx) {
+  if (!ctx.isFinshed && !ctx.intutorial) f = InputFlags{};
+  if (ctx.usingAccelerometer && ctx.landscape) {
+    if (ctx.tiltX > 0.07f) {
+      f.left = true;
+    } else if (ctx.tiltX < -0.07f) {
+      f.right = true;
+    }
+    if (f.left || f.right) f.leftORright = true;
+  }
+  if (!ctx.isFinshed && !ctx.inStunt) {
+    f.accelerate = held.accelerate;
+    f.reverse = held.reverse;
+    f.left = held.left;
+    f.right = held.right;
+  }
+  if (!ctx.intutorial && !ctx.isFinshed) f.brake = held.brake;
+  f.leftORright = f.left || f.right;
+}
+
+void ApplyDesktopInput(InputFlags& f, float horizontal, float vertical, bool joyButton1,
+                       bool joyButton2) {
+  f.leftORright = horizontal != 0.0f;
+  f.right = horizontal > 0.0f;
+  f.left = horizontal < 0.0f;
+  f.accelerate = vertical > 0.0f || joyButton2;
+  f.brake = vertical < 0.0f || joyButton1;
+}
+
+FlipKind DetectFlip(float z, bool& flip) {
+  if (z > 210.0f && z < 220.0f) flip = true;
+  if (z > 320.0f && flip) {
+    flip = false;
+    return FlipKind::Back;
+  }
+  if (z < 30.0f && flip) {
+    flip = false;
+    return FlipKind::Front;
+  }
+  return FlipKind::None;
+}
+
+DriveResult DecideDrive(const DriveInput& in) {
+  DriveResult r;
+  r.inReverse = in.inReverse;
+  const bool slow = in.bodySpeed < kGearChangeSpeed;
+  // Throttle.
+  if (in.accelerate && !in.brake) {
+    if (r.inReverse) {
+      if (slow) r.inReverse = false;
+    } else {
+      r.wheelTorqueZ += mathf::LerpUnclamped(in.rootQz, -in.speedParam, 0.5f) * in.dt;
+    }
+  }
+  // Reverse gear.
+  if (in.reverse && !in.brake) {
+    if (r.inReverse) {
+      r.wheelTorqueZ += in.speedParam / kReverseTorqueDivisor * in.dt;
+    } else if (slow) {
+      r.inReverse = true;
+    }
+  }
+  // Whatever the gear steps did, the wheels enter the simulation locked exactly while braking.
+  r.lockWheels = in.brake;
+  return r;
+}
+
+LeanResult DecideLean(const LeanInput& in) {
+  LeanResult r;
+  if (in.left && !in.leftfalse) {
+    const float k = in.inAir ? in.inAirRotationSpeed : in.groundedWeightFactor;
+    r.apply = true;
+    r.torqueZ = in.dt * k * kLeanTorqueScale;
+    r.pivotFront = true;
+  } else if (in.right && !in.rightfalse) {
+    const float k = in.inAirFrontWheel ? in.inAirRotationSpeed : in.groundedWeightFactorFrontWheel;
+    r.apply = true;
+    r.torqueZ = in.dt * k * -kLeanTorqueScale;
+    r.pivotFront = false;
+  }
+  return r;
+}
+
+std::optional<Vec3> HopImpulse(bool inAir, bool inAirFrontWheel, float bodySpeed,
+                               float direction, float hopHorizontal, float hopVertical) {
+  if (inAir && inAirFrontWheel) return std::nullopt;
+  if (!(bodySpeed < kHopSpeedLimit)) return std::nullopt;
+  return Vec3(hopHorizontal * direction, hopVertical, 0.0f);
+}
+
+std::optional<Vec3> BridgeHopImpulse(bool inAir, bool inAirFrontWheel, float bodySpeed,
+                                     float direction) {
+  if (inAir && inAirFrontWheel) return std::nullopt;
+  if (!(bodySpeed < kBridgeHopSpeedLimit)) return std::nullopt;
+  return Vec3(direction * 10.0f, 15.0f, 0.0f);
+}
+
+float PedalKmh(float wheelSpeed) {
+  // nearbyint rounds halves to even under the default rounding mode.
+  return static_cast<float>(std::nearbyint(wheelSpeed * 36.0f)) * 0.1f;
+}
+
+float FieldOfViewStep(float fov, float bikeSpeed, float maxFieldOfView, float restingFov,
+                      float speed, float dt) {
+  if (bikeSpeed > 3.0f) {
+    if (fov < maxFieldOfView) return mathf::Lerp(fov, fov + 5.0f, speed * dt);
+    return fov;
+  }
+  return mathf::Lerp(fov, restingFov, speed * dt);
+}
+
+Aftermath ChooseAftermath(bool allowed, bool& alternateCall) {
+  const Aftermath a = (allowed && alternateCall) ? Aftermath::Delayed : Aftermath::Failure;
+  alternateCall = !alternateCall;
+  return a;
+}
+
+DelayedAftermath ChooseDelayedAftermath(bool& alternateCall_Funeral) {
+  const DelayedAftermath a =
+      alternateCall_Funeral ? DelayedAftermath::Animal : DelayedAftermath::Funeral;
+  alternateCall_Funeral = !alternateCall_Funeral;
+  return a;
+}
+
+}  // namespace tf::ride

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+
+namespace tf {
+
+class Text;
+class Image;
+class Slider;
+class Tween;
+class AudioSource;
+class AudioClip;
+struct Picture;
+
+/// The one interface controller of a gameplay scene: head-up display, challenge briefing and
+/// start countdown, tutorial control sets and lean limiter, failure and revive screens, the
+/// level-complete screen, pause and navigation, touch buttons and stunt buttons.
+/// Fields are set by the scene builder (BuildGameplayUi); the level controller and the bike
+/// read and write the public counters directly.
+class UIController : public Behaviour {
+ public:
+  /// The controller of the loaded scene, set when the object is created.
+  static UIController* instance;
+
+  UIController();
+  ~UIController() override;
+
+  // Fields, in the documented order.
+  bool reviveStart = false;
+  Ref<GameObject> NoThanks_Object;
+  Ref<GameObject> inGameUIPanel;
+  Ref<GameObject> pausePanel;
+  Ref<GameObject> levelCompletePanel;
+  Ref<GameObject> LevelFailedPanel;
+  Ref<GameObject> LoadingPanel;
+  Ref<GameObject> LoadingModels;
+  std::shared_ptr<AudioClip> Button_Sound;
+  Ref<Text> currentOpenedLevel;
+  Ref<GameObject> goToCheckpoint_RewardedVideoPanel;
+  Ref<GameObject> restartGameOver_Panel;
+  Ref<GameObject> videoNotAvailable;
+  Ref<GameObject> startCountdownPanel;
+  Ref<GameObject> failedStuntPanelOnComplete;
+  Ref<Text> gameplayTimerText;
+  Ref<Text> gameplayStuntsText;
+  Ref<Text> gameplayCoinsText;
+  Ref<GameObject> wheeleBG;
+  Ref<GameObject> TimerHint;
+  Ref<GameObject> FailedTimesUp;
+  Ref<Text> levelNumberText;
+  Ref<Slider> playerProgressSlider;
+  Ref<GameObject> checkpointsProgressSliderVal;
+  Ref<Text> pauseGameplayTimeText;
+  std::vector<Ref<GameObject>> stars;
+  Ref<GameObject> newRecordObject;
+  Ref<Text> finalTimeText;
+  Ref<Text> scoreText;
+  Ref<Text> frontFlipText;
+  Ref<Text> backFlipText;
+  Ref<Text> coinsCollectedText;
+  Ref<Text> TotalCoinsText;
+  int frontflipScore = 0;
+  int backflipScore = 0;
+  int FinshedStunt = 0;
+  int RequiredStunts = 0;
+  int RequiredStuntsFront = 0;
+  int RequiredStuntsBack = 0;
+  Ref<Tween> ButtonsAppComplete;
+  Ref<AudioSource> audioSource;
+  std::shared_ptr<AudioClip> tickSound;
+  Ref<GameObject> accelerate;
+  Ref<GameObject> reverse;
+  Ref<GameObject> brake;
+  Ref<GameObject> left;
+  Ref<GameObject> right;
+  Ref<GameObject> hop;
+  bool checkpointDown = false;
+  Ref<Image> ssImage;
+  Ref<Text> S_CurrentTime;
+  Ref<Text> S_BestTime;
+  Ref<GameObject> SSPanel;
+  Ref<Image> TempRawImage;
+  std::string filePath;
+  std::shared_ptr<Picture> TempTexture;
+  std::shared_ptr<Picture> TempTexture2;
+  bool SSTaken = false;
+  Ref<GameObject> rateUsPanel;
+  Ref<Text> totalTimeText;
+  Ref<Text> totalStuntText;
+  Ref<Text> frontFlipTextChallange;
+  Ref<Text> backFlipTextChallange;
+  Ref<GameObject> challangeInfoPanel;
+  Ref<GameObject> cutSceneObject;
+  Ref<GameObject> FadePanel;
+  Ref<GameObject> raceTutorial;
+  Ref<GameObject> brakeTutorial;
+  Ref<GameObject> reverseTutorial;
+  Ref<GameObject> leftTutorial;
+  Ref<GameObject> rightTutorial;
+  Ref<GameObject> hopTutorial;
+  Ref<GameObject> hintActive;
+  bool hopOnce = false;
+  bool limitStart = false;
+  bool limitStartRight = false;
+  bool leftfalse = false;
+  bool rightfalse = false;
+
+  // House fields (not scene configuration of the original table).
+  /// The game's store page, appended to the share text.
+  std::string storeLink = "https://trailflip.example/store";
+  /// Seconds added by a checkpoint in a challenge level.
+  float checkpointBonusSeconds = 5.0f;
+
+  // Engine hooks.
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // HUD, briefing, tutorial.
+  void SetInfoChallange();
+  void Discleinfo();
+  void TimerIncrease();
+  void StartTutorial(const std::string& tutorialType);
+
+  // Failure and revive. FailOnSuccesses and StartFuneralScene begin their timed sequences.
+  void OnCrash();
+  void FailOnSuccesses();
+  void StartFuneralScene();
+  void RewardShow();
+  void RewardCompleted();
+  void CallFailAd();
+
+  // Level complete.
+  void OnLevelComplete();
+  void LerpScoreText(int start, int end, float totalTime, Ref<Text> textComponent,
+                     std::string textPrefix, std::string textSuffix, int soundplay);
+  void ShareScreenShot();
+  void RateusButton(int rte);
+
+  // Pause and navigation.
+  void PauseButton();
+  void ResumeButton();
+  void RestartButton();
+  void LoadMainMenu();
+  void LoadNextLevelButton();
+  void nextScene();
+  void ActivateLoadingPanel();
+  void DeleteScreenShot();
+
+  // Touch controls and stunts.
+  void BikeBunnyHop(float direction);
+  void StuntStart();
+  void StuntStart_2();
+  void StuntStart_3();
+  void CheckpointButtonDown();
+  void CheckpointButtonUp();
+  void StuntsTween();
+
+ private:
+  Coroutine limitTimer();
+  Coroutine limitTimerRight();
+  Coroutine disableinfo();
+  Coroutine failOnSuccessesSequence();
+  Coroutine funeralSequence();
+  Coroutine TakeSSOnLevelComplete();
+  Coroutine ShowRewardStars();
+  Coroutine countUp(int start, int end, Ref<Text> label, std::string prefix, std::string suffix,
+                    int soundplay);
+  Coroutine TakeSSAndShare();
+  Coroutine LoadLevel();
+  Coroutine LoadMain();
+  Coroutine LoadnextScene();
+  Coroutine hopDelay();
+  Coroutine checkpointCheck();
+  Coroutine stuntsGoBack();
+
+  void registerMessages();
+  void playButtonSound();
+};
+
+}  // namespace tf

@@ -1,0 +1,98 @@
+#include "platform/services/SimulatedAdNetwork.h"
+
+#include <cmath>
+#include <utility>
+
+namespace tf {
+
+bool ParseAdFill(const std::string& text, AdFill& out) {
+  if (text == "fill") out = AdFill::Fill;
+  else if (text == "empty") out = AdFill::Empty;
+  else if (text == "skip") out = AdFill::Skip;
+  else return false;
+  return true;
+}
+
+const char* AdFillText(AdFill fill) {
+  switch (fill) {
+    case AdFill::Fill: return "fill";
+    case AdFill::Empty: return "empty";
+    case AdFill::Skip: return "skip";
+  }
+  return "fill";
+}
+
+SimulatedAdNetwork::SimulatedAdNetwork(std::string name) : name_(std::move(name)) {}
+
+SimulatedAdNetwork::SimulatedAdNetwork(std::string name, Config config)
+    : name_(std::move(name)), config_(config) {}
+
+void SimulatedAdNetwork::start(const std::string&) { started_ = true; }
+
+void SimulatedAdNetwork::loadRewarded() {
+  if (started_ && config_.fill != AdFill::Empty) rewardedLoaded_ = true;
+}
+
+void SimulatedAdNetwork::loadInterstitial() {
+  if (started_ && config_.fill != AdFill::Empty) interstitialLoaded_ = true;
+}
+
+bool SimulatedAdNetwork::showRewarded(std::function<void(AdResult)> onResult) {
+  if (!rewardedLoaded_ || showing_ != Showing::None) return false;
+  rewardedLoaded_ = false;
+  showing_ = Showing::Rewarded;
+  elapsed_ = 0.0f;
+  duration_ = config_.rewardedSeconds;
+  onResult_ = std::move(onResult);
+  ++rewardedShown_;
+  return true;
+}
+
+bool SimulatedAdNetwork::showInterstitial() {
+  if (!interstitialLoaded_ || showing_ != Showing::None) return false;
+  // A shown interstitial stays "loaded" only in name: the next attempt must load again.
+  interstitialLoaded_ = false;
+  showing_ = Showing::Interstitial;
+  elapsed_ = 0.0f;
+  duration_ = config_.interstitialSeconds;
+  onResult_ = nullptr;
+  ++interstitialsShown_;
+  return true;
+}
+
+void SimulatedAdNetwork::showBanner(BannerKind kind) {
+  (kind == BannerKind::Banner ? banner_ : bigBanner_) = true;
+}
+void SimulatedAdNetwork::hideBanner(BannerKind kind) {
+  (kind == BannerKind::Banner ? banner_ : bigBanner_) = false;
+}
+bool SimulatedAdNetwork::bannerVisible(BannerKind kind) const {
+  return kind == BannerKind::Banner ? banner_ : bigBanner_;
+}
+
+int SimulatedAdNetwork::secondsLeft() const {
+  if (showing_ == Showing::None || elapsed_ >= duration_) return 0;
+  return static_cast<int>(std::ceil(duration_ - elapsed_));
+}
+
+void SimulatedAdNetwork::tick(float realSeconds) {
+  if (showing_ == Showing::None || !(realSeconds > 0.0f)) return;
+  elapsed_ += realSeconds;
+  if (!config_.autoClose) return;
+  const bool skipEarly = showing_ == Showing::Rewarded && config_.fill == AdFill::Skip;
+  if (skipEarly ? elapsed_ >= std::min(config_.skipAfterSeconds, duration_ * 0.5f) : elapsed_ >= duration_) {
+    close();
+  }
+}
+
+void SimulatedAdNetwork::close() {
+  if (showing_ == Showing::None) return;
+  const bool rewarded = showing_ == Showing::Rewarded;
+  const bool finished = elapsed_ >= duration_;
+  showing_ = Showing::None;
+  auto cb = std::move(onResult_);
+  onResult_ = nullptr;
+  if (rewarded && cb) cb(finished ? AdResult::Finished : AdResult::Skipped);
+}
+
+}  // namespace tf

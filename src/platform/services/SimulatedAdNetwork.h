@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+
+#include "platform/services/AdNetwork.h"
+
+namespace tf {
+
+/// What the simulated network does when asked for an ad.
+enum class AdFill {
+  Fill,   // ads are ready; a shown video plays to its end
+  Empty,  // nothing is ever ready
+  Skip,   // ads are ready, but the player closes the video early
+};
+
+/// Parses "fill", "empty" or "skip".
+bool ParseAdFill(const std::string& text, AdFill& out);
+const char* AdFillText(AdFill fill);
+
+/// A built-in network with full-screen test ads: a countdown and a close button. A rewarded
+/// video reports Finished only when it is closed after its countdown; closed earlier it
+/// reports Skipped. Headless runs close it by themselves (Fill at the end, Skip early).
+class SimulatedAdNetwork final : public AdNetwork {
+ public:
+  struct Config {
+    AdFill fill = AdFill::Fill;
+    float rewardedSeconds = 5.0f;      // countdown of a rewarded video
+    float interstitialSeconds = 3.0f;  // countdown before an interstitial may close
+    float skipAfterSeconds = 1.0f;     // Skip mode: the player closes this soon
+    bool autoClose = true;             // no player to press close (headless)
+  };
+
+  explicit SimulatedAdNetwork(std::string name);
+  SimulatedAdNetwork(std::string name, Config config);
+
+  void start(const std::string& appId) override;
+  bool started() const override { return started_; }
+
+  void loadRewarded() override;
+  bool rewardedReady() const override { return rewardedLoaded_; }
+  bool showRewarded(std::function<void(AdResult)> onResult) override;
+
+  void loadInterstitial() override;
+  bool interstitialReady() const override { return interstitialLoaded_; }
+  bool showInterstitial() override;
+
+  void showBanner(BannerKind kind) override;
+  void hideBanner(BannerKind kind) override;
+  bool bannerVisible(BannerKind kind) const override;
+
+  void tick(float realSeconds) override;
+
+  // The full-screen ad, for the overlay that draws it.
+  enum class Showing { None, Rewarded, Interstitial };
+  Showing showing() const { return showing_; }
+  /// Whole seconds left on the countdown, rounded up; 0 once it may close with a reward.
+  int secondsLeft() const;
+  bool countdownOver() const { return elapsed_ >= duration_; }
+  /// The close button: ends the ad; a rewarded video pays only after its countdown.
+  void close();
+
+  const std::string& name() const { return name_; }
+  Config& config() { return config_; }
+  int rewardedShown() const { return rewardedShown_; }
+  int interstitialsShown() const { return interstitialsShown_; }
+
+ private:
+  std::string name_;
+  Config config_;
+  bool started_ = false;
+  bool rewardedLoaded_ = false;
+  bool interstitialLoaded_ = false;
+  bool banner_ = false;
+  bool bigBanner_ = false;
+  Showing showing_ = Showing::None;
+  float elapsed_ = 0.0f;
+  float duration_ = 0.0f;
+  std::function<void(AdResult)> onResult_;
+  int rewardedShown_ = 0;
+  int interstitialsShown_ = 0;
+};
+
+}  // namespace tf

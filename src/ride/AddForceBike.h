@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+namespace tf {
+
+class Collider;
+
+/// A pad on the track: a speed pad pushes the bike while it stays on it, a fire pad lights
+/// the bike's fire trail.
+class AddForceBike : public Behaviour {
+ public:
+  enum class TriggerType { fireActive = 0, Force = 1 };
+
+  AddForceBike();
+  ~AddForceBike() override;
+
+  // Fields, in the documented order.
+  TriggerType todo = TriggerType::fireActive;
+  float boostspeed = 30.0f;
+  bool forceInAir = true;
+
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerStay(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+  void OnDisable() override;
+
+  void Speeddec();
+};
+
+}  // namespace tf

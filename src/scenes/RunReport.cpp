@@ -1,0 +1,46 @@
+#include "scenes/RunReport.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tf {
+
+std::string RunReport::toJson() const {
+  // ordered_json keeps the keys in the order written, so reports diff cleanly.
+  nlohmann::ordered_json j;
+  j["mode"] = mode;
+  j["level"] = level;
+  j["outcome"] = outcome;
+  j["timeUp"] = timeUp;
+  j["crashes"] = crashes;
+  j["gameplayTimer"] = gameplayTimer;
+  j["trackDistance"] = trackDistance;
+  j["Reverse_Time"] = Reverse_Time;
+  j["rewardedStars"] = rewardedStars;
+  j["rewardedCoins"] = rewardedCoins;
+  j["timeCompleteCoins"] = timeCompleteCoins;
+  j["gameplayCoinsCollected"] = gameplayCoinsCollected;
+  j["score"] = score;
+  j["backflipScore"] = backflipScore;
+  j["frontflipScore"] = frontflipScore;
+  j["FinshedStunt"] = FinshedStunt;
+  j["showBestTimeNewRecord"] = showBestTimeNewRecord;
+  j["checkpointsPassed"] = checkpointsPassed;
+  j["maxSpeed"] = maxSpeed;
+  j["userCoins"] = userCoins;
+  j["record"] = {{"completed", record.completed},
+                 {"best_time", record.best_time},
+                 {"most_Stars", record.most_Stars},
+                 {"Reward_coins", record.Reward_coins}};
+  j["texts"] = {{"gameplayTimerText", texts.gameplayTimerText},
+                {"finalTimeText", texts.finalTimeText},
+                {"S_CurrentTime", texts.S_CurrentTime},
+                {"S_BestTime", texts.S_BestTime},
+                {"levelNumberText", texts.levelNumberText},
+                {"TotalCoinsText", texts.TotalCoinsText}};
+  j["simSeconds"] = simSeconds;
+  j["frames"] = frames;
+  j["wallSeconds"] = wallSeconds;
+  return j.dump(2) + "\n";
+}
+
+}  // namespace tf

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+namespace tf {
+
+/// What a headless run reports: the level's outcome, its results and the final texts.
+/// Field names are the JSON keys and stay stable; new keys may be added.
+struct RunReport {
+  int mode = 0;
+  int level = 1;
+  std::string outcome = "running";  // complete | failed | stunt_failed | running
+  bool timeUp = false;
+  int crashes = 0;
+  double gameplayTimer = 0;
+  double trackDistance = 0;
+  double Reverse_Time = 0;
+  int rewardedStars = 0;
+  int rewardedCoins = 0;
+  int timeCompleteCoins = 0;
+  int gameplayCoinsCollected = 0;
+  int score = 0;
+  int backflipScore = 0;
+  int frontflipScore = 0;
+  int FinshedStunt = 0;
+  bool showBestTimeNewRecord = false;
+  int checkpointsPassed = 0;
+  double maxSpeed = 0;
+  int userCoins = 0;
+  struct Record {
+    bool completed = false;
+    double best_time = 0;
+    int most_Stars = 0;
+    int Reward_coins = 0;
+  } record;
+  struct Texts {
+    std::string gameplayTimerText, finalTimeText, S_CurrentTime, S_BestTime, levelNumberText,
+        TotalCoinsText;
+  } texts;
+  double simSeconds = 0;
+  long long frames = 0;
+  double wallSeconds = 0;
+
+  /// The report as one JSON object (keys in the order above), with a trailing newline.
+  std::string toJson() const;
+};
+
+}  // namespace tf

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
 #include "platform/core/Template.h"
@@ -19,12 +21,12 @@ class BodyTrigger : public Behaviour {
 
   // Fields, in the documented order.
   static inline bool finish = false;
-  const AudioClip* bonesCrackSound = nullptr;
-  const AudioClip* hitSound = nullptr;
-  const AudioClip* oohCrowdSound = nullptr;
-  const AudioClip* OhCrowd_new = nullptr;
-  const AudioClip* coinCollectSound = nullptr;
-  const AudioClip* FailedSound = nullptr;
+  std::shared_ptr<AudioClip> bonesCrackSound;
+  std::shared_ptr<AudioClip> hitSound;
+  std::shared_ptr<AudioClip> oohCrowdSound;
+  std::shared_ptr<AudioClip> OhCrowd_new;
+  std::shared_ptr<AudioClip> coinCollectSound;
+  std::shared_ptr<AudioClip> FailedSound;
   Ref<AudioSource> bonesCrackSC, hitSC, oohCrowdSC, OhCrowdSC_new, coinCollectSC;
   Template hitParticle;
   float particleoffset = 1.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ struct HitGround {
   std::string tag = "street";
   bool grounded = false;
   Template brakeParticlePrefab;
-  const AudioClip* groundSound = nullptr;
+  std::shared_ptr<AudioClip> groundSound;
   Color brakeColor;
 };
 
@@ -84,7 +85,7 @@ class Motorcycle_Controller : public Behaviour {
   Ref<ParticleSystem> dirt;
   Ref<ParticleSystem> backflipParticle, frontflipParticle;
   Ref<ParticleSystem> fireParticles;
-  const AudioClip* backflipSound = nullptr;
+  std::shared_ptr<AudioClip> backflipSound;
   GroundProbeHit hit;
   bool onGround = false, inAir = false, inAirFrontWheel = false;
   Ref<AudioSource> audioSource;

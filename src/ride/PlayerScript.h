@@ -17,7 +17,7 @@ class Motorcycle_Controller;
 class PlayerScript : public Behaviour {
  public:
   struct Character {
-    std::shared_ptr<const Material> characterMaterial;
+    std::shared_ptr<Material> characterMaterial;
   };
   struct Vehicle {
     float speed = 55.0f;

@@ -1,0 +1,38 @@
+#pragma once
+
+// The ride's calls into the game manager, the interface and the checkpoints, in one place.
+// Each call skips quietly when the other side is not in the scene (tests, the test slope).
+
+namespace tf {
+
+class Animator;
+class Motorcycle_Controller;
+
+namespace ride::links {
+
+/// The camera rig's animator of the game manager, or null.
+Animator* bikeVirtualCamAnimator();
+void setCamFlag(const char* name, bool value);
+void setPlayerBike(Motorcycle_Controller* bike);
+/// Index of the chosen rider and bike; -1 leaves the template as it is.
+int currentCharacter();
+int currentVehicle();
+/// Whether the career record with the running level number is a tutorial.
+bool currentLevelIsTutorial();
+void levelFailed(float delaySeconds);
+void levelComplete(float delaySeconds);
+/// Stops the race clock after a crash.
+void stopRaceTimer();
+/// A challenge level finished without the required flips.
+bool missingRequiredStunts();
+void startFuneralScene();
+void failOnSuccesses();
+bool hasLastCheckpoint();
+void resetToCheckpoint();
+/// Adds a scored flip to the interface's counters and shows the stunt banner.
+void addFlip(bool back);
+bool leanBackLocked();
+bool leanForwardLocked();
+
+}  // namespace ride::links
+}  // namespace tf

@@ -1,0 +1,286 @@
+#include "platform/render/UiRenderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/render/Font.h"
+#include "platform/render/FontAtlas.h"
+#include "platform/render/UiDrawList.h"
+#include "platform/render/UiSpriteAtlas.h"
+
+namespace tf {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aColor2;
+layout(location = 4) in vec2 aLocal;
+layout(location = 5) in vec4 aShape;
+layout(location = 6) in vec2 aExtra;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vColor2;
+out vec2 vLocal;
+out vec4 vShape;
+out vec2 vExtra;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vColor2 = aColor2;
+  vLocal = aLocal;
+  vShape = aShape;
+  vExtra = aExtra;
+  gl_Position = vec4(aPos / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Shapes are cut by a rounded-box distance, glyphs by their baked distance field; both are
+// antialiased over one screen pixel whatever the scale.
+const char* kFragmentBody = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vColor2;
+in vec2 vLocal;
+in vec4 vShape;
+in vec2 vExtra;
+uniform sampler2D uGlyphs;
+uniform sampler2D uSprites;
+out vec4 fragColor;
+float roundedBox(vec2 p, vec2 b, float r) {
+  vec2 q = abs(p) - b + vec2(r);
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  int kind = int(vShape.w + 0.5);
+  vec4 col = vColor;
+  if (kind == 1) {
+    float s = texture(uGlyphs, vUv).r;
+    float d = (s * 255.0 - 128.0) * (float(SDF_PADDING) / 128.0);
+    float w = max(fwidth(d), 1e-3);
+    float inside = clamp(d / w + 0.5, 0.0, 1.0);
+    if (vExtra.y > 0.0) {
+      float outer = clamp((d + vExtra.y) / w + 0.5, 0.0, 1.0);
+      col = mix(vec4(vColor2.rgb, vColor2.a * outer), vColor, inside);
+    } else {
+      col.a *= inside;
+    }
+  } else {
+    if (kind == 2) col *= texture(uSprites, vUv);
+    float d = roundedBox(vLocal, vShape.xy, min(vShape.z, min(vShape.x, vShape.y)));
+    float w = max(fwidth(d), 1e-4);
+    if (vExtra.y > 0.0) {
+      float inner = clamp(0.5 - (d + vExtra.y) / w, 0.0, 1.0);
+      col = mix(vColor2, col, inner);
+    }
+    col.a *= clamp(0.5 - d / w, 0.0, 1.0);
+  }
+  if (vExtra.x < 1.0) {
+    float a = atan(vLocal.x, vLocal.y);
+    if (a < 0.0) a += 6.28318530718;
+    if (a / 6.28318530718 > vExtra.x) discard;
+  }
+  if (col.a <= 0.002) discard;
+  fragColor = col;
+}
+)";
+
+unsigned compile(GLenum type, const char* src) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::error("ui shader: ", log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+  // The context may already be gone at exit; only free what belongs to the current one.
+  if (context_ && SDL_GL_GetCurrentContext() == context_) release();
+}
+
+void UiRenderer::release() {
+  if (!program_) return;
+  glDeleteProgram(program_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteBuffers(1, &ibo_);
+  glDeleteTextures(1, &glyphTex_);
+  glDeleteTextures(1, &spriteTex_);
+  program_ = vao_ = vbo_ = ibo_ = glyphTex_ = spriteTex_ = 0;
+  vboBytes_ = iboBytes_ = 0;
+  glyphVersion_ = spriteVersion_ = 0;
+  glyphResets_ = ~0ull;
+  context_ = nullptr;
+}
+
+bool UiRenderer::ensure() {
+  void* ctx = SDL_GL_GetCurrentContext();
+  if (!ctx) return false;
+  if (ctx != context_) {
+    // A new context (tests open several): the old names mean nothing here.
+    program_ = vao_ = vbo_ = ibo_ = glyphTex_ = spriteTex_ = 0;
+    vboBytes_ = iboBytes_ = 0;
+    glyphVersion_ = spriteVersion_ = 0;
+    glyphResets_ = ~0ull;
+    failed_ = false;
+    context_ = ctx;
+  }
+  if (program_) return true;
+  if (failed_) return false;
+  std::string frag = "#version 330 core\n#define SDF_PADDING " + std::to_string(Font::kSdfPadding) + "\n";
+  frag += kFragmentBody;
+  unsigned vs = compile(GL_VERTEX_SHADER, kVertex);
+  unsigned fs = compile(GL_FRAGMENT_SHADER, frag.c_str());
+  if (!vs || !fs) {
+    failed_ = true;
+    return false;
+  }
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    Log::error("ui shader failed to link");
+    glDeleteProgram(program_);
+    program_ = 0;
+    failed_ = true;
+    return false;
+  }
+  viewportLoc_ = glGetUniformLocation(program_, "uViewport");
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "uGlyphs"), 0);
+  glUniform1i(glGetUniformLocation(program_, "uSprites"), 1);
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  const GLsizei stride = sizeof(UiVertex);
+  auto attr = [&](GLuint loc, GLint n, GLenum type, GLboolean norm, std::size_t off) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, n, type, norm, stride, reinterpret_cast<const void*>(off));
+  };
+  attr(0, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, x));
+  attr(1, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, u));
+  attr(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, color));
+  attr(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, color2));
+  attr(4, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, lx));
+  attr(5, 4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, hw));
+  attr(6, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, fill));
+  glBindVertexArray(0);
+
+  auto makeTex = [](GLuint& tex) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  };
+  makeTex(glyphTex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  makeTex(spriteTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UiSpriteAtlas::kSize, UiSpriteAtlas::kSize, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
+  return true;
+}
+
+void UiRenderer::upload(FontAtlas& glyphs, const UiSpriteAtlas& sprites) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (glyphs.version() != glyphVersion_) {
+    glBindTexture(GL_TEXTURE_2D, glyphTex_);
+    int lo = glyphs.dirtyRowLo(), hi = glyphs.dirtyRowHi();
+    // A fresh texture (or a page that was emptied) needs every row.
+    if (glyphVersion_ == 0 || glyphs.resets() != glyphResets_) {
+      lo = 0;
+      hi = FontAtlas::kSize - 1;
+    }
+    if (lo <= hi) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, lo, FontAtlas::kSize, hi - lo + 1, GL_RED, GL_UNSIGNED_BYTE,
+                      glyphs.pixels() + static_cast<std::size_t>(lo) * FontAtlas::kSize);
+    }
+    glyphs.markUploaded();
+    glyphVersion_ = glyphs.version();
+    glyphResets_ = glyphs.resets();
+  }
+  if (sprites.version() != spriteVersion_) {
+    glBindTexture(GL_TEXTURE_2D, spriteTex_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiSpriteAtlas::kSize, UiSpriteAtlas::kSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                    sprites.pixels());
+    spriteVersion_ = sprites.version();
+  }
+}
+
+int UiRenderer::draw(const UiDrawList& list, int viewportWidth, int viewportHeight, FontAtlas& glyphs,
+                     const UiSpriteAtlas& sprites) {
+  drawCalls_ = 0;
+  if (list.indices().empty() || !ensure()) return 0;
+  upload(glyphs, sprites);
+
+  glViewport(0, 0, viewportWidth, viewportHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  // Straight alpha for colour; keep the destination alpha meaningful for captures.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(viewportLoc_, static_cast<float>(viewportWidth), static_cast<float>(viewportHeight));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, glyphTex_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, spriteTex_);
+  glActiveTexture(GL_TEXTURE0);
+
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  std::size_t vbytes = list.vertices().size() * sizeof(UiVertex);
+  if (vbytes > vboBytes_) {
+    vboBytes_ = vbytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.vertices().data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  std::size_t ibytes = list.indices().size() * sizeof(std::uint32_t);
+  if (ibytes > iboBytes_) {
+    iboBytes_ = ibytes * 2;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices().data());
+  for (const UiBatch& b : list.batches()) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
+    ++drawCalls_;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  return drawCalls_;
+}
+
+}  // namespace tf

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tf {
+
+class FontAtlas;
+class UiDrawList;
+class UiSpriteAtlas;
+
+/// Draws a UiDrawList with OpenGL on top of whatever is in the bound framebuffer: one shader,
+/// the glyph atlas on unit 0 and the sprite atlas on unit 1, one draw call per batch.
+/// Needs a current GL context; every call is a no-op without one.
+class UiRenderer {
+ public:
+  UiRenderer() = default;
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  /// Draws the list into a viewport of this many pixels. Returns the draw calls issued.
+  int draw(const UiDrawList& list, int viewportWidth, int viewportHeight, FontAtlas& glyphs,
+           const UiSpriteAtlas& sprites);
+  int lastDrawCalls() const { return drawCalls_; }
+  /// Frees the GL objects (call while the context is still current).
+  void release();
+
+ private:
+  bool ensure();
+  void upload(FontAtlas& glyphs, const UiSpriteAtlas& sprites);
+
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+  unsigned glyphTex_ = 0, spriteTex_ = 0;
+  int viewportLoc_ = -1;
+  std::uint64_t glyphVersion_ = 0, glyphResets_ = ~0ull, spriteVersion_ = 0;
+  std::size_t vboBytes_ = 0, iboBytes_ = 0;
+  int drawCalls_ = 0;
+  bool failed_ = false;
+  void* context_ = nullptr;
+};
+
+}  // namespace tf

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tf {
+
+/// The 32 physics layers and their names. Layer 8 holds the bike's bodies ("Motorcycle"),
+/// layer 9 the rider's ragdoll ("Ragdoll"), layer 10 the level's trigger volumes.
+class LayerMask {
+ public:
+  static constexpr int kLayerCount = 32;
+  static constexpr int kDefault = 0;
+  static constexpr int kIgnoreRaycast = 2;
+  static constexpr int kMotorcycle = 8;
+  static constexpr int kRagdoll = 9;
+  static constexpr int kLevelTriggers = 10;
+  /// Every layer but "Ignore Raycast": the mask ray casts use when given none.
+  static constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycast);
+  static constexpr int kAllLayers = ~0;
+
+  /// The layer with this name, or -1.
+  static int NameToLayer(std::string_view name);
+  /// The name of a layer, or "" for an unnamed or out-of-range layer.
+  static std::string LayerToName(int layer);
+  /// Bit mask of the named layers; unknown names are skipped.
+  static int GetMask(std::initializer_list<std::string_view> names);
+  /// Names a layer at run time (empty clears it). Built-in layers 0-7 keep their names.
+  static bool SetLayerName(int layer, std::string_view name);
+
+  LayerMask() = default;
+  constexpr LayerMask(int v) : value(v) {}  // NOLINT: a mask is an int
+  constexpr operator int() const { return value; }  // NOLINT
+  int value = 0;
+};
+
+}  // namespace tf

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/PhysicsTypes.h"
+
+namespace tf {
+
+class Collider;
+class Joint;
+class Rigidbody;
+
+/// The rigid-body world of one engine. Each fixed step it picks up objects game code moved,
+/// runs one solver step of exactly the fixed time, writes poses back to the transforms, and
+/// then reports trigger and collision enter/stay/exit to the behaviours of both sides.
+///
+/// Reports are ordered by the creation order of the two colliders, so a run is repeatable.
+/// A collider disabled or destroyed before its report is due gets no further reports.
+class PhysicsWorld final : public EngineSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  /// Solver passes per step (more makes the bike's joint chains stiffer).
+  int solverIterations() const;
+  void setSolverIterations(int n);
+
+  Vec3 gravity() const { return gravity_; }
+  void setGravity(const Vec3& g);
+  bool queriesHitTriggers = true;
+
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool GetIgnoreLayerCollision(int a, int b) const;
+  void IgnoreCollision(const Collider& a, const Collider& b, bool ignore);
+  bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+
+  bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
+               QueryTriggerInteraction triggers);
+  std::vector<Collider*> OverlapSphere(const Vec3& position, float radius, int layerMask,
+                                       QueryTriggerInteraction triggers);
+
+  /// Brings the world up to date with components and transforms (done before every step and
+  /// query; public for tests and tools).
+  void sync();
+
+  // EngineSystem
+  void fixedStep(float dt) override;
+
+  // Counters for tests and benchmarks.
+  std::size_t bodyCount() const;
+  std::size_t collisionObjectCount() const;
+  std::size_t activePairCount() const;
+
+  // Called by the components.
+  void addCollider(Collider& c);
+  void removeCollider(Collider& c);
+  void colliderChanged(Collider& c);
+  void addBody(Rigidbody& rb);
+  void removeBody(Rigidbody& rb);
+  void bodyChanged(Rigidbody& rb);
+  void addJoint(Joint& j);
+  void removeJoint(Joint& j);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  Vec3 gravity_{0.0f, -9.81f, 0.0f};
+};
+
+}  // namespace tf

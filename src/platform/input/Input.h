@@ -1,0 +1,190 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/input/KeyCode.h"
+
+namespace tf {
+
+/// Pressed state of one key or button as the frame sees it.
+struct ButtonEdge {
+  bool held = false;
+  bool down = false;  // went down since the previous frame began
+  bool up = false;    // went up since the previous frame began
+};
+
+/// Virtual-button sources other than fingers (finger ids are 0 and up).
+inline constexpr std::int64_t kKeyboardSource = -1000;
+inline constexpr std::int64_t kPadSource = -2000;
+inline constexpr std::int64_t kScriptSource = -3000;
+/// The mouse, when it stands in for a finger.
+inline constexpr std::int64_t kMouseTouchSource = -4000;
+
+/// An on-screen area that holds a virtual button while a finger is on it. The hit test is
+/// given screen pixels (origin bottom-left), so the UI can test through its own scaling.
+struct TouchZone {
+  std::string button;
+  std::function<bool(float x, float y)> contains;
+  bool enabled = true;
+};
+
+/// All input state of one engine. Platform backends feed raw events through the plain
+/// functions below at any time; beginFrame() applies them in arrival order, so "went down
+/// this frame" is true for exactly one frame whatever the update order of behaviours.
+/// Events fed during a frame (from a behaviour) take effect at the next frame.
+class InputSystem final : public EngineSystem {
+ public:
+  InputSystem();
+
+  // ----- feeding (backends, scripted runs, tests) -----
+  void keyDown(KeyCode k);
+  void keyUp(KeyCode k);
+  /// id: any stable number of the platform for this finger; phase Began, Moved, Ended or
+  /// Canceled; x, y in screen pixels, origin bottom-left.
+  void touch(std::int64_t id, TouchPhase phase, float x, float y);
+  /// The mouse standing in for one finger (left button).
+  void mouseButton(bool down, float x, float y);
+  void mouseMove(float x, float y);
+  /// A pad button (pad layout of KeyCode); joystick 1 is the first pad.
+  void controllerButton(int joystick, int button, bool down);
+  /// A pad axis, -1 to 1: 0 left stick x, 1 left stick y (up positive).
+  void axis(int joystick, int axisIndex, float value);
+  /// Device acceleration in g, in screen axes (x right, y up the screen, z out of it).
+  void accel(float x, float y, float z);
+  void setOrientation(ScreenOrientation o);
+  void setScreenSize(int width, int height);
+  /// A virtual button pressed or released by a source (finger id, kKeyboardSource, ...).
+  void pressVirtual(std::string_view name, std::int64_t source);
+  void releaseVirtual(std::string_view name, std::int64_t source);
+  /// Lets go of every key, finger and virtual button (focus lost, scene reset in tests).
+  void releaseAll();
+
+  // ----- bindings -----
+  /// A key or pad button that also holds a virtual button. Defaults: arrows/WASD and the
+  /// pad's buttons and d-pad onto "Accelerate", "Brake", "Left", "Right"; X and pad button 0
+  /// onto "Reverse"; R and pad back onto "ResetLevel"; C and pad north onto
+  /// "ResetToCheckpoint".
+  void bindVirtual(KeyCode k, std::string name);
+  void clearVirtualBindings();
+
+  // ----- touch zones -----
+  int addTouchZone(TouchZone zone);
+  void removeTouchZone(int handle);
+  void setTouchZoneEnabled(int handle, bool enabled);
+
+  // ----- queries (this frame) -----
+  ButtonEdge key(KeyCode k) const;
+  ButtonEdge virtualButton(std::string_view name) const;
+  float axisRaw(std::string_view name) const;
+  bool button(std::string_view name) const;
+  bool buttonDown(std::string_view name) const;
+  bool buttonUp(std::string_view name) const;
+  const std::vector<Touch>& touches() const { return visibleTouches_; }
+  Vec3 acceleration() const { return accel_; }
+  ScreenOrientation orientation() const { return orientation_; }
+  int screenWidth() const { return screenW_; }
+  int screenHeight() const { return screenH_; }
+  Vec2 mousePosition() const { return mouse_; }
+
+  bool multiTouchEnabled = true;
+
+  void beginFrame() override;
+
+ private:
+  enum class EvKind : std::uint8_t { KeyDown, KeyUp, Touch, VirtualDown, VirtualUp, Axis, MouseMove };
+  struct Event {
+    EvKind kind;
+    KeyCode key = KeyCode::None;
+    std::int64_t id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    float x = 0, y = 0;
+    int index = 0;
+    std::string name;
+  };
+  struct Finger {
+    std::int64_t platformId = 0;
+    int fingerId = 0;
+    float x = 0, y = 0, lastX = 0, lastY = 0;
+    bool began = false, moved = false, ended = false, canceled = false;
+    std::set<std::string> zones;  // virtual buttons this finger holds through zones
+  };
+  struct Virtual {
+    std::set<std::int64_t> sources;
+    ButtonEdge edge;
+  };
+
+  void applyKey(KeyCode k, bool down);
+  void applyVirtual(const std::string& name, std::int64_t source, bool down);
+  void applyTouch(const Event& e);
+  void updateZones();
+  int freeFingerId() const;
+
+  std::vector<Event> queue_;
+  std::array<ButtonEdge, static_cast<std::size_t>(KeyCode::Count)> keys_{};
+  std::map<std::string, Virtual, std::less<>> virtual_;
+  std::multimap<KeyCode, std::string> bindings_;
+  std::vector<Finger> fingers_;
+  std::vector<Touch> visibleTouches_;
+  std::map<int, TouchZone> zones_;
+  int nextZone_ = 1;
+  std::array<std::array<float, 2>, 3> padAxes_{};
+  Vec3 accel_{0.0f};
+  ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
+  int screenW_ = 1920, screenH_ = 1080;
+  Vec2 mouse_{0.0f};
+  bool mouseTouching_ = false;
+};
+
+/// The game's view of input for the current engine. Everything reads false/zero when no
+/// engine exists.
+class Input {
+ public:
+  static bool GetKey(KeyCode k);
+  static bool GetKeyDown(KeyCode k);
+  static bool GetKeyUp(KeyCode k);
+  /// "Horizontal" (left/right arrows, A/D, pad stick x or d-pad) and "Vertical" (up/down
+  /// arrows, W/S, pad stick y or d-pad): -1, 0 or 1 from keys, the stick's value beyond its
+  /// dead zone.
+  static float GetAxisRaw(std::string_view name);
+  /// "Jump" (space, pad south), "Submit" (return), "Cancel" (escape, pad east), "Fire1"
+  /// (left control, mouse 0).
+  static bool GetButton(std::string_view name);
+  static bool GetButtonDown(std::string_view name);
+  static bool GetButtonUp(std::string_view name);
+  static int touchCount();
+  static Touch GetTouch(int index);
+  static const std::vector<Touch>& touches();
+  static bool multiTouchEnabled();
+  static void setMultiTouchEnabled(bool enabled);
+  static Vec3 acceleration();
+  static Vec2 mousePosition();
+  static ScreenOrientation screenOrientation();
+  /// The input state of the current engine, made on first use.
+  static InputSystem* system();
+};
+
+/// The virtual-button layer: named buttons held by on-screen buttons, keys or pads.
+class CrossPlatformInput {
+ public:
+  static bool GetButton(std::string_view name);
+  static bool GetButtonDown(std::string_view name);
+  static bool GetButtonUp(std::string_view name);
+  /// Presses and releases from code (on-screen buttons, scripts); effective next frame.
+  static void SetButtonDown(std::string_view name, std::int64_t source = kScriptSource);
+  static void SetButtonUp(std::string_view name, std::int64_t source = kScriptSource);
+};
+
+/// Accelerometer reading of the device (m/s², natural portrait axes, at rest +9.8 away from
+/// the ground) turned into g in screen axes for the given orientation, gravity pointing down.
+Vec3 AccelerometerToScreen(const Vec3& deviceMs2, ScreenOrientation o);
+
+}  // namespace tf

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/input/KeyCode.h"
+
+namespace tf {
+
+/// The KeyCode of an SDL key symbol (SDL_Keycode), KeyCode::None for keys the game ignores.
+KeyCode KeyCodeFromSdl(int sdlKeycode);
+
+}  // namespace tf

@@ -16,6 +16,7 @@ class Slider;
 class Tween;
 class AudioSource;
 class AudioClip;
+class HudLevel;
 struct Picture;
 
 /// The one interface controller of a gameplay scene: head-up display, challenge briefing and
@@ -116,6 +117,9 @@ class UIController : public Behaviour {
   std::string storeLink = "https://trailflip.example/store";
   /// Seconds added by a checkpoint in a challenge level.
   float checkpointBonusSeconds = 5.0f;
+  /// The level controller, bike, data and presentation as the interface sees them; the game's
+  /// own link is made on first use when none was set.
+  std::shared_ptr<HudLevel> level;
 
   // Engine hooks.
   void Awake() override;
@@ -179,8 +183,10 @@ class UIController : public Behaviour {
   Coroutine LoadnextScene();
   Coroutine hopDelay();
   Coroutine checkpointCheck();
-  Coroutine stuntsGoBack();
+  Coroutine stuntsGoBack(Ref<Tween> tween);
 
+  HudLevel& lvl();
+  void setIfChanged(const Ref<Text>& label, const std::string& text);
   void registerMessages();
   void playButtonSound();
 };

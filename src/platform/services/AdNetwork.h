@@ -29,6 +29,9 @@ class AdNetwork {
   virtual bool interstitialReady() const = 0;
   virtual bool showInterstitial() = 0;
 
+  /// Extra key carried by requests (consent); a network may ignore it.
+  virtual void setRequestExtra(const std::string& key, const std::string& value) {}
+
   /// Banner views; a network without banners ignores these.
   virtual void showBanner(BannerKind kind) {}
   virtual void hideBanner(BannerKind kind) {}

@@ -30,11 +30,15 @@ SimulatedAdNetwork::SimulatedAdNetwork(std::string name, Config config)
 void SimulatedAdNetwork::start(const std::string&) { started_ = true; }
 
 void SimulatedAdNetwork::loadRewarded() {
-  if (started_ && config_.fill != AdFill::Empty) rewardedLoaded_ = true;
+  if (!started_ || config_.fill == AdFill::Empty || rewardedLoaded_) return;
+  if (config_.loadSeconds <= 0.0f) rewardedLoaded_ = true;
+  else if (rewardedLoadLeft_ < 0.0f) rewardedLoadLeft_ = config_.loadSeconds;
 }
 
 void SimulatedAdNetwork::loadInterstitial() {
-  if (started_ && config_.fill != AdFill::Empty) interstitialLoaded_ = true;
+  if (!started_ || config_.fill == AdFill::Empty || interstitialLoaded_) return;
+  if (config_.loadSeconds <= 0.0f) interstitialLoaded_ = true;
+  else if (interstitialLoadLeft_ < 0.0f) interstitialLoadLeft_ = config_.loadSeconds;
 }
 
 bool SimulatedAdNetwork::showRewarded(std::function<void(AdResult)> onResult) {
@@ -76,7 +80,18 @@ int SimulatedAdNetwork::secondsLeft() const {
 }
 
 void SimulatedAdNetwork::tick(float realSeconds) {
-  if (showing_ == Showing::None || !(realSeconds > 0.0f)) return;
+  if (!(realSeconds > 0.0f)) return;
+  auto advanceLoad = [&](float& left, bool& loaded) {
+    if (left < 0.0f) return;
+    left -= realSeconds;
+    if (left <= 0.0f) {
+      left = -1.0f;
+      loaded = config_.fill != AdFill::Empty;
+    }
+  };
+  advanceLoad(rewardedLoadLeft_, rewardedLoaded_);
+  advanceLoad(interstitialLoadLeft_, interstitialLoaded_);
+  if (showing_ == Showing::None) return;
   elapsed_ += realSeconds;
   if (!config_.autoClose) return;
   const bool skipEarly = showing_ == Showing::Rewarded && config_.fill == AdFill::Skip;

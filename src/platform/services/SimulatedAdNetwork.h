@@ -28,6 +28,7 @@ class SimulatedAdNetwork final : public AdNetwork {
     float interstitialSeconds = 3.0f;  // countdown before an interstitial may close
     float skipAfterSeconds = 1.0f;     // Skip mode: the player closes this soon
     bool autoClose = true;             // no player to press close (headless)
+    float loadSeconds = 0.5f;          // a requested ad becomes ready this much later
   };
 
   explicit SimulatedAdNetwork(std::string name);
@@ -43,6 +44,13 @@ class SimulatedAdNetwork final : public AdNetwork {
   void loadInterstitial() override;
   bool interstitialReady() const override { return interstitialLoaded_; }
   bool showInterstitial() override;
+
+  void setRequestExtra(const std::string& key, const std::string& value) override {
+    extraKey_ = key;
+    extraValue_ = value;
+  }
+  const std::string& requestExtraKey() const { return extraKey_; }
+  const std::string& requestExtraValue() const { return extraValue_; }
 
   void showBanner(BannerKind kind) override;
   void hideBanner(BannerKind kind) override;
@@ -70,6 +78,8 @@ class SimulatedAdNetwork final : public AdNetwork {
   bool started_ = false;
   bool rewardedLoaded_ = false;
   bool interstitialLoaded_ = false;
+  float rewardedLoadLeft_ = -1.0f;  // < 0: no load pending
+  float interstitialLoadLeft_ = -1.0f;
   bool banner_ = false;
   bool bigBanner_ = false;
   Showing showing_ = Showing::None;
@@ -78,6 +88,8 @@ class SimulatedAdNetwork final : public AdNetwork {
   std::function<void(AdResult)> onResult_;
   int rewardedShown_ = 0;
   int interstitialsShown_ = 0;
+  std::string extraKey_;
+  std::string extraValue_;
 };
 
 }  // namespace tf

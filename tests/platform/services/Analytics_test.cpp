@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/services/Analytics.h"
+
+namespace tf {
+namespace {
+
+using Status = AnalyticsReport::Status;
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST(Analytics, EachKindHasItsExactLine) {
+  ScopedAnalyticsCapture cap;
+  Analytics::LogEvent("LevelDesignEvents", "PauseClicked", "Level5");
+  Analytics::DesignEvent("LevelDesignEvents:PauseClicked:Level5");
+  Analytics::ProgressionEvent(Status::Start, "Level12");
+  Analytics::ProgressionEvent(Status::Complete, "LevelProgression_Challenge3", 41);
+  Analytics::ProgressionEvent(Status::Fail, "LevelProgression_Challenge3", 99);
+  Analytics::LevelEvent("Level", 12, "Start");
+  const std::vector<std::string> expected = {
+      R"({"kind":"analytics","event":"LevelDesignEvents","param":"PauseClicked","value":"Level5"})",
+      R"({"kind":"design","id":"LevelDesignEvents:PauseClicked:Level5"})",
+      R"({"kind":"progression","status":"start","id":"Level12"})",
+      R"({"kind":"progression","status":"complete","id":"LevelProgression_Challenge3","score":41})",
+      R"({"kind":"progression","status":"fail","id":"LevelProgression_Challenge3"})",
+      R"({"kind":"level","event":"Level","LevelNo":12,"State":"Start"})",
+  };
+  EXPECT_EQ(cap.jsonLines(), expected);
+}
+
+TEST(Analytics, TextsAreEscapedAndBadBytesReplaced) {
+  AnalyticsReport r;
+  r.kind = AnalyticsReport::Kind::Analytics;
+  r.event = "a\"b";
+  r.param = "line\nbreak";
+  r.value = std::string("bad\xff", 4);
+  const std::string line = r.toJsonLine();
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_NE(line.find(R"("event":"a\"b")"), std::string::npos);
+  EXPECT_NE(line.find(R"(\n)"), std::string::npos);
+}
+
+TEST(Analytics, JsonlSinkAppendsOneLinePerReport) {
+  const auto dir = std::filesystem::temp_directory_path() / "tf_analytics_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "analytics.jsonl").string();
+  {
+    std::ofstream(path) << R"({"kind":"design","id":"earlier"})" << "\n";
+  }
+  auto sink = std::make_shared<JsonlAnalyticsSink>(path);
+  Analytics::AddSink(sink);
+  Analytics::DesignEvent("MainMenuEvents:PlayButton");
+  Analytics::LevelEvent("LevelProgression_Multiplayer", 5, "Revive");
+  Analytics::RemoveSink(sink.get());
+  Analytics::DesignEvent("after removal");
+  const auto lines = ReadLines(path);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], R"({"kind":"design","id":"earlier"})");
+  EXPECT_EQ(lines[1], R"({"kind":"design","id":"MainMenuEvents:PlayButton"})");
+  EXPECT_EQ(lines[2], R"({"kind":"level","event":"LevelProgression_Multiplayer","LevelNo":5,"State":"Revive"})");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Analytics, FailingSinkNeverDisturbsTheOthers) {
+  ScopedAnalyticsCapture cap;
+  auto broken = std::make_shared<JsonlAnalyticsSink>("/nonexistent-dir/for/sure/analytics.jsonl");
+  Analytics::AddSink(broken);
+  for (int i = 0; i < 3; ++i) Analytics::DesignEvent("x" + std::to_string(i));
+  Analytics::RemoveSink(broken.get());
+  EXPECT_EQ(broken->failures(), 3);
+  EXPECT_EQ(cap.reports().size(), 3u);
+}
+
+TEST(Analytics, NoSinkDropsReports) {
+  Analytics::ClearSinks();
+  Analytics::DesignEvent("nobody listens");  // must simply return
+  ScopedAnalyticsCapture cap;
+  EXPECT_TRUE(cap.reports().empty());
+}
+
+}  // namespace
+}  // namespace tf

@@ -13,6 +13,7 @@ namespace tf {
 
 namespace {
 RenderDevice* gCurrent = nullptr;
+std::uint64_t gGeneration = 0;
 
 SDL_GLContext tryContext(SDL_Window* w) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -25,6 +26,8 @@ SDL_GLContext tryContext(SDL_Window* w) {
 RenderDevice::~RenderDevice() { destroy(); }
 
 RenderDevice* RenderDevice::current() { return gCurrent; }
+
+std::uint64_t RenderDevice::generation() { return gGeneration; }
 
 std::string RenderDevice::failureMessage(const DeviceResult& result) {
   return "trailflip: could not open a window with OpenGL 3.3: " + result.error +
@@ -97,6 +100,7 @@ DeviceResult RenderDevice::create(const DeviceOptions& options) {
   if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &granted) == 0) samples_ = granted;
   if (samples_ > 0) glEnable(GL_MULTISAMPLE);
   gCurrent = this;
+  ++gGeneration;
   Log::info("render device: ", rendererInfo());
   r.ok = true;
   return r;

@@ -66,6 +66,8 @@ class RenderDevice {
 
   /// The open device, or nullptr when none is open (headless).
   static RenderDevice* current();
+  /// Grows each time a context is created: GL names made under an older one are stale.
+  static std::uint64_t generation();
 
   /// The line the app prints when create() fails, naming SDL's error and --headless.
   static std::string failureMessage(const DeviceResult& result);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace tf {
+
+/// A gradient sky drawn behind everything by cameras that clear to the skybox.
+struct SkyMaterial {
+  std::string name = "Sky";
+  Color top = Color::hex(0x3d7fd6);
+  Color horizon = Color::hex(0xbfe3f5);
+  Color bottom = Color::hex(0xe8d7b0);
+  /// How sharply the top colour gives way to the horizon (higher = thinner horizon band).
+  float exponent = 1.6f;
+  /// Soft sun disc toward the light (0 = none).
+  float sunSize = 0.035f;
+  Color sunColor = Color(1.0f, 0.95f, 0.8f, 1.0f);
+
+  /// Clear day.
+  static std::shared_ptr<SkyMaterial> Day();
+  /// Dark grey overcast for rain.
+  static std::shared_ptr<SkyMaterial> Rain();
+};
+
+/// Scene-wide look: ambient light, fog and sky. Plain process-wide values, like the sky of a
+/// scene; scenes set them when they are built.
+class RenderSettings {
+ public:
+  /// Hemisphere ambient: normals facing up get the sky colour, facing down the ground colour.
+  static Color ambientSkyColor;
+  static Color ambientGroundColor;
+  static float ambientIntensity;
+  /// Setting the ambient light colour sets the sky colour and a darker ground colour.
+  static Color ambientLight() { return ambientSkyColor; }
+  static void setAmbientLight(const Color& c);
+
+  static bool fog;
+  static Color fogColor;
+  static float fogStartDistance;
+  static float fogEndDistance;
+
+  static std::shared_ptr<SkyMaterial> skybox;
+
+  /// Back to the defaults (tests, scene loads).
+  static void reset();
+};
+
+}  // namespace tf

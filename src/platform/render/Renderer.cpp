@@ -1,0 +1,609 @@
+#include "platform/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Shaders.h"
+
+namespace tf {
+
+namespace {
+
+template <class T>
+void addUnique(std::vector<T*>& v, T* p) {
+  if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+template <class T>
+void removeOne(std::vector<T*>& v, T* p) {
+  auto it = std::find(v.begin(), v.end(), p);
+  if (it != v.end()) v.erase(it);
+}
+
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    // Rows of the combined matrix (glm is column-major: m[col][row]).
+    auto row = [&](int r) { return Vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+    planes[0] = row(3) + row(0);
+    planes[1] = row(3) - row(0);
+    planes[2] = row(3) + row(1);
+    planes[3] = row(3) - row(1);
+    planes[4] = row(3) + row(2);
+    planes[5] = row(3) - row(2);
+    for (Vec4& p : planes) p /= std::max(1e-12f, glm::length(Vec3(p)));
+  }
+  bool visible(const Bounds& b) const {
+    const Vec3 c = b.center(), e = b.extents();
+    for (const Vec4& p : planes) {
+      const Vec3 n(p);
+      if (glm::dot(n, c) + p.w < -glm::dot(e, glm::abs(n))) return false;
+    }
+    return true;
+  }
+};
+
+struct ParticleVertex {
+  float x, y, z, u, v;
+  std::uint8_t color[4];
+};
+
+const Material& defaultMaterial() {
+  static const Material m(Color(0.8f, 0.8f, 0.8f, 1.0f), "Default");
+  return m;
+}
+
+}  // namespace
+
+struct Renderer::Gl {
+  std::uint64_t generation = 0;
+  bool failed = false;
+  GLuint meshProgram = 0, skyProgram = 0, particleProgram = 0;
+  GLuint instanceVbo = 0;
+  std::size_t instanceCapacity = 0;
+  GLuint emptyVao = 0;
+  GLuint particleVao = 0, particleVbo = 0;
+  std::size_t particleCapacity = 0;
+  struct {
+    GLint viewProj, skinned, bones, color, emission, unlit, lightCount, lightDir, lightColor, ambientSky,
+        ambientGround, fog, fogColor, fogRange, cameraPos;
+  } mesh{};
+  struct {
+    GLint invViewProj, top, horizon, bottom, exponent, sunDir, sunColor, sunSize, fog, fogColor;
+  } sky{};
+  struct {
+    GLint viewProj, fog, fogColor, fogRange, cameraPos, additive;
+  } particle{};
+  std::vector<float> instances;
+  std::vector<ParticleVertex> particleVertices;
+
+  void release() {
+    if (meshProgram) glDeleteProgram(meshProgram);
+    if (skyProgram) glDeleteProgram(skyProgram);
+    if (particleProgram) glDeleteProgram(particleProgram);
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    if (particleVbo) glDeleteBuffers(1, &particleVbo);
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (particleVao) glDeleteVertexArrays(1, &particleVao);
+    *this = Gl{};
+  }
+};
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  if (gl_ && RenderDevice::current() && gl_->generation == RenderDevice::generation()) gl_->release();
+}
+
+int Renderer::addOverlay(OverlayFn fn, int order) {
+  const int id = nextOverlay_++;
+  overlays_.push_back({id, order, std::move(fn)});
+  std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+  return id;
+}
+
+void Renderer::removeOverlay(int id) {
+  std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+}
+
+void Renderer::add(MeshRenderer& r) { addUnique(renderers_, &r); }
+void Renderer::remove(MeshRenderer& r) { removeOne(renderers_, &r); }
+void Renderer::add(Camera& c) { addUnique(cameras_, &c); }
+void Renderer::remove(Camera& c) { removeOne(cameras_, &c); }
+void Renderer::add(Light& l) { addUnique(lights_, &l); }
+void Renderer::remove(Light& l) { removeOne(lights_, &l); }
+void Renderer::add(ParticleSystem& p) { addUnique(particleSystems_, &p); }
+void Renderer::remove(ParticleSystem& p) { removeOne(particleSystems_, &p); }
+
+Light* Renderer::sun() const {
+  for (Light* l : lights_) {
+    if (l->isActiveAndEnabled()) return l;
+  }
+  return nullptr;
+}
+
+void Renderer::buildFrame(const Camera& camera, float aspect) {
+  items_.clear();
+  batches_.clear();
+  const Mat4 view = camera.viewMatrix();
+  const Frustum frustum(camera.projectionMatrix(aspect) * view);
+  const Vec3 eye = camera.transform().position();
+  int culled = 0;
+  for (MeshRenderer* r : renderers_) {
+    if (!r->isActiveAndEnabled()) continue;
+    Mesh* mesh = r->mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(r);
+    const Mat4& model = r->transform().localToWorldMatrix();
+    Bounds wb = mesh->bounds().transformed(model);
+    // Skinned vertices move away from the rest bounds, so they are never culled.
+    if (!r->alwaysVisible && !skin && !frustum.visible(wb)) {
+      ++culled;
+      continue;
+    }
+    DrawItem item;
+    item.mesh = mesh;
+    item.material = r->sharedMaterial() ? r->sharedMaterial().get() : const_cast<Material*>(&defaultMaterial());
+    item.skin = skin;
+    item.model = model;
+    item.distance = glm::length(wb.center() - eye);
+    const bool blended = item.material->blend != Material::Blend::Opaque;
+    const auto queue = static_cast<std::uint64_t>(std::clamp(item.material->renderQueue + 512, 0, 1023));
+    item.key = (blended ? 1ull << 63 : 0ull) | (queue << 53) | ((item.material->id() & 0xFFFFFull) << 33) |
+               ((mesh->id() & 0x1FFFFFFull) << 8);
+    items_.push_back(item);
+  }
+  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    const bool ba = a.key >> 63, bb = b.key >> 63;
+    if (ba != bb) return bb;
+    // Blended surfaces go back to front so nearer ones cover farther ones.
+    if (ba && a.distance != b.distance) return a.distance > b.distance;
+    if (a.key != b.key) return a.key < b.key;
+    return a.distance < b.distance;
+  });
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const DrawItem& it = items_[i];
+    if (!batches_.empty() && !it.skin) {
+      const DrawItem& head = items_[batches_.back().first];
+      if (!head.skin && head.mesh == it.mesh && head.material == it.material) {
+        ++batches_.back().count;
+        continue;
+      }
+    }
+    batches_.push_back({i, 1});
+  }
+  stats_.visible += static_cast<int>(items_.size());
+  stats_.culled += culled;
+  stats_.batches += static_cast<int>(batches_.size());
+}
+
+bool Renderer::ensureGl() {
+  if (!RenderDevice::current()) return false;
+  if (gl_ && gl_->generation == RenderDevice::generation()) return !gl_->failed;
+  // A new context: names from an older one are gone with it.
+  gl_ = std::make_unique<Gl>();
+  gl_->generation = RenderDevice::generation();
+  std::string log;
+  gl_->meshProgram = gl::buildProgram(gl::kMeshVertex, gl::kMeshFragment, &log);
+  if (gl_->meshProgram) gl_->skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &log);
+  if (gl_->skyProgram) gl_->particleProgram = gl::buildProgram(gl::kParticleVertex, gl::kParticleFragment, &log);
+  if (!gl_->particleProgram) {
+    Log::warnOnce("render.shader", "renderer: shader build failed: " + log);
+    gl_->failed = true;
+    return false;
+  }
+  auto& m = gl_->mesh;
+  GLuint p = gl_->meshProgram;
+  m.viewProj = glGetUniformLocation(p, "uViewProj");
+  m.skinned = glGetUniformLocation(p, "uSkinned");
+  m.bones = glGetUniformLocation(p, "uBones");
+  m.color = glGetUniformLocation(p, "uColor");
+  m.emission = glGetUniformLocation(p, "uEmission");
+  m.unlit = glGetUniformLocation(p, "uUnlit");
+  m.lightCount = glGetUniformLocation(p, "uLightCount");
+  m.lightDir = glGetUniformLocation(p, "uLightDir");
+  m.lightColor = glGetUniformLocation(p, "uLightColor");
+  m.ambientSky = glGetUniformLocation(p, "uAmbientSky");
+  m.ambientGround = glGetUniformLocation(p, "uAmbientGround");
+  m.fog = glGetUniformLocation(p, "uFog");
+  m.fogColor = glGetUniformLocation(p, "uFogColor");
+  m.fogRange = glGetUniformLocation(p, "uFogRange");
+  m.cameraPos = glGetUniformLocation(p, "uCameraPos");
+  auto& s = gl_->sky;
+  p = gl_->skyProgram;
+  s.invViewProj = glGetUniformLocation(p, "uInvViewProj");
+  s.top = glGetUniformLocation(p, "uTop");
+  s.horizon = glGetUniformLocation(p, "uHorizon");
+  s.bottom = glGetUniformLocation(p, "uBottom");
+  s.exponent = glGetUniformLocation(p, "uExponent");
+  s.sunDir = glGetUniformLocation(p, "uSunDir");
+  s.sunColor = glGetUniformLocation(p, "uSunColor");
+  s.sunSize = glGetUniformLocation(p, "uSunSize");
+  s.fog = glGetUniformLocation(p, "uFog");
+  s.fogColor = glGetUniformLocation(p, "uFogColor");
+  auto& q = gl_->particle;
+  p = gl_->particleProgram;
+  q.viewProj = glGetUniformLocation(p, "uViewProj");
+  q.fog = glGetUniformLocation(p, "uFog");
+  q.fogColor = glGetUniformLocation(p, "uFogColor");
+  q.fogRange = glGetUniformLocation(p, "uFogRange");
+  q.cameraPos = glGetUniformLocation(p, "uCameraPos");
+  q.additive = glGetUniformLocation(p, "uAdditive");
+
+  glGenBuffers(1, &gl_->instanceVbo);
+  glGenVertexArrays(1, &gl_->emptyVao);
+  glGenVertexArrays(1, &gl_->particleVao);
+  glGenBuffers(1, &gl_->particleVbo);
+  glBindVertexArray(gl_->particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), reinterpret_cast<void*>(20));
+  glBindVertexArray(0);
+  return true;
+}
+
+namespace {
+
+void uploadMesh(Mesh& mesh, GLuint instanceVbo) {
+  Mesh::Gpu& g = mesh.gpu();
+  if (g.generation != RenderDevice::generation()) g = {};
+  if (g.vao && g.uploadedVersion == mesh.version()) return;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    g.generation = RenderDevice::generation();
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, bone)));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  for (int c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(4 + c);
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(sizeof(Vec4) * c));
+    glVertexAttribDivisor(4 + c, 1);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  g.uploadedIndices = mesh.indices.size();
+  g.uploadedVersion = mesh.version();
+}
+
+void applyBlend(Material::Blend b, bool doubleSided) {
+  if (doubleSided) glDisable(GL_CULL_FACE);
+  else glEnable(GL_CULL_FACE);
+  switch (b) {
+    case Material::Blend::Opaque:
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      break;
+    case Material::Blend::Alpha:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      break;
+    case Material::Blend::Additive:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      glDepthMask(GL_FALSE);
+      break;
+  }
+}
+
+Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+void Renderer::render() {
+  RenderDevice* device = RenderDevice::current();
+  if (!device) return;
+  device->bindDefaultFramebuffer();
+  renderTo(device->drawableWidth(), device->drawableHeight());
+}
+
+void Renderer::renderTo(int width, int height) {
+  stats_ = {};
+  if (width <= 0 || height <= 0 || !ensureGl()) return;
+  glViewport(0, 0, width, height);
+  std::vector<Camera*> order;
+  for (Camera* c : cameras_) {
+    if (c->isActiveAndEnabled()) order.push_back(c);
+  }
+  std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  if (order.empty()) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (Camera* c : order) drawCamera(*c, width, height);
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(0);
+  glBindVertexArray(0);
+  OverlayContext ctx;
+  ctx.width = width;
+  ctx.height = height;
+  // Copy: an overlay may add or remove overlays while it runs.
+  std::vector<OverlayFn> fns;
+  fns.reserve(overlays_.size());
+  for (const Overlay& o : overlays_) fns.push_back(o.fn);
+  for (OverlayFn& fn : fns) {
+    if (fn) fn(ctx);
+  }
+  stats_.uiDrawCalls = ctx.drawCalls;
+  glUseProgram(0);
+  glBindVertexArray(0);
+}
+
+void Renderer::drawCamera(Camera& camera, int width, int height) {
+  const int vx = static_cast<int>(camera.rect.x * width), vy = static_cast<int>(camera.rect.y * height);
+  const int vw = std::max(1, static_cast<int>(camera.rect.z * width)), vh = std::max(1, static_cast<int>(camera.rect.w * height));
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  glDepthMask(GL_TRUE);
+  const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+  switch (camera.clearFlags) {
+    case Camera::ClearFlags::Skybox:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      drawSky(camera, aspect);
+      break;
+    case Camera::ClearFlags::SolidColor:
+      glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::Nothing:
+      break;
+  }
+  buildFrame(camera, aspect);
+  drawBatches(camera, aspect);
+  drawParticles(camera, aspect);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::drawSky(const Camera& camera, float aspect) {
+  const SkyMaterial fallback;
+  const SkyMaterial& sky = RenderSettings::skybox ? *RenderSettings::skybox : fallback;
+  auto& s = gl_->sky;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(gl_->skyProgram);
+  // The sky ignores the camera position: only its rotation matters.
+  Mat4 view = camera.viewMatrix();
+  view[3] = Vec4(0, 0, 0, 1);
+  const Mat4 inv = glm::inverse(camera.projectionMatrix(aspect) * view);
+  glUniformMatrix4fv(s.invViewProj, 1, GL_FALSE, &inv[0][0]);
+  glUniform3fv(s.top, 1, &rgb(sky.top)[0]);
+  glUniform3fv(s.horizon, 1, &rgb(sky.horizon)[0]);
+  glUniform3fv(s.bottom, 1, &rgb(sky.bottom)[0]);
+  glUniform1f(s.exponent, sky.exponent);
+  Light* light = sun();
+  const Vec3 sunDir = light ? light->direction() : Vec3(0, -1, 0);
+  glUniform3fv(s.sunDir, 1, &sunDir[0]);
+  glUniform3fv(s.sunColor, 1, &rgb(sky.sunColor)[0]);
+  glUniform1f(s.sunSize, light ? sky.sunSize : 0.0f);
+  glUniform1i(s.fog, RenderSettings::fog ? 1 : 0);
+  glUniform3fv(s.fogColor, 1, &rgb(RenderSettings::fogColor)[0]);
+  glBindVertexArray(gl_->emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void Renderer::drawBatches(const Camera& camera, float aspect) {
+  if (batches_.empty()) return;
+  auto& u = gl_->mesh;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glUseProgram(gl_->meshProgram);
+  const Mat4 viewProj = camera.projectionMatrix(aspect) * camera.viewMatrix();
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  Vec3 dirs[4], colors[4];
+  int count = 0;
+  for (Light* l : lights_) {
+    if (count == 4) break;
+    if (!l->isActiveAndEnabled()) continue;
+    dirs[count] = vec::Normalized(l->direction());
+    colors[count] = rgb(l->color) * l->intensity;
+    ++count;
+  }
+  glUniform1i(u.lightCount, count);
+  if (count) {
+    glUniform3fv(u.lightDir, count, &dirs[0][0]);
+    glUniform3fv(u.lightColor, count, &colors[0][0]);
+  }
+  const Vec3 sky = rgb(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity;
+  const Vec3 ground = rgb(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity;
+  glUniform3fv(u.ambientSky, 1, &sky[0]);
+  glUniform3fv(u.ambientGround, 1, &ground[0]);
+  glUniform3fv(u.fogColor, 1, &rgb(RenderSettings::fogColor)[0]);
+  const Vec2 range(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+  glUniform2fv(u.fogRange, 1, &range[0]);
+  const Vec3 eye = camera.transform().position();
+  glUniform3fv(u.cameraPos, 1, &eye[0]);
+
+  // All instance matrices of the frame go up in one buffer; batches draw from offsets.
+  std::vector<float>& inst = gl_->instances;
+  inst.resize(items_.size() * 16);
+  for (std::size_t i = 0; i < items_.size(); ++i) std::memcpy(&inst[i * 16], &items_[i].model[0][0], sizeof(Mat4));
+  glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
+  const std::size_t bytes = inst.size() * sizeof(float);
+  if (bytes > gl_->instanceCapacity) {
+    gl_->instanceCapacity = std::max(bytes, gl_->instanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->instanceCapacity), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->instanceCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst.data());
+
+  const Material* current = nullptr;
+  bool skinnedState = false;
+  glUniform1i(u.skinned, 0);
+  for (const Batch& b : batches_) {
+    const DrawItem& head = items_[b.first];
+    Mesh& mesh = *head.mesh;
+    uploadMesh(mesh, gl_->instanceVbo);
+    if (head.material != current) {
+      current = head.material;
+      applyBlend(current->blend, current->doubleSided);
+      glUniform4fv(u.color, 1, &current->color.vec4()[0]);
+      glUniform3fv(u.emission, 1, &rgb(current->emission)[0]);
+      glUniform1i(u.unlit, current->unlit ? 1 : 0);
+      glUniform1i(u.fog, RenderSettings::fog && current->receiveFog ? 1 : 0);
+    }
+    if (head.skin) {
+      std::vector<Mat4> bones = head.skin->boneMatrices();
+      if (bones.empty()) bones.push_back(Mat4(1.0f));
+      glUniformMatrix4fv(u.bones, static_cast<GLsizei>(bones.size()), GL_FALSE, &bones[0][0][0]);
+      glUniform1i(u.skinned, 1);
+      skinnedState = true;
+    } else if (skinnedState) {
+      glUniform1i(u.skinned, 0);
+      skinnedState = false;
+    }
+    glBindVertexArray(mesh.gpu().vao);
+    // Point the per-instance matrices at this batch's slice of the buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
+    for (int c = 0; c < 4; ++c) {
+      glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                            reinterpret_cast<void*>(b.first * sizeof(Mat4) + sizeof(Vec4) * c));
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.gpu().uploadedIndices), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
+    ++stats_.drawCalls;
+    stats_.triangles += mesh.triangleCount() * b.count;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void Renderer::drawParticles(const Camera& camera, float aspect) {
+  std::vector<ParticleVertex>& verts = gl_->particleVertices;
+  verts.clear();
+  const Mat4 view = camera.viewMatrix();
+  const Vec3 right(view[0][0], view[1][0], view[2][0]);
+  const Vec3 up(view[0][1], view[1][1], view[2][1]);
+  const Vec3 camFwd = -Vec3(view[0][2], view[1][2], view[2][2]);
+  std::size_t additiveStart = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto wanted = pass == 0 ? ParticleSystem::Blend::Alpha : ParticleSystem::Blend::Additive;
+    if (pass == 1) additiveStart = verts.size();
+    for (ParticleSystem* ps : particleSystems_) {
+      if (ps->blend != wanted || ps->particles().empty() || !ps->isActiveAndEnabled()) continue;
+      const bool local = ps->simulationSpace == ParticleSystem::Space::Local;
+      const Mat4 toWorld = local ? ps->transform().localToWorldMatrix() : Mat4(1.0f);
+      for (const ParticleSystem::Particle& p : ps->particles()) {
+        const float t = mathf::Clamp01(p.age / p.lifetime);
+        const float size = p.size * mathf::LerpUnclamped(1.0f, ps->endSize, t);
+        Color c = p.color;
+        if (ps->colorOverLifetime) {
+          c.r *= mathf::LerpUnclamped(1.0f, ps->endColor.r, t);
+          c.g *= mathf::LerpUnclamped(1.0f, ps->endColor.g, t);
+          c.b *= mathf::LerpUnclamped(1.0f, ps->endColor.b, t);
+          c.a *= mathf::LerpUnclamped(1.0f, ps->endColor.a, t);
+        }
+        const Vec3 pos = local ? Vec3(toWorld * Vec4(p.position, 1.0f)) : p.position;
+        Vec3 ax = right * (size * 0.5f), ay = up * (size * 0.5f);
+        if (ps->renderMode == ParticleSystem::RenderMode::Stretched) {
+          Vec3 v = local ? Vec3(toWorld * Vec4(p.velocity, 0.0f)) : p.velocity;
+          Vec3 along = v - glm::dot(v, camFwd) * camFwd;
+          const float speed = glm::length(along);
+          if (speed > 1e-4f) {
+            along /= speed;
+            ay = along * ((size + speed * ps->lengthScale) * 0.5f);
+            ax = vec::Normalized(glm::cross(along, camFwd)) * (size * 0.5f);
+          }
+        } else {
+          const float cs = std::cos(p.spin), sn = std::sin(p.spin);
+          const Vec3 rx = ax * cs + ay * sn, ry = ay * cs - ax * sn;
+          ax = rx;
+          ay = ry;
+        }
+        ParticleVertex q[4];
+        const Vec3 corners[4] = {pos - ax - ay, pos + ax - ay, pos + ax + ay, pos - ax + ay};
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k = 0; k < 4; ++k) {
+          q[k] = {corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1], {}};
+          packColor(c, q[k].color);
+        }
+        for (int k : {0, 1, 2, 0, 2, 3}) verts.push_back(q[k]);
+        ++stats_.particles;
+      }
+    }
+  }
+  if (verts.empty()) return;
+  auto& u = gl_->particle;
+  glUseProgram(gl_->particleProgram);
+  const Mat4 viewProj = camera.projectionMatrix(aspect) * view;
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  glUniform1i(u.fog, RenderSettings::fog ? 1 : 0);
+  glUniform3fv(u.fogColor, 1, &rgb(RenderSettings::fogColor)[0]);
+  const Vec2 range(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+  glUniform2fv(u.fogRange, 1, &range[0]);
+  const Vec3 eye = camera.transform().position();
+  glUniform3fv(u.cameraPos, 1, &eye[0]);
+  glBindVertexArray(gl_->particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
+  const std::size_t bytes = verts.size() * sizeof(ParticleVertex);
+  if (bytes > gl_->particleCapacity) gl_->particleCapacity = std::max(bytes, gl_->particleCapacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  if (additiveStart > 0) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUniform1i(u.additive, 0);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(additiveStart));
+    ++stats_.drawCalls;
+  }
+  if (verts.size() > additiveStart) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glUniform1i(u.additive, 1);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(additiveStart), static_cast<GLsizei>(verts.size() - additiveStart));
+    ++stats_.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace tf

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+namespace tf {
+
+class Camera;
+class Light;
+class Material;
+class Mesh;
+class MeshRenderer;
+class ParticleSystem;
+class SkinnedMeshRenderer;
+
+/// What a layer drawn over the 3D view (the UI) gets: the framebuffer size and a counter of
+/// the draw calls it makes. When it runs, depth testing is off, alpha blending is on and the
+/// window's framebuffer is bound with a full viewport.
+struct OverlayContext {
+  int width = 0;
+  int height = 0;
+  int drawCalls = 0;
+};
+
+/// Counts of the last frame.
+struct FrameStats {
+  int drawCalls = 0;     // 3D pass: sky, mesh batches, particle batches
+  int uiDrawCalls = 0;   // reported by overlays
+  int visible = 0;       // mesh renderers that passed culling
+  int culled = 0;
+  int batches = 0;
+  int particles = 0;
+  std::size_t triangles = 0;
+};
+
+/// Draws each frame (render hook): every enabled camera in depth order, the sky, every active
+/// MeshRenderer inside the camera's frustum (batched by material and mesh, instanced) and
+/// every particle system, then the overlays. Without an open RenderDevice it draws nothing,
+/// so headless runs need no GL at all.
+class Renderer : public EngineSystem {
+ public:
+  Renderer();
+  ~Renderer() override;
+
+  void render() override;
+
+  /// Runs after the 3D pass each frame, lowest order first. Returns an id for removeOverlay.
+  using OverlayFn = std::function<void(OverlayContext&)>;
+  int addOverlay(OverlayFn fn, int order = 0);
+  void removeOverlay(int id);
+
+  // Registration (components do this themselves when enabled).
+  void add(MeshRenderer& r);
+  void remove(MeshRenderer& r);
+  void add(Camera& c);
+  void remove(Camera& c);
+  void add(Light& l);
+  void remove(Light& l);
+  void add(ParticleSystem& p);
+  void remove(ParticleSystem& p);
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  /// The first enabled light, or null.
+  Light* sun() const;
+  std::uint64_t nextParticleSeed() { return ++particleSeed_; }
+
+  /// One visible mesh renderer of the frame being built.
+  struct DrawItem {
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    const SkinnedMeshRenderer* skin = nullptr;
+    Mat4 model{1.0f};
+    std::uint64_t key = 0;  // blend/queue, material, mesh
+    float distance = 0.0f;
+  };
+  struct Batch {
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
+
+  /// Culls and sorts for one camera without touching GL (tests and the benchmark use it;
+  /// render() calls it for each camera).
+  void buildFrame(const Camera& camera, float aspect);
+  const std::vector<DrawItem>& drawItems() const { return items_; }
+  const std::vector<Batch>& batches() const { return batches_; }
+  const FrameStats& stats() const { return stats_; }
+
+  /// Draws every camera and the overlays into the bound framebuffer of this size.
+  void renderTo(int width, int height);
+
+ private:
+  struct Gl;
+  void drawCamera(Camera& camera, int width, int height);
+  void drawSky(const Camera& camera, float aspect);
+  void drawBatches(const Camera& camera, float aspect);
+  void drawParticles(const Camera& camera, float aspect);
+  bool ensureGl();
+
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  std::vector<ParticleSystem*> particleSystems_;
+  struct Overlay {
+    int id;
+    int order;
+    OverlayFn fn;
+  };
+  std::vector<Overlay> overlays_;
+  int nextOverlay_ = 1;
+  std::uint64_t particleSeed_ = 0x5eed;
+
+  std::vector<DrawItem> items_;
+  std::vector<Batch> batches_;
+  FrameStats stats_;
+  std::unique_ptr<Gl> gl_;
+};
+
+}  // namespace tf

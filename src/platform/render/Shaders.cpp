@@ -1,0 +1,202 @@
+#include "platform/render/Shaders.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+namespace tf::gl {
+
+namespace {
+GLuint compile(GLenum type, const char* src, std::string* log) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> buf(static_cast<std::size_t>(std::max(len, 1)));
+    glGetShaderInfoLog(s, len, nullptr, buf.data());
+    if (log) *log = buf.data();
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+}  // namespace
+
+unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std::string* log) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, log);
+  if (!vs) return 0;
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, log);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> buf(static_cast<std::size_t>(std::max(len, 1)));
+    glGetProgramInfoLog(p, len, nullptr, buf.data());
+    if (log) *log = buf.data();
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aBone;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform bool uSkinned;
+uniform mat4 uBones[48];
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+  mat4 m = aModel;
+  if (uSkinned) m = aModel * uBones[int(aBone + 0.5)];
+  vec4 w = m * vec4(aPosition, 1.0);
+  vWorld = w.xyz;
+  vNormal = transpose(inverse(mat3(m))) * aNormal;
+  vColor = aColor;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Hemisphere ambient plus up to four directional lights, a touch of wrap so shaded faces keep
+// their shape, linear fog by distance from the camera.
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform bool uUnlit;
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform bool uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPos;
+out vec4 fragColor;
+void main() {
+  vec4 albedo = uColor * vColor;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 c = albedo.rgb;
+  if (!uUnlit) {
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    for (int i = 0; i < uLightCount; ++i) {
+      float d = dot(n, -uLightDir[i]);
+      light += uLightColor[i] * max(d * 0.9 + 0.1, 0.0);
+    }
+    c *= light;
+  }
+  c += uEmission;
+  if (uFog) {
+    float dist = length(vWorld - uCameraPos);
+    float f = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    c = mix(uFogColor, c, f);
+  }
+  fragColor = vec4(c, albedo.a);
+}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uExponent;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+uniform bool uFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float t = dir.y;
+  vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(t, 1.0 / max(uExponent, 0.05)))
+                    : mix(uHorizon, uBottom, pow(-t, 0.5));
+  if (uSunSize > 0.0) {
+    float s = dot(dir, -uSunDir);
+    float disc = smoothstep(cos(uSunSize), cos(uSunSize * 0.7), s);
+    float glow = pow(max(s, 0.0), 64.0) * 0.35;
+    c += uSunColor * (disc + glow);
+  }
+  if (uFog) c = mix(uFogColor, c, smoothstep(0.0, 0.3, abs(t)));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vWorld = aPosition;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform bool uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPos;
+uniform bool uAdditive;
+out vec4 fragColor;
+void main() {
+  float r = length(vUv * 2.0 - 1.0);
+  float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
+  if (a <= 0.003) discard;
+  vec3 c = vColor.rgb;
+  if (uFog) {
+    float dist = length(vWorld - uCameraPos);
+    float f = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    if (uAdditive) a *= f; else c = mix(uFogColor, c, f);
+  }
+  fragColor = vec4(c, a);
+}
+)";
+
+}  // namespace tf::gl

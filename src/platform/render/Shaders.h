@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace tf::gl {
+
+/// Compiles and links a program from vertex and fragment source. Returns 0 and fills `log`
+/// on failure. The GL context must be current.
+unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std::string* log);
+
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+
+}  // namespace tf::gl

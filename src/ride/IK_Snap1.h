@@ -80,6 +80,8 @@ class IK_Snap1 : public Behaviour {
   Vec3 CharacPos(const Vec3& start, const Vec3& end) const;
 
   Coroutine stuntEnd();
+  /// Runs on the bike: the rider's own object is inactive by the time it fires.
+  Coroutine animalCallAfter(float delaySeconds);
 
  private:
   void performStunt(const char* flag);

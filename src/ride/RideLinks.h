@@ -6,6 +6,7 @@
 namespace tf {
 
 class Animator;
+class GameObject;
 class Motorcycle_Controller;
 
 namespace ride::links {
@@ -13,7 +14,10 @@ namespace ride::links {
 /// The camera rig's animator of the game manager, or null.
 Animator* bikeVirtualCamAnimator();
 void setCamFlag(const char* name, bool value);
+bool camFlag(const char* name);
 void setPlayerBike(Motorcycle_Controller* bike);
+/// The game manager's bike, or the last bike that attached the camera.
+Motorcycle_Controller* playerBike();
 /// Index of the chosen rider and bike; -1 leaves the template as it is.
 int currentCharacter();
 int currentVehicle();
@@ -31,6 +35,8 @@ bool hasLastCheckpoint();
 void resetToCheckpoint();
 /// Adds a scored flip to the interface's counters and shows the stunt banner.
 void addFlip(bool back);
+/// Points the carry-away animal at the ragdoll's hips.
+void setAnimalTarget(GameObject& animal, GameObject& hips);
 bool leanBackLocked();
 bool leanForwardLocked();
 

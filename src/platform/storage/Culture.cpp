@@ -131,7 +131,7 @@ std::string Culture::formatFloat(float v) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   std::string out = negative ? "-" : "";
-  if (exponent >= 7 || exponent < -5) {
+  if (exponent >= 7 || exponent <= -5) {
     out += digits[0];
     if (digits.size() > 1) {
       out += '.';

@@ -99,8 +99,10 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view text, std::string
     if (error) *error = std::string(r.description()) + " at byte " + std::to_string(r.offset);
     return std::nullopt;
   }
-  if (!d.root()) {
-    if (error) *error = "no root element";
+  int roots = 0;
+  for (pugi::xml_node n = d.doc_->first_child(); n; n = n.next_sibling()) roots += n.type() == pugi::node_element;
+  if (roots != 1) {
+    if (error) *error = roots == 0 ? "no root element" : "more than one root element";
     return std::nullopt;
   }
   return d;

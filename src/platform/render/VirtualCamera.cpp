@@ -1,0 +1,122 @@
+#include "platform/render/VirtualCamera.h"
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+
+namespace tf {
+
+namespace {
+/// Share of the remaining gap closed in dt for a time constant tau (frame-rate independent).
+float closeFraction(float dt, float tau) {
+  if (dt < 0.0f || tau <= 0.0f) return 1.0f;
+  return 1.0f - std::exp(-dt / tau);
+}
+}  // namespace
+
+CameraRig* VirtualCamera::rig() const {
+  Transform* p = transform().parent();
+  return p ? p->gameObject().GetComponentInParent<CameraRig>() : nullptr;
+}
+
+Transform* VirtualCamera::followTarget() const {
+  if (follow) return &follow->transform();
+  CameraRig* r = rig();
+  return r && r->follow ? &r->follow->transform() : nullptr;
+}
+
+Transform* VirtualCamera::lookAtTarget() const {
+  if (lookAt) return &lookAt->transform();
+  CameraRig* r = rig();
+  return r && r->lookAt ? &r->lookAt->transform() : nullptr;
+}
+
+void VirtualCamera::Step(float dt) {
+  Transform& self = transform();
+  if (Transform* f = followTarget()) {
+    const Vec3 want = f->position() + followOffset;
+    Vec3 p = self.position();
+    p.x += (want.x - p.x) * closeFraction(dt, damping.x);
+    p.y += (want.y - p.y) * closeFraction(dt, damping.y);
+    p.z += (want.z - p.z) * closeFraction(dt, damping.z);
+    self.setPosition(p);
+  }
+  if (Transform* l = lookAtTarget()) {
+    const Vec3 dir = l->position() + lookAtOffset - self.position();
+    if (glm::length(dir) > 1e-5f) {
+      const Quat want = quat::LookRotation(dir);
+      self.setRotation(quat::Slerp(self.rotation(), want, closeFraction(dt, aimDamping)));
+    }
+  }
+}
+
+bool CameraRig::flag(std::string_view name) const {
+  auto it = flags_.find(name);
+  if (it != flags_.end() && it->second) return true;
+  return flagSource && flagSource(name);
+}
+
+std::vector<VirtualCamera*> CameraRig::cameras() const {
+  std::vector<VirtualCamera*> out;
+  for (VirtualCamera* v : gameObject().GetComponentsInChildren<VirtualCamera>()) {
+    if (v->isActiveAndEnabled()) out.push_back(v);
+  }
+  return out;
+}
+
+VirtualCamera* CameraRig::activeCamera() const {
+  VirtualCamera* flagged = nullptr;
+  VirtualCamera* fallback = nullptr;
+  for (VirtualCamera* v : cameras()) {
+    if (v->flag.empty()) {
+      if (!fallback || v->priority > fallback->priority) fallback = v;
+    } else if (flag(v->flag)) {
+      if (!flagged || v->priority > flagged->priority) flagged = v;
+    }
+  }
+  return flagged ? flagged : fallback;
+}
+
+void CameraRig::LateUpdate() { Step(Time::deltaTime()); }
+
+void CameraRig::Step(float dt) {
+  std::vector<VirtualCamera*> views = cameras();
+  VirtualCamera* active = activeCamera();
+  Camera* out = outputCamera ? outputCamera->GetComponent<Camera>() : Camera::main();
+  VirtualCamera* previous = live_.get();
+  if (active != previous && active) {
+    // The subject stays when the view changes: a view with no targets of its own (and none
+    // on the rig) takes over the previous view's.
+    if (previous) {
+      if (!active->followTarget()) active->setFollow(previous->followTarget());
+      if (!active->lookAtTarget()) active->setLookAt(previous->lookAtTarget());
+    }
+    if (out && previous && blendTime > 0.0f) {
+      fromPosition_ = out->transform().position();
+      fromRotation_ = out->transform().rotation();
+      fromFov_ = out->fieldOfView;
+      blendLeft_ = blendTotal_ = blendTime;
+    } else {
+      blendLeft_ = 0.0f;
+      active->Snap();  // the first view starts in place
+    }
+    live_ = active;
+  }
+  for (VirtualCamera* v : views) v->Step(dt);
+  if (!active || !out) return;
+  Vec3 pos = active->transform().position();
+  Quat rot = active->transform().rotation();
+  float fov = active->fieldOfView;
+  if (blendLeft_ > 0.0f) {
+    blendLeft_ = std::max(0.0f, blendLeft_ - std::max(0.0f, dt));
+    const float s = mathf::SmoothStep(0.0f, 1.0f, 1.0f - blendLeft_ / blendTotal_);
+    pos = vec::Lerp(fromPosition_, pos, s);
+    rot = quat::Slerp(fromRotation_, rot, s);
+    fov = mathf::Lerp(fromFov_, fov, s);
+  }
+  out->transform().setPositionAndRotation(pos, rot);
+  out->fieldOfView = fov;
+}
+
+}  // namespace tf

@@ -1,0 +1,40 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/UiSystem.h"
+
+namespace tf {
+
+float Canvas::scaleFactor() const {
+  Vec2 screen = Engine::current().system<UiSystem>().screenSize();
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  float m = mathf::Clamp01(matchWidthOrHeight);
+  float lw = std::log2(screen.x / referenceResolution.x);
+  float lh = std::log2(screen.y / referenceResolution.y);
+  return std::exp2(lw + (lh - lw) * m);
+}
+
+Vec2 Canvas::size() const {
+  return Engine::current().system<UiSystem>().screenSize() / scaleFactor();
+}
+
+Vec2 Canvas::screenToCanvas(Vec2 screenPixels) const {
+  Vec2 screen = Engine::current().system<UiSystem>().screenSize();
+  float s = scaleFactor();
+  return {screenPixels.x / s, (screen.y - screenPixels.y) / s};
+}
+
+Vec2 Canvas::canvasToScreen(Vec2 canvasPoint) const {
+  Vec2 screen = Engine::current().system<UiSystem>().screenSize();
+  float s = scaleFactor();
+  return {canvasPoint.x * s, screen.y - canvasPoint.y * s};
+}
+
+void Canvas::OnEnable() { Engine::current().system<UiSystem>().addCanvas(*this); }
+void Canvas::OnDisable() {
+  if (auto* ui = Engine::current().findSystem<UiSystem>()) ui->removeCanvas(*this);
+}
+
+}  // namespace tf

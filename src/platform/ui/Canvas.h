@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace tf {
+
+/// The root of a UI tree. Its rectangle is the screen in canvas units: the reference
+/// resolution scaled so the screen's height (or width, or a blend) matches it.
+class Canvas : public Component {
+ public:
+  Vec2 referenceResolution{1920.0f, 1080.0f};
+  /// 0 matches the width, 1 the height (the default: landscape phones of every aspect keep
+  /// the same height in canvas units), in between blends logarithmically.
+  float matchWidthOrHeight = 1.0f;
+  /// Canvases draw lowest first; equal orders draw in the order they were enabled.
+  int sortingOrder = 0;
+
+  /// Screen pixels per canvas unit.
+  float scaleFactor() const;
+  /// The canvas rectangle's size in canvas units.
+  Vec2 size() const;
+  /// A screen point in pixels (origin top-left, y down, as touches arrive) in canvas units.
+  Vec2 screenToCanvas(Vec2 screenPixels) const;
+  /// A canvas point to screen pixels (origin top-left).
+  Vec2 canvasToScreen(Vec2 canvasPoint) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace tf

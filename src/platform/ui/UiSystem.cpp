@@ -1,0 +1,258 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/UiRenderer.h"
+#include "platform/render/UiSpriteAtlas.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
+
+namespace tf {
+
+namespace {
+// Canvas units a finger travels before a press inside a scroll view becomes a scroll.
+constexpr float kScrollThreshold = 12.0f;
+}  // namespace
+
+UiSystem::UiSystem() = default;
+UiSystem::~UiSystem() = default;
+
+Vec2 UiSystem::screenSize() const {
+  if (screenOverride_) return *screenOverride_;
+  if (RenderDevice* d = RenderDevice::current()) {
+    return {static_cast<float>(d->drawableWidth()), static_cast<float>(d->drawableHeight())};
+  }
+  return {1920.0f, 1080.0f};
+}
+
+void UiSystem::addCanvas(Canvas& c) {
+  for (const auto& r : canvases_) {
+    if (r.get() == &c) return;
+  }
+  canvases_.emplace_back(&c);
+}
+
+void UiSystem::removeCanvas(Canvas& c) {
+  std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
+}
+
+void UiSystem::walk(GameObject& go, const Rect& parentRect, const Mat3& parentToScreen, float alpha, float ppu,
+                    std::optional<UiClipRect> clip, Canvas& canvas, bool blocks) {
+  if (!go.activeSelf()) return;
+  Rect rect = parentRect;
+  Mat3 toScreen = parentToScreen;
+  if (auto* rt = go.GetComponent<RectTransform>(); rt && !go.GetComponent<Canvas>()) {
+    Mat3 toParent;
+    RectTransform::Layout(*rt, parentRect, rect, toParent);
+    if (auto* sel = go.GetComponent<Selectable>(); sel && sel->visualScale() != 1.0f) {
+      float s = sel->visualScale();
+      Vec2 c = rect.center();
+      Mat3 press(1.0f);
+      press[0][0] = press[1][1] = s;
+      press[2] = Vec3(c.x * (1 - s), c.y * (1 - s), 1);
+      toParent = toParent * press;
+    }
+    toScreen = parentToScreen * toParent;
+  }
+  if (auto* g = go.GetComponent<CanvasGroup>()) {
+    alpha *= mathf::Clamp01(g->alpha);
+    if (!g->blocksRaycasts) blocks = false;
+  }
+  if (alpha <= 0.0f && !blocks) return;
+  for (const auto& c : go.components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g || !g->enabled() || g->destroyRequested()) continue;
+    UiPaint p;
+    p.rect = rect;
+    p.toScreen = toScreen;
+    p.alpha = alpha;
+    p.pixelsPerUnit = ppu;
+    elements_.push_back({g, p, clip, &canvas, blocks && g->raycastTarget});
+  }
+  if (go.GetComponent<RectMask>()) {
+    Vec3 a = toScreen * Vec3(rect.x, rect.y, 1), b = toScreen * Vec3(rect.x + rect.width, rect.y + rect.height, 1);
+    UiClipRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    if (clip) r = {std::max(r.x0, clip->x0), std::max(r.y0, clip->y0), std::min(r.x1, clip->x1), std::min(r.y1, clip->y1)};
+    clip = r;
+  }
+  for (Transform* child : go.transform().children()) {
+    walk(child->gameObject(), rect, toScreen, alpha, ppu, clip, canvas, blocks);
+  }
+}
+
+void UiSystem::collect() {
+  elements_.clear();
+  std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+  std::vector<Canvas*> order;
+  for (const auto& r : canvases_) {
+    Canvas* c = r.get();
+    if (!c->isActiveAndEnabled()) continue;
+    // A canvas inside another canvas is just a container of the outer one.
+    const Transform* p = c->transform().parent();
+    if (p && p->gameObject().GetComponentInParent<Canvas>()) continue;
+    order.push_back(c);
+  }
+  std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  Vec2 screen = screenSize();
+  for (Canvas* c : order) {
+    float s = c->scaleFactor();
+    Mat3 toScreen(1.0f);
+    toScreen[0][0] = toScreen[1][1] = s;
+    Vec2 size = screen / s;
+    walk(c->gameObject(), {0, 0, size.x, size.y}, toScreen, 1.0f, s, std::nullopt, *c, true);
+  }
+}
+
+const UiDrawList& UiSystem::buildDrawList() {
+  collect();
+  list_.clear();
+  for (const Element& e : elements_) {
+    list_.setClip(e.clip);
+    e.graphic->populate(list_, e.paint);
+  }
+  list_.setClip(std::nullopt);
+  graphicCount_ = elements_.size();
+  return list_;
+}
+
+int UiSystem::drawNow(int width, int height) {
+  buildDrawList();
+  if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
+  drawCalls_ = renderer_->draw(list_, width, height, FontLibrary::shared().atlas(), UiSpriteAtlas::shared());
+  return drawCalls_;
+}
+
+void UiSystem::render() {
+  if (!drawInRenderHook) return;
+  RenderDevice* d = RenderDevice::current();
+  if (!d || canvases_.empty()) return;
+  d->bindDefaultFramebuffer();
+  drawNow(d->drawableWidth(), d->drawableHeight());
+}
+
+std::optional<UiSystem::Hit> UiSystem::raycast(Vec2 screenPixels) {
+  collect();
+  Vec2 screen = screenSize();
+  Vec2 p{screenPixels.x, screen.y - screenPixels.y};  // bottom-left origin, like the draw list
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+    if (!it->blocks) continue;
+    const Mat3& m = it->paint.toScreen;
+    if (std::fabs(glm::determinant(m)) < 1e-12f) continue;
+    if (it->clip && (p.x < it->clip->x0 || p.x > it->clip->x1 || p.y < it->clip->y0 || p.y > it->clip->y1)) continue;
+    Vec3 local = glm::inverse(m) * Vec3(p, 1.0f);
+    if (!it->paint.rect.contains({local.x, local.y})) continue;
+    Hit h;
+    h.graphic = it->graphic;
+    h.canvas = it->canvas;
+    h.canvasPoint = it->canvas->screenToCanvas(screenPixels);
+    h.selectable = it->graphic->gameObject().GetComponentInParent<Selectable>();
+    if (h.selectable && !h.selectable->isActiveAndEnabled()) h.selectable = nullptr;
+    h.scroll = it->graphic->gameObject().GetComponentInParent<ScrollRect>();
+    if (h.scroll && !h.scroll->isActiveAndEnabled()) h.scroll = nullptr;
+    return h;
+  }
+  return std::nullopt;
+}
+
+void UiSystem::pointerDown(int pointer, Vec2 px) { queue_.push_back({PointerEvent::Down, pointer, px}); }
+void UiSystem::pointerMove(int pointer, Vec2 px) { queue_.push_back({PointerEvent::Move, pointer, px}); }
+void UiSystem::pointerUp(int pointer, Vec2 px) { queue_.push_back({PointerEvent::Up, pointer, px}); }
+
+UiSystem::PointerState* UiSystem::state(int pointer) {
+  for (auto& s : pointers_) {
+    if (s.pointer == pointer) return &s;
+  }
+  return nullptr;
+}
+
+bool UiSystem::pointerOverUi(int pointer) const {
+  for (const auto& s : pointers_) {
+    if (s.pointer == pointer) return s.overUi;
+  }
+  return false;
+}
+
+void UiSystem::dispatchPointers() {
+  // Handlers may queue more events (tests, scripted input); take the batch first.
+  std::vector<PointerEvent> batch;
+  batch.swap(queue_);
+  for (const PointerEvent& e : batch) handle(e);
+}
+
+void UiSystem::handle(const PointerEvent& e) {
+  PointerState* s = state(e.pointer);
+  if (e.kind == PointerEvent::Down) {
+    if (s) {
+      // A second down without an up (lost event): finish the first press.
+      handle({PointerEvent::Up, e.pointer, e.pos});
+    }
+    pointers_.push_back(PointerState{});
+    s = &pointers_.back();
+    s->pointer = e.pointer;
+    std::optional<Hit> hit = raycast(e.pos);
+    if (!hit) return;
+    s->overUi = true;
+    s->canvas = hit->canvas;
+    s->downCanvas = s->lastCanvas = hit->canvasPoint;
+    s->scroll = hit->scroll;
+    if (hit->selectable && hit->selectable->isInteractableInHierarchy()) {
+      s->pressed = hit->selectable;
+      hit->selectable->pointerDown(e.pointer, hit->canvasPoint);
+    }
+    return;
+  }
+  if (!s) return;
+  Canvas* canvas = s->canvas.get();
+  Vec2 cp = canvas ? canvas->screenToCanvas(e.pos) : Vec2(0.0f);
+  Vec2 delta = cp - s->lastCanvas;
+  s->lastCanvas = cp;
+  Selectable* pressed = s->pressed.get();
+  ScrollRect* scroll = s->scroll.get();
+  auto stillOver = [&](Selectable* sel) {
+    std::optional<Hit> h = raycast(e.pos);
+    return h && h->selectable == sel;
+  };
+
+  if (e.kind == PointerEvent::Move) {
+    if (s->scrolling) {
+      if (scroll) scroll->drag(delta);
+      return;
+    }
+    if (pressed && pressed->capturesDrag()) {
+      pressed->pointerDrag(e.pointer, cp, delta);
+      return;
+    }
+    if (scroll && std::fabs(cp.x - s->downCanvas.x) > kScrollThreshold) {
+      // The finger travels: hand the gesture to the scroll view and cancel the press.
+      if (pressed) pressed->pointerUp(e.pointer, cp, false);
+      s->pressed.reset();
+      s->scrolling = true;
+      scroll->beginDrag();
+      scroll->drag(cp - s->downCanvas);
+      return;
+    }
+    if (pressed && !stillOver(pressed)) {
+      pressed->pointerUp(e.pointer, cp, false);
+      s->pressed.reset();
+    }
+    return;
+  }
+
+  // Up
+  if (s->scrolling && scroll) scroll->endDrag();
+  if (pressed) pressed->pointerUp(e.pointer, cp, stillOver(pressed));
+  std::erase_if(pointers_, [&](const PointerState& p) { return p.pointer == e.pointer; });
+}
+
+void UiSystem::beginFrame() { dispatchPointers(); }
+
+}  // namespace tf

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiSystem.h"
+
+using namespace tf;
+
+namespace {
+
+GameObject& element(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                    Vec2 pivot = {0.5f, 0.5f}) {
+  GameObject& go = GameObject::Create(name, &parent.transform());
+  go.AddComponent<RectTransform>().place(anchor, pos, size, pivot);
+  return go;
+}
+
+Button& button(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+  GameObject& go = element(name, parent, anchor, pos, size);
+  go.AddComponent<Image>();
+  return go.AddComponent<Button>();
+}
+
+class UiLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    canvasObject = &GameObject::Create("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvas = &canvasObject->AddComponent<Canvas>();
+  }
+  UiSystem& ui() { return engine.system<UiSystem>(); }
+  void tap(Vec2 px, int finger = 0) {
+    ui().pointerDown(finger, px);
+    ui().pointerUp(finger, px);
+    engine.frame(16666);
+  }
+  Engine engine;
+  GameObject* canvasObject = nullptr;
+  Canvas* canvas = nullptr;
+};
+
+struct ScreenCase {
+  Vec2 screen;
+  float scale;       // pixels per canvas unit
+  float canvasWidth; // canvas units
+};
+
+TEST_F(UiLayoutTest, ScalesByHeightAndPlacesAnchoredCornersOnEveryAspect) {
+  GameObject& topRight = element("pause", *canvasObject, {1, 1}, {-60, -60}, {100, 100});
+  GameObject& bottomLeft = element("gas", *canvasObject, {0, 0}, {20, 20}, {200, 150}, {0, 0});
+  topRight.AddComponent<Image>();
+  GameObject& bar = element("bar", *canvasObject, {0, 1}, {0, 0}, {0, 0});
+  bar.GetComponent<RectTransform>()->stretch({0, 1}, {1, 1}, {40, -90}, {-40, -30});
+
+  for (const ScreenCase& c : {ScreenCase{{1280, 720}, 720.0f / 1080.0f, 1920.0f},
+                              ScreenCase{{2560, 1080}, 1.0f, 2560.0f},
+                              ScreenCase{{1920, 1080}, 1.0f, 1920.0f}}) {
+    SCOPED_TRACE(c.screen.x);
+    ui().setScreenSize(c.screen);
+    EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
+    EXPECT_NEAR(canvas->size().x, c.canvasWidth, 1e-2f);
+    EXPECT_NEAR(canvas->size().y, 1080.0f, 1e-2f);
+
+    Vec2 k[4];
+    topRight.GetComponent<RectTransform>()->canvasCorners(k);
+    EXPECT_NEAR(k[2].x, c.canvasWidth - 10, 1e-2f);  // right edge 10 units in from the screen's
+    EXPECT_NEAR(k[2].y, 1070, 1e-2f);
+    bottomLeft.GetComponent<RectTransform>()->canvasCorners(k);
+    EXPECT_NEAR(k[0].x, 20, 1e-3f);
+    EXPECT_NEAR(k[2].y, 170, 1e-3f);
+    Rect r = bar.GetComponent<RectTransform>()->rect();
+    EXPECT_NEAR(r.width, c.canvasWidth - 80, 1e-2f);
+    EXPECT_NEAR(r.height, 60, 1e-3f);
+
+    // Screen pixels (origin top-left) of the pause button's centre hit it; 60 units further
+    // left (past its edge) miss it.
+    Vec2 centre = canvas->canvasToScreen({c.canvasWidth - 60, 1080 - 60});
+    EXPECT_NEAR(centre.x, c.screen.x - 60 * c.scale, 1e-2f);
+    EXPECT_NEAR(centre.y, 60 * c.scale, 1e-2f);
+    auto hit = ui().raycast(centre);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->graphic->gameObject(), &topRight);
+    EXPECT_FALSE(ui().raycast({centre.x - 60 * c.scale, centre.y}));
+  }
+}
+
+TEST_F(UiLayoutTest, TapsClickTheTopmostInteractableButtonOnly) {
+  ui().setScreenSize({1280, 720});
+  int under = 0, over = 0;
+  Button& below = button("below", *canvasObject, {0.5f, 0.5f}, {0, 0}, {300, 300});
+  Button& above = button("above", *canvasObject, {0.5f, 0.5f}, {100, 0}, {200, 200});
+  below.onClick.AddListener([&] { ++under; });
+  above.onClick.AddListener([&] { ++over; });
+  int sounds = 0;
+  Button::clickSoundHook() = [&] { ++sounds; };
+
+  Vec2 overlap = canvas->canvasToScreen({960 + 100, 540});
+  Vec2 belowOnly = canvas->canvasToScreen({960 - 120, 540});
+  tap(overlap);
+  tap(belowOnly);
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 1);
+  EXPECT_EQ(sounds, 2);
+
+  above.setInteractable(false);  // a disabled button still covers the one below
+  tap(overlap);
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 1);
+
+  below.gameObject().AddComponent<CanvasGroup>().interactable = false;
+  tap(belowOnly);
+  EXPECT_EQ(under, 1);
+  Button::clickSoundHook() = nullptr;
+}
+
+TEST_F(UiLayoutTest, HeldButtonsFollowEachFingerAndReleaseWhenSlidOff) {
+  ui().setScreenSize({2560, 1080});
+  Button& gas = button("Accelerate", *canvasObject, {1, 0}, {-150, 150}, {200, 200});
+  Button& brake = button("Brake", *canvasObject, {0, 0}, {150, 150}, {200, 200});
+  std::vector<std::string> events;
+  gas.onPointerDown.AddListener([&] { events.push_back("gas down"); });
+  gas.onPointerUp.AddListener([&] { events.push_back("gas up"); });
+  brake.onPointerDown.AddListener([&] { events.push_back("brake down"); });
+  brake.onPointerUp.AddListener([&] { events.push_back("brake up"); });
+  int clicks = 0;
+  gas.onClick.AddListener([&] { ++clicks; });
+
+  Vec2 gasPx = canvas->canvasToScreen({2560 - 150, 150});
+  Vec2 brakePx = canvas->canvasToScreen({150, 150});
+  ui().pointerDown(1, gasPx);
+  ui().pointerDown(2, brakePx);
+  engine.frame(16666);
+  EXPECT_TRUE(gas.isPressed());
+  EXPECT_TRUE(brake.isPressed());
+  EXPECT_TRUE(ui().pointerOverUi(1));
+
+  ui().pointerUp(2, brakePx);
+  ui().pointerMove(1, {gasPx.x - 500, gasPx.y});  // slides off the throttle
+  engine.frame(16666);
+  EXPECT_FALSE(gas.isPressed());
+  EXPECT_FALSE(brake.isPressed());
+  ui().pointerUp(1, {gasPx.x - 500, gasPx.y});
+  engine.frame(16666);
+  EXPECT_EQ(clicks, 0) << "a finger that slid off is no tap";
+  EXPECT_EQ(events, (std::vector<std::string>{"gas down", "brake down", "brake up", "gas up"}));
+
+  // Hiding a held button lets go of it.
+  ui().pointerDown(3, gasPx);
+  engine.frame(16666);
+  gas.gameObject().SetActive(false);
+  EXPECT_FALSE(gas.isPressed());
+  EXPECT_EQ(events.back(), "gas up");
+}
+
+TEST_F(UiLayoutTest, ScrollViewMovesByNormalizedPositionAndByDragAndCancelsTaps) {
+  ui().setScreenSize({1280, 720});
+  GameObject& view = element("levels", *canvasObject, {0.5f, 0.5f}, {0, 0}, {1000, 400});
+  view.AddComponent<Image>();
+  ScrollRect& scroll = view.AddComponent<ScrollRect>();
+  GameObject& content = element("content", view, {0, 0.5f}, {0, 0}, {3000, 400}, {0, 0.5f});
+  scroll.content = content.GetComponent<RectTransform>();
+  Button& first = button("level1", content, {0, 0.5f}, {150, 0}, {200, 200});
+  int clicks = 0;
+  first.onClick.AddListener([&] { ++clicks; });
+
+  EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 0.0f, 1e-5f);
+  scroll.setHorizontalNormalizedPosition(1.0f);
+  EXPECT_NEAR(content.GetComponent<RectTransform>()->anchoredPosition.x, -2000.0f, 1e-2f);
+  scroll.setHorizontalNormalizedPosition(0.25f);
+  EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 0.25f, 1e-5f);
+  scroll.setHorizontalNormalizedPosition(0.0f);
+
+  // The level button sits inside the viewport: a tap clicks it; a drag scrolls instead.
+  Vec2 px = canvas->canvasToScreen({960 - 500 + 150, 540});
+  tap(px);
+  EXPECT_EQ(clicks, 1);
+  ui().pointerDown(0, px);
+  engine.frame(16666);
+  EXPECT_TRUE(first.isPressed());
+  float s = canvas->scaleFactor();
+  ui().pointerMove(0, {px.x - 100 * s, px.y});
+  engine.frame(16666);
+  ui().pointerMove(0, {px.x - 300 * s, px.y});
+  engine.frame(16666);
+  EXPECT_FALSE(first.isPressed());
+  EXPECT_TRUE(scroll.dragging());
+  EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 300.0f / 2000.0f, 1e-3f);
+  ui().pointerUp(0, {px.x - 300 * s, px.y});
+  engine.frame(16666);
+  EXPECT_EQ(clicks, 1);
+  // It glides on after the release, then rests; it never leaves 0–1.
+  float released = scroll.horizontalNormalizedPosition();
+  for (int i = 0; i < 300; ++i) engine.frame(16666);
+  EXPECT_GT(scroll.horizontalNormalizedPosition(), released);
+  EXPECT_LE(scroll.horizontalNormalizedPosition(), 1.0f);
+  EXPECT_EQ(scroll.velocity(), 0.0f);
+
+  // Content outside the viewport is clipped away from touches.
+  scroll.setHorizontalNormalizedPosition(1.0f);
+  EXPECT_FALSE(ui().raycast(canvas->canvasToScreen({960 - 500 - 50, 540})));
+}
+
+TEST_F(UiLayoutTest, SliderFollowsTheFingerAndLaysOutFillAndHandle) {
+  ui().setScreenSize({2560, 1080});
+  GameObject& bar = element("progress", *canvasObject, {0.5f, 0.5f}, {0, 0}, {800, 40});
+  bar.AddComponent<Image>();
+  GameObject& fill = element("fill", bar, {0, 0}, {0, 0}, {0, 0});
+  fill.GetComponent<RectTransform>()->stretch();
+  GameObject& handle = element("handle", bar, {0, 0.5f}, {0, 0}, {40, 40});
+  Slider& slider = bar.AddComponent<Slider>();
+  slider.fillRect = fill.GetComponent<RectTransform>();
+  slider.handleRect = handle.GetComponent<RectTransform>();
+  std::vector<float> seen;
+  slider.onValueChanged = [&](float v) { seen.push_back(v); };
+
+  slider.setValue(0.25f);
+  EXPECT_NEAR(fill.GetComponent<RectTransform>()->rect().width, 200.0f, 1e-3f);
+  Vec2 k[4];
+  handle.GetComponent<RectTransform>()->canvasCorners(k);
+  EXPECT_NEAR((k[0].x + k[1].x) * 0.5f, 1280 - 400 + 200, 1e-2f);
+  slider.setValue(7.0f);
+  EXPECT_EQ(slider.value(), 1.0f);
+
+  Vec2 at = canvas->canvasToScreen({1280 - 400 + 600, 540});
+  ui().pointerDown(0, at);
+  engine.frame(16666);
+  EXPECT_NEAR(slider.value(), 0.75f, 1e-4f);
+  ui().pointerMove(0, canvas->canvasToScreen({1280 - 400 + 80, 540}));
+  engine.frame(16666);
+  EXPECT_NEAR(slider.value(), 0.1f, 1e-4f);
+  ui().pointerUp(0, at);
+  engine.frame(16666);
+  EXPECT_EQ(seen.size(), 4u);
+
+  slider.setInteractable(false);  // a progress bar only shows
+  ui().pointerDown(0, at);
+  engine.frame(16666);
+  EXPECT_NEAR(slider.value(), 0.1f, 1e-4f);
+}
+
+TEST_F(UiLayoutTest, TurnedAndScaledElementsHitWhereTheyAreDrawn) {
+  ui().setScreenSize({1280, 720});
+  GameObject& card = element("card", *canvasObject, {0.5f, 0.5f}, {0, 0}, {400, 100});
+  card.AddComponent<Image>();
+  card.transform().setLocalEulerAngles({0, 0, 90});  // now tall and narrow
+  card.transform().setLocalScale({1.5f, 1.5f, 1});
+  EXPECT_TRUE(ui().raycast(canvas->canvasToScreen({960, 540 + 280})));
+  EXPECT_FALSE(ui().raycast(canvas->canvasToScreen({960 + 150, 540})));
+  EXPECT_TRUE(card.GetComponent<RectTransform>()->containsCanvasPoint({960 + 60, 540 - 250}));
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Log.h"
+
+namespace tf {
+
+namespace {
+
+class NullDevice final : public AudioDevice {
+ public:
+  bool isNull() const override { return true; }
+  int play(const AudioClip&, float, bool) override { return next_++ & 0x3fffffff; }
+  void stop(int) override {}
+  void setVolume(int, float) override {}
+  void pause(bool) override {}
+  void forget(const AudioClip&) override {}
+
+ private:
+  int next_ = 0;
+};
+
+/// SDL_mixer channels. A voice handle carries the channel and a generation, so a handle
+/// kept after its sound ended never stops the next sound on that channel.
+class MixerDevice final : public AudioDevice {
+ public:
+  static constexpr int kChannels = 32;
+
+  MixerDevice() : generation_(kChannels, 0), playing_(kChannels, nullptr) {}
+  ~MixerDevice() override {
+    Mix_HaltChannel(-1);
+    for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  bool isNull() const override { return false; }
+
+  int play(const AudioClip& clip, float volume, bool loop) override {
+    Mix_Chunk* chunk = chunkFor(clip);
+    if (!chunk) return -1;
+    const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: the sound is dropped
+    generation_[static_cast<std::size_t>(ch)] += 1;
+    playing_[static_cast<std::size_t>(ch)] = &clip;
+    Mix_Volume(ch, toMix(volume));
+    return generation_[static_cast<std::size_t>(ch)] * kChannels + ch;
+  }
+
+  void stop(int voice) override {
+    if (const int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
+  }
+
+  void setVolume(int voice, float volume) override {
+    if (const int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, toMix(volume));
+  }
+
+  void pause(bool paused) override {
+    if (paused) {
+      Mix_Pause(-1);
+    } else {
+      Mix_Resume(-1);
+    }
+  }
+
+  void forget(const AudioClip& clip) override {
+    for (int ch = 0; ch < kChannels; ++ch) {
+      if (playing_[static_cast<std::size_t>(ch)] == &clip) {
+        Mix_HaltChannel(ch);
+        playing_[static_cast<std::size_t>(ch)] = nullptr;
+      }
+    }
+    auto it = chunks_.find(&clip);
+    if (it != chunks_.end()) {
+      Mix_FreeChunk(it->second.chunk);
+      chunks_.erase(it);
+    }
+  }
+
+ private:
+  struct Chunk {
+    std::vector<Sint16> pcm;  // interleaved stereo at the device rate
+    Mix_Chunk* chunk = nullptr;
+  };
+
+  static int toMix(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+  int channelOf(int voice) const {
+    if (voice < 0) return -1;
+    const int ch = voice % kChannels;
+    return generation_[static_cast<std::size_t>(ch)] == voice / kChannels ? ch : -1;
+  }
+
+  Mix_Chunk* chunkFor(const AudioClip& clip) {
+    auto it = chunks_.find(&clip);
+    if (it != chunks_.end()) return it->second.chunk;
+    if (clip.samples().empty()) return nullptr;
+    Chunk c;
+    c.pcm.resize(clip.samples().size() * 2);
+    for (std::size_t i = 0; i < clip.samples().size(); ++i) {
+      const float v = std::clamp(clip.samples()[i], -1.0f, 1.0f);
+      const auto s = static_cast<Sint16>(std::lround(v * 32767.0f));
+      c.pcm[2 * i] = s;
+      c.pcm[2 * i + 1] = s;
+    }
+    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()), static_cast<Uint32>(c.pcm.size() * sizeof(Sint16)));
+    if (!c.chunk) {
+      Log::warnOnce("audio.chunk", std::string("Audio: cannot load a clip: ") + Mix_GetError());
+      return nullptr;
+    }
+    Mix_Chunk* out = c.chunk;
+    chunks_.emplace(&clip, std::move(c));
+    return out;
+  }
+
+  std::vector<int> generation_;
+  std::vector<const AudioClip*> playing_;
+  std::map<const AudioClip*, Chunk> chunks_;
+};
+
+std::unique_ptr<AudioDevice>& slot() {
+  static std::unique_ptr<AudioDevice> d = std::make_unique<NullDevice>();
+  return d;
+}
+
+}  // namespace
+
+AudioDevice& AudioDevice::instance() { return *slot(); }
+
+bool AudioDevice::open() {
+  if (!slot()->isNull()) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::warnOnce("audio.open", std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
+    return false;
+  }
+  // Exactly the format the clips are converted to: no changes allowed.
+  if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    Log::warnOnce("audio.open", std::string("Audio: no sound device (") + Mix_GetError() + "); playing silently");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(MixerDevice::kChannels);
+  slot() = std::make_unique<MixerDevice>();
+  return true;
+}
+
+void AudioDevice::close() {
+  if (slot()->isNull()) return;
+  slot() = std::make_unique<NullDevice>();
+}
+
+}  // namespace tf

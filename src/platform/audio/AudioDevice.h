@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tf {
+
+class AudioClip;
+
+/// Where sound goes. The mixer device plays through SDL_mixer; the null device plays
+/// nothing but accepts the same calls, so headless runs and tests behave the same.
+/// One device per process.
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+
+  virtual bool isNull() const = 0;
+  /// Starts a clip on a free voice; returns the voice or -1 when none is free.
+  virtual int play(const AudioClip& clip, float volume, bool loop) = 0;
+  virtual void stop(int voice) = 0;
+  virtual void setVolume(int voice, float volume) = 0;
+  virtual void pause(bool paused) = 0;
+  /// A clip is going away: stop voices that use it and drop anything cached for it.
+  virtual void forget(const AudioClip& clip) = 0;
+
+  /// The process's device: the null device until open() succeeds.
+  static AudioDevice& instance();
+  /// Opens the sound card through SDL_mixer. On failure logs once and keeps the null
+  /// device. Returns whether a real device is open.
+  static bool open();
+  /// Back to the null device (shut-down, tests).
+  static void close();
+};
+
+}  // namespace tf

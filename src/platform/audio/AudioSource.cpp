@@ -1,0 +1,146 @@
+#include "platform/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
+
+namespace tf {
+
+namespace {
+
+float gMasterVolume = 1.0f;
+bool gPaused = false;
+
+std::int64_t nowMicros() { return Engine::exists() ? Engine::current().clock().realMicros : 0; }
+
+}  // namespace
+
+float AudioListener::volume() { return gMasterVolume; }
+void AudioListener::setVolume(float v) { gMasterVolume = std::clamp(v, 0.0f, 1.0f); }
+bool AudioListener::pause() { return gPaused; }
+void AudioListener::setPause(bool paused) {
+  if (paused == gPaused) return;
+  gPaused = paused;
+  AudioDevice::instance().pause(paused);
+}
+
+AudioSource::AudioSource() = default;
+
+AudioSource::~AudioSource() {
+  for (Voice& v : voices_) stopVoice(v);
+  if (Engine::exists()) {
+    if (auto* s = Engine::current().findSystem<AudioSystem>()) s->remove(*this);
+  }
+}
+
+void AudioSource::setClip(std::shared_ptr<const AudioClip> c) {
+  clip = c.get();
+  clipKeep_ = std::move(c);
+}
+
+void AudioSource::OnEnable() {
+  if (Engine::exists()) Engine::current().system<AudioSystem>().add(*this);
+  if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() {
+  Stop();
+  for (Voice& v : voices_) stopVoice(v);
+  voices_.clear();
+  if (Engine::exists()) {
+    if (auto* s = Engine::current().findSystem<AudioSystem>()) s->remove(*this);
+  }
+}
+
+void AudioSource::startVoice(const AudioClip* c, std::shared_ptr<const AudioClip> keep, float scale, bool lp, bool main) {
+  if (!c || c->sampleCount() == 0) return;
+  Voice v;
+  v.clip = c;
+  v.keep = std::move(keep);
+  v.scale = scale;
+  v.loop = lp;
+  v.main = main;
+  v.startMicros = nowMicros();
+  const float vol = mute ? 0.0f : volume * scale * AudioListener::volume();
+  v.deviceVoice = AudioDevice::instance().play(*c, vol, lp);
+  voices_.push_back(std::move(v));
+}
+
+void AudioSource::Play() {
+  if (!isActiveAndEnabled()) {
+    Log::warnOnce("audio.play.inactive", "Audio: Play on an inactive source is ignored");
+    return;
+  }
+  Stop();  // Play restarts the main clip
+  if (!clip) return;
+  // Keep the clip alive while it sounds if it was set through setClip.
+  std::shared_ptr<const AudioClip> keep = clipKeep_.get() == clip ? clipKeep_ : nullptr;
+  startVoice(clip, std::move(keep), 1.0f, loop, true);
+}
+
+void AudioSource::Stop() {
+  for (Voice& v : voices_) {
+    if (v.main) stopVoice(v);
+  }
+  std::erase_if(voices_, [](const Voice& v) { return v.main; });
+}
+
+void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
+  if (!oneShot || !isActiveAndEnabled()) return;
+  startVoice(oneShot, nullptr, volumeScale, false, false);
+}
+
+void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale) {
+  if (!oneShot || !isActiveAndEnabled()) return;
+  startVoice(oneShot.get(), oneShot, volumeScale, false, false);
+}
+
+bool AudioSource::voiceAlive(const Voice& v) const {
+  return v.loop || nowMicros() - v.startMicros < v.clip->lengthMicros();
+}
+
+void AudioSource::stopVoice(Voice& v) {
+  if (v.deviceVoice >= 0) AudioDevice::instance().stop(v.deviceVoice);
+  v.deviceVoice = -1;
+}
+
+bool AudioSource::isPlaying() const {
+  return std::any_of(voices_.begin(), voices_.end(), [this](const Voice& v) { return voiceAlive(v); });
+}
+
+float AudioSource::time() const {
+  for (const Voice& v : voices_) {
+    if (!v.main) continue;
+    const std::int64_t len = std::max<std::int64_t>(1, v.clip->lengthMicros());
+    std::int64_t t = nowMicros() - v.startMicros;
+    t = v.loop ? t % len : std::min(t, len);
+    return static_cast<float>(t) * 1e-6f;
+  }
+  return 0.0f;
+}
+
+void AudioSource::refresh() {
+  std::erase_if(voices_, [this](Voice& v) {
+    if (voiceAlive(v)) return false;
+    stopVoice(v);
+    return true;
+  });
+  const float master = AudioListener::volume();
+  for (const Voice& v : voices_) {
+    AudioDevice::instance().setVolume(v.deviceVoice, mute ? 0.0f : volume * v.scale * master);
+  }
+}
+
+void AudioSystem::add(AudioSource& s) {
+  if (std::find(sources_.begin(), sources_.end(), &s) == sources_.end()) sources_.push_back(&s);
+}
+
+void AudioSystem::remove(AudioSource& s) { std::erase(sources_, &s); }
+
+void AudioSystem::endFrame() {
+  for (AudioSource* s : sources_) s->refresh();
+}
+
+}  // namespace tf

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace tf {
+
+class AudioClip;
+
+/// Plays clips from an object: one main clip (Play/Stop, loop) and any number of
+/// overlapping one-shots. Whether it is playing is tracked by time on the engine's real
+/// clock, the same with or without a sound card.
+class AudioSource final : public Component {
+ public:
+  AudioSource();
+  ~AudioSource() override;
+
+  const AudioClip* clip = nullptr;
+  /// 0–1; changes apply to the sounds already playing.
+  float volume = 1.0f;
+  bool loop = false;
+  bool playOnAwake = false;
+  bool mute = false;
+
+  /// Keeps a shared clip alive for as long as this source refers to it.
+  void setClip(std::shared_ptr<const AudioClip> c);
+
+  void Play();
+  void Stop();
+  /// Main clip or any one-shot still sounding.
+  bool isPlaying() const;
+  /// Plays a clip once over whatever is playing; volumeScale multiplies volume.
+  void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1.0f);
+  void PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale = 1.0f);
+  /// Seconds into the main clip.
+  float time() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  struct Voice {
+    const AudioClip* clip = nullptr;
+    std::shared_ptr<const AudioClip> keep;
+    int deviceVoice = -1;
+    std::int64_t startMicros = 0;
+    float scale = 1.0f;
+    bool loop = false;
+    bool main = false;
+  };
+  /// Updates device volumes and retires finished voices (called by the audio system).
+  void refresh();
+
+ private:
+  void startVoice(const AudioClip* c, std::shared_ptr<const AudioClip> keep, float scale, bool loop, bool main);
+  bool voiceAlive(const Voice& v) const;
+  void stopVoice(Voice& v);
+
+  std::shared_ptr<const AudioClip> clipKeep_;
+  std::vector<Voice> voices_;
+};
+
+/// Global sound settings: master volume and pause (the listener of the scene).
+class AudioListener {
+ public:
+  static float volume();
+  static void setVolume(float v);
+  static bool pause();
+  static void setPause(bool paused);
+};
+
+/// Keeps the engine's sources in step with the device once per frame.
+class AudioSystem final : public EngineSystem {
+ public:
+  void add(AudioSource& s);
+  void remove(AudioSource& s);
+  void endFrame() override;
+  std::size_t sourceCount() const { return sources_.size(); }
+
+ private:
+  std::vector<AudioSource*> sources_;
+};
+
+}  // namespace tf

@@ -1,0 +1,47 @@
+#include "platform/audio/ClipLibrary.h"
+
+#include <chrono>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Synth.h"
+#include "platform/core/Log.h"
+
+namespace tf {
+
+ClipLibrary& ClipLibrary::instance() {
+  // Never destroyed: clips outlive every source, even ones torn down at exit.
+  static ClipLibrary* lib = new ClipLibrary();
+  return *lib;
+}
+
+ClipLibrary::ClipLibrary() {
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto& s : synth::MakeAll()) {
+    auto clip = std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable);
+    clips_.emplace(s.name, std::move(clip));
+  }
+  millis_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::shared_ptr<const AudioClip> ClipLibrary::get(std::string_view name) const {
+  auto it = clips_.find(name);
+  if (it == clips_.end()) {
+    Log::warnOnce(std::string("audio.clip.") + std::string(name), "Audio: no clip named " + std::string(name));
+    return nullptr;
+  }
+  return it->second;
+}
+
+const AudioClip* ClipLibrary::rolling(std::string_view surfaceTag) const {
+  if (surfaceTag == "dirt") return clip(clips::kRollDirt);
+  if (surfaceTag == "wood") return clip(clips::kRollWood);
+  return clip(clips::kRollStreet);
+}
+
+std::vector<std::string> ClipLibrary::names() const {
+  std::vector<std::string> out;
+  for (const auto& [n, c] : clips_) out.push_back(n);
+  return out;
+}
+
+}  // namespace tf

@@ -58,8 +58,8 @@ void grid(Mesh& m, int cols, int rows, const std::uint8_t col[4], F&& surface) {
     for (int c = 0; c < cols; ++c) {
       std::uint32_t a = base + r * stride + c, b = a + 1, d = a + stride, e = d + 1;
       // Skip triangles collapsed at a pole.
-      if (m.vertices[a].position != m.vertices[b].position) tri(m, a, e, b);
-      if (m.vertices[d].position != m.vertices[e].position) tri(m, a, d, e);
+      if (glm::length(m.vertices[a].position - m.vertices[b].position) > 1e-6f) tri(m, a, e, b);
+      if (glm::length(m.vertices[d].position - m.vertices[e].position) > 1e-6f) tri(m, a, d, e);
     }
   }
 }
@@ -143,7 +143,7 @@ MeshPtr Cylinder(float radius, float height, int segments, const Color& color, b
   grid(*m, segments, 1, c, [&](float u, float v, Vec3& p, Vec3& n) {
     float a = u * kTau;
     n = Vec3(std::cos(a), 0, -std::sin(a));
-    p = Vec3(n.x * radius, -hy + v * height, n.z * radius);
+    p = Vec3(n.x * radius, hy - v * height, n.z * radius);  // top row first, like the sphere
   });
   for (int side = 0; side < 2; ++side) {
     const float y = side ? hy : -hy;
@@ -264,6 +264,7 @@ MeshPtr ExtrudeProfile(const std::vector<Vec2>& line, float bottom, float depth,
     quad(*m, Vec3(a, hz), Vec3(b, hz), Vec3(b, -hz), Vec3(a, -hz), n, ct);
     quad(*m, Vec3(a.x, bottom, hz), Vec3(b.x, bottom, hz), Vec3(b, hz), Vec3(a, hz), Vec3(0, 0, 1), cs);
     quad(*m, Vec3(b.x, bottom, -hz), Vec3(a.x, bottom, -hz), Vec3(a, -hz), Vec3(b, -hz), Vec3(0, 0, -1), cs);
+    quad(*m, Vec3(a.x, bottom, -hz), Vec3(b.x, bottom, -hz), Vec3(b.x, bottom, hz), Vec3(a.x, bottom, hz), Vec3(0, -1, 0), cs);
   }
   const Vec2 &f = line.front(), &l = line.back();
   quad(*m, Vec3(f.x, bottom, -hz), Vec3(f.x, bottom, hz), Vec3(f, hz), Vec3(f, -hz), Vec3(-1, 0, 0), cs);

@@ -62,14 +62,15 @@ class PhysicsWorld final : public EngineSystem {
   void addBody(Rigidbody& rb);
   void removeBody(Rigidbody& rb);
   void bodyChanged(Rigidbody& rb);
+  void bodySettingsChanged(Rigidbody& rb);
   void addJoint(Joint& j);
   void removeJoint(Joint& j);
 
   struct Impl;
 
  private:
+  Vec3 gravity_{0.0f, -9.81f, 0.0f};  // before impl_: the world reads it when made
   std::unique_ptr<Impl> impl_;
-  Vec3 gravity_{0.0f, -9.81f, 0.0f};
 };
 
 }  // namespace tf

@@ -1,0 +1,94 @@
+#pragma once
+
+// Bullet lives behind this header; only the physics folder's sources include it.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/physics/PhysicsTypes.h"
+
+namespace tf {
+
+class Collider;
+class Joint;
+class Rigidbody;
+class Transform;
+
+namespace detail {
+
+inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(const Quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+/// A collider's built shape and the data it points into.
+struct ShapeRecord {
+  std::unique_ptr<btCollisionShape> shape;
+  // Triangle meshes reference these arrays.
+  std::vector<btScalar> vertices;
+  std::vector<int> indices;
+  std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+  std::unique_ptr<btTriangleInfoMap> edgeInfo;
+  bool triangleMesh = false;
+};
+
+/// One collision object in the Bullet world: a static collider, a trigger, or a body.
+struct PhysObject {
+  enum class Kind { Static, Trigger, Body };
+  Kind kind = Kind::Static;
+  std::uint64_t serial = 0;
+  std::unique_ptr<btCollisionObject> co;  // a btRigidBody for Kind::Body
+  Rigidbody* rb = nullptr;                // Body: the body; Trigger: the body it rides on, if any
+  Collider* collider = nullptr;           // Static/Trigger: its collider; Body: the direct single shape
+  std::vector<Collider*> children;        // Body: colliders in compound order
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionShape> emptyShape;
+  Transform* transform = nullptr;  // whose pose this object follows
+  std::uint64_t seenChange = ~0ull;
+  bool inWorld = false;
+  bool shapeDirty = true;
+  Vec3 preVelocity{0.0f};
+
+  btRigidBody* body() const { return kind == Kind::Body ? static_cast<btRigidBody*>(co.get()) : nullptr; }
+  /// The collider hit at a contact or query index (compound child index for bodies).
+  Collider* colliderAt(int index) const {
+    if (collider) return collider;
+    if (index >= 0 && static_cast<std::size_t>(index) < children.size()) return children[static_cast<std::size_t>(index)];
+    return children.empty() ? nullptr : children.front();
+  }
+  int layer() const;
+  bool dynamic() const;
+  bool hasBody() const { return rb != nullptr; }
+};
+
+inline PhysObject* objectOf(const btCollisionObject* co) {
+  return co ? static_cast<PhysObject*>(co->getUserPointer()) : nullptr;
+}
+
+struct JointRecord {
+  std::unique_ptr<btTypedConstraint> constraint;
+  btJointFeedback feedback;
+  Ref<Rigidbody> own;
+  Ref<Rigidbody> connected;
+  bool toWorld = false;
+  Vec3 builtAnchor{0.0f};
+  Vec3 builtAxis{0.0f};
+  Vec3 builtSecondary{0.0f};
+  bool builtCollision = false;
+  float hingeSpringSign = 1.0f;
+};
+
+}  // namespace detail
+}  // namespace tf

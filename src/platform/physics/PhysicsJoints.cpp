@@ -1,0 +1,198 @@
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace tf {
+
+using detail::JointRecord;
+using detail::PhysObject;
+using detail::fromBt;
+using detail::toBt;
+
+namespace {
+
+// A frame at `anchor` (object-local, scaled) whose x axis is `x` and y axis close to `y`,
+// expressed in the Bullet body's space (origin at the centre of mass).
+btTransform jointFrame(const Rigidbody& rb, const Vec3& anchor, Vec3 x, Vec3 y) {
+  x = vec::Normalized(x);
+  if (glm::length(x) < 0.5f) x = Vec3(1, 0, 0);
+  y = y - x * glm::dot(x, y);
+  if (glm::length(y) < 1e-4f) y = std::fabs(x.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), y = y - x * glm::dot(x, y);
+  y = vec::Normalized(y);
+  Vec3 z = glm::cross(x, y);
+  btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+  Vec3 local = anchor * rb.transform().lossyScale() - rb.centerOfMass();
+  return btTransform(basis, toBt(local));
+}
+
+// The hinge turns about the frame's z axis.
+btTransform hingeFrame(const Rigidbody& rb, const Vec3& anchor, const Vec3& axis) {
+  Vec3 z = vec::Normalized(axis);
+  if (glm::length(z) < 0.5f) z = Vec3(0, 0, 1);
+  Vec3 x = std::fabs(z.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+  x = vec::Normalized(x - z * glm::dot(z, x));
+  Vec3 y = glm::cross(z, x);
+  btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+  Vec3 local = anchor * rb.transform().lossyScale() - rb.centerOfMass();
+  return btTransform(basis, toBt(local));
+}
+
+constexpr float kDeg = mathf::kDeg2Rad;
+
+}  // namespace
+
+btRigidBody* PhysicsWorld::Impl::bulletBody(Rigidbody* rb) {
+  return rb && rb->object_ && rb->object_->inWorld ? rb->object_->body() : nullptr;
+}
+
+void PhysicsWorld::Impl::destroyJointConstraint(Joint& j) {
+  JointRecord* r = j.record_;
+  if (!r) return;
+  if (r->constraint) {
+    world->removeConstraint(r->constraint.get());
+    r->constraint.reset();
+  }
+}
+
+void PhysicsWorld::Impl::buildJoint(Joint& j) {
+  if (!j.record_) return;
+  JointRecord& r = *j.record_;
+  Rigidbody* own = j.gameObject().GetComponent<Rigidbody>();
+  btRigidBody* a = bulletBody(own);
+  if (!a) return;
+  bool toWorld = j.connectedBody == Ref<Rigidbody>();
+  Rigidbody* other = j.connectedBody.get();
+  btRigidBody* b = toWorld ? nullptr : bulletBody(other);
+  if (!toWorld && !b) return;  // the connected body is gone or not in the world yet
+  if (other == own) {
+    Log::warnOnce("physics.joint.self", "joint connected to its own body ignored");
+    return;
+  }
+  const btTransform& ta = a->getWorldTransform();
+  btTransform frameA;
+  std::unique_ptr<btTypedConstraint> c;
+  if (auto* h = dynamic_cast<HingeJoint*>(&j)) {
+    frameA = hingeFrame(*own, h->anchor, h->axis);
+    if (b) {
+      btTransform frameB = b->getWorldTransform().inverse() * ta * frameA;
+      c = std::make_unique<btHingeConstraint>(*a, *b, frameA, frameB);
+    } else {
+      c = std::make_unique<btHingeConstraint>(*a, frameA);
+    }
+  } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j)) {
+    frameA = jointFrame(*own, cj->anchor, cj->axis, cj->secondaryAxis);
+    btRigidBody& bb = b ? *b : btTypedConstraint::getFixedBody();
+    btTransform frameB = bb.getWorldTransform().inverse() * ta * frameA;
+    c = std::make_unique<btGeneric6DofSpring2Constraint>(*a, bb, frameA, frameB, RO_XYZ);
+  } else {
+    frameA = jointFrame(*own, j.anchor, j.axis, Vec3(0, 1, 0));
+    btRigidBody& bb = b ? *b : btTypedConstraint::getFixedBody();
+    btTransform frameB = bb.getWorldTransform().inverse() * ta * frameA;
+    c = std::make_unique<btFixedConstraint>(*a, bb, frameA, frameB);
+  }
+  c->setJointFeedback(&r.feedback);
+  c->enableFeedback(true);
+  r.constraint = std::move(c);
+  r.own = own;
+  r.connected = other;
+  r.toWorld = toWorld;
+  r.builtAnchor = j.anchor;
+  r.builtAxis = j.axis;
+  r.builtCollision = j.enableCollision;
+  if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j)) r.builtSecondary = cj->secondaryAxis;
+  world->addConstraint(r.constraint.get(), !j.enableCollision);
+  // Each joint is driven every step, so no body may fall asleep on it.
+  a->activate(true);
+  if (b) b->activate(true);
+}
+
+void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
+  JointRecord* r = j.record_;
+  if (!r) return;
+  bool moved = r->constraint &&
+               (r->builtAnchor != j.anchor || r->builtAxis != j.axis || r->builtCollision != j.enableCollision ||
+                (r->toWorld != (j.connectedBody == Ref<Rigidbody>())) ||
+                (!r->toWorld && r->connected != j.connectedBody));
+  if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j); cj && r->constraint && r->builtSecondary != cj->secondaryAxis) {
+    moved = true;
+  }
+  if (moved) destroyJointConstraint(j);
+  if (!r->constraint) buildJoint(j);
+  if (!r->constraint) return;
+  btTypedConstraint* c = r->constraint.get();
+  c->setBreakingImpulseThreshold(std::isfinite(j.breakForce) ? j.breakForce * dt : SIMD_INFINITY);
+
+  if (auto* h = dynamic_cast<HingeJoint*>(&j)) {
+    auto* hc = static_cast<btHingeConstraint*>(c);
+    if (h->useLimits) {
+      float lo = std::min(h->limits.min, h->limits.max) * kDeg;
+      float hi = std::max(h->limits.min, h->limits.max) * kDeg;
+      hc->setLimit(lo, hi, 0.9f, 0.3f, 1.0f);
+    } else {
+      hc->setLimit(1.0f, -1.0f);
+    }
+    hc->enableAngularMotor(h->useMotor, h->motor.targetVelocity * kDeg, std::max(0.0f, h->motor.force) * dt);
+    if (h->useSpring && (h->spring.spring != 0.0f || h->spring.damper != 0.0f)) {
+      // Spring torque about the hinge axis, equal and opposite on the two bodies.
+      btRigidBody& a = hc->getRigidBodyA();
+      btRigidBody& b = hc->getRigidBodyB();
+      btVector3 axis = a.getWorldTransform().getBasis() * hc->getAFrame().getBasis().getColumn(2);
+      float angle = hc->getHingeAngle();
+      float rate = (a.getAngularVelocity() - b.getAngularVelocity()).dot(axis);
+      float torque = h->spring.spring * (h->spring.targetPosition * kDeg - angle) - h->spring.damper * rate;
+      a.applyTorque(axis * torque);
+      if (b.getInvMass() > 0) b.applyTorque(-axis * torque);
+    }
+  } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j)) {
+    auto* g = static_cast<btGeneric6DofSpring2Constraint*>(c);
+    const ConfigurableJointMotion lin[3] = {cj->xMotion, cj->yMotion, cj->zMotion};
+    const ConfigurableJointMotion ang[3] = {cj->angularXMotion, cj->angularYMotion, cj->angularZMotion};
+    const JointDrive* drive[3] = {&cj->xDrive, &cj->yDrive, &cj->zDrive};
+    // Bullet measures the connected anchor relative to ours; the target is ours relative to it.
+    const float sign = -1.0f;
+    for (int i = 0; i < 3; ++i) {
+      float L = std::max(0.0f, cj->linearLimit);
+      switch (lin[i]) {
+        case ConfigurableJointMotion::Locked: g->setLimit(i, 0, 0); break;
+        case ConfigurableJointMotion::Limited: g->setLimit(i, -L, L); break;
+        case ConfigurableJointMotion::Free: g->setLimit(i, 1, -1); break;
+      }
+      bool driven = lin[i] != ConfigurableJointMotion::Locked &&
+                    (drive[i]->positionSpring > 0.0f || drive[i]->positionDamper > 0.0f);
+      g->enableSpring(i, driven);
+      if (driven) {
+        g->setStiffness(i, std::max(0.0f, drive[i]->positionSpring));
+        g->setDamping(i, std::max(0.0f, drive[i]->positionDamper));
+        g->setEquilibriumPoint(i, sign * cj->targetPosition[i]);
+      }
+      float lo = std::min(cj->lowAngularLimit[i], cj->highAngularLimit[i]) * kDeg;
+      float hi = std::max(cj->lowAngularLimit[i], cj->highAngularLimit[i]) * kDeg;
+      switch (ang[i]) {
+        case ConfigurableJointMotion::Locked: g->setLimit(3 + i, 0, 0); break;
+        case ConfigurableJointMotion::Limited: g->setLimit(3 + i, lo, hi); break;
+        case ConfigurableJointMotion::Free: g->setLimit(3 + i, 1, -1); break;
+      }
+    }
+  }
+}
+
+void PhysicsWorld::Impl::jointsAfterStep() {
+  for (std::size_t i = 0; i < joints.size(); ++i) {
+    Joint* j = joints[i];
+    JointRecord* r = j->record_;
+    if (r && r->constraint && !r->constraint->isEnabled()) {
+      // Broken: the joint lets go for good, like a destroyed one.
+      destroyJointConstraint(*j);
+      j->setEnabled(false);
+      i = static_cast<std::size_t>(-1);  // the list changed under us; restart
+      if (joints.empty()) break;
+    }
+  }
+}
+
+}  // namespace tf

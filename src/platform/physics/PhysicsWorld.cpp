@@ -1,0 +1,649 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace tf {
+
+using detail::PhysObject;
+using detail::fromBt;
+using detail::toBt;
+
+namespace {
+
+// Unity-like surface combination: the average of both sides.
+btScalar averageCombine(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+// Only mesh ground asks for this callback: it removes the bumps at internal triangle edges.
+bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
+                  const btCollisionObjectWrapper* w1, int partId1, int index1) {
+  btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+  btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
+  return true;
+}
+
+btTransform poseOf(const Transform& t, const Vec3& localOffset) {
+  Quat q = t.rotation();
+  Vec3 p = t.position() + q * localOffset;
+  return btTransform(toBt(q), toBt(p));
+}
+
+// Damping per step that matches v *= 1 / (1 + drag * dt) for the fixed step.
+btScalar bulletDamping(float drag, float dt) {
+  if (!(drag > 0.0f) || !(dt > 0.0f)) return 0.0f;
+  double keep = std::pow(1.0 + static_cast<double>(drag) * dt, -1.0 / dt);
+  return static_cast<btScalar>(std::clamp(1.0 - keep, 0.0, 1.0));
+}
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  auto& impl = static_cast<PhysicsWorld::Impl::Dispatcher&>(d).impl;
+  auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  PhysObject* oa = detail::objectOf(a);
+  PhysObject* ob = detail::objectOf(b);
+  if (oa && ob && !impl.pairAllowed(*oa, *ob)) {
+    // The matrix may have changed since the pair was made: drop its contacts now.
+    if (pair.m_algorithm) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      d.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+}  // namespace
+
+namespace detail {
+int PhysObject::layer() const {
+  if (kind == Kind::Body) return rb ? rb->gameObject().layer : 0;
+  return collider ? collider->gameObject().layer : 0;
+}
+bool PhysObject::dynamic() const { return kind == Kind::Body && rb && !rb->isStatic(); }
+}  // namespace detail
+
+void PhysicsWorld::Impl::World::integrateTransforms(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    PhysObject* o = detail::objectOf(body);
+    if (!o || !o->rb) continue;
+    btScalar limit = o->rb->maxAngularVelocity();
+    btVector3 w = body->getAngularVelocity();
+    btScalar len2 = w.length2();
+    if (len2 > limit * limit && len2 > 0) body->setAngularVelocity(w * (limit / std::sqrt(len2)));
+  }
+  btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
+
+bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  PhysObject* a = detail::objectOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+  PhysObject* b = detail::objectOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+  if (!a || !b) return true;
+  // Nothing ever happens between two colliders without a body.
+  if (!a->hasBody() && !b->hasBody()) return false;
+  return a->rb != b->rb;
+}
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), dispatcher(&config, *this) {
+  world = std::make_unique<World>(&dispatcher, &broadphase, &solver, &config);
+  world->getPairCache()->setOverlapFilterCallback(&filter);
+  dispatcher.setNearCallback(&nearCallback);
+  world->setGravity(toBt(o.gravity()));
+  // Joint chains (bike and rider) need more passes than the default 10 to stay stiff.
+  btContactSolverInfo& si = world->getSolverInfo();
+  si.m_numIterations = 20;
+  si.m_splitImpulse = 1;
+  si.m_splitImpulsePenetrationThreshold = -0.02f;
+  world->setForceUpdateAllAabbs(false);
+  gContactAddedCallback = &contactAdded;
+  gCalculateCombinedFrictionCallback = &averageCombine;
+  gCalculateCombinedRestitutionCallback = &averageRestitution;
+  layerMatrix.fill(~0u);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (Joint* j : joints) destroyJointConstraint(*j);
+  for (Joint* j : joints) j->registered_ = false;
+  for (Collider* c : colliders) {
+    c->object_ = nullptr;
+    c->body_ = nullptr;
+    c->registered_ = false;
+  }
+  for (Rigidbody* rb : bodies) rb->object_ = nullptr;
+  for (auto& o : objects) removeFromWorld(*o);
+  objects.clear();
+  // Shapes live in colliders that may outlive the world; drop them so none refers back.
+  for (Collider* c : colliders) c->shape_.reset();
+}
+
+bool PhysicsWorld::Impl::pairAllowed(const PhysObject& a, const PhysObject& b) const {
+  bool trigger = a.kind == PhysObject::Kind::Trigger || b.kind == PhysObject::Kind::Trigger;
+  if (trigger) {
+    if (!a.hasBody() && !b.hasBody()) return false;
+  } else if (!a.dynamic() && !b.dynamic()) {
+    return false;
+  }
+  if (a.rb && a.rb == b.rb) return false;
+  if (!layersCollide(a.layer(), b.layer())) return false;
+  return objectIgnores.empty() || !objectsIgnored(a, b);
+}
+
+bool PhysicsWorld::Impl::objectsIgnored(const PhysObject& a, const PhysObject& b) const {
+  for (const auto& [x, y] : objectIgnores) {
+    if ((x == &a && y == &b) || (x == &b && y == &a)) return true;
+  }
+  return false;
+}
+
+void PhysicsWorld::Impl::rebuildObjectIgnores() {
+  ignoresDirty = false;
+  objectIgnores.clear();
+  if (colliderIgnores.empty()) return;
+  auto find = [&](std::uint64_t serial) -> Collider* {
+    for (Collider* c : colliders) {
+      if (c->serial() == serial) return c;
+    }
+    return nullptr;
+  };
+  for (const auto& [s1, s2] : colliderIgnores) {
+    Collider* c1 = find(s1);
+    Collider* c2 = find(s2);
+    if (c1 && c2 && c1->object_ && c2->object_) objectIgnores.emplace_back(c1->object_, c2->object_);
+  }
+}
+
+PhysObject& PhysicsWorld::Impl::newObject(PhysObject::Kind kind) {
+  auto o = std::make_unique<PhysObject>();
+  o->kind = kind;
+  o->serial = nextSerial++;
+  objects.push_back(std::move(o));
+  writeOrderDirty = true;
+  return *objects.back();
+}
+
+void PhysicsWorld::Impl::destroyObject(PhysObject* o) {
+  if (!o) return;
+  removeFromWorld(*o);
+  auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == o; });
+  if (it != objects.end()) objects.erase(it);
+  writeOrderDirty = true;
+  ignoresDirty = true;
+}
+
+void PhysicsWorld::Impl::addToWorld(PhysObject& o) {
+  if (o.inWorld || !o.co) return;
+  if (btRigidBody* b = o.body()) {
+    world->addRigidBody(b);
+  } else {
+    world->addCollisionObject(o.co.get());
+  }
+  o.inWorld = true;
+}
+
+void PhysicsWorld::Impl::removeFromWorld(PhysObject& o) {
+  if (!o.inWorld || !o.co) return;
+  if (btRigidBody* b = o.body()) {
+    world->removeRigidBody(b);
+  } else {
+    world->removeCollisionObject(o.co.get());
+  }
+  o.inWorld = false;
+}
+
+Rigidbody* PhysicsWorld::Impl::ownerBodyOf(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent()) {
+    if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->object_) return rb;
+  }
+  return nullptr;
+}
+
+bool PhysicsWorld::Impl::ensureShape(Collider& c, bool onBody) {
+  if (!c.shape_) c.shape_.reset(c.createShape(c.transform().lossyScale(), onBody));
+  return c.shape_ && c.shape_->shape;
+}
+
+void PhysicsWorld::Impl::detachCollider(Collider& c) {
+  PhysObject* o = c.object_;
+  c.object_ = nullptr;
+  c.body_ = nullptr;
+  c.childIndex_ = -1;
+  if (!o) return;
+  ignoresDirty = true;
+  if (o->kind == PhysObject::Kind::Body) {
+    auto& ch = o->children;
+    ch.erase(std::remove(ch.begin(), ch.end(), &c), ch.end());
+    if (o->collider == &c) o->collider = nullptr;
+    // The body's shape still points into this collider's shape: rebuild it now.
+    rebuildBody(*o);
+  } else {
+    destroyObject(o);
+  }
+}
+
+void PhysicsWorld::Impl::placeStatic(PhysObject& o) {
+  if (!o.collider || !o.co) return;
+  Vec3 offset = o.collider->shapeCenter() * o.collider->transform().lossyScale();
+  o.co->setWorldTransform(poseOf(o.collider->transform(), offset));
+  if (o.inWorld) world->updateSingleAabb(o.co.get());
+}
+
+void PhysicsWorld::Impl::assignCollider(Collider& c) {
+  if (!c.registered_) return;
+  Rigidbody* rb = ownerBodyOf(c);
+  bool onBody = rb && !c.isTrigger();
+  if (c.object_) {
+    bool same = c.isTrigger() ? (c.object_->kind == PhysObject::Kind::Trigger && c.object_->rb == rb)
+                              : (rb ? c.object_ == rb->object_ : c.object_->kind == PhysObject::Kind::Static);
+    if (same && c.shape_) return;
+    detachCollider(c);
+  }
+  if (c.shape_ && c.shape_->triangleMesh && onBody) c.shape_.reset();
+  if (!ensureShape(c, onBody)) {
+    Log::warnOnce("physics.shape." + c.gameObject().name, "collider on '" + c.gameObject().name + "' has no usable shape");
+    return;
+  }
+  c.body_ = rb;
+  if (onBody) {
+    PhysObject& bo = *rb->object_;
+    bo.children.push_back(&c);
+    bo.shapeDirty = true;
+    c.object_ = &bo;
+    ignoresDirty = true;
+    return;
+  }
+  PhysObject& o = newObject(c.isTrigger() ? PhysObject::Kind::Trigger : PhysObject::Kind::Static);
+  o.collider = &c;
+  o.rb = c.isTrigger() ? rb : nullptr;
+  o.transform = &c.transform();
+  o.co = std::make_unique<btCollisionObject>();
+  o.co->setUserPointer(&o);
+  o.co->setCollisionShape(c.shape_->shape.get());
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (c.shape_->triangleMesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  o.co->setCollisionFlags(flags);
+  o.co->setFriction(c.material().dynamicFriction);
+  o.co->setRestitution(c.material().bounciness);
+  c.object_ = &o;
+  placeStatic(o);
+  addToWorld(o);
+  o.seenChange = o.transform->changeCount();
+  ignoresDirty = true;
+}
+
+void PhysicsWorld::Impl::rebuildBody(PhysObject& o) {
+  btRigidBody* body = o.body();
+  Rigidbody* rb = o.rb;
+  if (!body || !rb) return;
+  bool wasIn = o.inWorld;
+  removeFromWorld(o);
+  o.collider = nullptr;
+  o.compound.reset();
+  const Transform& bt = rb->transform();
+  Vec3 com = rb->centerOfMass();
+  btCollisionShape* shape = nullptr;
+  auto& ch = o.children;
+  if (ch.size() == 1 && &ch[0]->gameObject() == &rb->gameObject() && ch[0]->shapeCenter() == Vec3(0.0f) &&
+      com == Vec3(0.0f) && ch[0]->shape_) {
+    o.collider = ch[0];
+    ch[0]->childIndex_ = 0;
+    shape = ch[0]->shape_->shape.get();
+  } else {
+    o.compound = std::make_unique<btCompoundShape>(ch.size() > 4);
+    btTransform inv = btTransform(toBt(bt.rotation()), toBt(bt.position())).inverse();
+    btTransform comShift(btQuaternion::getIdentity(), toBt(-com));
+    for (std::size_t i = 0; i < ch.size(); ++i) {
+      Collider* c = ch[i];
+      if (!c->shape_) continue;
+      Vec3 offset = c->shapeCenter() * c->transform().lossyScale();
+      btTransform local = comShift * inv * poseOf(c->transform(), offset);
+      c->childIndex_ = static_cast<int>(i);
+      o.compound->addChildShape(local, c->shape_->shape.get());
+    }
+    shape = o.compound.get();
+  }
+  float mass = rb->isStatic() ? 0.0f : rb->mass();
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0.0f) {
+    if (ch.empty()) {
+      if (!o.emptyShape) o.emptyShape = std::make_unique<btSphereShape>(0.5f);
+      o.emptyShape->calculateLocalInertia(mass, inertia);
+    } else {
+      shape->calculateLocalInertia(mass, inertia);
+    }
+  }
+  body->setCollisionShape(shape);
+  body->setMassProps(mass, inertia);
+  int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (rb->isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body->setCollisionFlags(flags);
+  body->setWorldTransform(poseOf(bt, com));
+  body->setInterpolationWorldTransform(body->getWorldTransform());
+  body->updateInertiaTensor();
+  if (!ch.empty()) {
+    body->setFriction(ch.front()->material().dynamicFriction);
+    body->setRestitution(ch.front()->material().bounciness);
+  }
+  o.shapeDirty = false;
+  applyBodySettings(o);
+  if (wasIn || rb->object_) addToWorld(o);
+  o.seenChange = o.transform ? o.transform->changeCount() : ~0ull;
+}
+
+void PhysicsWorld::Impl::applyBodySettings(PhysObject& o) {
+  btRigidBody* body = o.body();
+  Rigidbody* rb = o.rb;
+  if (!body || !rb) return;
+  float dt = Engine::exists() ? Time::fixedDeltaTime() : 0.02f;
+  body->setDamping(bulletDamping(rb->drag(), dt), bulletDamping(rb->angularDrag(), dt));
+  int f = body->getFlags();
+  if (rb->useGravity()) {
+    f &= ~BT_DISABLE_WORLD_GRAVITY;
+    body->setFlags(f);
+    body->setGravity(world->getGravity());
+  } else {
+    f |= BT_DISABLE_WORLD_GRAVITY;
+    body->setFlags(f);
+    body->setGravity(btVector3(0, 0, 0));
+  }
+  RigidbodyConstraints c = rb->constraints();
+  using RC = RigidbodyConstraints;
+  btVector3 lin(hasFlag(c, RC::FreezePositionX) ? 0 : 1, hasFlag(c, RC::FreezePositionY) ? 0 : 1,
+                hasFlag(c, RC::FreezePositionZ) ? 0 : 1);
+  btVector3 ang(hasFlag(c, RC::FreezeRotationX) ? 0 : 1, hasFlag(c, RC::FreezeRotationY) ? 0 : 1,
+                hasFlag(c, RC::FreezeRotationZ) ? 0 : 1);
+  body->setLinearFactor(lin);
+  body->setAngularFactor(ang);
+  body->setLinearVelocity(body->getLinearVelocity() * lin);
+  body->setAngularVelocity(body->getAngularVelocity() * ang);
+  if (rb->collisionDetectionMode() == CollisionDetectionMode::Continuous && body->getCollisionShape()) {
+    btVector3 center;
+    btScalar radius;
+    body->getCollisionShape()->getBoundingSphere(center, radius);
+    body->setCcdMotionThreshold(radius * 0.5f);
+    body->setCcdSweptSphereRadius(radius * 0.4f);
+  } else {
+    body->setCcdMotionThreshold(0);
+    body->setCcdSweptSphereRadius(0);
+  }
+  body->setActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::Impl::syncStructure() {
+  if (reassignAll) {
+    reassignAll = false;
+    pending.assign(colliders.begin(), colliders.end());
+  }
+  for (std::size_t i = 0; i < pending.size(); ++i) assignCollider(*pending[i]);
+  pending.clear();
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    PhysObject& o = *objects[i];
+    if (o.kind == PhysObject::Kind::Body && o.shapeDirty) rebuildBody(o);
+  }
+  if (ignoresDirty) rebuildObjectIgnores();
+  for (Joint* j : joints) {
+    if (!j->record_ || !j->record_->constraint) buildJoint(*j);
+  }
+  if (writeOrderDirty) {
+    writeOrderDirty = false;
+    writeOrder.clear();
+    for (auto& o : objects) {
+      if (o->kind == PhysObject::Kind::Body) writeOrder.push_back(o.get());
+    }
+  }
+}
+
+void PhysicsWorld::Impl::syncTransforms() {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    PhysObject& o = *objects[i];
+    if (!o.transform) continue;
+    std::uint64_t change = o.transform->changeCount();
+    if (o.kind == PhysObject::Kind::Body) {
+      Rigidbody* rb = o.rb;
+      btRigidBody* body = o.body();
+      if (rb->hasMoveTarget_ || rb->hasMoveRotation_) {
+        btTransform t = body->getWorldTransform();
+        Vec3 com = rb->centerOfMass();
+        Quat q = rb->hasMoveRotation_ ? rb->moveRotation_ : fromBt(t.getRotation());
+        Vec3 p = rb->hasMoveTarget_ ? rb->movePosition_ + q * com : fromBt(t.getOrigin());
+        rb->hasMoveTarget_ = rb->hasMoveRotation_ = false;
+        body->setWorldTransform(btTransform(toBt(q), toBt(p)));
+        if (!rb->isKinematic()) body->setInterpolationWorldTransform(body->getWorldTransform());
+      } else if (change != o.seenChange) {
+        body->setWorldTransform(poseOf(*o.transform, rb->centerOfMass()));
+        if (!rb->isKinematic()) body->setInterpolationWorldTransform(body->getWorldTransform());
+      }
+    } else if (change != o.seenChange) {
+      placeStatic(o);
+    }
+    o.seenChange = change;
+  }
+}
+
+void PhysicsWorld::Impl::writeBack() {
+  // Parents first, so a child body's pose is not moved again by its parent's write.
+  for (std::size_t i = 1; i < writeOrder.size(); ++i) {
+    PhysObject* o = writeOrder[i];
+    auto depth = [](const PhysObject* x) {
+      int d = 0;
+      for (const Transform* t = x->transform ? x->transform->parent() : nullptr; t; t = t->parent()) ++d;
+      return d;
+    };
+    int d = depth(o);
+    std::size_t j = i;
+    while (j > 0 && depth(writeOrder[j - 1]) > d) {
+      writeOrder[j] = writeOrder[j - 1];
+      --j;
+    }
+    writeOrder[j] = o;
+  }
+  for (PhysObject* o : writeOrder) {
+    if (!o->dynamic() || !o->transform) continue;
+    const btTransform& t = o->body()->getWorldTransform();
+    Quat q = fromBt(t.getRotation());
+    Vec3 p = fromBt(t.getOrigin()) - q * o->rb->centerOfMass();
+    o->transform->setPositionAndRotation(p, q);
+  }
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    PhysObject& o = *objects[i];
+    if (!o.transform) continue;
+    std::uint64_t change = o.transform->changeCount();
+    if (o.kind != PhysObject::Kind::Body && change != o.seenChange) placeStatic(o);
+    o.seenChange = change;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+int PhysicsWorld::solverIterations() const { return impl_->world->getSolverInfo().m_numIterations; }
+void PhysicsWorld::setSolverIterations(int n) { impl_->world->getSolverInfo().m_numIterations = std::max(1, n); }
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+  if (!detail::finite(g)) {
+    Log::warn("physics: refused non-finite gravity");
+    return;
+  }
+  gravity_ = g;
+  impl_->world->setGravity(toBt(g));
+  for (auto& o : impl_->objects) {
+    if (btRigidBody* b = o->body(); b && o->rb && o->rb->useGravity()) b->setGravity(toBt(g));
+  }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+    Log::warn("physics: layer out of range in IgnoreLayerCollision: ", a, ", ", b);
+    return;
+  }
+  auto& m = impl_->layerMatrix;
+  if (ignore) {
+    m[a] &= ~(1u << b);
+    m[b] &= ~(1u << a);
+  } else {
+    m[a] |= 1u << b;
+    m[b] |= 1u << a;
+  }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+  return !impl_->layersCollide(a, b);
+}
+
+void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+  auto key = std::minmax(a.serial(), b.serial());
+  auto& v = impl_->colliderIgnores;
+  std::pair<std::uint64_t, std::uint64_t> k{key.first, key.second};
+  auto it = std::lower_bound(v.begin(), v.end(), k);
+  bool present = it != v.end() && *it == k;
+  if (ignore && !present) v.insert(it, k);
+  if (!ignore && present) v.erase(it);
+  impl_->ignoresDirty = true;
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
+  auto key = std::minmax(a.serial(), b.serial());
+  std::pair<std::uint64_t, std::uint64_t> k{key.first, key.second};
+  return std::binary_search(impl_->colliderIgnores.begin(), impl_->colliderIgnores.end(), k);
+}
+
+void PhysicsWorld::sync() {
+  impl_->syncStructure();
+  impl_->syncTransforms();
+}
+
+void PhysicsWorld::fixedStep(float dt) {
+  Impl& w = *impl_;
+  sync();
+  for (PhysObject* o : w.writeOrder) o->preVelocity = fromBt(o->body()->getLinearVelocity());
+  for (Joint* j : w.joints) w.applyJoint(*j, dt);
+  w.world->stepSimulation(dt, 0, dt);
+  w.jointsAfterStep();
+  w.writeBack();
+  w.collectContacts();
+  w.dispatchReports();
+}
+
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+std::size_t PhysicsWorld::collisionObjectCount() const {
+  return static_cast<std::size_t>(impl_->world->getNumCollisionObjects());
+}
+std::size_t PhysicsWorld::activePairCount() const { return impl_->previous.size(); }
+
+void PhysicsWorld::addCollider(Collider& c) {
+  if (c.registered_) return;
+  c.registered_ = true;
+  impl_->colliders.push_back(&c);
+  impl_->pending.push_back(&c);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+  if (!c.registered_) return;
+  c.registered_ = false;
+  Impl& w = *impl_;
+  w.detachCollider(c);
+  w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), &c), w.colliders.end());
+  w.pending.erase(std::remove(w.pending.begin(), w.pending.end(), &c), w.pending.end());
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+  if (!c.registered_) {
+    c.shape_.reset();
+    return;
+  }
+  impl_->detachCollider(c);
+  c.shape_.reset();
+  impl_->pending.push_back(&c);
+}
+
+void PhysicsWorld::addBody(Rigidbody& rb) {
+  if (rb.object_) return;
+  Impl& w = *impl_;
+  PhysObject& o = w.newObject(PhysObject::Kind::Body);
+  o.rb = &rb;
+  o.transform = &rb.transform();
+  if (!o.emptyShape) o.emptyShape = std::make_unique<btSphereShape>(0.5f);
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, o.emptyShape.get());
+  auto body = std::make_unique<btRigidBody>(info);
+  body->setUserPointer(&o);
+  o.co = std::move(body);
+  rb.object_ = &o;
+  w.bodies.push_back(&rb);
+  w.rebuildBody(o);
+  o.shapeDirty = true;
+  o.body()->setLinearVelocity(toBt(rb.velocity_) * o.body()->getLinearFactor());
+  o.body()->setAngularVelocity(toBt(rb.angularVelocity_) * o.body()->getAngularFactor());
+  // Colliders below may have been static until now.
+  w.reassignAll = true;
+}
+
+void PhysicsWorld::removeBody(Rigidbody& rb) {
+  Impl& w = *impl_;
+  PhysObject* o = rb.object_;
+  if (!o) return;
+  for (Joint* j : w.joints) {
+    if (j->record_ && (j->record_->own == &rb || j->record_->connected == &rb)) w.destroyJointConstraint(*j);
+  }
+  rb.velocity_ = fromBt(o->body()->getLinearVelocity());
+  rb.angularVelocity_ = fromBt(o->body()->getAngularVelocity());
+  for (Collider* c : o->children) {
+    c->object_ = nullptr;
+    c->body_ = nullptr;
+    c->childIndex_ = -1;
+    if (c->shape_ && c->shape_->triangleMesh) c->shape_.reset();
+  }
+  o->children.clear();
+  // Triggers riding on this body become plain triggers (or move to another body).
+  for (auto& other : w.objects) {
+    if (other->kind == PhysObject::Kind::Trigger && other->rb == &rb) other->rb = nullptr;
+  }
+  rb.object_ = nullptr;
+  w.destroyObject(o);
+  w.bodies.erase(std::remove(w.bodies.begin(), w.bodies.end(), &rb), w.bodies.end());
+  w.reassignAll = true;
+}
+
+void PhysicsWorld::bodyChanged(Rigidbody& rb) {
+  if (!rb.object_) return;
+  // Mass and kinematic changes take effect at once, so a force right after them counts.
+  impl_->rebuildBody(*rb.object_);
+}
+
+void PhysicsWorld::bodySettingsChanged(Rigidbody& rb) {
+  if (rb.object_) impl_->applyBodySettings(*rb.object_);
+}
+
+void PhysicsWorld::addJoint(Joint& j) {
+  if (j.registered_) return;
+  j.registered_ = true;
+  impl_->joints.push_back(&j);
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+  if (!j.registered_) return;
+  j.registered_ = false;
+  impl_->destroyJointConstraint(j);
+  auto& v = impl_->joints;
+  v.erase(std::remove(v.begin(), v.end(), &j), v.end());
+}
+
+}  // namespace tf

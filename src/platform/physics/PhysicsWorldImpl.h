@@ -1,0 +1,130 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace tf {
+
+/// The world's private state, shared by the world's sources.
+struct PhysicsWorld::Impl {
+  // Clamps angular speed between the solver and the position update (Bullet never does).
+  class World final : public btDiscreteDynamicsWorld {
+   public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+   protected:
+    void integrateTransforms(btScalar timeStep) override;
+  };
+
+  class Dispatcher final : public btCollisionDispatcher {
+   public:
+    Dispatcher(btCollisionConfiguration* config, Impl& owner) : btCollisionDispatcher(config), impl(owner) {}
+    Impl& impl;
+  };
+
+  class PairFilter final : public btOverlapFilterCallback {
+   public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+  };
+
+  struct PairRecord {
+    std::uint64_t keyA = 0, keyB = 0;  // serials, keyA < keyB
+    Ref<Collider> a, b;
+    Collider* rawA = nullptr;
+    Collider* rawB = nullptr;
+    bool trigger = false;
+    std::uint32_t contactBegin = 0;  // a's view at [begin, begin+count), b's at [begin+count, begin+2count)
+    std::uint32_t contactCount = 0;
+    float impulse = 0.0f;
+    Vec3 normalSum{0.0f};  // from b towards a
+    Vec3 velA{0.0f}, velB{0.0f};
+  };
+  struct RawContact {
+    std::uint64_t keyA, keyB;
+    std::uint32_t seq;
+    Collider* a;
+    Collider* b;
+    detail::PhysObject* objA;
+    detail::PhysObject* objB;
+    bool trigger;
+    Vec3 point, normal;  // normal from b towards a
+    float distance, impulse;
+  };
+  enum class EventKind : std::uint8_t { Enter, Stay, Exit };
+  struct Event {
+    EventKind kind;
+    bool fromPrevious;
+    std::uint32_t index;
+  };
+
+  explicit Impl(PhysicsWorld& owner);
+  ~Impl();
+
+  bool pairAllowed(const detail::PhysObject& a, const detail::PhysObject& b) const;
+  bool layersCollide(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }
+  bool objectsIgnored(const detail::PhysObject& a, const detail::PhysObject& b) const;
+  void rebuildObjectIgnores();
+
+  // Structure
+  detail::PhysObject& newObject(detail::PhysObject::Kind kind);
+  void destroyObject(detail::PhysObject* o);
+  void detachCollider(Collider& c);
+  void assignCollider(Collider& c);
+  Rigidbody* ownerBodyOf(const Collider& c) const;
+  void rebuildBody(detail::PhysObject& o);
+  void addToWorld(detail::PhysObject& o);
+  void removeFromWorld(detail::PhysObject& o);
+  void applyBodySettings(detail::PhysObject& o);
+  void placeStatic(detail::PhysObject& o);
+  void syncStructure();
+  void syncTransforms();
+  void writeBack();
+  void destroyJointConstraint(Joint& j);
+  void buildJoint(Joint& j);
+  void applyJoint(Joint& j, float dt);
+  void jointsAfterStep();
+  bool ensureShape(Collider& c, bool onBody);
+  static btRigidBody* bulletBody(Rigidbody* rb);
+  static Vec3 preVelocityOf(const detail::PhysObject* o);
+
+  // Reports
+  void collectContacts();
+  void dispatchReports();
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  Dispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  PairFilter filter;
+  std::unique_ptr<World> world;
+
+  std::uint64_t nextSerial = 1;
+  std::vector<std::unique_ptr<detail::PhysObject>> objects;  // creation order
+  std::vector<Collider*> colliders;                          // registered, registration order
+  std::vector<Collider*> pending;                            // need (re)assignment
+  std::vector<Rigidbody*> bodies;                            // registered
+  std::vector<detail::PhysObject*> writeOrder;               // bodies, parents before children
+  std::vector<Joint*> joints;
+  bool reassignAll = false;
+  bool writeOrderDirty = true;
+  bool ignoresDirty = false;
+
+  std::array<std::uint32_t, 32> layerMatrix{};
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> colliderIgnores;  // sorted serial pairs
+  std::vector<std::pair<const detail::PhysObject*, const detail::PhysObject*>> objectIgnores;
+
+  std::vector<RawContact> raw;
+  std::vector<ContactPoint> contacts;
+  std::vector<PairRecord> current;
+  std::vector<PairRecord> previous;
+  std::vector<Event> events;
+  bool dispatching = false;
+};
+
+}  // namespace tf

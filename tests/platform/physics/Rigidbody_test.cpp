@@ -1,0 +1,173 @@
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "platform/core/Log.h"
+
+namespace tf::test {
+namespace {
+
+TEST(Rigidbody, BoxFallsAndRestsOnMeshGround) {
+  Engine engine;
+  MakeMeshGround("ground", 0.0f);
+  Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0.3f, 2.0f, 0.2f), 2.0f, Vec3(1.0f));
+  auto& rec = box.gameObject().AddComponent<Recorder>();
+  Step(engine, 150);
+  EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f);
+  EXPECT_LT(glm::length(box.velocity()), 0.05f);
+  EXPECT_EQ(rec.collisionEnter, 1);
+  EXPECT_EQ(rec.collisionExit, 0);
+  EXPECT_GT(rec.collisionStay, 50);
+  ASSERT_FALSE(rec.lastContacts.empty());
+  // Seen from the box, the ground pushes up.
+  EXPECT_GT(rec.lastContacts[0].normal.y, 0.9f);
+  EXPECT_EQ(rec.last.collider->gameObject().name, "ground");
+  EXPECT_EQ(rec.last.rigidbody, nullptr);
+}
+
+struct MomentumCase {
+  ForceMode mode;
+  Vec3 arg;
+  Vec3 expectedDeltaP;  // for mass 2 over one 0.02 s step
+};
+
+TEST(Rigidbody, ForcesChangeMomentumByTheExpectedAmount) {
+  const float m = 2.0f, dt = 0.02f;
+  const MomentumCase cases[] = {
+      {ForceMode::Impulse, Vec3(3, -1, 0.5f), Vec3(3, -1, 0.5f)},
+      {ForceMode::Force, Vec3(50, 20, -10), Vec3(50, 20, -10) * dt},
+      {ForceMode::VelocityChange, Vec3(1, 2, 0), Vec3(1, 2, 0) * m},
+      {ForceMode::Acceleration, Vec3(10, 0, 5), Vec3(10, 0, 5) * m * dt},
+  };
+  for (const auto& c : cases) {
+    Engine engine;
+    Rigidbody& rb = MakeBody<SphereCollider>("ball", Vec3(0, 10, 0), m, 0.5f);
+    rb.setUseGravity(false);
+    rb.setAngularDrag(0.0f);
+    Step(engine, 1);
+    rb.AddForce(c.arg, c.mode);
+    Step(engine, 1);
+    Vec3 dp = rb.velocity() * m;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(dp[k], c.expectedDeltaP[k], std::fabs(c.expectedDeltaP[k]) * 0.01f + 1e-5f)
+          << "mode " << static_cast<int>(c.mode) << " axis " << k;
+    }
+    // The body moved by the new velocity over the step.
+    EXPECT_NEAR(rb.position().x, rb.velocity().x * dt, 1e-4f);
+  }
+}
+
+TEST(Rigidbody, ForceAtOffsetPointAlsoTurnsAndRelativeForceUsesLocalAxes) {
+  Engine engine;
+  Rigidbody& rb = MakeBody<BoxCollider>("b", Vec3(0, 5, 0), 1.0f, Vec3(1.0f));
+  rb.setUseGravity(false);
+  rb.transform().setRotation(quat::Euler(0, 0, 90));  // local +x now points up
+  Step(engine, 1);
+  rb.AddRelativeForce(Vec3(1, 0, 0), ForceMode::Impulse);
+  EXPECT_NEAR(rb.velocity().y, 1.0f, 1e-4f);
+  EXPECT_NEAR(rb.velocity().x, 0.0f, 1e-4f);
+  rb.AddForceAtPosition(Vec3(0, 0, 1), rb.position() + Vec3(1, 0, 0), ForceMode::Impulse);
+  EXPECT_LT(rb.angularVelocity().y, -0.1f);  // push on +z at +x turns about -y
+}
+
+TEST(Rigidbody, MaxAngularVelocityIsEnforced) {
+  Engine engine;
+  Rigidbody& rb = MakeBody<SphereCollider>("wheel", Vec3(0, 5, 0), 1.0f, 0.5f);
+  rb.setUseGravity(false);
+  rb.setMaxAngularVelocity(60.0f);
+  for (int i = 0; i < 100; ++i) {
+    rb.AddTorque(Vec3(0, 0, -500), ForceMode::Force);
+    Step(engine, 1);
+    ASSERT_LE(glm::length(rb.angularVelocity()), 60.0f * 1.0001f) << "step " << i;
+  }
+  EXPECT_NEAR(rb.angularVelocity().z, -60.0f, 0.1f);
+}
+
+TEST(Rigidbody, PlaneConstraintsKeepTheBodyInTheTrackPlane) {
+  Engine engine;
+  MakeMeshGround("ground", 0.0f);
+  Rigidbody& rb = MakeBody<BoxCollider>("b", Vec3(0, 1, 0), 1.0f, Vec3(1.0f));
+  rb.setConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
+                    RigidbodyConstraints::FreezeRotationY);
+  rb.AddForce(Vec3(0, 0, 30), ForceMode::Impulse);
+  rb.AddTorque(Vec3(5, 5, 5), ForceMode::Impulse);
+  Step(engine, 30);
+  EXPECT_NEAR(rb.position().z, 0.0f, 1e-5f);
+  EXPECT_NEAR(rb.angularVelocity().x, 0.0f, 1e-5f);
+  EXPECT_NEAR(rb.angularVelocity().y, 0.0f, 1e-5f);
+}
+
+// Sphere on flat ground pushed along x: free it rolls; locked it slides with no turning.
+TEST(Rigidbody, RotationLockedWheelSlidesInsteadOfRolling) {
+  for (bool locked : {false, true}) {
+    Engine engine;
+    MakeMeshGround("ground", 0.0f);
+    Rigidbody& wheel = MakeBody<SphereCollider>("wheel", Vec3(0, 0.5f, 0), 1.0f, 0.5f);
+    wheel.setMaxAngularVelocity(100.0f);
+    Step(engine, 5);
+    Quat before = wheel.rotation();
+    wheel.setFreezeRotation(locked);
+    wheel.setVelocity(Vec3(4, 0, 0));
+    Step(engine, 20);
+    if (locked) {
+      EXPECT_NEAR(glm::length(wheel.angularVelocity()), 0.0f, 1e-6f);
+      EXPECT_GT(std::fabs(glm::dot(before, wheel.rotation())), 0.99999f);
+      // Sliding friction (0.6 g) slows it down noticeably.
+      EXPECT_LT(wheel.velocity().x, 3.0f);
+      EXPECT_GT(wheel.position().x, 0.5f);
+    } else {
+      // Rolling: the contact point rests, so ω·r equals the speed.
+      EXPECT_NEAR(-wheel.angularVelocity().z * 0.5f, wheel.velocity().x, 0.1f);
+      EXPECT_GT(wheel.velocity().x, 2.0f);
+    }
+  }
+}
+
+TEST(Rigidbody, KinematicBodyFollowsItsTransformAndPushesOthers) {
+  Engine engine;
+  Rigidbody& pusher = MakeBody<BoxCollider>("pusher", Vec3(-2, 0.5f, 0), 1.0f, Vec3(1.0f));
+  pusher.setIsKinematic(true);
+  Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
+  box.setUseGravity(false);
+  for (int i = 0; i < 60; ++i) {
+    pusher.transform().setPosition(Vec3(-2.0f + 0.05f * i, 0.5f, 0));
+    Step(engine, 1);
+  }
+  EXPECT_NEAR(pusher.position().x, -2.0f + 0.05f * 59, 1e-4f);
+  EXPECT_GT(box.position().x, 0.5f);
+}
+
+TEST(Rigidbody, BadInputIsRefusedWithAWarning) {
+  Engine engine;
+  MakeMeshGround("ground", 0.0f);
+  Rigidbody& rb = MakeBody<SphereCollider>("ball", Vec3(0, 3, 0), 1.0f, 0.5f);
+  std::size_t warns = Log::count(Log::Level::Warn);
+  rb.setMass(0.0f);
+  rb.setMass(-3.0f);
+  EXPECT_EQ(Log::count(Log::Level::Warn), warns + 1);  // one warning for the refused mass
+  EXPECT_TRUE(rb.isStatic());
+  Step(engine, 20);
+  EXPECT_NEAR(rb.position().y, 3.0f, 1e-6f);  // static: does not fall
+
+  rb.setMass(1.0f);
+  Step(engine, 1);
+  Vec3 v = rb.velocity();
+  warns = Log::count(Log::Level::Warn);
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  rb.AddForce(Vec3(nan, 0, 0));
+  rb.AddForce(Vec3(0, inf, 0), ForceMode::Impulse);
+  rb.AddTorque(Vec3(0, 0, nan));
+  rb.AddForceAtPosition(Vec3(1, 0, 0), Vec3(nan));
+  rb.setVelocity(Vec3(inf, 0, 0));
+  rb.setAngularVelocity(Vec3(nan));
+  rb.setPosition(Vec3(0, nan, 0));
+  rb.MovePosition(Vec3(inf));
+  EXPECT_EQ(Log::count(Log::Level::Warn), warns + 8);
+  EXPECT_EQ(rb.velocity(), v);
+  Step(engine, 1);
+  EXPECT_TRUE(std::isfinite(rb.position().x) && std::isfinite(rb.position().y));
+  EXPECT_TRUE(std::isfinite(rb.velocity().x) && std::isfinite(rb.angularVelocity().z));
+}
+
+}  // namespace
+}  // namespace tf::test

@@ -14,12 +14,16 @@ namespace {
 constexpr float kGravity = 9.81f;
 }
 
-void ParticleSystem::Awake() {
-  if (!seeded_) {
-    if (randomSeed == 0 && Engine::exists()) randomSeed = Engine::current().system<Renderer>().nextParticleSeed();
-    random_.seed(randomSeed == 0 ? 1 : randomSeed);
-    seeded_ = true;
-  }
+void ParticleSystem::Awake() { ensureSeeded(); }
+
+void ParticleSystem::ensureSeeded() {
+  // A seed set after waking takes effect at the next Play or Emit.
+  if (seeded_ && randomSeed == seededWith_) return;
+  if (randomSeed == 0 && Engine::exists()) randomSeed = Engine::current().system<Renderer>().nextParticleSeed();
+  if (randomSeed == 0) randomSeed = 1;
+  random_.seed(randomSeed);
+  seededWith_ = randomSeed;
+  seeded_ = true;
 }
 
 void ParticleSystem::OnEnable() {
@@ -39,7 +43,7 @@ void ParticleSystem::Play() {
     return;
   }
   if (playing_) return;
-  if (!seeded_) Awake();
+  ensureSeeded();
   playing_ = true;
   time_ = 0.0f;
   emitDebt_ = 0.0f;
@@ -57,7 +61,7 @@ bool ParticleSystem::isEmitting() const {
 }
 
 void ParticleSystem::Emit(int n) {
-  if (!seeded_) Awake();
+  ensureSeeded();
   spawn(n);
 }
 

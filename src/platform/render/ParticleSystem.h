@@ -84,7 +84,9 @@ class ParticleSystem : public Behaviour {
   /// Stretched particles are this many times longer than wide per unit of speed.
   float lengthScale = 0.05f;
 
-  std::uint64_t randomSeed = 0;  // 0: the renderer hands out the next seed when woken
+  /// 0: the renderer hands out the next seed when woken. A seed set later takes effect at the
+  /// next Play or Emit.
+  std::uint64_t randomSeed = 0;
 
   // Control.
   void Play();
@@ -116,6 +118,8 @@ class ParticleSystem : public Behaviour {
 
  private:
   void spawn(int n);
+  void ensureSeeded();
+  std::uint64_t seededWith_ = 0;
   RandomStream random_;
   std::vector<Particle> particles_;
   float time_ = 0.0f;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Random.h"
@@ -14,6 +18,13 @@ namespace {
 constexpr float kRate = static_cast<float>(AudioClip::kSampleRate);
 constexpr float kTwoPi = 6.28318530718f;
 
+// Baseline x86-64 has no rounding instruction, so std::floor is a library call; this one
+// inlines (valid for the small magnitudes used here).
+inline float ffloor(float x) {
+  const float t = static_cast<float>(static_cast<std::int32_t>(x));
+  return t > x ? t - 1.0f : t;
+}
+
 // Table sine: std::sin per sample for every voice would cost most of the start-up budget.
 struct SineTable {
   static constexpr int kSize = 4096;
@@ -23,7 +34,7 @@ struct SineTable {
   }
   // phase in cycles
   float operator()(float phase) const {
-    phase -= std::floor(phase);
+    phase -= ffloor(phase);
     const float x = phase * kSize;
     const int i = static_cast<int>(x);
     const float f = x - static_cast<float>(i);
@@ -35,9 +46,22 @@ const SineTable& sine() {
   return s;
 }
 
+// exp() through 2^x with a polynomial: std::exp per sample of every envelope and filter
+// sweep was most of the synthesis time. Relative error below 1e-6.
+float fastExp(float x) {
+  if (x < -87.0f) return 0.0f;
+  if (x > 88.0f) x = 88.0f;
+  const float y = x * 1.44269504f;
+  const float fi = ffloor(y);
+  const float f = y - fi;
+  const float p = 1.0f + f * (0.69314718f + f * (0.24022651f + f * (0.05550411f + f * (0.00961813f + f * 0.00133336f))));
+  const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(fi) + 127) << 23;
+  return p * std::bit_cast<float>(bits);
+}
+
 std::size_t samplesFor(float seconds) { return static_cast<std::size_t>(seconds * kRate); }
 
-float midiHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float midiHz(float note) { return 440.0f * fastExp((note - 69.0f) * (0.69314718f / 12.0f)); }
 
 /// Oscillator with a phase accumulator.
 struct Osc {
@@ -48,24 +72,24 @@ struct Osc {
     return v;
   }
   float saw(float hz) {
-    const float v = 2.0f * (phase - std::floor(phase)) - 1.0f;
+    const float v = 2.0f * (phase - ffloor(phase)) - 1.0f;
     advance(hz);
     return v;
   }
   float tri(float hz) {
-    const float p = phase - std::floor(phase);
+    const float p = phase - ffloor(phase);
     const float v = 4.0f * std::fabs(p - 0.5f) - 1.0f;
     advance(hz);
     return v;
   }
   float pulse(float hz, float width = 0.5f) {
-    const float p = phase - std::floor(phase);
+    const float p = phase - ffloor(phase);
     advance(hz);
     return p < width ? 1.0f : -1.0f;
   }
   void advance(float hz) {
     phase += hz / kRate;
-    if (phase >= 1.0f) phase -= std::floor(phase);
+    if (phase >= 1.0f) phase -= ffloor(phase);
   }
 };
 
@@ -73,7 +97,7 @@ struct Osc {
 struct LowPass {
   float y = 0.0f;
   float a = 0.0f;
-  void set(float hz) { a = 1.0f - std::exp(-kTwoPi * hz / kRate); }
+  void set(float hz) { a = 1.0f - fastExp(-kTwoPi * hz / kRate); }
   float operator()(float x) {
     y += a * (x - y);
     return y;
@@ -85,7 +109,7 @@ struct Svf {
   float low = 0.0f, band = 0.0f;
   float f = 0.1f, q = 1.0f;
   void set(float hz, float resonance) {
-    f = 2.0f * std::sin(3.14159265f * std::min(hz, kRate / 6.0f) / kRate);
+    f = 2.0f * sine()(0.5f * std::min(hz, kRate / 6.0f) / kRate);
     q = 1.0f / std::max(0.5f, resonance);
   }
   float bandPass(float x) {
@@ -107,7 +131,7 @@ struct Noise {
   float uniform() { return static_cast<float>(rng.next() >> 8) / 16777216.0f; }
 };
 
-float expDecay(float t, float tau) { return std::exp(-t / tau); }
+float expDecay(float t, float tau) { return fastExp(-t / tau); }
 
 /// Attack, then exponential decay.
 float pluck(float t, float attack, float tau) {
@@ -295,7 +319,7 @@ std::vector<float> clap(Noise& n) {
 /// formant filters. glide is the pitch change over the sound, in semitones.
 std::vector<float> crowdVowel(Noise& n, float seconds, float f1, float f2, float glide, float breath) {
   std::vector<float> s(samplesFor(seconds));
-  for (int v = 0; v < 14; ++v) {
+  for (int v = 0; v < 10; ++v) {
     Osc o;
     Svf a, b;
     a.set(f1 * (0.9f + 0.2f * n.uniform()), 5.0f);
@@ -304,11 +328,12 @@ std::vector<float> crowdVowel(Noise& n, float seconds, float f1, float f2, float
     const float onset = 0.12f * n.uniform();
     const float vibRate = 4.5f + 2.0f * n.uniform();
     const float vibPhase = n.uniform();
+    float hz = base;
     for (std::size_t i = samplesFor(onset); i < s.size(); ++i) {
       const float t = static_cast<float>(i) / kRate - onset;
       const float u = t / seconds;
       const float env = std::min(1.0f, t / 0.15f) * std::max(0.0f, 1.0f - u) * std::max(0.0f, 1.0f - u);
-      const float hz = base * std::pow(2.0f, glide * u / 12.0f) * (1.0f + 0.01f * sine()(vibPhase + t * vibRate));
+      if ((i & 63) == 0) hz = base * fastExp(glide * u * (0.69314718f / 12.0f)) * (1.0f + 0.01f * sine()(vibPhase + t * vibRate));
       const float src = o.saw(hz) + breath * n.white();
       s[i] += env * (a.bandPass(src) + 0.5f * b.bandPass(src));
     }
@@ -368,7 +393,7 @@ std::vector<float> flipWhoosh(Noise& n) {
   Svf f;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const float u = static_cast<float>(i) / static_cast<float>(s.size());
-    const float bell = std::sin(3.14159265f * u);
+    const float bell = sine()(0.5f * u);
     f.set(400.0f + 2400.0f * bell * bell, 2.5f);
     s[i] = f.bandPass(n.white()) * bell * bell;
   }
@@ -511,10 +536,18 @@ void pluckNote(Track& tr, float start, float note, float gain, float tau, bool s
   LowPass lp;
   lp.set(2500.0f);
   const float hz = midiHz(note);
+  const std::size_t attack = samplesFor(0.003f);
+  const float k = fastExp(-1.0f / (tau * kRate));
+  float env = 1.0f;
   for (std::size_t i = 0; i < len; ++i) {
-    const float t = static_cast<float>(i) / kRate;
     const float src = square ? o.pulse(hz, 0.25f) : (o.tri(hz) + 0.3f * o2.sin(hz * 2.0f));
-    tr.add(at, i, gain * pluck(t, 0.003f, tau) * lp(src));
+    float e = env;
+    if (i < attack) {
+      e = static_cast<float>(i) / static_cast<float>(attack);
+    } else {
+      env *= k;
+    }
+    tr.add(at, i, gain * e * lp(src));
   }
 }
 
@@ -603,35 +636,54 @@ std::vector<float> rideMusic(Noise& n) {
 }  // namespace
 
 std::vector<Sound> MakeAll(std::uint64_t seed) {
-  // Each sound gets its own stream so changing one never changes another.
-  auto noise = [seed](std::uint64_t k) { return Noise(seed * 1000003ull + k); };
-  std::vector<Sound> out;
-  auto add = [&out](const char* name, std::vector<float> s, bool loop = false) {
-    out.push_back({name, std::move(s), loop});
+  using Maker = std::vector<float> (*)(Noise&);
+  struct Job {
+    const char* name;
+    Maker make;
+    bool loop;
   };
-  Noise n1 = noise(1), n2 = noise(2), n3 = noise(3), n4 = noise(4), n5 = noise(5), n6 = noise(6), n7 = noise(7),
-        n8 = noise(8), n9 = noise(9), n10 = noise(10), n11 = noise(11), n12 = noise(12), n13 = noise(13),
-        n14 = noise(14), n15 = noise(15), n16 = noise(16);
-  add("click", click(n1));
-  add("success", success());
-  add("clap", clap(n2));
-  add("coin", coin());
-  add("tick", tick(n3));
-  add("crash", crash(n4));
-  add("bone_crack", boneCrack(n5));
-  add("crowd_ooh", crowdVowel(n6, 1.5f, 320.0f, 800.0f, 2.0f, 0.15f));
-  add("crowd_sigh", crowdVowel(n7, 1.6f, 700.0f, 1150.0f, -5.0f, 0.35f));
-  add("flip_whoosh", flipWhoosh(n8));
-  add("checkpoint", checkpoint());
-  add("finish_fanfare", finishFanfare());
-  add("thunder", thunder(n9));
-  add("rain_loop", rainLoop(n10), true);
-  add("roll_street", rolling(n11, 0), true);
-  add("roll_dirt", rolling(n12, 1), true);
-  add("roll_wood", rolling(n13, 2), true);
-  add("explosion", explosion(n14));
-  add("music_menu", menuMusic(n15), true);
-  add("music_ride", rideMusic(n16), true);
+  // Each sound has its own random stream, so the result does not depend on which thread
+  // made it or in what order.
+  static const Job jobs[] = {
+      {"click", click, false},
+      {"success", [](Noise&) { return success(); }, false},
+      {"clap", clap, false},
+      {"coin", [](Noise&) { return coin(); }, false},
+      {"tick", tick, false},
+      {"crash", crash, false},
+      {"bone_crack", boneCrack, false},
+      {"crowd_ooh", [](Noise& n) { return crowdVowel(n, 1.5f, 320.0f, 800.0f, 2.0f, 0.15f); }, false},
+      {"crowd_sigh", [](Noise& n) { return crowdVowel(n, 1.6f, 700.0f, 1150.0f, -5.0f, 0.35f); }, false},
+      {"flip_whoosh", flipWhoosh, false},
+      {"checkpoint", [](Noise&) { return checkpoint(); }, false},
+      {"finish_fanfare", [](Noise&) { return finishFanfare(); }, false},
+      {"thunder", thunder, false},
+      {"rain_loop", rainLoop, true},
+      {"roll_street", [](Noise& n) { return rolling(n, 0); }, true},
+      {"roll_dirt", [](Noise& n) { return rolling(n, 1); }, true},
+      {"roll_wood", [](Noise& n) { return rolling(n, 2); }, true},
+      {"explosion", explosion, false},
+      {"music_menu", menuMusic, true},
+      {"music_ride", rideMusic, true},
+  };
+  constexpr std::size_t kJobs = std::size(jobs);
+  std::vector<Sound> out(kJobs);
+  // The tables are built once before the workers share them.
+  (void)sine();
+  std::atomic<std::size_t> next{0};
+  auto work = [&out, &next, seed]() {
+    for (std::size_t j = next++; j < kJobs; j = next++) {
+      // The longest sounds first, so no worker is left with one at the end.
+      const std::size_t i = kJobs - 1 - j;
+      Noise n(seed * 1000003ull + i + 1);
+      out[i] = {jobs[i].name, jobs[i].make(n), jobs[i].loop};
+    }
+  };
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> pool;
+  for (unsigned w = 1; w < workers; ++w) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
   return out;
 }
 

@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+#include "data/EconomyManager.h"
+#include "data/EconomyTestSupport.h"
+#include "data/SaveNameTable.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/storage/Culture.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/XmlDocument.h"
+
+using namespace tf;
+
+namespace {
+
+class EconomyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetEnergy(); }
+  void TearDown() override {
+    Culture::setCurrent(Culture::enUS());
+    ResetEnergy();
+  }
+  TempHome home;
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  auto pos = text.find(from);
+  EXPECT_NE(pos, std::string::npos) << from;
+  if (pos != std::string::npos) text.replace(pos, from.size(), to);
+  return text;
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_ino;
+}
+
+}  // namespace
+
+TEST_F(EconomyTest, FirstRunWritesTheFirstRunFileAndOpensFirstLevels) {
+  Engine engine;
+  PreferenceStore::shared().setInt("LevelsUnlocked", 12);
+  EconomyManager& m = MakeManager();
+  EXPECT_EQ(EconomyManager::instance, &m);
+  EXPECT_EQ(ReadSave(), kFirstRunText);
+  PreferenceStore& p = PreferenceStore::shared();
+  for (const char* key : {"LevelsUnlocked", "ChallangeUnlocked", "MultiplayerUnlocked"}) EXPECT_EQ(p.getInt(key, 0), 1) << key;
+  EXPECT_EQ(EconomyManager::energyBar, 8);
+  EXPECT_EQ(EconomyManager::previousEnergyRefillTime, 0.0);
+  // The records now carry their positions as ids, so write-through finds their elements.
+  EXPECT_EQ(m.Game_Eco.vehicles[2].id, 3);
+  EXPECT_EQ(m.Game_Eco.userstats.User_Coins(), 0);
+  EXPECT_TRUE(m.Game_Eco.vehicles[0].Equipped());
+  EXPECT_FALSE(m.Game_Eco.vehicles[2].Unlocked());
+  m.Game_Eco.vehicles[2].Unlocked(true);
+  EXPECT_NE(ReadSave().find("<Vehicle id=\"3\" unlocked=\"True\" equipped=\"False\" />"), std::string::npos);
+}
+
+TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> edit;
+    std::function<void(const EconomyManager&)> check;
+  };
+  const Case cases[] = {
+      {"any ConfigVersion",
+       [](std::string t) {
+         return Replace(Replace(t, "<ConfigVersion value=\"1\" />", "<ConfigVersion value=\"7\" />"),
+                        "<Coins value=\"0\" />", "<Coins value=\"1500\" />");
+       },
+       [](const EconomyManager& m) {
+         EXPECT_EQ(m.saveFileVersion, 7);
+         EXPECT_EQ(m.Game_Eco.userstats.user_Coins, 1500);
+       }},
+      {"vehicle 2 before vehicle 1",
+       [](std::string t) {
+         return Replace(t,
+                        "    <Vehicle id=\"1\" unlocked=\"True\" equipped=\"True\" />\n"
+                        "    <Vehicle id=\"2\" unlocked=\"False\" equipped=\"False\" />\n",
+                        "    <Vehicle id=\"2\" unlocked=\"True\" equipped=\"False\" />\n"
+                        "    <Vehicle id=\"1\" unlocked=\"True\" equipped=\"True\" />\n");
+       },
+       [](const EconomyManager& m) {
+         EXPECT_TRUE(m.Game_Eco.vehicles[1].unlocked);
+         EXPECT_FALSE(m.Game_Eco.vehicles[1].equipped);
+         EXPECT_TRUE(m.Game_Eco.vehicles[0].equipped);
+         EXPECT_EQ(m.Game_Eco.vehicles[1].id, 2);
+       }},
+      {"no LevelsMultiplayer keeps the asset's values",
+       [](std::string t) {
+         auto from = t.find("  <LevelsMultiplayer>");
+         auto to = t.find("</root>");
+         return t.erase(from, to - from);
+       },
+       [](const EconomyManager& m) {
+         ASSERT_EQ(m.Game_Eco.level_detailsMultiplayer.size(), 3u);
+         EXPECT_EQ(m.Game_Eco.level_detailsMultiplayer[2].id, 0);
+         EXPECT_FALSE(m.Game_Eco.level_detailsMultiplayer[2].completed);
+       }},
+      {"declaration, other whitespace and unknown elements",
+       [](std::string t) {
+         t = Replace(t, "<UserStats>", "<UserStats><Unknown value=\"x\"/>");
+         t = Replace(t, "<root>\n", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\t<Extra/>");
+         return Replace(t, "<Gems value=\"0\" />", "<Gems   value=\"42\"/>");
+       },
+       [](const EconomyManager& m) { EXPECT_EQ(m.Game_Eco.userstats.user_Gems, 42); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSave(c.edit(kFirstRunText));
+    const std::string before = ReadSave();
+    {
+      Engine inner;  // a fresh process
+      GameEconomy asset = SmallEconomy();
+      asset.level_detailsMultiplayer[2].id = 0;
+      EconomyManager& m = MakeManager(asset);
+      c.check(m);
+      EXPECT_EQ(ReadSave(), before) << "a good file is only read";
+    }
+    EXPECT_TRUE(DamagedFiles().empty());
+  }
+}
+
+TEST_F(EconomyTest, ShorterFileThanAssetForgetsTheExtraVehicle) {
+  WriteSave(Replace(kFirstRunText, "    <Vehicle id=\"3\" unlocked=\"False\" equipped=\"False\" />\n", ""));
+  {
+    Engine inner;
+    EconomyManager& m = MakeManager();
+    EXPECT_TRUE(m.Game_Eco.vehicles[2].unlocked) << "the asset's value";
+    m.Game_Eco.vehicles[2].Unlocked(false);
+    m.Game_Eco.vehicles[2].Unlocked(true);
+    EXPECT_EQ(ReadSave().find("<Vehicle id=\"3\""), std::string::npos) << "no element was added";
+  }
+  Engine inner;
+  GameEconomy asset = SmallEconomy();
+  asset.vehicles[2].unlocked = false;
+  EconomyManager& again = MakeManager(asset);
+  EXPECT_FALSE(again.Game_Eco.vehicles[2].unlocked);
+  EXPECT_TRUE(DamagedFiles().empty());
+}
+
+TEST_F(EconomyTest, WriteThroughRules) {
+  Engine engine;
+  EconomyManager& m = MakeManager();
+  GameEconomy& eco = m.Game_Eco;
+
+  // An unchanged value still rewrites the file.
+  const ino_t before = Inode(SavePath());
+  eco.userstats.User_Coins(0);
+  EXPECT_NE(Inode(SavePath()), before);
+  EXPECT_EQ(ReadSave(), kFirstRunText);
+
+  // While loading the field changes and the file does not.
+  m.inLoading = true;
+  eco.userstats.User_Coins(77);
+  eco.level_details[0].Completed(true);
+  m.inLoading = false;
+  EXPECT_EQ(eco.userstats.User_Coins(), 77);
+  EXPECT_EQ(ReadSave(), kFirstRunText);
+
+  // Third-set level 3 touches only its own element.
+  eco.level_detailsMultiplayer[2].Completed(true);
+  eco.level_detailsMultiplayer[2].Most_Stars(3);
+  auto doc = XmlDocument::parse(ReadSave());
+  ASSERT_TRUE(doc);
+  auto level3 = [&](const char* set) {
+    for (XmlElement l : doc->findFirst(set).children()) {
+      if (l.attribute("id") == "3") return l;
+    }
+    return XmlElement();
+  };
+  EXPECT_EQ(level3("LevelsMultiplayer").attribute("completed"), "True");
+  EXPECT_EQ(level3("LevelsMultiplayer").attribute("mostStars"), "3");
+  EXPECT_EQ(level3("Levels").attribute("completed"), "False");
+  EXPECT_EQ(level3("Levels").attribute("mostStars"), "0");
+
+  // A challenge time of 41.5 s is written as 41.5 under that set only.
+  eco.level_detailsChallange[0].Best_time(41.5f);
+  eco.userstats.User_Gems(-3);
+  const std::string text = ReadSave();
+  EXPECT_NE(text.find("<LevelsChallange>\n    <Level id=\"1\" completed=\"False\" highScore=\"0\" mostStars=\"0\" "
+                      "bestTime=\"41.5\""),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("<Levels>\n    <Level id=\"1\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\""),
+            std::string::npos);
+  EXPECT_NE(text.find("<Gems value=\"-3\" />"), std::string::npos);
+
+  // Direct calls add a missing attribute and leave the file alone when no child matches.
+  m.SaveAttributeValue(SaveNameTable::UserStatsRoot, SaveNameTable::Exp, "extra", "1");
+  EXPECT_NE(ReadSave().find("<Exp value=\"0\" extra=\"1\" />"), std::string::npos);
+  const std::string same = ReadSave();
+  m.SaveAttributeValueById(SaveNameTable::VehiclesRoot, SaveNameTable::Vehicle, 99, "unlocked", "True");
+  m.SaveAttributeValue("NoSuchParent", "X", "value", "1");
+  EXPECT_EQ(ReadSave(), same);
+}
+
+TEST_F(EconomyTest, RemovedFileIsWrittenAgainOnTheNextUpdate) {
+  Engine engine;
+  EconomyManager& m = MakeManager();
+  m.Game_Eco.userstats.User_Coins(250);
+  std::filesystem::remove(SavePath());
+  m.Game_Eco.userstats.User_Gems(4);
+  const std::string text = ReadSave();
+  EXPECT_NE(text.find("<Coins value=\"250\" />"), std::string::npos);
+  EXPECT_NE(text.find("<Gems value=\"4\" />"), std::string::npos);
+}
+
+TEST_F(EconomyTest, OneManagerSurvivesSceneLoads) {
+  Engine engine;
+  SceneManager::Register(0, "menu", [](Scene&) { MakeManager(); });
+  SceneManager::Register(1, "level", [](Scene&) { MakeManager(); });
+  engine.loadSceneNow(0);
+  EconomyManager* first = EconomyManager::instance;
+  ASSERT_NE(first, nullptr);
+  first->Game_Eco.userstats.User_Coins(900);
+  SceneManager::LoadScene(1);
+  engine.frame(8333);
+  engine.frame(8333);
+  EXPECT_EQ(EconomyManager::instance, first);
+  EXPECT_EQ(first->Game_Eco.userstats.User_Coins(), 900) << "the second copy did not load over it";
+  int managers = 0;
+  for (Scene* s : engine.scenes()) {
+    for (auto& g : s->objects()) managers += g && g->GetComponent<EconomyManager>() != nullptr;
+  }
+  EXPECT_EQ(managers, 1);
+}
+
+TEST_F(EconomyTest, DamagedFilesStillStart) {
+  const std::string good = Replace(Replace(Replace(kFirstRunText, "<Coins value=\"0\" />", "<Coins value=\"1234\" />"),
+                                           "<Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\"",
+                                           "<Level id=\"2\" completed=\"True\" highScore=\"0\" mostStars=\"3\" bestTime=\"41.5\""),
+                                   "<Vehicle id=\"2\" unlocked=\"False\"", "<Vehicle id=\"2\" unlocked=\"True\"");
+  struct Case {
+    const char* name;
+    std::string text;
+    int coins;          // -1: first-run value
+    float level2Time;
+    bool vehicle2;
+  };
+  const std::string dupVehicle = Replace(good, "  </Vehicles>", "    <Vehicle id=\"2\" unlocked=\"False\" equipped=\"True\" />\n  </Vehicles>");
+  const Case cases[] = {
+      {"not XML", "this is { not xml", 0, 0.0f, false},
+      {"empty", "", 0, 0.0f, false},
+      {"torn in half", good.substr(0, good.size() / 2), 0, 0.0f, false},
+      {"other root", Replace(Replace(good, "<root>", "<save>"), "</root>", "</save>"), 0, 0.0f, false},
+      {"missing attribute", Replace(good, " bestTime=\"41.5\"", ""), 1234, 0.0f, true},
+      {"value that does not parse", Replace(good, "<Coins value=\"1234\" />", "<Coins value=\"12x4\" />"), 0, 41.5f, true},
+      {"bad boolean", Replace(good, "<Vehicle id=\"2\" unlocked=\"True\"", "<Vehicle id=\"2\" unlocked=\"yes\""), 1234, 41.5f, false},
+      {"id outside the list", Replace(good, "<Vehicle id=\"3\"", "<Vehicle id=\"9\""), 1234, 41.5f, true},
+      {"id zero", Replace(good, "<Level id=\"1\" completed=\"False\"", "<Level id=\"0\" completed=\"False\""), 1234, 41.5f, true},
+      {"duplicate id", dupVehicle, 1234, 41.5f, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome caseHome;
+    WriteSave(c.text);
+    const std::size_t warnings = Log::count(Log::Level::Warn);
+    Engine inner;
+    EconomyManager& m = MakeManager();
+    ++n;
+    EXPECT_EQ(EconomyManager::instance, &m);
+    EXPECT_EQ(Log::count(Log::Level::Warn) - warnings, 1u);
+    const auto kept = DamagedFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(DurableFile::read(kept[0]).value_or("?"), c.text);
+    EXPECT_EQ(m.Game_Eco.userstats.user_Coins, c.coins);
+    EXPECT_FLOAT_EQ(m.Game_Eco.level_details[1].best_time, c.level2Time);
+    EXPECT_EQ(m.Game_Eco.vehicles[1].unlocked, c.vehicle2);
+    EXPECT_TRUE(m.Game_Eco.vehicles[0].unlocked);
+    EXPECT_FALSE(m.Game_Eco.vehicles[2].unlocked) << "first-run value, not the asset's";
+    // The repaired file is complete and matches the records.
+    EXPECT_EQ(ReadSave(), m.SaveText());
+    m.Game_Eco.userstats.User_Gems(5);
+    EXPECT_NE(ReadSave().find("<Gems value=\"5\" />"), std::string::npos);
+  }
+  EXPECT_EQ(n, 10);
+}
+
+TEST_F(EconomyTest, FilesMoveBetweenLocales) {
+  // Written where the decimal separator is a comma: loads without damage.
+  WriteSave(Replace(kFirstRunText,
+                    "<Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" bailOutDistance=\"0\"",
+                    "<Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"41,5\" bailOutDistance=\"2,25\""));
+  Culture::setCurrent(Culture::deDE());
+  {
+    Engine inner;
+    EconomyManager& m = MakeManager();
+    EXPECT_FLOAT_EQ(m.Game_Eco.level_details[1].best_time, 41.5f);
+    EXPECT_FLOAT_EQ(m.Game_Eco.level_details[1].bailoutDistance, 2.25f);
+    m.Game_Eco.level_details[2].Best_time(12.75f);
+    EXPECT_NE(ReadSave().find("bestTime=\"12.75\""), std::string::npos);
+  }
+  Culture::setCurrent(Culture::enUS());
+  Engine inner;
+  EconomyManager& m = MakeManager();
+  EXPECT_FLOAT_EQ(m.Game_Eco.level_details[2].best_time, 12.75f);
+  EXPECT_FLOAT_EQ(m.Game_Eco.level_details[1].best_time, 41.5f);
+  EXPECT_TRUE(DamagedFiles().empty());
+}
+
+TEST(Energy, Rules) {
+  struct Case {
+    const char* name;
+    int bar;
+    double progress;
+    std::function<void()> op;
+    int expectBar;
+    double expectProgress;
+  };
+  const DateTime base = DateTime::fromPartsOrZero(2026, 3, 1, 12, 0, 0);
+  auto restoreAfter = [base](double seconds) {
+    return [base, seconds] {
+      EconomyManager::lastSaved = base;
+      DateTime::setFixedNow(base.addSeconds(seconds));
+      EconomyManager::RestoreEnergy();
+      DateTime::setFixedNow(std::nullopt);
+    };
+  };
+  const Case cases[] = {
+      {"use at full resets progress", 8, 700, EconomyManager::UseEnergyBar, 7, 0},
+      {"use below full keeps progress", 5, 700, EconomyManager::UseEnergyBar, 4, 700},
+      {"use at zero", 0, 300, EconomyManager::UseEnergyBar, 0, 300},
+      {"increment has no cap", 8, 0, EconomyManager::IncrementEnergyBar, 9, 0},
+      {"refill keeps progress", 2, 500, EconomyManager::RefillEnergy, 8, 500},
+      {"restore 2500 s", 3, 100, restoreAfter(2500), 5, 200},
+      {"restore beyond capacity", 3, 0, restoreAfter(8 * 1200.0), 8, 0},
+      {"restore keeps the remainder when full", 7, 0, restoreAfter(1300), 8, 100},
+      {"clock set back takes units away", 5, 100, restoreAfter(-1300), 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EconomyManager::energyBar = c.bar;
+    EconomyManager::previousEnergyRefillTime = c.progress;
+    c.op();
+    EXPECT_EQ(EconomyManager::energyBar, c.expectBar);
+    EXPECT_NEAR(EconomyManager::previousEnergyRefillTime, c.expectProgress, 1e-6);
+  }
+  EconomyManager::energyBar = 3;
+  EconomyManager::previousEnergyRefillTime = 100;
+  restoreAfter(2500)();
+  EXPECT_DOUBLE_EQ(EconomyManager::timeAfterLastRun, 2500.0);
+
+  EconomyManager::energyBar = 7;
+  EXPECT_FALSE(EconomyManager::IsEnergyFull());
+  EconomyManager::energyBar = 8;
+  EXPECT_TRUE(EconomyManager::IsEnergyFull());
+  EXPECT_EQ(EconomyManager::EnergyCountdownText(), "");
+  EconomyManager::energyBar = 0;
+  EXPECT_FALSE(EconomyManager::EnoughEnergyForMission());
+  EconomyManager::energyBar = 1;
+  EXPECT_TRUE(EconomyManager::EnoughEnergyForMission());
+  EXPECT_FLOAT_EQ(EconomyManager::EnergyBarFill(), 0.125f);
+
+  EconomyManager::energyBar = 7;
+  EconomyManager::previousEnergyRefillTime = 0;
+  EXPECT_EQ(EconomyManager::EnergyCountdownText(), "20:00");
+  EconomyManager::previousEnergyRefillTime = 61.9;
+  EXPECT_EQ(EconomyManager::EnergyCountdownText(), "18:59");
+  ResetEnergy();
+}

@@ -1,6 +1,5 @@
 #include "platform/render/UiRenderer.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstddef>
@@ -9,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Font.h"
 #include "platform/render/FontAtlas.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/render/UiSpriteAtlas.h"
 
@@ -112,7 +112,7 @@ unsigned compile(GLenum type, const char* src) {
 
 UiRenderer::~UiRenderer() {
   // The context may already be gone at exit; only free what belongs to the current one.
-  if (context_ && SDL_GL_GetCurrentContext() == context_) release();
+  if (program_ && RenderDevice::current() && RenderDevice::generation() == generation_) release();
 }
 
 void UiRenderer::release() {
@@ -127,20 +127,20 @@ void UiRenderer::release() {
   vboBytes_ = iboBytes_ = 0;
   glyphVersion_ = spriteVersion_ = 0;
   glyphResets_ = ~0ull;
-  context_ = nullptr;
+  generation_ = 0;
 }
 
 bool UiRenderer::ensure() {
-  void* ctx = SDL_GL_GetCurrentContext();
-  if (!ctx) return false;
-  if (ctx != context_) {
+  if (!RenderDevice::current()) return false;
+  std::uint64_t gen = RenderDevice::generation();
+  if (gen != generation_) {
     // A new context (tests open several): the old names mean nothing here.
     program_ = vao_ = vbo_ = ibo_ = glyphTex_ = spriteTex_ = 0;
     vboBytes_ = iboBytes_ = 0;
     glyphVersion_ = spriteVersion_ = 0;
     glyphResets_ = ~0ull;
     failed_ = false;
-    context_ = ctx;
+    generation_ = gen;
   }
   if (program_) return true;
   if (failed_) return false;

@@ -36,7 +36,7 @@ class UiRenderer {
   std::size_t vboBytes_ = 0, iboBytes_ = 0;
   int drawCalls_ = 0;
   bool failed_ = false;
-  void* context_ = nullptr;
+  std::uint64_t generation_ = 0;  // device generation the GL names belong to
 };
 
 }  // namespace tf

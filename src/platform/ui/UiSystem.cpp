@@ -6,7 +6,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/FontLibrary.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/render/UiSpriteAtlas.h"
 #include "platform/ui/Canvas.h"
@@ -23,8 +25,22 @@ namespace {
 constexpr float kScrollThreshold = 12.0f;
 }  // namespace
 
-UiSystem::UiSystem() = default;
-UiSystem::~UiSystem() = default;
+UiSystem::UiSystem() : alive_(std::make_shared<bool>(true)) {
+  // Made first so they step before this system: touches of this frame reach the UI in the
+  // same frame.
+  Input::system();
+  // Drawn as the renderer's overlay so the UI lands on top of the 3D view of every frame.
+  std::shared_ptr<bool> alive = alive_;
+  overlay_ = Engine::current().system<Renderer>().addOverlay(
+      [this, alive](OverlayContext& ctx) {
+        if (*alive) ctx.drawCalls += drawNow(ctx.width, ctx.height);
+      },
+      100);
+}
+
+// The renderer may outlive this system while the engine is torn down: the flag keeps the
+// overlay from calling into a destroyed object.
+UiSystem::~UiSystem() { *alive_ = false; }
 
 Vec2 UiSystem::screenSize() const {
   if (screenOverride_) return *screenOverride_;
@@ -131,13 +147,6 @@ int UiSystem::drawNow(int width, int height) {
   return drawCalls_;
 }
 
-void UiSystem::render() {
-  if (!drawInRenderHook) return;
-  RenderDevice* d = RenderDevice::current();
-  if (!d || canvases_.empty()) return;
-  d->bindDefaultFramebuffer();
-  drawNow(d->drawableWidth(), d->drawableHeight());
-}
 
 std::optional<UiSystem::Hit> UiSystem::raycast(Vec2 screenPixels) {
   collect();
@@ -253,6 +262,24 @@ void UiSystem::handle(const PointerEvent& e) {
   std::erase_if(pointers_, [&](const PointerState& p) { return p.pointer == e.pointer; });
 }
 
-void UiSystem::beginFrame() { dispatchPointers(); }
+void UiSystem::beginFrame() {
+  if (readInputTouches) {
+    if (InputSystem* in = Engine::current().findSystem<InputSystem>()) {
+      // The input layer counts y up from the bottom; pointers here count down from the top.
+      float h = screenSize().y;
+      for (const Touch& t : in->touches()) {
+        Vec2 px{t.x, h - t.y};
+        switch (t.phase) {
+          case TouchPhase::Began: pointerDown(t.fingerId, px); break;
+          case TouchPhase::Moved: pointerMove(t.fingerId, px); break;
+          case TouchPhase::Ended:
+          case TouchPhase::Canceled: pointerUp(t.fingerId, px); break;
+          case TouchPhase::Stationary: break;
+        }
+      }
+    }
+  }
+  dispatchPointers();
+}
 
 }  // namespace tf

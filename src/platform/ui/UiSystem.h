@@ -58,13 +58,13 @@ class UiSystem : public EngineSystem {
   std::size_t graphicCount() const { return graphicCount_; }
   /// Draw calls of the last frame drawn with GL.
   int lastDrawCalls() const { return drawCalls_; }
-  /// Builds and draws into the bound framebuffer (needs a current GL context).
+  /// Builds and draws into the bound framebuffer (needs a current GL context). The
+  /// renderer calls this as its overlay after the 3D pass each frame.
   int drawNow(int width, int height);
-  /// When false the system never draws by itself (a renderer overlay draws it instead).
-  bool drawInRenderHook = true;
+  /// Take the input layer's touches (and the mouse standing in for a finger) as pointers.
+  bool readInputTouches = true;
 
   void beginFrame() override;
-  void render() override;
 
   void addCanvas(Canvas& c);
   void removeCanvas(Canvas& c);
@@ -108,6 +108,8 @@ class UiSystem : public EngineSystem {
   std::size_t graphicCount_ = 0;
   int drawCalls_ = 0;
   std::unique_ptr<UiRenderer> renderer_;
+  std::shared_ptr<bool> alive_;
+  int overlay_ = 0;
 };
 
 }  // namespace tf

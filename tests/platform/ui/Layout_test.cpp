@@ -12,7 +12,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TouchButton.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/input/Input.h"
 
 using namespace tf;
 
@@ -257,6 +259,49 @@ TEST_F(UiLayoutTest, TurnedAndScaledElementsHitWhereTheyAreDrawn) {
   EXPECT_TRUE(ui().raycast(canvas->canvasToScreen({960, 540 + 280})));
   EXPECT_FALSE(ui().raycast(canvas->canvasToScreen({960 + 150, 540})));
   EXPECT_TRUE(card.GetComponent<RectTransform>()->containsCanvasPoint({960 + 60, 540 - 250}));
+}
+
+TEST_F(UiLayoutTest, TouchButtonsHoldVirtualButtonsPerFingerThroughTheScaling) {
+  ui().setScreenSize({1280, 720});
+  InputSystem& in = *Input::system();
+  in.setScreenSize(1280, 720);
+  Button& gas = button("accelerate", *canvasObject, {1, 0}, {-150, 150}, {200, 200});
+  gas.gameObject().AddComponent<TouchButton>("Accelerate");
+  Button& brake = button("brake", *canvasObject, {0, 0}, {150, 150}, {200, 200});
+  brake.gameObject().AddComponent<TouchButton>("Brake");
+  int taps = 0;
+  gas.onClick.AddListener([&] { ++taps; });
+
+  // The input layer counts pixels from the bottom-left: 150 units = 100 px at 1280x720.
+  in.touch(7, TouchPhase::Began, 1280 - 100, 100);
+  in.touch(9, TouchPhase::Began, 100, 100);
+  engine.frame(16666);
+  EXPECT_TRUE(CrossPlatformInput::GetButton("Accelerate"));
+  EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Accelerate"));
+  EXPECT_TRUE(CrossPlatformInput::GetButton("Brake"));
+  EXPECT_TRUE(gas.isPressed()) << "the touch reaches the UI's pointers too";
+  engine.frame(16666);
+  EXPECT_TRUE(CrossPlatformInput::GetButton("Accelerate"));
+  EXPECT_FALSE(CrossPlatformInput::GetButtonDown("Accelerate"));
+
+  in.touch(9, TouchPhase::Ended, 100, 100);
+  engine.frame(16666);
+  EXPECT_FALSE(CrossPlatformInput::GetButton("Brake"));
+  EXPECT_TRUE(CrossPlatformInput::GetButton("Accelerate"));
+  in.touch(7, TouchPhase::Ended, 1280 - 100, 100);
+  engine.frame(16666);
+  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
+  EXPECT_EQ(taps, 1);
+
+  // A pause panel drawn over the controls takes the touch.
+  GameObject& pause = element("pausePanel", *canvasObject, {0, 0}, {0, 0}, {0, 0});
+  pause.GetComponent<RectTransform>()->stretch();
+  pause.AddComponent<Image>().color = Color(0, 0, 0, 0.6f);
+  in.touch(3, TouchPhase::Began, 100, 100);
+  engine.frame(16666);
+  EXPECT_FALSE(CrossPlatformInput::GetButton("Brake"));
+  in.touch(3, TouchPhase::Ended, 100, 100);
+  engine.frame(16666);
 }
 
 }  // namespace

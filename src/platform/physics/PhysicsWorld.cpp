@@ -510,9 +510,8 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 }
 
 void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
-  auto key = std::minmax(a.serial(), b.serial());
   auto& v = impl_->colliderIgnores;
-  std::pair<std::uint64_t, std::uint64_t> k{key.first, key.second};
+  std::pair<std::uint64_t, std::uint64_t> k{std::min(a.serial(), b.serial()), std::max(a.serial(), b.serial())};
   auto it = std::lower_bound(v.begin(), v.end(), k);
   bool present = it != v.end() && *it == k;
   if (ignore && !present) v.insert(it, k);
@@ -521,8 +520,7 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
-  auto key = std::minmax(a.serial(), b.serial());
-  std::pair<std::uint64_t, std::uint64_t> k{key.first, key.second};
+  std::pair<std::uint64_t, std::uint64_t> k{std::min(a.serial(), b.serial()), std::max(a.serial(), b.serial())};
   return std::binary_search(impl_->colliderIgnores.begin(), impl_->colliderIgnores.end(), k);
 }
 
@@ -536,6 +534,11 @@ void PhysicsWorld::fixedStep(float dt) {
   sync();
   for (PhysObject* o : w.writeOrder) o->preVelocity = fromBt(o->body()->getLinearVelocity());
   for (Joint* j : w.joints) w.applyJoint(*j, dt);
+  // Trigger overlaps must be fresh each step; kept points would outlive the overlap.
+  for (int i = 0, n = w.dispatcher.getNumManifolds(); i < n; ++i) {
+    btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
+    if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) m->clearManifold();
+  }
   w.world->stepSimulation(dt, 0, dt);
   w.jointsAfterStep();
   w.writeBack();

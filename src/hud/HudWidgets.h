@@ -10,12 +10,13 @@ namespace tf {
 
 class Text;
 class Image;
-class Tween;
+class PanelAnimation;
 class AudioSource;
 class AudioClip;
-struct Picture;
+struct RgbImage;
 
-/// The few widget operations the interface controller uses, kept in one place.
+/// The few widget operations the interface controller uses, null-safe (a field the scene
+/// left empty is skipped).
 namespace hudw {
 
 void SetActive(const Ref<GameObject>& go, bool on);
@@ -23,21 +24,23 @@ void SetLabel(const Ref<Text>& label, const std::string& text);
 std::string LabelText(const Ref<Text>& label);
 GameObject* LabelObject(const Ref<Text>& label);
 /// The open/close animation: plays the opposite of its last state.
-void PlayOpenClose(const Ref<Tween>& tween);
-bool IsOpen(const Ref<Tween>& tween);
-/// The tween carried by an object, or null.
-Ref<Tween> TweenOn(GameObject* go);
-void PlayOnce(const Ref<AudioSource>& source, const std::shared_ptr<AudioClip>& clip);
+void PlayOpenClose(const Ref<PanelAnimation>& panel);
+bool IsOpen(const Ref<PanelAnimation>& panel);
+/// The open/close animation carried by an object, or null.
+Ref<PanelAnimation> TweenOn(GameObject* go);
+void PlayOnce(const Ref<AudioSource>& source, const std::shared_ptr<const AudioClip>& clip);
 bool IsPlaying(const Ref<AudioSource>& source);
 void SetGlobalVolume(float volume);
+void SetFog(bool on);
 
 /// Screen size in pixels (the reference 1920 x 1080 when there is no window).
 int ScreenWidth();
 int ScreenHeight();
 /// 24-bit copy of a screen rectangle (bottom-left origin), or null without a screen.
-std::shared_ptr<Picture> CaptureScreen(int x, int y, int width, int height);
-void ShowPicture(const Ref<Image>& image, const std::shared_ptr<Picture>& picture);
-bool WritePng(const std::shared_ptr<Picture>& picture, const std::string& path);
+std::shared_ptr<RgbImage> CaptureScreen(int x, int y, int width, int height);
+/// Shows a capture in an image, scaled down to fit the shared sprite page.
+void ShowPicture(const Ref<Image>& image, const std::shared_ptr<RgbImage>& picture, const std::string& spriteName);
+bool WritePng(const std::shared_ptr<RgbImage>& picture, const std::string& path);
 
 }  // namespace hudw
 }  // namespace tf

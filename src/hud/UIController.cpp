@@ -227,7 +227,7 @@ Coroutine UIController::failOnSuccessesSequence() {
 void UIController::StartFuneralScene() { StartCoroutine("StartFuneralScene", funeralSequence()); }
 
 Coroutine UIController::funeralSequence() {
-  Ref<Tween> fade = hudw::TweenOn(FadePanel.get());
+  Ref<PanelAnimation> fade = hudw::TweenOn(FadePanel.get());
   hudw::PlayOpenClose(fade);
   SetActive(inGameUIPanel, false);
   co_await WaitSeconds(0.5f);
@@ -293,11 +293,11 @@ Coroutine UIController::TakeSSOnLevelComplete() {
   const int side = std::min(w, h);
   const int x = std::max(0, static_cast<int>(static_cast<float>(w) * 0.5f) - h / 2);
   TempTexture = hudw::CaptureScreen(x, 0, side, side);
-  hudw::ShowPicture(ssImage, TempTexture);
+  hudw::ShowPicture(ssImage, TempTexture, "share-square");
   SetActive(SSPanel, true);
   co_await EndOfFrame{};
   TempTexture2 = hudw::CaptureScreen(0, 0, w, h);
-  hudw::ShowPicture(TempRawImage, TempTexture2);
+  hudw::ShowPicture(TempRawImage, TempTexture2, "share-card");
   co_await EndOfFrame{};
   SetActive(SSPanel, false);
   HudLevel& l = lvl();
@@ -518,14 +518,14 @@ Coroutine UIController::checkpointCheck() {
 void UIController::StuntsTween() {
   GameObject* counter = hudw::LabelObject(gameplayStuntsText);
   Transform* parent = counter ? counter->transform().parent() : nullptr;
-  Ref<Tween> tween = hudw::TweenOn(parent ? &parent->gameObject() : nullptr);
+  Ref<PanelAnimation> tween = hudw::TweenOn(parent ? &parent->gameObject() : nullptr);
   if (hudw::IsOpen(tween)) return;
   hudw::PlayOpenClose(tween);
   StopCoroutine("stuntsGoBack");
   StartCoroutine("stuntsGoBack", stuntsGoBack(tween));
 }
 
-Coroutine UIController::stuntsGoBack(Ref<Tween> tween) {
+Coroutine UIController::stuntsGoBack(Ref<PanelAnimation> tween) {
   co_await WaitSeconds(4.0f);
   if (hudw::IsOpen(tween)) hudw::PlayOpenClose(tween);
 }

@@ -13,11 +13,11 @@ namespace tf {
 class Text;
 class Image;
 class Slider;
-class Tween;
+class PanelAnimation;
 class AudioSource;
 class AudioClip;
 class HudLevel;
-struct Picture;
+struct RgbImage;
 
 /// The one interface controller of a gameplay scene: head-up display, challenge briefing and
 /// start countdown, tutorial control sets and lean limiter, failure and revive screens, the
@@ -41,7 +41,7 @@ class UIController : public Behaviour {
   Ref<GameObject> LevelFailedPanel;
   Ref<GameObject> LoadingPanel;
   Ref<GameObject> LoadingModels;
-  std::shared_ptr<AudioClip> Button_Sound;
+  std::shared_ptr<const AudioClip> Button_Sound;
   Ref<Text> currentOpenedLevel;
   Ref<GameObject> goToCheckpoint_RewardedVideoPanel;
   Ref<GameObject> restartGameOver_Panel;
@@ -72,9 +72,9 @@ class UIController : public Behaviour {
   int RequiredStunts = 0;
   int RequiredStuntsFront = 0;
   int RequiredStuntsBack = 0;
-  Ref<Tween> ButtonsAppComplete;
+  Ref<PanelAnimation> ButtonsAppComplete;
   Ref<AudioSource> audioSource;
-  std::shared_ptr<AudioClip> tickSound;
+  std::shared_ptr<const AudioClip> tickSound;
   Ref<GameObject> accelerate;
   Ref<GameObject> reverse;
   Ref<GameObject> brake;
@@ -88,8 +88,8 @@ class UIController : public Behaviour {
   Ref<GameObject> SSPanel;
   Ref<Image> TempRawImage;
   std::string filePath;
-  std::shared_ptr<Picture> TempTexture;
-  std::shared_ptr<Picture> TempTexture2;
+  std::shared_ptr<RgbImage> TempTexture;
+  std::shared_ptr<RgbImage> TempTexture2;
   bool SSTaken = false;
   Ref<GameObject> rateUsPanel;
   Ref<Text> totalTimeText;
@@ -183,7 +183,7 @@ class UIController : public Behaviour {
   Coroutine LoadnextScene();
   Coroutine hopDelay();
   Coroutine checkpointCheck();
-  Coroutine stuntsGoBack(Ref<Tween> tween);
+  Coroutine stuntsGoBack(Ref<PanelAnimation> tween);
 
   HudLevel& lvl();
   void setIfChanged(const Ref<Text>& label, const std::string& text);

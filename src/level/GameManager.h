@@ -15,7 +15,7 @@ class Animator;
 class AudioClip;
 class AudioSource;
 class Light;
-class Material;
+class SkyMaterial;
 class Motorcycle_Controller;
 class TrackGenerator;
 
@@ -64,7 +64,7 @@ class GameManager : public Behaviour {
   Ref<Light> thunderLight;
   Ref<AudioSource> thunderAudioSource;
   std::vector<std::shared_ptr<AudioClip>> thunderAudios;
-  std::shared_ptr<Material> rainSkybox;
+  std::shared_ptr<SkyMaterial> rainSkybox;
   Color rainColor{0.35f, 0.38f, 0.45f, 1.0f};
   float TotalDistanceCovered = 0.0f;
   float ratio = 0.0f;

@@ -1,0 +1,22 @@
+#include "level/Respawn.h"
+
+#include "level/Checkpoint.h"
+#include "level/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "ride/Motorcycle_Controller.h"
+#include "track/TrackGenerator.h"
+
+namespace tf::level {
+
+bool ResetToCheckpoint(Motorcycle_Controller& bike) {
+  if (bike.isFinshed || !Checkpoint::lastPoint) return false;
+  if (!Checkpoint::Reset()) return false;
+  if (GameManager* gm = GameManager::instance) {
+    if (gm->trackGenerator) gm->trackGenerator->ResetGeneratedTrackSegments();
+    gm->timerEnabled = true;
+  }
+  Destroy(&bike.transform().root().gameObject());
+  return true;
+}
+
+}  // namespace tf::level

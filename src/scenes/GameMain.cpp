@@ -3,7 +3,14 @@
 #include <cstdio>
 
 #include "platform/app/CommandLine.h"
+#include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
+#include "platform/app/SdlEvents.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/input/GameControllers.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/storage/Paths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -28,8 +35,10 @@ int RunGame(int argc, char** argv) {
     return 0;
   }
 
+  if (!opt.home.empty()) Paths::setHome(opt.home);
   Random::InitState(opt.seed);
   Engine engine;
+  AddStandardSystems(engine);
   LoopConfig loop;
   loop.headless = opt.headless;
   loop.offscreenRendering = opt.headless && !opt.screenshotFile.empty();
@@ -43,6 +52,17 @@ int RunGame(int argc, char** argv) {
     return 2;
   }
 
+  InputSystem& input = engine.system<InputSystem>();
+  if (RenderDevice* dev = main.device()) input.setScreenSize(dev->drawableWidth(), dev->drawableHeight());
+  if (!opt.headless) {
+    AudioDevice::open();
+    GameControllers::openAll();
+    main.eventHook = [&](const void* e) {
+      RenderDevice* dev = main.device();
+      FeedSdlEvent(e, input, dev ? dev->drawableWidth() : opt.width, dev ? dev->drawableHeight() : opt.height);
+    };
+  }
+
   RegisterScenes();
   int first = 0;
   if (!opt.scene.empty()) {
@@ -54,6 +74,10 @@ int RunGame(int argc, char** argv) {
   }
   engine.loadSceneNow(first);
   main.run();
+  if (!opt.headless) {
+    GameControllers::closeAll();
+    AudioDevice::close();
+  }
   return 0;
 }
 

@@ -3,6 +3,9 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/storage/Culture.h"
+#include "platform/storage/DateTime.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace tf {
 namespace {
@@ -24,7 +27,8 @@ bool PayDoubleCoins() {
     return false;
   }
   menu->ReceiveMessage("Get2xCoins_Reward", {});
-  menu->ReceiveMessage("StoreDoubleAllCoinsTime", {});
+  PreferenceStore::shared().setString("DoubleAllCoinsTime",
+                                      Culture::current().formatDateTime(DateTime::now()));
   menu->ReceiveMessage("DoubleAllCoinsButtonSetting", {});
   return true;
 }

@@ -153,8 +153,12 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
     const ConfigurableJointMotion lin[3] = {cj->xMotion, cj->yMotion, cj->zMotion};
     const ConfigurableJointMotion ang[3] = {cj->angularXMotion, cj->angularYMotion, cj->angularZMotion};
     const JointDrive* drive[3] = {&cj->xDrive, &cj->yDrive, &cj->zDrive};
-    // Bullet measures the connected anchor relative to ours; the target is ours relative to it.
-    const float sign = -1.0f;
+    btRigidBody& ra = g->getRigidBodyA();
+    btRigidBody& rb = g->getRigidBodyB();
+    const btTransform fa = ra.getWorldTransform() * g->getFrameOffsetA();
+    const btTransform fb = rb.getWorldTransform() * g->getFrameOffsetB();
+    const btVector3 relA = fa.getOrigin() - ra.getWorldTransform().getOrigin();
+    const btVector3 relB = fb.getOrigin() - rb.getWorldTransform().getOrigin();
     for (int i = 0; i < 3; ++i) {
       float L = std::max(0.0f, cj->linearLimit);
       switch (lin[i]) {
@@ -162,14 +166,28 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
         case ConfigurableJointMotion::Limited: g->setLimit(i, -L, L); break;
         case ConfigurableJointMotion::Free: g->setLimit(i, 1, -1); break;
       }
-      bool driven = lin[i] != ConfigurableJointMotion::Locked &&
-                    (drive[i]->positionSpring > 0.0f || drive[i]->positionDamper > 0.0f);
-      g->enableSpring(i, driven);
-      if (driven) {
-        g->setStiffness(i, std::max(0.0f, drive[i]->positionSpring));
-        g->setDamping(i, std::max(0.0f, drive[i]->positionDamper));
-        g->setEquilibriumPoint(i, sign * cj->targetPosition[i]);
-      }
+      const JointDrive& d = *drive[i];
+      float k = std::max(0.0f, d.positionSpring), damp = std::max(0.0f, d.positionDamper);
+      if (lin[i] == ConfigurableJointMotion::Locked || (k == 0.0f && damp == 0.0f)) continue;
+      // Backward-Euler spring-damper along the joint axis: stable for any stiffness, and at rest
+      // it balances the outside pull exactly (sag = m a / k).
+      btVector3 n = fa.getBasis().getColumn(i);
+      btVector3 ca = relA.cross(n), cb = relB.cross(n);
+      btScalar invM = ra.getInvMass() + rb.getInvMass() + (ra.getInvInertiaTensorWorld() * ca).dot(ca) +
+                      (rb.getInvInertiaTensorWorld() * cb).dot(cb);
+      if (invM <= btScalar(0)) continue;
+      btScalar m = 1 / invM;
+      btScalar x = (fa.getOrigin() - fb.getOrigin()).dot(n) - cj->targetPosition[i];
+      btScalar v = (ra.getVelocityInLocalPoint(relA) - rb.getVelocityInLocalPoint(relB)).dot(n);
+      btVector3 ga = ra.getInvMass() > 0 ? ra.getGravity() : btVector3(0, 0, 0);
+      btVector3 gb = rb.getInvMass() > 0 ? rb.getGravity() : btVector3(0, 0, 0);
+      btScalar a = (ga - gb).dot(n);
+      btScalar vNext = (m * v + m * a * dt - dt * k * x) / (m + dt * damp + dt * dt * k);
+      btScalar J = m * (vNext - v) - m * a * dt;
+      ra.applyImpulse(n * J, relA);
+      if (rb.getInvMass() > 0) rb.applyImpulse(-n * J, relB);
+    }
+    for (int i = 0; i < 3; ++i) {
       float lo = std::min(cj->lowAngularLimit[i], cj->highAngularLimit[i]) * kDeg;
       float hi = std::max(cj->lowAngularLimit[i], cj->highAngularLimit[i]) * kDeg;
       switch (ang[i]) {

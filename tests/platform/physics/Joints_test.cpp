@@ -1,0 +1,115 @@
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "platform/physics/Joint.h"
+
+namespace tf::test {
+namespace {
+
+// A wheel hinged about z to a kinematic frame: torques about every axis only spin it about z.
+TEST(Joints, HingedWheelTurnsOnlyAboutItsAxis) {
+  Engine engine;
+  Rigidbody& frame = MakeBody<BoxCollider>("frame", Vec3(0, 2, 0), 5.0f, Vec3(1.0f, 0.2f, 0.2f));
+  frame.setIsKinematic(true);
+  Rigidbody& wheel = MakeBody<SphereCollider>("wheel", Vec3(1.5f, 2, 0), 1.0f, 0.4f);
+  wheel.setMaxAngularVelocity(100.0f);
+  auto& hinge = wheel.gameObject().AddComponent<HingeJoint>();
+  hinge.connectedBody = &frame;
+  for (int i = 0; i < 50; ++i) {
+    wheel.AddTorque(Vec3(3, -2, -1), ForceMode::Force);
+    wheel.AddForce(Vec3(0, 0, 5));
+    Step(engine, 1);
+  }
+  Vec3 w = wheel.angularVelocity();
+  EXPECT_LT(w.z, -1.0f);
+  EXPECT_NEAR(w.x, 0.0f, 0.05f);
+  EXPECT_NEAR(w.y, 0.0f, 0.05f);
+  EXPECT_NEAR(glm::length(wheel.position() - Vec3(1.5f, 2, 0)), 0.0f, 0.01f);  // held at its anchor
+  EXPECT_LT(hinge.velocity(), -50.0f);  // deg/s, same sense as ω.z
+}
+
+TEST(Joints, HingeLimitsAndMotor) {
+  Engine engine;
+  Rigidbody& door = MakeBody<BoxCollider>("door", Vec3(0.5f, 0, 0), 1.0f, Vec3(1.0f, 0.1f, 0.1f));
+  door.setUseGravity(false);
+  auto& hinge = door.gameObject().AddComponent<HingeJoint>();
+  hinge.anchor = Vec3(-0.5f, 0, 0);
+  hinge.useMotor = true;
+  hinge.motor = JointMotor{90.0f, 50.0f};  // 90 deg/s counter-clockwise
+  Step(engine, 25);  // half a second
+  EXPECT_NEAR(hinge.angle(), 45.0f, 3.0f);
+  EXPECT_NEAR(door.angularVelocity().z, mathf::kPi / 2, 0.05f);
+  hinge.useLimits = true;
+  hinge.limits = JointLimits{-30.0f, 60.0f};
+  Step(engine, 50);
+  EXPECT_NEAR(hinge.angle(), 60.0f, 2.0f);
+  // The anchor end stays at the world origin.
+  Vec3 anchorWorld = door.transform().TransformPoint(Vec3(-0.5f, 0, 0));
+  EXPECT_LT(glm::length(anchorWorld), 0.01f);
+}
+
+TEST(Joints, DestroyingAJointFreesTheBody) {
+  Engine engine;
+  Rigidbody& lamp = MakeBody<SphereCollider>("lamp", Vec3(0, 5, 0), 1.0f, 0.3f);
+  auto& fix = lamp.gameObject().AddComponent<FixedJoint>();
+  Step(engine, 30);
+  EXPECT_NEAR(lamp.position().y, 5.0f, 0.01f);
+  EXPECT_TRUE(fix.isActive());
+  Destroy(&fix);
+  Step(engine, 30);
+  EXPECT_LT(lamp.position().y, 4.0f);
+}
+
+TEST(Joints, DestroyingAConnectedBodyReleasesTheJoint) {
+  Engine engine;
+  Rigidbody& anchorBody = MakeBody<BoxCollider>("anchor", Vec3(0, 5, 0), 1.0f, Vec3(0.2f));
+  anchorBody.setIsKinematic(true);
+  Rigidbody& bob = MakeBody<SphereCollider>("bob", Vec3(0, 4, 0), 1.0f, 0.2f);
+  auto& hinge = bob.gameObject().AddComponent<HingeJoint>();
+  hinge.connectedBody = &anchorBody;
+  hinge.anchor = Vec3(0, 1, 0);
+  Step(engine, 20);
+  EXPECT_NEAR(bob.position().y, 4.0f, 0.01f);
+  Destroy(&anchorBody.gameObject());
+  Step(engine, 30);
+  EXPECT_FALSE(hinge.isActive());
+  EXPECT_LT(bob.position().y, 3.5f);
+}
+
+// The rider's hips: a spring joint whose target moves the hips forward and back.
+TEST(Joints, ConfigurableJointDrivesToItsTargetPosition) {
+  Engine engine;
+  Rigidbody& bike = MakeBody<BoxCollider>("bike", Vec3(0, 1, 0), 10.0f, Vec3(2.0f, 0.3f, 0.3f));
+  bike.setIsKinematic(true);
+  Rigidbody& hips = MakeBody<SphereCollider>("hips", Vec3(0, 2, 0), 1.0f, 0.2f);
+  auto& j = hips.gameObject().AddComponent<ConfigurableJoint>();
+  j.connectedBody = &bike;
+  j.zMotion = ConfigurableJointMotion::Locked;
+  j.angularXMotion = j.angularYMotion = j.angularZMotion = ConfigurableJointMotion::Locked;
+  j.xDrive = j.yDrive = JointDrive{400.0f, 40.0f};
+  Step(engine, 50);
+  // Gravity sags it by m g / k.
+  EXPECT_NEAR(hips.position().x, 0.0f, 0.01f);
+  EXPECT_NEAR(hips.position().y, 2.0f - 9.81f / 400.0f, 0.01f);
+  j.targetPosition = Vec3(0.3f, 0, 0);
+  Step(engine, 100);
+  EXPECT_NEAR(hips.position().x, 0.3f, 0.01f);
+  EXPECT_NEAR(hips.position().z, 0.0f, 1e-3f);
+  j.targetPosition = Vec3(-0.2f, 0.1f, 0);
+  Step(engine, 100);
+  EXPECT_NEAR(hips.position().x, -0.2f, 0.01f);
+  EXPECT_NEAR(hips.position().y, 2.1f - 9.81f / 400.0f, 0.01f);
+}
+
+TEST(Joints, BreakForceReleases) {
+  Engine engine;
+  Rigidbody& weight = MakeBody<SphereCollider>("weight", Vec3(0, 5, 0), 10.0f, 0.3f);
+  auto& fix = weight.gameObject().AddComponent<FixedJoint>();
+  fix.breakForce = 50.0f;  // less than its weight
+  Step(engine, 10);
+  EXPECT_FALSE(fix.enabled());
+  EXPECT_LT(weight.position().y, 5.0f);
+}
+
+}  // namespace
+}  // namespace tf::test

@@ -2,9 +2,13 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "platform/core/Math.h"
 
 namespace tf {
 
@@ -52,20 +56,105 @@ float Font::kerning(int leftGlyph, int rightGlyph, float size) const {
   return stbtt_GetGlyphKernAdvance(&info_->info, leftGlyph, rightGlyph) * scaleFor(size);
 }
 
+namespace {
+
+constexpr float kInf = 1e20f;
+
+// Squared distance transform of one row or column (Felzenszwalb and Huttenlocher).
+void edt1d(const float* f, float* d, int n, int* v, float* z) {
+  int k = 0;
+  v[0] = 0;
+  z[0] = -kInf;
+  z[1] = kInf;
+  for (int q = 1; q < n; ++q) {
+    float sq = (f[q] + static_cast<float>(q) * q - (f[v[k]] + static_cast<float>(v[k]) * v[k])) / (2.0f * q - 2.0f * v[k]);
+    while (sq <= z[k]) {
+      --k;
+      sq = (f[q] + static_cast<float>(q) * q - (f[v[k]] + static_cast<float>(v[k]) * v[k])) / (2.0f * q - 2.0f * v[k]);
+    }
+    ++k;
+    v[k] = q;
+    z[k] = sq;
+    z[k + 1] = kInf;
+  }
+  k = 0;
+  for (int q = 0; q < n; ++q) {
+    while (z[k + 1] < q) ++k;
+    float dq = static_cast<float>(q - v[k]);
+    d[q] = dq * dq + f[v[k]];
+  }
+}
+
+// Squared distance from every cell to the nearest cell where `grid` is 0.
+void edt2d(std::vector<float>& grid, int w, int h) {
+  int n = std::max(w, h);
+  std::vector<float> f(n), d(n), z(n + 1);
+  std::vector<int> v(n);
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) f[y] = grid[static_cast<std::size_t>(y) * w + x];
+    edt1d(f.data(), d.data(), h, v.data(), z.data());
+    for (int y = 0; y < h; ++y) grid[static_cast<std::size_t>(y) * w + x] = d[y];
+  }
+  for (int y = 0; y < h; ++y) {
+    float* row = &grid[static_cast<std::size_t>(y) * w];
+    std::copy(row, row + w, f.begin());
+    edt1d(f.data(), d.data(), w, v.data(), z.data());
+    std::copy(d.begin(), d.begin() + w, row);
+  }
+}
+
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+// The glyph is rasterised at four times the bake size by stb_truetype's scanline filler
+// (which flattens quadratic and cubic outlines alike, so CFF fonts work), its exact distance
+// transform is taken there, and blocks of 4x4 are averaged down.
 FontGlyphBitmap Font::bake(int glyph) const {
   FontGlyphBitmap out;
   if (stbtt_IsGlyphEmpty(&info_->info, glyph)) return out;
-  float scale = stbtt_ScaleForMappingEmToPixels(&info_->info, kBakeSize);
-  int w = 0, h = 0, xo = 0, yo = 0;
-  unsigned char* sdf = stbtt_GetGlyphSDF(&info_->info, scale, glyph, kSdfPadding, 128,
-                                         128.0f / kSdfPadding, &w, &h, &xo, &yo);
-  if (!sdf) return out;
-  out.width = w;
-  out.height = h;
-  out.offsetX = xo;
-  out.offsetY = yo;
-  out.distance.assign(sdf, sdf + static_cast<std::size_t>(w) * h);
-  stbtt_FreeSDF(sdf, nullptr);
+  constexpr int kOver = 4;
+  const int pad = kSdfPadding * kOver;
+  float scale = stbtt_ScaleForMappingEmToPixels(&info_->info, kBakeSize * kOver);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&info_->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+  if (x1 <= x0 || y1 <= y0) return out;
+  // Origin of the big grid on a multiple of the oversampling, so blocks line up with pixels.
+  int ox = floorDiv(x0 - pad, kOver) * kOver, oy = floorDiv(y0 - pad, kOver) * kOver;
+  int W = ((x1 + pad - ox + kOver - 1) / kOver) * kOver, H = ((y1 + pad - oy + kOver - 1) / kOver) * kOver;
+  std::vector<unsigned char> cover(static_cast<std::size_t>(W) * H, 0);
+  stbtt_MakeGlyphBitmap(&info_->info, &cover[static_cast<std::size_t>(y0 - oy) * W + (x0 - ox)], x1 - x0, y1 - y0, W,
+                        scale, scale, glyph);
+  std::vector<float> toInside(cover.size()), toOutside(cover.size());
+  for (std::size_t i = 0; i < cover.size(); ++i) {
+    bool in = cover[i] >= 128;
+    toInside[i] = in ? 0.0f : kInf;
+    toOutside[i] = in ? kInf : 0.0f;
+  }
+  edt2d(toInside, W, H);
+  edt2d(toOutside, W, H);
+
+  out.width = W / kOver;
+  out.height = H / kOver;
+  out.offsetX = ox / kOver;
+  out.offsetY = oy / kOver;
+  out.distance.resize(static_cast<std::size_t>(out.width) * out.height);
+  const float toByte = 128.0f / kSdfPadding;
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      float sum = 0;
+      for (int j = 0; j < kOver; ++j) {
+        for (int i = 0; i < kOver; ++i) {
+          std::size_t k = static_cast<std::size_t>(y * kOver + j) * W + (x * kOver + i);
+          // Positive inside; the outline sits half a cell between an inside and an outside cell.
+          sum += toInside[k] == 0.0f ? std::sqrt(toOutside[k]) - 0.5f : -(std::sqrt(toInside[k]) - 0.5f);
+        }
+      }
+      float d = sum / (kOver * kOver) / kOver;  // in bake pixels
+      out.distance[static_cast<std::size_t>(y) * out.width + x] =
+          static_cast<std::uint8_t>(std::lround(mathf::Clamp(128.0f + d * toByte, 0.0f, 255.0f)));
+    }
+  }
   return out;
 }
 

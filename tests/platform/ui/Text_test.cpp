@@ -44,6 +44,23 @@ TEST(UiFonts, FamiliesResolveMissingOnesFallBackAndLogOnce) {
   EXPECT_GT(star.glyph, 0);
 }
 
+// Curved outlines of cubic (CFF) faces must bake as fully as quadratic (TrueType) ones.
+TEST(UiFonts, RoundLettersBakeSolidRingsInEveryOutlineFormat) {
+  FontLibrary& lib = FontLibrary::shared();
+  for (const char* family : {"Lato-Bold", "LeagueSpartan", "BebasNeue"}) {
+    SCOPED_TRACE(family);
+    const Font* f = lib.font(lib.resolve(family));
+    ASSERT_NE(f, nullptr);
+    FontGlyphBitmap o = f->bake(f->glyphIndex('O'));
+    ASSERT_GT(o.width, 2 * Font::kSdfPadding);
+    int inside = 0;
+    for (std::uint8_t d : o.distance) inside += d > 128;
+    EXPECT_GT(inside, o.width * o.height / 8) << "the ring is filled";
+    EXPECT_LT(o.distance[(o.height / 2) * o.width + o.width / 2], 128) << "the counter is open";
+    EXPECT_LT(o.distance[0], 20) << "corners lie a full spread outside";
+  }
+}
+
 class UiTextTest : public ::testing::Test {
  protected:
   Text& label(const std::string& s, TextAnchor a) {

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "scenes/HeadlessRun.h"
 #include "scenes/SceneRegistry.h"
 
 namespace tf {
@@ -64,6 +65,27 @@ int RunGame(int argc, char** argv) {
   }
 
   RegisterScenes();
+  if (opt.mode >= 0 || opt.level >= 0) {
+    HeadlessRunConfig run;
+    run.mode = opt.mode < 0 ? 0 : opt.mode;
+    run.level = opt.level < 0 ? 1 : opt.level;
+    run.bot = opt.bot;
+    run.maxSeconds = opt.maxSeconds;
+    run.linger = opt.linger;
+    run.reportFile = opt.reportFile;
+    run.screenshotFile = opt.screenshotFile;
+    run.screenshotAt = opt.screenshotAt;
+    run.ads = opt.ads == "empty" ? AdFill::Empty : opt.ads == "skip" ? AdFill::Skip : AdFill::Fill;
+    if (!opt.inputFile.empty()) {
+      std::string err;
+      run.input = ScriptedInput::Load(opt.inputFile, err);
+      if (!run.input) {
+        std::fprintf(stderr, "trailflip: %s\n", err.c_str());
+        return 2;
+      }
+    }
+    return RunHeadlessLevel(main, std::move(run));
+  }
   int first = 0;
   if (!opt.scene.empty()) {
     first = DeveloperSceneIndex(opt.scene);

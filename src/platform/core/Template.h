@@ -7,6 +7,7 @@
 
 namespace tf {
 
+class Component;
 class GameObject;
 class Transform;
 

@@ -1,0 +1,119 @@
+#include "scenes/ReferenceRider.h"
+
+#include <cmath>
+#include <limits>
+
+#include "hud/UIController.h"
+#include "level/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
+#include "ride/Motorcycle_Controller.h"
+
+namespace tf {
+
+BotView ReferenceRider::Look(const Motorcycle_Controller& bike) {
+  BotView v;
+  Rigidbody* body = bike.body.get();
+  if (!body) return v;
+  float z = bike.bodyAngleZ();
+  v.pitch = z > 180.0f ? z - 360.0f : z;
+  v.pitchRate = body->angularVelocity().z * 57.29578f;
+  Vec3 vel = body->velocity();
+  v.vx = vel.x;
+  v.vy = vel.y;
+  v.rearOnGround = bike.onGround || !bike.inAir;
+  v.frontOnGround = !bike.inAirFrontWheel;
+  Vec3 p = body->position();
+  // Everything but the bike, its rider and the level's trigger volumes.
+  int mask = LayerMask::kDefaultRaycastLayers & ~(1 << LayerMask::kMotorcycle) &
+             ~(1 << LayerMask::kRagdoll) & ~(1 << LayerMask::kLevelTriggers);
+  float groundUnder = std::numeric_limits<float>::quiet_NaN();
+  for (std::size_t i = 0; i < BotView::kAhead.size(); ++i) {
+    RaycastHit hit;
+    Vec3 from(p.x + BotView::kAhead[i], p.y + 6.0f, 0.0f);
+    if (Physics::Raycast(from, Vec3(0, -1, 0), hit, 40.0f, mask, QueryTriggerInteraction::Ignore)) {
+      v.groundAhead[i] = hit.point.y - p.y;
+    } else {
+      v.groundAhead[i] = std::numeric_limits<float>::quiet_NaN();
+    }
+  }
+  RaycastHit under;
+  if (Physics::Raycast(Vec3(p.x, p.y + 1.0f, 0.0f), Vec3(0, -1, 0), under, 20.0f, mask,
+                       QueryTriggerInteraction::Ignore)) {
+    groundUnder = under.point.y;
+    v.groundSlope = std::atan2(under.normal.x == 0 && under.normal.y == 0 ? 0.0f : -under.normal.x,
+                               under.normal.y) * 57.29578f;
+  }
+  (void)groundUnder;
+  if (GameManager* gm = GameManager::instance) {
+    v.wantFlips = gm->levelModes == GameManager::LevelType::Challange;
+  }
+  return v;
+}
+
+void ReferenceRider::set(const char* button, bool& held, bool want) {
+  if (held == want) return;
+  held = want;
+  if (want) {
+    CrossPlatformInput::SetButtonDown(button, kSource);
+  } else {
+    CrossPlatformInput::SetButtonUp(button, kSource);
+  }
+}
+
+bool ReferenceRider::pressVisible(const char* operation) {
+  for (Scene* s : Engine::current().scenes()) {
+    for (const auto& g : s->objects()) {
+      if (!g || !g->activeInHierarchy()) continue;
+      Button* b = g->GetComponent<Button>();
+      if (b && b->isActiveAndEnabled() && b->onClick.Binds(operation)) {
+        b->Press();
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void ReferenceRider::Update() {
+  GameManager* gm = GameManager::instance;
+  float dt = Time::unscaledDeltaTime();
+  // The challenge briefing waits for its start button; a player reads it for a moment first.
+  if (UIController* ui = UIController::instance; ui && ui->challangeInfoPanel && ui->challangeInfoPanel->activeInHierarchy()) {
+    briefingWait_ += dt;
+    if (briefingWait_ > 1.0f) {
+      pressVisible("Discleinfo");
+      briefingWait_ = 0.0f;
+    }
+  }
+  Motorcycle_Controller* bike = gm && gm->playerBike ? gm->playerBike.get() : nullptr;
+  if (!bike || !Motorcycle_Controller::isControllable || Motorcycle_Controller::crashed) {
+    set("Accelerate", accelerate_, false);
+    set("Brake", brake_, false);
+    set("Left", left_, false);
+    set("Right", right_, false);
+    return;
+  }
+  BotAction a = brain.decide(Look(*bike), dt);
+  set("Accelerate", accelerate_, a.accelerate);
+  set("Brake", brake_, a.brake);
+  set("Left", left_, a.leanBack);
+  set("Right", right_, a.leanForward);
+  if (a.hop) pressVisible("BikeBunnyHop");
+}
+
+void ReferenceRider::OnDisable() {
+  set("Accelerate", accelerate_, false);
+  set("Brake", brake_, false);
+  set("Left", left_, false);
+  set("Right", right_, false);
+}
+
+}  // namespace tf

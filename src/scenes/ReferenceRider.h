@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/Behaviour.h"
+#include "scenes/BotBrain.h"
+
+namespace tf {
+
+class Motorcycle_Controller;
+
+/// The reference rider: looks at the bike and the ground ahead as a player would, and plays
+/// through the same virtual buttons and on-screen buttons. Used by headless runs and as the
+/// attract mode.
+class ReferenceRider : public Behaviour {
+ public:
+  static constexpr std::int64_t kSource = -4000;
+  BotBrain brain;
+
+  void Update() override;
+  void OnDisable() override;
+
+  /// What the rider sees of this bike now.
+  static BotView Look(const Motorcycle_Controller& bike);
+
+ private:
+  void set(const char* button, bool& held, bool want);
+  bool pressVisible(const char* operation);
+
+  bool accelerate_ = false, brake_ = false, left_ = false, right_ = false;
+  float briefingWait_ = 0.0f;
+};
+
+}  // namespace tf

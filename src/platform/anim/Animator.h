@@ -48,6 +48,9 @@ class Animator final : public Component {
   std::array<std::string, kHumanBoneCount> humanBoneNames;
   /// The head's local axis that points where the face looks (for look-at).
   Vec3 headForward{0.0f, 0.0f, 1.0f};
+  /// Where knees and elbows bend when the limb is straight, in this object's local frame.
+  Vec3 kneeBendHint{0.0f, 0.0f, 1.0f};
+  Vec3 elbowBendHint{0.0f, 0.0f, -1.0f};
 
   void setController(std::shared_ptr<const AnimatorController> c);
   const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }

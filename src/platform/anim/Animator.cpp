@@ -1,0 +1,615 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/TwoBoneIK.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace tf {
+
+namespace {
+
+float clipLength(const AnimatorState& s) { return s.clip ? std::max(s.clip->length, 1e-4f) : 1.0f; }
+bool stateLoops(const AnimatorState& s) { return s.loop.value_or(s.clip ? s.clip->loop : false); }
+
+/// The name after "prefix:" ("mixamorig:Hips" → "Hips").
+std::string_view shortName(std::string_view n) {
+  const auto colon = n.rfind(':');
+  return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+}  // namespace
+
+Animator::Animator() {
+  for (int i = 0; i < kHumanBoneCount; ++i) humanBoneNames[static_cast<std::size_t>(i)] = std::string(kDefaultHumanBoneNames[static_cast<std::size_t>(i)]);
+  human_.fill(-1);
+}
+
+Animator::Animator(std::shared_ptr<const AnimatorController> c) : Animator() { setController(std::move(c)); }
+
+Animator::~Animator() {
+  if (Engine::exists()) {
+    if (auto* s = Engine::current().findSystem<AnimatorSystem>()) s->remove(*this);
+  }
+}
+
+void Animator::setController(std::shared_ptr<const AnimatorController> c) {
+  controller_ = std::move(c);
+  layers_.clear();
+  clipBones_.clear();
+  // Parameters the controller declares start from its defaults; others set earlier stay.
+  if (controller_) {
+    for (const auto& p : controller_->parameters) {
+      Param v;
+      v.type = p.type;
+      v.f = p.defaultFloat;
+      v.i = p.defaultInt;
+      v.b = p.defaultBool;
+      params_[p.name] = v;
+    }
+    for (const auto& l : controller_->layers) {
+      LayerRun r;
+      r.weight = l.defaultWeight;
+      layers_.push_back(r);
+    }
+  }
+  bound_ = false;
+}
+
+// Bones are looked up at the first step (or bone query), not here: a rider put together
+// outside a construction scope wakes its animator before its skeleton exists.
+void Animator::Awake() {}
+
+void Animator::OnEnable() {
+  if (Engine::exists()) Engine::current().system<AnimatorSystem>().add(*this);
+}
+
+void Animator::OnDisable() {
+  if (Engine::exists()) {
+    if (auto* s = Engine::current().findSystem<AnimatorSystem>()) s->remove(*this);
+  }
+}
+
+// ----- skeleton -----
+
+void Animator::ensureBound() {
+  if (!bound_) Rebind();
+}
+
+void Animator::Rebind() {
+  bones_.clear();
+  boneByName_.clear();
+  clipBones_.clear();
+  driven_.clear();
+  human_.fill(-1);
+  bound_ = true;
+  // Every object under the animator (itself included) is a possible bone; the first of a
+  // name wins, depth first.
+  std::vector<Transform*> stack{&transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    const std::string& n = t->gameObject().name;
+    if (!boneByName_.count(n)) {
+      boneByName_.emplace(n, static_cast<int>(bones_.size()));
+      bones_.push_back({n, Ref<GameObject>(&t->gameObject()), t->localPosition(), t->localRotation()});
+    }
+    const auto& ch = t->children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+  }
+  for (int h = 0; h < kHumanBoneCount; ++h) {
+    const int b = boneIndex(humanBoneNames[static_cast<std::size_t>(h)]);
+    human_[static_cast<std::size_t>(h)] = b;
+    if (b >= 0) driven_.push_back(b);
+  }
+  if (controller_) {
+    for (const auto& l : controller_->layers) {
+      for (const auto& s : l.states) {
+        if (s.clip) {
+          for (int b : curveBones(*s.clip)) {
+            if (b >= 0) driven_.push_back(b);
+          }
+        }
+      }
+    }
+  }
+  std::sort(driven_.begin(), driven_.end());
+  driven_.erase(std::unique(driven_.begin(), driven_.end()), driven_.end());
+}
+
+int Animator::boneIndex(std::string_view name) {
+  auto it = boneByName_.find(name);
+  if (it != boneByName_.end()) return it->second;
+  // "mixamorig:Hips" also finds a bone called "Hips", and "Hips" one called "x:Hips".
+  const std::string_view want = shortName(name);
+  for (std::size_t i = 0; i < bones_.size(); ++i) {
+    if (shortName(bones_[i].name) == want) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const std::vector<int>& Animator::curveBones(const AnimationClip& clip) {
+  auto it = clipBones_.find(&clip);
+  if (it != clipBones_.end()) return it->second;
+  std::vector<int> idx;
+  for (const auto& c : clip.curves) {
+    const int b = boneIndex(c.bone);
+    if (b < 0) Log::warnOnce("anim.bone." + clip.name + "." + c.bone, "Animator: clip " + clip.name + " animates missing bone " + c.bone);
+    idx.push_back(b);
+  }
+  return clipBones_.emplace(&clip, std::move(idx)).first->second;
+}
+
+Transform* Animator::bone(HumanBodyBones b) const {
+  const int i = human_[static_cast<std::size_t>(b)];
+  if (i < 0) return nullptr;
+  GameObject* go = bones_[static_cast<std::size_t>(i)].object.get();
+  return go ? &go->transform() : nullptr;
+}
+
+Transform* Animator::GetBoneTransform(HumanBodyBones b) const {
+  if (b == HumanBodyBones::LastBone) return nullptr;
+  const_cast<Animator*>(this)->ensureBound();
+  return bone(b);
+}
+
+Transform* Animator::GetBoneTransform(std::string_view boneName) const {
+  auto* self = const_cast<Animator*>(this);
+  self->ensureBound();
+  const int i = self->boneIndex(boneName);
+  if (i < 0) return nullptr;
+  GameObject* go = bones_[static_cast<std::size_t>(i)].object.get();
+  return go ? &go->transform() : nullptr;
+}
+
+// ----- parameters -----
+
+Animator::Param* Animator::param(std::string_view name, AnimatorParameterType type, bool create) {
+  auto it = params_.find(name);
+  if (it != params_.end()) return &it->second;
+  if (!create) return nullptr;
+  if (controller_ && !controller_->parameters.empty()) {
+    Log::warnOnce("anim.param." + std::string(name), "Animator: parameter " + std::string(name) + " does not exist; made");
+  }
+  Param p;
+  p.type = type;
+  return &params_.emplace(std::string(name), p).first->second;
+}
+
+const Animator::Param* Animator::findParam(std::string_view name) const {
+  auto it = params_.find(name);
+  return it == params_.end() ? nullptr : &it->second;
+}
+
+void Animator::SetBool(std::string_view n, bool v) { param(n, AnimatorParameterType::Bool, true)->b = v; }
+bool Animator::GetBool(std::string_view n) const {
+  const Param* p = findParam(n);
+  return p && p->b;
+}
+void Animator::SetInteger(std::string_view n, int v) {
+  Param* p = param(n, AnimatorParameterType::Int, true);
+  p->i = v;
+  p->f = static_cast<float>(v);
+}
+int Animator::GetInteger(std::string_view n) const {
+  const Param* p = findParam(n);
+  return p ? p->i : 0;
+}
+void Animator::SetFloat(std::string_view n, float v) {
+  Param* p = param(n, AnimatorParameterType::Float, true);
+  p->f = v;
+  p->i = static_cast<int>(v);
+}
+float Animator::GetFloat(std::string_view n) const {
+  const Param* p = findParam(n);
+  return p ? p->f : 0.0f;
+}
+void Animator::SetTrigger(std::string_view n) { param(n, AnimatorParameterType::Trigger, true)->b = true; }
+void Animator::ResetTrigger(std::string_view n) {
+  if (Param* p = param(n, AnimatorParameterType::Trigger, false)) p->b = false;
+}
+bool Animator::HasParameter(std::string_view n) const { return findParam(n) != nullptr; }
+
+bool Animator::conditionsHold(const AnimatorTransition& t) const {
+  for (const auto& c : t.conditions) {
+    const Param* p = findParam(c.parameter);
+    const bool b = p && p->b;
+    const float v = p ? (p->type == AnimatorParameterType::Int ? static_cast<float>(p->i) : p->f) : 0.0f;
+    bool ok = false;
+    switch (c.mode) {
+      case ConditionMode::If: ok = b; break;
+      case ConditionMode::IfNot: ok = !b; break;
+      case ConditionMode::Greater: ok = v > c.threshold; break;
+      case ConditionMode::Less: ok = v < c.threshold; break;
+      case ConditionMode::Equals: ok = v == c.threshold; break;
+      case ConditionMode::NotEqual: ok = v != c.threshold; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Animator::consumeTriggers(const AnimatorTransition& t) {
+  for (const auto& c : t.conditions) {
+    auto it = params_.find(c.parameter);
+    if (it != params_.end() && it->second.type == AnimatorParameterType::Trigger) it->second.b = false;
+  }
+}
+
+// ----- states -----
+
+namespace {
+int findLayerWithState(const AnimatorController& c, std::string_view state, int layer) {
+  if (layer >= 0) {
+    return layer < static_cast<int>(c.layers.size()) && c.layers[static_cast<std::size_t>(layer)].stateIndex(state) >= 0 ? layer : -1;
+  }
+  for (std::size_t i = 0; i < c.layers.size(); ++i) {
+    if (c.layers[i].stateIndex(state) >= 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+}  // namespace
+
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+  if (!controller_) return;
+  const int l = findLayerWithState(*controller_, state, layer);
+  if (l < 0) {
+    Log::warnOnce("anim.state." + std::string(state), "Animator: no state named " + std::string(state));
+    return;
+  }
+  const AnimatorLayer& L = controller_->layers[static_cast<std::size_t>(l)];
+  LayerRun& r = layers_[static_cast<std::size_t>(l)];
+  r.current.state = L.stateIndex(state);
+  r.current.time = normalizedTime * clipLength(L.states[static_cast<std::size_t>(r.current.state)]);
+  r.inTransition = false;
+  r.next = {};
+}
+
+void Animator::CrossFade(std::string_view state, float seconds, int layer) {
+  if (!controller_) return;
+  const int l = findLayerWithState(*controller_, state, layer);
+  if (l < 0) {
+    Log::warnOnce("anim.state." + std::string(state), "Animator: no state named " + std::string(state));
+    return;
+  }
+  const AnimatorLayer& L = controller_->layers[static_cast<std::size_t>(l)];
+  LayerRun& r = layers_[static_cast<std::size_t>(l)];
+  if (r.current.state < 0 || seconds <= 0.0f) {
+    Play(state, l, 0.0f);
+    return;
+  }
+  startTransition(r, L, L.stateIndex(state), seconds);
+}
+
+void Animator::startTransition(LayerRun& r, const AnimatorLayer& L, int state, float seconds) {
+  if (seconds <= 0.0f) {
+    r.current = {state, 0.0f};
+    r.inTransition = false;
+    r.next = {};
+    return;
+  }
+  // A fade interrupted by another keeps the state it was fading into as the source.
+  if (r.inTransition && r.fadeElapsed >= 0.5f * r.fadeDuration) r.current = r.next;
+  r.next = {state, 0.0f};
+  r.inTransition = true;
+  r.fadeDuration = seconds;
+  r.fadeElapsed = 0.0f;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  AnimatorStateInfo info;
+  if (!controller_ || layer < 0 || layer >= static_cast<int>(layers_.size())) return info;
+  const LayerRun& r = layers_[static_cast<std::size_t>(layer)];
+  const AnimatorLayer& L = controller_->layers[static_cast<std::size_t>(layer)];
+  int s = r.current.state;
+  float t = r.current.time;
+  if (s < 0) {
+    s = L.stateIndex(L.defaultState);
+    t = 0.0f;
+  }
+  if (s < 0) return info;
+  const AnimatorState& st = L.states[static_cast<std::size_t>(s)];
+  info.name = st.name;
+  info.length = clipLength(st);
+  info.normalizedTime = t / info.length;
+  info.speed = st.speed;
+  info.loop = stateLoops(st);
+  return info;
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+  AnimatorStateInfo info;
+  if (!IsInTransition(layer)) return info;
+  const LayerRun& r = layers_[static_cast<std::size_t>(layer)];
+  const AnimatorState& st = controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(r.next.state)];
+  info.name = st.name;
+  info.length = clipLength(st);
+  info.normalizedTime = r.next.time / info.length;
+  info.speed = st.speed;
+  info.loop = stateLoops(st);
+  return info;
+}
+
+bool Animator::IsInTransition(int layer) const {
+  return controller_ && layer >= 0 && layer < static_cast<int>(layers_.size()) && layers_[static_cast<std::size_t>(layer)].inTransition;
+}
+
+int Animator::GetLayerIndex(std::string_view n) const {
+  if (!controller_) return -1;
+  for (std::size_t i = 0; i < controller_->layers.size(); ++i) {
+    if (controller_->layers[i].name == n) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Animator::SetLayerWeight(int layer, float w) {
+  if (layer >= 0 && layer < static_cast<int>(layers_.size())) layers_[static_cast<std::size_t>(layer)].weight = mathf::Clamp01(w);
+}
+
+float Animator::GetLayerWeight(int layer) const {
+  if (layer < 0 || layer >= static_cast<int>(layers_.size())) return 0.0f;
+  return layer == 0 ? 1.0f : layers_[static_cast<std::size_t>(layer)].weight;
+}
+
+// ----- IK goals -----
+
+void Animator::SetIKPosition(AvatarIKGoal g, const Vec3& p) { goals_[static_cast<std::size_t>(g)].position = p; }
+void Animator::SetIKRotation(AvatarIKGoal g, const Quat& q) { goals_[static_cast<std::size_t>(g)].rotation = q; }
+void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) { goals_[static_cast<std::size_t>(g)].positionWeight = mathf::Clamp01(w); }
+void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) { goals_[static_cast<std::size_t>(g)].rotationWeight = mathf::Clamp01(w); }
+Vec3 Animator::GetIKPosition(AvatarIKGoal g) const { return goals_[static_cast<std::size_t>(g)].position; }
+Quat Animator::GetIKRotation(AvatarIKGoal g) const { return goals_[static_cast<std::size_t>(g)].rotation; }
+float Animator::GetIKPositionWeight(AvatarIKGoal g) const { return goals_[static_cast<std::size_t>(g)].positionWeight; }
+float Animator::GetIKRotationWeight(AvatarIKGoal g) const { return goals_[static_cast<std::size_t>(g)].rotationWeight; }
+void Animator::SetLookAtPosition(const Vec3& p) { lookAtPosition_ = p; }
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float, float clampWeight) {
+  lookWeight_ = mathf::Clamp01(weight);
+  lookBody_ = mathf::Clamp01(bodyWeight);
+  lookHead_ = mathf::Clamp01(headWeight);
+  lookClamp_ = mathf::Clamp01(clampWeight);
+}
+void Animator::SetBoneLocalRotation(HumanBodyBones b, const Quat& q) {
+  if (b != HumanBodyBones::LastBone) boneRotations_.emplace_back(b, q);
+}
+
+// ----- the step -----
+
+void Animator::advance(LayerRun&, const AnimatorLayer& L, Playing& p, float dt, bool fireEvents) {
+  if (p.state < 0) return;
+  const AnimatorState& st = L.states[static_cast<std::size_t>(p.state)];
+  const float before = p.time;
+  p.time += dt * st.speed;
+  if (!fireEvents || !st.clip || st.clip->events.empty() || p.time <= before) return;
+  const float len = clipLength(st);
+  const bool loops = stateLoops(st);
+  // Events in [before, after); a looping clip passes its events once per cycle.
+  const float after = p.time;
+  const int firstCycle = loops ? static_cast<int>(std::floor(before / len)) : 0;
+  const int lastCycle = loops ? static_cast<int>(std::floor(after / len)) : 0;
+  for (int cycle = firstCycle; cycle <= lastCycle && cycle - firstCycle < 64; ++cycle) {
+    for (const auto& e : st.clip->events) {
+      const float at = static_cast<float>(cycle) * len + e.time;
+      if (at >= before && at < after) events_.push_back({e.function, e.argument});
+    }
+  }
+}
+
+void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L) {
+  if (r.inTransition || r.current.state < 0) return;
+  const AnimatorState& cur = L.states[static_cast<std::size_t>(r.current.state)];
+  const float norm = r.current.time / clipLength(cur);
+  for (const auto& t : L.transitions) {
+    const bool fromAny = t.from.empty();
+    if (!fromAny && t.from != cur.name) continue;
+    const int to = L.stateIndex(t.to);
+    if (to < 0 || (fromAny && to == r.current.state)) continue;
+    if (t.hasExitTime && norm < t.exitTime) continue;
+    if (!conditionsHold(t)) continue;
+    consumeTriggers(t);
+    startTransition(r, L, to, t.duration);
+    return;
+  }
+}
+
+void Animator::samplePose(const AnimatorLayer& L, const Playing& p, std::vector<BonePose>& out) {
+  out.assign(bones_.size(), BonePose{});
+  if (p.state < 0) return;
+  const AnimatorState& st = L.states[static_cast<std::size_t>(p.state)];
+  if (!st.clip) return;
+  const float len = clipLength(st);
+  float t = p.time;
+  if (stateLoops(st)) {
+    t = mathf::Repeat(t, len);
+  } else {
+    t = std::clamp(t, 0.0f, len);
+  }
+  const auto& idx = curveBones(*st.clip);
+  for (std::size_t c = 0; c < st.clip->curves.size(); ++c) {
+    if (idx[c] >= 0) out[static_cast<std::size_t>(idx[c])] = st.clip->sample(st.clip->curves[c], t);
+  }
+}
+
+void Animator::applyPose() {
+  const std::size_t n = bones_.size();
+  result_.assign(n, BonePose{});
+  setMask_.assign(n, 0);
+  for (std::size_t li = 0; li < layers_.size(); ++li) {
+    const AnimatorLayer& L = controller_->layers[li];
+    LayerRun& r = layers_[li];
+    const float w = li == 0 ? 1.0f : r.weight;
+    if (w <= 0.0f) continue;
+    samplePose(L, r.current, poseA_);
+    if (r.inTransition) {
+      samplePose(L, r.next, poseB_);
+      const float f = mathf::Clamp01(r.fadeElapsed / r.fadeDuration);
+      for (std::size_t b = 0; b < n; ++b) {
+        const Bone& bone = bones_[b];
+        BonePose& a = poseA_[b];
+        const BonePose& nb = poseB_[b];
+        if (a.position || nb.position) {
+          a.position = vec::Lerp(a.position.value_or(bone.restPosition), nb.position.value_or(bone.restPosition), f);
+        }
+        if (a.rotation || nb.rotation) {
+          a.rotation = quat::Slerp(a.rotation.value_or(bone.restRotation), nb.rotation.value_or(bone.restRotation), f);
+        }
+      }
+    }
+    for (std::size_t b = 0; b < n; ++b) {
+      const BonePose& p = poseA_[b];
+      BonePose& out = result_[b];
+      const Bone& bone = bones_[b];
+      if (p.position) out.position = w >= 1.0f ? *p.position : vec::Lerp(out.position.value_or(bone.restPosition), *p.position, w);
+      if (p.rotation) out.rotation = w >= 1.0f ? *p.rotation : quat::Slerp(out.rotation.value_or(bone.restRotation), *p.rotation, w);
+      if (p.position || p.rotation) setMask_[b] = 1;
+    }
+  }
+  // Driven bones start from their rest pose each frame, so the IK of the last frame does
+  // not pile up on bones no clip moves.
+  for (int b : driven_) {
+    Bone& bone = bones_[static_cast<std::size_t>(b)];
+    GameObject* go = bone.object.get();
+    if (!go) continue;
+    const BonePose& p = result_[static_cast<std::size_t>(b)];
+    go->transform().setLocalPosition(p.position.value_or(bone.restPosition));
+    go->transform().setLocalRotation(p.rotation.value_or(bone.restRotation));
+  }
+}
+
+void Animator::ikPass(int layer) {
+  for (auto& g : goals_) g.positionWeight = g.rotationWeight = 0.0f;
+  lookWeight_ = 0.0f;
+  boneRotations_.clear();
+  // Behaviours may add or destroy components from their callback: take the list first.
+  std::vector<Ref<Component>> targets;
+  for (const auto& c : gameObject().components()) targets.emplace_back(c.get());
+  for (const auto& ref : targets) {
+    auto* b = dynamic_cast<Behaviour*>(ref.get());
+    if (b && b->isActiveAndEnabled()) b->OnAnimatorIK(layer);
+  }
+  solveIK();
+}
+
+void Animator::solveIK() {
+  for (const auto& [b, q] : boneRotations_) {
+    if (Transform* t = bone(b)) t->setLocalRotation(q);
+  }
+  if (lookWeight_ > 0.0f) {
+    const float maxDeg = 180.0f * (1.0f - lookClamp_);
+    if (lookBody_ > 0.0f) {
+      Transform* chest = bone(HumanBodyBones::Chest);
+      if (!chest) chest = bone(HumanBodyBones::Spine);
+      if (chest) RotateToward(*chest, headForward, lookAtPosition_, lookWeight_ * lookBody_ * 0.5f, maxDeg);
+    }
+    if (Transform* head = bone(HumanBodyBones::Head)) {
+      RotateToward(*head, headForward, lookAtPosition_, lookWeight_ * lookHead_, maxDeg);
+    } else {
+      Log::warnOnce("anim.ik.head", "Animator: look-at without a head bone");
+    }
+  }
+  struct Limb {
+    AvatarIKGoal goal;
+    HumanBodyBones upper, mid, end;
+    bool leg;
+  };
+  static const Limb limbs[] = {
+      {AvatarIKGoal::LeftFoot, HumanBodyBones::LeftUpperLeg, HumanBodyBones::LeftLowerLeg, HumanBodyBones::LeftFoot, true},
+      {AvatarIKGoal::RightFoot, HumanBodyBones::RightUpperLeg, HumanBodyBones::RightLowerLeg, HumanBodyBones::RightFoot, true},
+      {AvatarIKGoal::LeftHand, HumanBodyBones::LeftUpperArm, HumanBodyBones::LeftLowerArm, HumanBodyBones::LeftHand, false},
+      {AvatarIKGoal::RightHand, HumanBodyBones::RightUpperArm, HumanBodyBones::RightLowerArm, HumanBodyBones::RightHand, false},
+  };
+  for (const Limb& l : limbs) {
+    const Goal& g = goals_[static_cast<std::size_t>(l.goal)];
+    if (g.positionWeight <= 0.0f && g.rotationWeight <= 0.0f) continue;
+    Transform* u = bone(l.upper);
+    Transform* m = bone(l.mid);
+    Transform* e = bone(l.end);
+    if (!u || !m || !e) {
+      Log::warnOnce("anim.ik.limb", "Animator: an IK goal is set but its limb's bones are missing");
+      continue;
+    }
+    // The hint is in the animated object's frame.
+    SolveTwoBoneIK(*u, *m, *e, g.position, g.positionWeight, transform().rotation() * (l.leg ? kneeBendHint : elbowBendHint));
+    if (g.rotationWeight > 0.0f) e->setRotation(quat::Slerp(e->rotation(), g.rotation, g.rotationWeight));
+  }
+}
+
+void Animator::step(float dt) {
+  ensureBound();
+  if (updateMode == AnimatorUpdateMode::UnscaledTime) dt = Time::unscaledDeltaTime();
+  dt *= speed;
+  if (controller_) {
+    for (std::size_t li = 0; li < layers_.size(); ++li) {
+      const AnimatorLayer& L = controller_->layers[li];
+      LayerRun& r = layers_[li];
+      if (r.current.state < 0) {
+        r.current.state = L.stateIndex(L.defaultState);
+        r.current.time = 0.0f;
+      }
+      const bool audible = li == 0 || r.weight > 0.0f;
+      advance(r, L, r.current, dt, audible);
+      if (r.inTransition) {
+        advance(r, L, r.next, dt, audible);
+        r.fadeElapsed += dt;
+        if (r.fadeElapsed >= r.fadeDuration) {
+          r.current = r.next;
+          r.next = {};
+          r.inTransition = false;
+        }
+      }
+      evaluateTransitions(r, L);
+    }
+    applyPose();
+    for (std::size_t li = 0; li < controller_->layers.size(); ++li) {
+      if (controller_->layers[li].ikPass) ikPass(static_cast<int>(li));
+    }
+  } else {
+    ikPass(0);
+  }
+  // Events last: their handlers see this frame's states and may change them.
+  std::vector<PendingEvent> fire;
+  fire.swap(events_);
+  Ref<GameObject> self(&gameObject());
+  for (const auto& e : fire) {
+    if (!self) break;
+    if (!self->SendMessage(e.function, e.argument)) {
+      Log::warnOnce("anim.event." + e.function, "Animator: no receiver for animation event " + e.function);
+    }
+  }
+}
+
+// ----- system -----
+
+void AnimatorSystem::add(Animator& a) {
+  if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end()) animators_.push_back(&a);
+}
+
+void AnimatorSystem::remove(Animator& a) {
+  auto it = std::find(animators_.begin(), animators_.end(), &a);
+  if (it == animators_.end()) return;
+  if (stepping_) {
+    *it = nullptr;  // compacted after the pass
+  } else {
+    animators_.erase(it);
+  }
+}
+
+void AnimatorSystem::animate(float dt) {
+  stepping_ = true;
+  for (std::size_t i = 0; i < animators_.size(); ++i) {
+    Ref<Animator> a(animators_[i]);
+    if (a && a->isActiveAndEnabled()) a->step(dt);
+  }
+  stepping_ = false;
+  std::erase(animators_, nullptr);
+}
+
+std::size_t AnimatorSystem::count() const {
+  return static_cast<std::size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+}
+
+}  // namespace tf

@@ -279,6 +279,8 @@ void PhysicsWorld::Impl::assignCollider(Collider& c) {
   o.co->setCollisionFlags(flags);
   o.co->setFriction(c.material().dynamicFriction);
   o.co->setRestitution(c.material().bounciness);
+  // Static ground is never woken: its box is refreshed only when game code moves it.
+  if (!c.isTrigger()) o.co->setActivationState(ISLAND_SLEEPING);
   c.object_ = &o;
   placeStatic(o);
   addToWorld(o);

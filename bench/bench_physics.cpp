@@ -1,0 +1,301 @@
+// One physics step of a bike-sized scene through our layer and through Bullet directly.
+// Heap allocations are counted by interposing the C allocator, which operator new and
+// Bullet's aligned allocator both go through.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+std::atomic<std::uint64_t> gAllocs{0};
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t a, std::size_t b) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(a, b);
+}
+void* realloc(void* p, std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+void* aligned_alloc(std::size_t al, std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(al, n);
+}
+void* memalign(std::size_t al, std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(al, n);
+}
+int posix_memalign(void** out, std::size_t al, std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  *out = __libc_memalign(al, n);
+  return *out ? 0 : 12;
+}
+}
+
+namespace {
+
+using namespace tf;
+
+constexpr float kDt = 0.02f;
+constexpr int kSegments = 40;
+constexpr float kSegmentLength = 10.0f;
+constexpr int kSettleSteps = 200;
+
+// An extruded, gently bumpy 2D profile: one track piece.
+struct Profile {
+  std::vector<Vec3> vertices;
+  std::vector<std::uint32_t> indices;
+};
+Profile TrackPiece(int piece) {
+  Profile p;
+  const int cols = 20;
+  for (int i = 0; i <= cols; ++i) {
+    float x = kSegmentLength * i / cols;
+    float y = 0.08f * std::sin(0.7f * (x + piece * kSegmentLength));
+    p.vertices.emplace_back(x, y, -2.0f);
+    p.vertices.emplace_back(x, y, 2.0f);
+  }
+  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(cols); ++i) {
+    std::uint32_t a = 2 * i, b = 2 * i + 1, c = 2 * i + 2, d = 2 * i + 3;
+    p.indices.insert(p.indices.end(), {a, b, c, c, b, d});
+  }
+  return p;
+}
+
+// What each body is: shape, size, place, mass. Shared by both worlds.
+enum class Shape { Box, Sphere, Capsule };
+struct BodySpec {
+  Shape shape;
+  Vec3 size;  // box: full size; sphere: x = radius; capsule: x = radius, y = height
+  Vec3 pos;
+  float mass;
+};
+struct JointSpec {
+  int a, b;  // body indices; b = -1 for the world
+  bool hinge;
+  Vec3 worldAnchor;
+};
+struct SceneSpec {
+  std::vector<BodySpec> bodies;
+  std::vector<JointSpec> joints;
+};
+
+SceneSpec MakeSpec() {
+  SceneSpec s;
+  auto add = [&](Shape sh, Vec3 size, Vec3 pos, float m) {
+    s.bodies.push_back({sh, size, pos, m});
+    return static_cast<int>(s.bodies.size()) - 1;
+  };
+  // Bike: frame, two forks, two wheels.
+  float bx = 20.0f;
+  int frame = add(Shape::Box, Vec3(1.2f, 0.3f, 0.2f), Vec3(bx, 1.0f, 0), 10.0f);
+  int forkR = add(Shape::Box, Vec3(0.1f, 0.5f, 0.1f), Vec3(bx - 0.6f, 0.65f, 0), 1.0f);
+  int forkF = add(Shape::Box, Vec3(0.1f, 0.5f, 0.1f), Vec3(bx + 0.6f, 0.65f, 0), 1.0f);
+  int wheelR = add(Shape::Sphere, Vec3(0.35f), Vec3(bx - 0.6f, 0.4f, 0), 1.0f);
+  int wheelF = add(Shape::Sphere, Vec3(0.35f), Vec3(bx + 0.6f, 0.4f, 0), 1.0f);
+  s.joints.push_back({forkR, frame, false, Vec3(bx - 0.6f, 0.9f, 0)});
+  s.joints.push_back({forkF, frame, false, Vec3(bx + 0.6f, 0.9f, 0)});
+  s.joints.push_back({wheelR, forkR, true, Vec3(bx - 0.6f, 0.4f, 0)});
+  s.joints.push_back({wheelF, forkF, true, Vec3(bx + 0.6f, 0.4f, 0)});
+  // Ragdoll lying on the track: a chain of capsules.
+  float rx = 60.0f;
+  int prev = -1;
+  for (int i = 0; i < 11; ++i) {
+    int b = add(Shape::Capsule, Vec3(0.1f, 0.45f, 0), Vec3(rx + 0.4f * i, 0.3f, 0.3f * (i % 3 - 1)), 3.0f);
+    if (prev >= 0) s.joints.push_back({b, prev, true, Vec3(rx + 0.4f * i - 0.2f, 0.3f, 0.3f * (i % 3 - 1))});
+    prev = b;
+  }
+  // Loose props.
+  for (int i = 0; i < 14; ++i) {
+    float x = 90.0f + 12.0f * i;
+    if (i % 2 == 0) {
+      add(Shape::Box, Vec3(0.5f + 0.1f * (i % 3)), Vec3(x, 1.0f, 0), 2.0f);
+    } else {
+      add(Shape::Sphere, Vec3(0.3f), Vec3(x, 1.0f, 0), 1.0f);
+    }
+  }
+  return s;
+}
+
+// Through our layer.
+struct OurScene {
+  Engine engine;
+  PhysicsWorld* world = nullptr;
+  explicit OurScene(const SceneSpec& s) {
+    for (int i = 0; i < kSegments; ++i) {
+      GameObject& g = GameObject::Create("track");
+      g.transform().setPosition(Vec3(i * kSegmentLength, 0, 0));
+      Profile p = TrackPiece(i);
+      g.AddComponent<MeshCollider>(std::move(p.vertices), std::move(p.indices));
+    }
+    std::vector<Rigidbody*> rbs;
+    for (const BodySpec& b : s.bodies) {
+      GameObject& g = GameObject::Create("body");
+      g.transform().setPosition(b.pos);
+      if (b.shape == Shape::Box) g.AddComponent<BoxCollider>(b.size);
+      if (b.shape == Shape::Sphere) g.AddComponent<SphereCollider>(b.size.x);
+      if (b.shape == Shape::Capsule) g.AddComponent<CapsuleCollider>(b.size.x, b.size.y, 0);
+      Rigidbody& rb = g.AddComponent<Rigidbody>();
+      rb.setMass(b.mass);
+      rb.setMaxAngularVelocity(60.0f);
+      rbs.push_back(&rb);
+    }
+    for (const JointSpec& j : s.joints) {
+      Rigidbody& a = *rbs[static_cast<std::size_t>(j.a)];
+      Joint* joint;
+      if (j.hinge) {
+        joint = &a.gameObject().AddComponent<HingeJoint>();
+      } else {
+        joint = &a.gameObject().AddComponent<FixedJoint>();
+      }
+      joint->anchor = a.transform().InverseTransformPoint(j.worldAnchor);
+      if (j.b >= 0) joint->connectedBody = rbs[static_cast<std::size_t>(j.b)];
+    }
+    world = &engine.system<PhysicsWorld>();
+    for (int i = 0; i < kSettleSteps; ++i) world->fixedStep(kDt);
+  }
+  void step() { world->fixedStep(kDt); }
+};
+
+bool EdgeCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1,
+                  int partId1, int index1) {
+  btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+  return true;
+}
+
+// The same world with Bullet alone, set up the way our layer sets it up.
+struct RawScene {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshes;
+  std::vector<std::unique_ptr<btTriangleInfoMap>> infos;
+  std::vector<std::vector<btScalar>> verts;
+  std::vector<std::vector<int>> idx;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<std::unique_ptr<btTypedConstraint>> joints;
+
+  explicit RawScene(const SceneSpec& s) {
+    gContactAddedCallback = &EdgeCallback;
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.getSolverInfo().m_numIterations = 20;
+    world.getSolverInfo().m_splitImpulse = 1;
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = -0.02f;
+    for (int i = 0; i < kSegments; ++i) {
+      Profile p = TrackPiece(i);
+      auto& v = verts.emplace_back();
+      for (const Vec3& q : p.vertices) v.insert(v.end(), {q.x, q.y, q.z});
+      auto& ix = idx.emplace_back(p.indices.begin(), p.indices.end());
+      meshes.push_back(std::make_unique<btTriangleIndexVertexArray>(
+          static_cast<int>(ix.size() / 3), ix.data(), 3 * sizeof(int), static_cast<int>(v.size() / 3), v.data(),
+          3 * sizeof(btScalar)));
+      auto mesh = std::make_unique<btBvhTriangleMeshShape>(meshes.back().get(), true, true);
+      infos.push_back(std::make_unique<btTriangleInfoMap>());
+      btGenerateInternalEdgeInfo(mesh.get(), infos.back().get());
+      btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, mesh.get());
+      ci.m_startWorldTransform.setOrigin(btVector3(i * kSegmentLength, 0, 0));
+      auto body = std::make_unique<btRigidBody>(ci);
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+      body->setFriction(0.6f);
+      world.addRigidBody(body.get());
+      shapes.push_back(std::move(mesh));
+      bodies.push_back(std::move(body));
+    }
+    std::vector<btRigidBody*> dyn;
+    for (const BodySpec& b : s.bodies) {
+      std::unique_ptr<btCollisionShape> shape;
+      if (b.shape == Shape::Box) shape = std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f);
+      if (b.shape == Shape::Sphere) shape = std::make_unique<btSphereShape>(b.size.x);
+      if (b.shape == Shape::Capsule) shape = std::make_unique<btCapsuleShapeX>(b.size.x, b.size.y - 2 * b.size.x);
+      btVector3 inertia;
+      shape->calculateLocalInertia(b.mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo ci(b.mass, nullptr, shape.get(), inertia);
+      ci.m_startWorldTransform.setOrigin(btVector3(b.pos.x, b.pos.y, b.pos.z));
+      ci.m_friction = 0.6f;
+      ci.m_angularDamping = 0.05f;
+      auto body = std::make_unique<btRigidBody>(ci);
+      body->setActivationState(DISABLE_DEACTIVATION);
+      world.addRigidBody(body.get());
+      dyn.push_back(body.get());
+      shapes.push_back(std::move(shape));
+      bodies.push_back(std::move(body));
+    }
+    for (const JointSpec& j : s.joints) {
+      btRigidBody& a = *dyn[static_cast<std::size_t>(j.a)];
+      btRigidBody& b = j.b >= 0 ? *dyn[static_cast<std::size_t>(j.b)] : btTypedConstraint::getFixedBody();
+      btVector3 anchor(j.worldAnchor.x, j.worldAnchor.y, j.worldAnchor.z);
+      btTransform world(btQuaternion::getIdentity(), anchor);
+      btTransform fa = a.getWorldTransform().inverse() * world;
+      btTransform fb = b.getWorldTransform().inverse() * world;
+      std::unique_ptr<btTypedConstraint> c;
+      if (j.hinge) {
+        c = std::make_unique<btHingeConstraint>(a, b, fa, fb);
+      } else {
+        c = std::make_unique<btFixedConstraint>(a, b, fa, fb);
+      }
+      this->world.addConstraint(c.get(), true);
+      joints.push_back(std::move(c));
+    }
+    for (int i = 0; i < kSettleSteps; ++i) step();
+  }
+  ~RawScene() {
+    for (auto& c : joints) world.removeConstraint(c.get());
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+  }
+  void step() { world.stepSimulation(kDt, 0, kDt); }
+};
+
+template <class Scene>
+void RunSteps(benchmark::State& state) {
+  SceneSpec spec = MakeSpec();
+  Scene scene(spec);
+  std::uint64_t before = gAllocs.load();
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    scene.step();
+    ++steps;
+  }
+  std::uint64_t allocs = gAllocs.load() - before;
+  state.counters["allocs_per_step"] = steps ? static_cast<double>(allocs) / static_cast<double>(steps) : 0.0;
+  state.counters["bodies"] = static_cast<double>(spec.bodies.size());
+}
+
+void BM_PhysicsStep_Scene30(benchmark::State& state) { RunSteps<OurScene>(state); }
+void BM_PhysicsStep_RawBullet30(benchmark::State& state) { RunSteps<RawScene>(state); }
+
+}  // namespace
+
+BENCHMARK(BM_PhysicsStep_Scene30)->MinTime(2.0);
+BENCHMARK(BM_PhysicsStep_RawBullet30)->MinTime(2.0);
+
+BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 #include "platform/input/GameControllers.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/core/Time.h"
+#include "platform/services/Capture.h"
 #include "platform/storage/Paths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -95,6 +97,20 @@ int RunGame(int argc, char** argv) {
     }
   }
   engine.loadSceneNow(first);
+  if (opt.headless) {
+    // A headless run of a scene other than a level: an optional screenshot, then stop.
+    bool shot = false;
+    main.afterFrame = [&] {
+      double t = static_cast<double>(Time::realMicros()) * 1e-6;
+      if (!opt.screenshotFile.empty() && !shot && t >= opt.screenshotAt) {
+        Capture::ScreenshotAtEndOfFrame(opt.screenshotFile);
+        shot = true;
+        return true;
+      }
+      if (shot) return false;
+      return t < opt.maxSeconds;
+    };
+  }
   main.run();
   if (!opt.headless) {
     GameControllers::closeAll();

@@ -251,7 +251,19 @@ void InputSystem::beginFrame() {
       case EvKind::VirtualDown: applyVirtual(e.name, e.id, true); break;
       case EvKind::VirtualUp: applyVirtual(e.name, e.id, false); break;
       case EvKind::Axis: padAxes_[e.index / 2][e.index % 2] = e.x; break;
-      case EvKind::MouseMove: mouse_ = Vec2(e.x, e.y); break;
+      case EvKind::MouseMove: {
+        const bool moved = mouse_ != Vec2(e.x, e.y);
+        mouse_ = Vec2(e.x, e.y);
+        // A held mouse button drags its finger along.
+        if (moved) {
+          Event m = e;
+          m.kind = EvKind::Touch;
+          m.id = kMouseTouchSource;
+          m.phase = TouchPhase::Moved;
+          applyTouch(m);
+        }
+        break;
+      }
     }
   }
 

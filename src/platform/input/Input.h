@@ -141,7 +141,6 @@ class InputSystem final : public EngineSystem {
   ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
   int screenW_ = 1920, screenH_ = 1080;
   Vec2 mouse_{0.0f};
-  bool mouseTouching_ = false;
 };
 
 /// The game's view of input for the current engine. Everything reads false/zero when no

@@ -6,7 +6,7 @@
 namespace tf {
 
 namespace {
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(mathf::Clamp01(v) * 255.0f)); }
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(mathf::Clamp01(v) * 255.0f + 0.5f); }
 void pack(const Color& c, std::uint8_t out[4]) {
   out[0] = toByte(c.r);
   out[1] = toByte(c.g);

@@ -87,7 +87,11 @@ struct JointRecord {
   Vec3 builtAxis{0.0f};
   Vec3 builtSecondary{0.0f};
   bool builtCollision = false;
-  float hingeSpringSign = 1.0f;
+  // Drive state per linear axis: the relative speed expected right after our impulse, and the
+  // outside acceleration seen since (contacts and other joints), used by the next step.
+  float driveExpected[3] = {0, 0, 0};
+  float driveOutside[3] = {0, 0, 0};
+  bool driveValid[3] = {false, false, false};
 };
 
 }  // namespace detail

@@ -95,6 +95,7 @@ void PhysicsWorld::Impl::buildJoint(Joint& j) {
     btTransform frameB = bb.getWorldTransform().inverse() * ta * frameA;
     c = std::make_unique<btFixedConstraint>(*a, bb, frameA, frameB);
   }
+  for (bool& v : r.driveValid) v = false;
   c->setJointFeedback(&r.feedback);
   c->enableFeedback(true);
   r.constraint = std::move(c);
@@ -168,9 +169,13 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
       }
       const JointDrive& d = *drive[i];
       float k = std::max(0.0f, d.positionSpring), damp = std::max(0.0f, d.positionDamper);
-      if (lin[i] == ConfigurableJointMotion::Locked || (k == 0.0f && damp == 0.0f)) continue;
-      // Backward-Euler spring-damper along the joint axis: stable for any stiffness, and at rest
-      // it balances the outside pull exactly (sag = m a / k).
+      if (lin[i] == ConfigurableJointMotion::Locked || (k == 0.0f && damp == 0.0f)) {
+        r->driveValid[i] = false;
+        continue;
+      }
+      // Backward-Euler spring-damper along the joint axis: stable for any stiffness. The pull
+      // from outside (gravity, the ground under the bike, other joints) is taken from what the
+      // last step did beyond our own impulse, so at rest the sag is exactly m a / k.
       btVector3 n = fa.getBasis().getColumn(i);
       btVector3 ca = relA.cross(n), cb = relB.cross(n);
       btScalar invM = ra.getInvMass() + rb.getInvMass() + (ra.getInvInertiaTensorWorld() * ca).dot(ca) +
@@ -179,13 +184,23 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
       btScalar m = 1 / invM;
       btScalar x = (fa.getOrigin() - fb.getOrigin()).dot(n) - cj->targetPosition[i];
       btScalar v = (ra.getVelocityInLocalPoint(relA) - rb.getVelocityInLocalPoint(relB)).dot(n);
-      btVector3 ga = ra.getInvMass() > 0 ? ra.getGravity() : btVector3(0, 0, 0);
-      btVector3 gb = rb.getInvMass() > 0 ? rb.getGravity() : btVector3(0, 0, 0);
-      btScalar a = (ga - gb).dot(n);
+      btScalar a;
+      if (r->driveValid[i]) {
+        btScalar seen = (v - r->driveExpected[i]) / dt;
+        // Smoothed and bounded, so a single hard landing does not kick the drive.
+        a = btScalar(0.5) * (r->driveOutside[i] + std::clamp(seen, btScalar(-200), btScalar(200)));
+      } else {
+        btVector3 ga = ra.getInvMass() > 0 ? ra.getGravity() : btVector3(0, 0, 0);
+        btVector3 gb = rb.getInvMass() > 0 ? rb.getGravity() : btVector3(0, 0, 0);
+        a = (ga - gb).dot(n);
+      }
       btScalar vNext = (m * v + m * a * dt - dt * k * x) / (m + dt * damp + dt * dt * k);
       btScalar J = m * (vNext - v) - m * a * dt;
       ra.applyImpulse(n * J, relA);
       if (rb.getInvMass() > 0) rb.applyImpulse(-n * J, relB);
+      r->driveOutside[i] = a;
+      r->driveExpected[i] = v + J * invM;
+      r->driveValid[i] = true;
     }
     for (int i = 0; i < 3; ++i) {
       float lo = std::min(cj->lowAngularLimit[i], cj->highAngularLimit[i]) * kDeg;

@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -186,10 +186,14 @@ const Text::Layout& Text::layout(const Rect& rect) {
     }
     baseline -= lineH;
   }
-  // A page reset while laying out leaves earlier uvs stale: lay out once more on the new page.
-  if (atlas.resets() != key_.atlasResets) {
+  // A page reset while laying out leaves earlier uvs stale: lay out once more on the new page
+  // (once: a text too big for an empty page keeps what it got).
+  if (atlas.resets() != key_.atlasResets && !relayingOut_) {
     valid_ = false;
-    return layout(rect);
+    relayingOut_ = true;
+    const Layout& again = layout(rect);
+    relayingOut_ = false;
+    return again;
   }
   if (inkX1 >= inkX0) layout_.inkBounds = Rect::FromMinMax({inkX0, inkY0}, {inkX1, inkY1});
   return layout_;

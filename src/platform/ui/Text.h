@@ -67,6 +67,7 @@ class Text : public Graphic {
   };
   Key key_;
   bool valid_ = false;
+  bool relayingOut_ = false;
   Layout layout_;
 };
 

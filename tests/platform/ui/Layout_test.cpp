@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -259,6 +260,45 @@ TEST_F(UiLayoutTest, TurnedAndScaledElementsHitWhereTheyAreDrawn) {
   EXPECT_TRUE(ui().raycast(canvas->canvasToScreen({960, 540 + 280})));
   EXPECT_FALSE(ui().raycast(canvas->canvasToScreen({960 + 150, 540})));
   EXPECT_TRUE(card.GetComponent<RectTransform>()->containsCanvasPoint({960 + 60, 540 - 250}));
+}
+
+// Records the operations a scene event calls on it.
+class Target : public Behaviour {
+ public:
+  void Awake() override {
+    RegisterMessage("LoadLevel", [this](const MessageArg& a) { levels.push_back(ArgInt(a)); });
+  }
+  std::vector<int> levels;
+};
+
+TEST_F(UiLayoutTest, ClicksRaiseBoundSceneEventsAndTogglesFlip) {
+  ui().setScreenSize({1280, 720});
+  Target& target = GameObject::Create("menu").AddComponent<Target>();
+  Button& play = button("play", *canvasObject, {0.5f, 0.5f}, {0, 0}, {300, 120});
+  play.onClick.AddCall(target.gameObject(), "LoadLevel", 2);
+  Vec2 px = canvas->canvasToScreen({960, 540});
+  tap(px);
+  EXPECT_EQ(target.levels, (std::vector<int>{2}));
+  play.gameObject().SendMessage("Press");  // taps from code go through the same path
+  EXPECT_EQ(target.levels, (std::vector<int>{2, 2}));
+  play.setInteractable(false);
+  play.Press();
+  EXPECT_EQ(target.levels.size(), 2u);
+
+  GameObject& musicGo = element("music", *canvasObject, {0.5f, 0.5f}, {0, 300}, {120, 120});
+  musicGo.AddComponent<Image>();
+  GameObject& check = element("check", musicGo, {0.5f, 0.5f}, {0, 0}, {80, 80});
+  Toggle& music = musicGo.AddComponent<Toggle>();
+  music.checkmark = &check;
+  music.setIsOn(true, false);
+  std::vector<bool> seen;
+  music.onValueChanged = [&](bool on) { seen.push_back(on); };
+  tap(canvas->canvasToScreen({960, 840}));
+  EXPECT_FALSE(music.isOn());
+  EXPECT_FALSE(check.activeSelf());
+  tap(canvas->canvasToScreen({960, 840}));
+  EXPECT_TRUE(check.activeSelf());
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
 
 TEST_F(UiLayoutTest, TouchButtonsHoldVirtualButtonsPerFingerThroughTheScaling) {

@@ -69,7 +69,8 @@ void Engine::frame(std::int64_t realMicros) {
   c.scaledMicros = static_cast<std::int64_t>(std::llround(static_cast<double>(c.frameMicros) * c.timeScale));
   c.gameMicros += c.scaledMicros;
 
-  for (auto& s : systems_) s->beginFrame();
+  // By index: a system made on first use inside another system's step is appended.
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
   fixedPhase();
   runStarts();
   for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
@@ -78,14 +79,14 @@ void Engine::frame(std::int64_t realMicros) {
   }
   resumeSequences(false);
   float dt = static_cast<float>(c.scaledMicros) * 1e-6f;
-  for (auto& s : systems_) s->animate(dt);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->animate(dt);
   for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
     Behaviour* b = behaviours_[i];
     if (b && b->isActiveAndEnabled() && b->started()) b->LateUpdate();
   }
-  for (auto& s : systems_) s->render();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
   resumeSequences(true);
-  for (auto& s : systems_) s->endFrame();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
   processDestroys();
   compactSequences();
   compactBehaviours();
@@ -112,7 +113,7 @@ void Engine::fixedPhase() {
       if (b && b->isActiveAndEnabled() && b->started()) b->FixedUpdate();
     }
     float dt = static_cast<float>(c.fixedStepMicros) * 1e-6f;
-    for (auto& s : systems_) s->fixedStep(dt);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(dt);
     c.inFixedStep = false;
   }
 }
@@ -144,7 +145,7 @@ std::vector<Scene*> Engine::scenes() const { return {persistent_.get(), active_.
 
 void Engine::unloadActive() {
   if (!active_) return;
-  for (auto& s : systems_) s->sceneUnloading(*active_);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading(*active_);
   std::vector<GameObject*> roots = active_->GetRootGameObjects();
   for (GameObject* g : roots) deactivateTree(*g);
   for (GameObject* g : roots) destroyNow(*g);

@@ -379,3 +379,41 @@ TEST(AnimationJson, ClipsAndControllerLoad) {
 
 }  // namespace
 }  // namespace tf
+
+namespace tf {
+namespace {
+
+/// From an animation event, makes a new animated object and many engine systems: the
+/// engine is walking its system list at that moment.
+class Spawner : public Behaviour {
+ public:
+  int made = 0;
+  void Awake() override {
+    RegisterMessage("Spawn", [this](const MessageArg&) {
+      ++made;
+      GameObject::Create("late").AddComponent<Animator>();
+      for (int k = 0; k < 40; ++k) Engine::current().addSystem<LateSystem>();
+    });
+  }
+  struct LateSystem : EngineSystem {};
+};
+
+TEST(AnimatorSystemTest, SystemsMadeDuringAFrameAreSafe) {
+  Engine engine;
+  auto c = std::make_shared<AnimatorController>();
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = "spawn";
+  clip->length = 0.1f;
+  clip->loop = true;
+  clip->events.push_back({0.05f, "Spawn", {}});
+  c->base().addState("s", clip);
+  GameObject& go = GameObject::Create("spawner");
+  go.AddComponent<Animator>(c);
+  Spawner& sp = go.AddComponent<Spawner>();
+  for (int i = 0; i < 30; ++i) engine.frame(10000);
+  EXPECT_EQ(sp.made, 3);
+  EXPECT_EQ(engine.system<AnimatorSystem>().count(), 4u);
+}
+
+}  // namespace
+}  // namespace tf

@@ -426,6 +426,9 @@ void PhysicsWorld::Impl::syncTransforms() {
         rb->hasMoveTarget_ = rb->hasMoveRotation_ = false;
         body->setWorldTransform(btTransform(toBt(q), toBt(p)));
         if (!rb->isKinematic()) body->setInterpolationWorldTransform(body->getWorldTransform());
+        // The object goes there too; a kinematic body is never written back after the step.
+        o.transform->setPositionAndRotation(p - q * com, q);
+        change = o.transform->changeCount();
       } else if (change != o.seenChange) {
         body->setWorldTransform(poseOf(*o.transform, rb->centerOfMass()));
         if (!rb->isKinematic()) body->setInterpolationWorldTransform(body->getWorldTransform());

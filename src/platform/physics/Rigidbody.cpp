@@ -200,6 +200,7 @@ void Rigidbody::setPosition(const Vec3& p) {
     return;
   }
   transform().setPosition(p);
+  syncBodyPose();
 }
 
 void Rigidbody::setRotation(const Quat& q) {
@@ -208,6 +209,17 @@ void Rigidbody::setRotation(const Quat& q) {
     return;
   }
   transform().setRotation(q);
+  syncBodyPose();
+}
+
+void Rigidbody::syncBodyPose() {
+  if (!object_) return;
+  // Reads of position()/rotation() see the new pose at once; the next step picks up the move.
+  btRigidBody* b = object_->body();
+  Quat q = transform().rotation();
+  btTransform t(toBt(q), toBt(transform().position() + q * centerOfMass_));
+  b->setWorldTransform(t);
+  if (!isKinematic_) b->setInterpolationWorldTransform(t);
 }
 
 void Rigidbody::MovePosition(const Vec3& p) {

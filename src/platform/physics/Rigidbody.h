@@ -89,7 +89,7 @@ class Rigidbody : public Component {
  private:
   void pushProperties();
   void pushConstraints();
-  float effectiveMass() const { return massRefused_ ? 0.0f : mass_; }
+  void syncBodyPose();
 
   float mass_ = 1.0f;
   float drag_ = 0.0f;

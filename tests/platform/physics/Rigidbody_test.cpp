@@ -171,3 +171,70 @@ TEST(Rigidbody, BadInputIsRefusedWithAWarning) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST(Sync, GameCodeMovesAndChangesReachTheWorld) {
+  Engine engine;
+  auto& ground = MakeMeshGround("ground", 0.0f);
+  Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
+  Step(engine, 10);
+  // Moving the static ground down by game code: the box follows it down.
+  ground.transform().setPosition(Vec3(0, -1, 0));
+  Step(engine, 60);
+  EXPECT_NEAR(box.position().y, -0.5f, 0.03f);
+  // Teleporting a dynamic body through its transform (checkpoint reset).
+  box.transform().setPosition(Vec3(5, 3, 0));
+  Step(engine, 1);
+  EXPECT_NEAR(box.position().x, 5.0f, 1e-3f);
+  EXPECT_GT(box.position().y, 2.9f);
+  // Growing the box at run time rebuilds its shape.
+  Step(engine, 80);
+  box.gameObject().GetComponent<BoxCollider>()->setSize(Vec3(2.0f));
+  Step(engine, 80);
+  EXPECT_NEAR(box.position().y, 0.0f, 0.03f);
+  // Deactivating the object takes it out of the world; the ray then misses it.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(5, 5, 0), Vec3(0, -1, 0), hit, 10.0f));
+  EXPECT_EQ(hit.collider->gameObject().name, "box");
+  box.gameObject().SetActive(false);
+  ASSERT_TRUE(Physics::Raycast(Vec3(5, 5, 0), Vec3(0, -1, 0), hit, 10.0f));
+  EXPECT_EQ(hit.collider->gameObject().name, "ground");
+  box.gameObject().SetActive(true);
+  Step(engine, 5);
+  EXPECT_NEAR(box.position().y, 0.0f, 0.03f);
+}
+
+TEST(Sync, KinematicMovePositionMovesTheObject) {
+  Engine engine;
+  Rigidbody& platform = MakeBody<BoxCollider>("platform", Vec3(0, 0, 0), 1.0f, Vec3(4.0f, 0.2f, 2.0f));
+  platform.setIsKinematic(true);
+  Rigidbody& rider = MakeBody<BoxCollider>("rider", Vec3(0, 0.6f, 0), 1.0f, Vec3(0.5f));
+  Step(engine, 20);
+  for (int i = 1; i <= 50; ++i) {
+    platform.MovePosition(Vec3(0, 0.02f * i, 0));
+    Step(engine, 1);
+  }
+  EXPECT_NEAR(platform.transform().position().y, 1.0f, 1e-4f);
+  EXPECT_NEAR(rider.position().y, 1.0f + 0.1f + 0.25f, 0.05f);  // carried up on top
+}
+
+TEST(Sync, ChildBodiesWriteBackUnderAMovingParentBody) {
+  Engine engine;
+  MakeMeshGround("ground", 0.0f);
+  Rigidbody& parent = MakeBody<BoxCollider>("parent", Vec3(0, 2, 0), 5.0f, Vec3(1.0f));
+  GameObject& childGo = GameObject::Create("child", &parent.transform());
+  childGo.transform().setLocalPosition(Vec3(3, 0, 0));
+  childGo.AddComponent<SphereCollider>(0.5f);
+  Rigidbody& child = childGo.AddComponent<Rigidbody>();
+  Step(engine, 100);
+  // Both fell and rest independently; the child's world pose is its body's, not its parent's.
+  EXPECT_NEAR(parent.transform().position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(childGo.transform().position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(childGo.transform().position().x, 3.0f, 0.05f);
+  EXPECT_NEAR(child.position().y, childGo.transform().position().y, 1e-4f);
+}
+
+}  // namespace
+}  // namespace tf::test

@@ -66,6 +66,11 @@ void Mesh::flatten() {
   markChanged();
 }
 
+void Mesh::setFaceted() {
+  for (Vertex& v : vertices) v.normal = Vec3(0.0f);
+  markChanged();
+}
+
 void Mesh::recalculateNormals() {
   // Vertices at the same place share a normal even when they are separate entries (seams).
   struct Key {
@@ -110,7 +115,7 @@ void Mesh::append(const Mesh& other, const Mat4& m) {
   const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
   for (Vertex v : other.vertices) {
     v.position = Vec3(m * Vec4(v.position, 1.0f));
-    v.normal = vec::Normalized(nm * v.normal);
+    v.normal = Mesh::facetedNormal(v.normal) ? Vec3(0.0f) : vec::Normalized(nm * v.normal);
     vertices.push_back(v);
   }
   // A mirroring transform flips the winding; keep triangles front-facing.

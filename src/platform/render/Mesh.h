@@ -24,6 +24,7 @@ struct Bounds {
 };
 
 /// One vertex: position, normal, colour (RGBA8) and the bone it follows (skinned meshes).
+/// A zero normal means "use the face normal" (faceted shading).
 struct Vertex {
   Vec3 position{0.0f};
   Vec3 normal{0, 1, 0};
@@ -48,8 +49,14 @@ class Mesh {
   const Bounds& bounds() const { return bounds_; }
   std::size_t triangleCount() const { return indices.size() / 3; }
 
-  /// Gives every triangle its own vertices and face normal: the faceted low-poly look.
+  /// Gives every triangle its own vertices and face normal: the faceted low-poly look with
+  /// explicit normals (three vertices per triangle).
   void flatten();
+  /// The same look without splitting vertices: normals are zeroed, which tells the shader to
+  /// light each triangle by its own face. Several times fewer vertices than flatten().
+  void setFaceted();
+  /// A zero normal marks a vertex lit by its triangle's face.
+  static bool facetedNormal(const Vec3& n) { return glm::dot(n, n) < 1e-6f; }
   /// Smooth normals averaged over shared vertices.
   void recalculateNormals();
   /// Paints every vertex one colour.

@@ -37,7 +37,7 @@ MeshPtr finish(MeshPtr m, bool smooth) {
   if (smooth) {
     m->markChanged();
   } else {
-    m->flatten();
+    m->setFaceted();
   }
   return m;
 }

@@ -53,6 +53,25 @@ struct Frustum {
   }
 };
 
+/// Per-instance data of a mesh batch: the model matrix and its normal matrix.
+struct InstanceData {
+  Mat4 model;
+  glm::mat3 normal;
+};
+constexpr GLsizei kInstanceStride = sizeof(InstanceData);
+static_assert(sizeof(InstanceData) == 25 * sizeof(float));
+
+void pointInstances(std::size_t first) {
+  const std::size_t base = first * sizeof(InstanceData);
+  for (int c = 0; c < 4; ++c) {
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + sizeof(Vec4) * c));
+  }
+  for (int c = 0; c < 3; ++c) {
+    glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+                          reinterpret_cast<void*>(base + sizeof(Mat4) + sizeof(glm::vec3) * c));
+  }
+}
+
 struct ParticleVertex {
   float x, y, z, u, v;
   std::uint8_t color[4];
@@ -84,7 +103,7 @@ struct Renderer::Gl {
   struct {
     GLint viewProj, fog, fogColor, fogRange, cameraPos, additive;
   } particle{};
-  std::vector<float> instances;
+  std::vector<InstanceData> instances;
   std::vector<ParticleVertex> particleVertices;
 
   void release() {
@@ -281,11 +300,11 @@ void uploadMesh(Mesh& mesh, GLuint instanceVbo) {
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, bone)));
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  for (int c = 0; c < 4; ++c) {
-    glEnableVertexAttribArray(4 + c);
-    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(sizeof(Vec4) * c));
-    glVertexAttribDivisor(4 + c, 1);
+  for (int a = 4; a < 11; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
   }
+  pointInstances(0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                mesh.indices.data(), GL_STATIC_DRAW);
@@ -459,17 +478,17 @@ void Renderer::drawBatches(const Camera& camera, float aspect) {
   glUniform3fv(u.cameraPos, 1, &eye[0]);
 
   // All instance matrices of the frame go up in one buffer; batches draw from offsets.
-  std::vector<float>& inst = gl_->instances;
-  inst.resize(items_.size() * 16);
-  for (std::size_t i = 0; i < items_.size(); ++i) std::memcpy(&inst[i * 16], &items_[i].model[0][0], sizeof(Mat4));
-  glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
-  const std::size_t bytes = inst.size() * sizeof(float);
-  if (bytes > gl_->instanceCapacity) {
-    gl_->instanceCapacity = std::max(bytes, gl_->instanceCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->instanceCapacity), nullptr, GL_STREAM_DRAW);
-  } else {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->instanceCapacity), nullptr, GL_STREAM_DRAW);
+  std::vector<InstanceData>& inst = gl_->instances;
+  inst.resize(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    inst[i].model = items_[i].model;
+    inst[i].normal = glm::transpose(glm::inverse(glm::mat3(items_[i].model)));
   }
+  glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
+  const std::size_t bytes = inst.size() * sizeof(InstanceData);
+  // Orphan the old storage each frame so the driver never waits on last frame's draws.
+  if (bytes > gl_->instanceCapacity) gl_->instanceCapacity = std::max(bytes, gl_->instanceCapacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->instanceCapacity), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst.data());
 
   const Material* current = nullptr;
@@ -500,10 +519,7 @@ void Renderer::drawBatches(const Camera& camera, float aspect) {
     glBindVertexArray(mesh.gpu().vao);
     // Point the per-instance matrices at this batch's slice of the buffer.
     glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
-    for (int c = 0; c < 4; ++c) {
-      glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                            reinterpret_cast<void*>(b.first * sizeof(Mat4) + sizeof(Vec4) * c));
-    }
+    pointInstances(b.first);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.gpu().uploadedIndices), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;

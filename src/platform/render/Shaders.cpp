@@ -60,6 +60,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aBone;
 layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMatrix;
 uniform mat4 uViewProj;
 uniform bool uSkinned;
 uniform mat4 uBones[48];
@@ -67,11 +68,18 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 void main() {
-  mat4 m = aModel;
-  if (uSkinned) m = aModel * uBones[int(aBone + 0.5)];
-  vec4 w = m * vec4(aPosition, 1.0);
+  vec4 w;
+  if (uSkinned) {
+    mat4 m = aModel * uBones[int(aBone + 0.5)];
+    w = m * vec4(aPosition, 1.0);
+    vNormal = transpose(inverse(mat3(m))) * aNormal;
+  } else {
+    // The inverse transpose comes per instance from the CPU: per vertex it is the costliest
+    // part of the shader on a software rasterizer.
+    w = aModel * vec4(aPosition, 1.0);
+    vNormal = aNormalMatrix * aNormal;
+  }
   vWorld = w.xyz;
-  vNormal = transpose(inverse(mat3(m))) * aNormal;
   vColor = aColor;
   gl_Position = uViewProj * w;
 }
@@ -98,8 +106,15 @@ uniform vec3 uCameraPos;
 out vec4 fragColor;
 void main() {
   vec4 albedo = uColor * vColor;
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
+  vec3 n;
+  if (dot(vNormal, vNormal) < 1e-6) {
+    // Faceted vertices carry no normal: the face's own, from the screen-space slope of the
+    // surface, faces the viewer on either side.
+    n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  } else {
+    n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+  }
   vec3 c = albedo.rgb;
   if (!uUnlit) {
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);

@@ -74,16 +74,25 @@ TEST(MeshBuilder, ClosedShapesAreWatertightOutwardAndOfTheRightVolume) {
     EXPECT_TRUE(watertight(*c.mesh));
     const double v = signedVolume(*c.mesh);
     EXPECT_NEAR(v, c.volume, c.volume * c.tolerance + 1e-6);
-    // Stored normals agree with the winding.
+    // Stored normals agree with the winding (faceted ones are lit by the winding itself).
     for (std::size_t i = 0; i + 2 < c.mesh->indices.size(); i += 3) {
       const Vertex& a = c.mesh->vertices[c.mesh->indices[i]];
       const Vertex& b = c.mesh->vertices[c.mesh->indices[i + 1]];
       const Vertex& d = c.mesh->vertices[c.mesh->indices[i + 2]];
       Vec3 wn = glm::cross(b.position - a.position, d.position - a.position);
-      if (glm::length(wn) < 1e-8f) continue;
+      if (glm::length(wn) < 1e-8f || Mesh::facetedNormal(a.normal)) continue;
       ASSERT_GT(glm::dot(wn, a.normal + b.normal + d.normal), 0.0f) << "triangle " << i / 3;
     }
   }
+}
+
+TEST(MeshBuilder, FacetedShapesShareVertices) {
+  // The faceted look must not cost three vertices per triangle.
+  MeshPtr s = meshes::Sphere(1.0f, 24, 16);
+  EXPECT_LT(s->vertices.size() * 4, s->indices.size());
+  for (const Vertex& v : s->vertices) EXPECT_TRUE(Mesh::facetedNormal(v.normal));
+  MeshPtr smooth = meshes::Sphere(1.0f, 24, 16, Color::white(), true);
+  EXPECT_NEAR(glm::length(smooth->vertices[5].normal), 1.0f, 1e-5f);
 }
 
 TEST(MeshBuilder, BoundsProfilesAndMerging) {

@@ -1,0 +1,140 @@
+// Frame build and submit cost of a gameplay-like view: 200 meshes, 500 particles, 30 UI widgets.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace tf {
+namespace {
+
+void buildTrackScene() {
+  GameObject& camGo = GameObject::Create("Main Camera");
+  camGo.tag = "MainCamera";
+  camGo.AddComponent<Camera>();
+  camGo.transform().setPosition(Vec3(20, 4, 14));
+  camGo.transform().LookAt(Vec3(24, 1, 0));
+  GameObject& sun = GameObject::Create("Sun");
+  sun.AddComponent<Light>();
+  sun.transform().setRotation(quat::LookRotation(Vec3(-0.6f, -1, -0.4f)));
+  RenderSettings::fog = true;
+
+  // Track pieces, props and coins along 200 m, a few shared meshes and materials as in a level.
+  std::vector<MeshPtr> shapes = {meshes::Box(Vec3(4, 0.5f, 4)), meshes::Cylinder(0.3f, 2, 10),
+                                 meshes::Sphere(0.5f, 10, 6), meshes::Torus(0.4f, 0.08f, 16, 6),
+                                 meshes::Capsule(0.3f, 1.6f, 10, 2),
+                                 meshes::ExtrudeProfile({{0, 0}, {2, 0.6f}, {4, 0.2f}}, -2, 4)};
+  std::vector<MaterialPtr> mats;
+  const unsigned colors[] = {0x6ab04c, 0x8e6e53, 0xf9ca24, 0xe17055, 0x74b9ff, 0xdfe6e9, 0x636e72, 0xfdcb6e};
+  for (unsigned c : colors) mats.push_back(std::make_shared<Material>(Color::hex(c)));
+  for (int i = 0; i < 200; ++i) {
+    GameObject& go = GameObject::Create("Piece");
+    go.AddComponent<MeshFilter>(shapes[i % shapes.size()]);
+    go.AddComponent<MeshRenderer>(mats[(i / 3) % mats.size()]);
+    go.transform().setPosition(Vec3(static_cast<float>(i), static_cast<float>(i % 5) * 0.5f, static_cast<float>(i % 3) - 1.0f));
+  }
+  // 500 live particles in five effects, held still so the count stays put.
+  void (*presets[])(ParticleSystem&) = {particles::Dust, particles::Fire, particles::FlipSparks, particles::Fireworks,
+                                        particles::Explosion};
+  for (int k = 0; k < 5; ++k) {
+    GameObject& go = GameObject::Create("Fx");
+    go.transform().setPosition(Vec3(18.0f + k * 3.0f, 1, 0));
+    auto& ps = go.AddComponent<ParticleSystem>();
+    presets[k](ps);
+    ps.Stop(true);
+    ps.startLifetime = 1e6f;
+    ps.maxParticles = 100;
+    ps.Emit(100);
+    ps.Simulate(0.2f);  // spread them out; the timed loop draws without simulating
+  }
+}
+
+void buildHud() {
+  GameObject& canvasGo = GameObject::Create("Canvas");
+  canvasGo.AddComponent<RectTransform>();
+  canvasGo.AddComponent<Canvas>();
+  for (int i = 0; i < 30; ++i) {
+    GameObject& w = GameObject::Create("Widget", &canvasGo.transform());
+    w.AddComponent<RectTransform>().place(Vec2((i % 6) / 5.0f, (i / 6) / 4.0f), Vec2(0, 0), Vec2(180, 64));
+    if (i % 3 == 0) {
+      auto& t = w.AddComponent<Text>();
+      t.text = "00:" + std::to_string(10 + i);
+      t.fontSize = 36;
+    } else {
+      w.AddComponent<Image>().color = Color(0, 0, 0, 0.5f);
+    }
+  }
+}
+
+void BM_RenderFrameBuild(benchmark::State& state) {
+  Engine engine;
+  RenderDevice device;
+  DeviceOptions o;
+  o.width = 1280;
+  o.height = 720;
+  o.offscreen = true;
+  o.msaaSamples = 0;
+  DeviceResult r = device.create(o);
+  if (!r) {
+    state.SkipWithError(RenderDevice::failureMessage(r).c_str());
+    return;
+  }
+  buildTrackScene();
+  buildHud();
+  engine.frame(16667);
+  Renderer& renderer = engine.system<Renderer>();
+  for (auto _ : state) {
+    renderer.renderTo(device.drawableWidth(), device.drawableHeight());
+    state.PauseTiming();
+    glFinish();  // the rasterizer's own work is not the frame build
+    state.ResumeTiming();
+  }
+  const FrameStats& s = renderer.stats();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["ui_draw_calls"] = s.uiDrawCalls;
+  state.counters["meshes_visible"] = s.visible;
+  state.counters["particles"] = s.particles;
+  state.counters["triangles"] = static_cast<double>(s.triangles);
+}
+BENCHMARK(BM_RenderFrameBuild)->Unit(benchmark::kMillisecond);
+
+// The CPU side alone: culling, sorting and batching the 3D view, and laying out the UI. Under
+// a software rasterizer (llvmpipe) the frame build above also pays for vertex processing and
+// triangle setup on this thread; this one shows our own share.
+void BM_RenderFrameCull(benchmark::State& state) {
+  Engine engine;
+  buildTrackScene();
+  buildHud();
+  engine.system<UiSystem>().setScreenSize(Vec2(1280, 720));
+  engine.frame(16667);
+  Renderer& renderer = engine.system<Renderer>();
+  Camera* cam = Camera::main();
+  for (auto _ : state) {
+    renderer.buildFrame(*cam, 16.0f / 9.0f);
+    benchmark::DoNotOptimize(engine.system<UiSystem>().buildDrawList());
+  }
+  state.counters["batches"] = static_cast<double>(renderer.batches().size());
+}
+BENCHMARK(BM_RenderFrameCull)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tf
+
+BENCHMARK_MAIN();

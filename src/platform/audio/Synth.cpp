@@ -85,7 +85,8 @@ struct Osc {
   float pulse(float hz, float width = 0.5f) {
     const float p = phase - ffloor(phase);
     advance(hz);
-    return p < width ? 1.0f : -1.0f;
+    // Centred: a narrow pulse otherwise carries a DC offset of 2 * width - 1.
+    return (p < width ? 1.0f : -1.0f) - (2.0f * width - 1.0f);
   }
   void advance(float hz) {
     phase += hz / kRate;

@@ -46,7 +46,12 @@ TEST(Synth, EveryClipIsAudibleWithASaneLength) {
     EXPECT_GT(st.rms, 0.02f);
     EXPECT_LE(st.peak, 1.0f);
     EXPECT_GT(st.peak, 0.3f);
-    for (float v : c->samples()) ASSERT_TRUE(std::isfinite(v));
+    double sum = 0.0;
+    for (float v : c->samples()) {
+      ASSERT_TRUE(std::isfinite(v));
+      sum += v;
+    }
+    EXPECT_LT(std::fabs(sum / static_cast<double>(c->sampleCount())), 0.01);  // no DC offset
     if (e.loop) {
       // The seam of a loop is no bigger a step than the clip's ordinary steps.
       const auto& s = c->samples();
@@ -168,6 +173,47 @@ TEST_F(AudioSourceTest, ASourceKeepsItsSharedClipAlive) {
   EXPECT_EQ(s.clip, raw);
   EXPECT_TRUE(s.isPlaying());
   EXPECT_EQ(s.clip->name, "temp");
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+// SDL's dummy driver stands in for a sound card, so the mixer path runs everywhere.
+TEST(MixerDevice, PlaysThroughTheDummyDriverAndForgetsClips) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(AudioDevice::open());
+  EXPECT_FALSE(AudioDevice::instance().isNull());
+  {
+    Engine engine;
+    GameObject& go = GameObject::Create("src");
+    AudioSource& s = go.AddComponent<AudioSource>();
+    s.setClip(ClipLibrary::instance().get(clips::kRainLoop));
+    s.loop = true;
+    s.Play();
+    s.PlayOneShot(ClipLibrary::instance().clip(clips::kCoin));
+    for (int i = 0; i < 5; ++i) engine.frame(10000);
+    EXPECT_TRUE(s.isPlaying());
+    s.volume = 0.3f;
+    AudioListener::setPause(true);
+    engine.frame(10000);
+    AudioListener::setPause(false);
+    // A clip going away while it plays is stopped first.
+    auto temp = std::make_shared<const AudioClip>("temp", std::vector<float>(44100, 0.2f));
+    const int voice = AudioDevice::instance().play(*temp, 1.0f, true);
+    EXPECT_GE(voice, 0);
+    temp.reset();
+    AudioDevice::instance().stop(voice);  // stale handle: harmless
+    // More voices than channels: the extra ones are dropped, nothing breaks.
+    for (int i = 0; i < 40; ++i) s.PlayOneShot(ClipLibrary::instance().clip(clips::kClick));
+    engine.frame(10000);
+    s.Stop();
+  }
+  AudioDevice::close();
+  EXPECT_TRUE(AudioDevice::instance().isNull());
+  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -300,3 +300,52 @@ TEST(SdlMapping, KeysAndPadButtons) {
 
 }  // namespace
 }  // namespace tf
+
+#include "platform/input/SdlInput.h"
+
+namespace tf {
+namespace {
+
+TEST(SdlInputTest, EventsBecomeFeedCalls) {
+  Engine engine;
+  InputSystem& in = engine.system<InputSystem>();
+  in.setScreenSize(1280, 720);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_UP;
+  EXPECT_TRUE(SdlInput::handleEvent(in, e));
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 12345;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  SdlInput::handleEvent(in, e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;  // the mouse copy of that finger
+  e.button.which = SDL_TOUCH_MOUSEID;
+  e.button.button = SDL_BUTTON_LEFT;
+  SdlInput::handleEvent(in, e);
+  engine.frame(8333);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::UpArrow));
+  EXPECT_TRUE(CrossPlatformInput::GetButton("Accelerate"));
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_FLOAT_EQ(Input::GetTouch(0).x, 640.0f);
+  EXPECT_FLOAT_EQ(Input::GetTouch(0).y, 540.0f);  // y up
+  EXPECT_FALSE(Input::GetKey(KeyCode::Mouse0));
+
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_UP;
+  e.key.repeat = 1;
+  SdlInput::handleEvent(in, e);
+  e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SdlInput::handleEvent(in, e);
+  engine.frame(8333);
+  EXPECT_FALSE(Input::GetKey(KeyCode::UpArrow));
+  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+}
+
+}  // namespace
+}  // namespace tf

@@ -221,5 +221,85 @@ TEST_F(LitScene, ParticlesAreDrawnInTwoBlendGroups) {
   EXPECT_EQ(s.drawCalls, 3 + 2);
 }
 
+TEST_F(LitScene, SkinnedPartsAreDrawnWhereTheirBonesAre) {
+  boxRenderer->gameObject().SetActive(false);
+  // A rider's arm: bone 0 holds a red block at the shoulder, bone 1 a blue block above it.
+  GameObject& rider = GameObject::Create("Rider");
+  rider.transform().setPosition(Vec3(0, 0.5f, 1));
+  GameObject& shoulder = GameObject::Create("Shoulder", &rider.transform());
+  GameObject& elbow = GameObject::Create("Elbow", &shoulder.transform());
+  elbow.transform().setLocalPosition(Vec3(0, 0.5f, 0));
+  MeshPtr lower = meshes::Box(Vec3(0.4f), Color::red());
+  MeshPtr upper = meshes::Box(Vec3(0.4f), Color(0, 0, 1));
+  upper->setBone(1);
+  MeshPtr arm = meshes::Merge({{lower, Mat4(1.0f)}, {upper, glm::translate(Mat4(1.0f), Vec3(0, 1.2f, 0))}});
+  rider.AddComponent<MeshFilter>(arm);
+  auto& skin = rider.AddComponent<SkinnedMeshRenderer>(std::make_shared<Material>(Color::white()));
+  skin.bones = {&shoulder, &elbow};
+  skin.bindPose();
+  RgbImage rest = drawFrame();
+  const Vec3 up = Vec3(0, 0.5f + 1.2f, 1.2f), side = Vec3(-0.7f, 0.5f + 0.5f, 1.2f);
+  EXPECT_GT(pixelAt(rest, *camera, up)[2], 120);
+  // Swing the elbow 90° toward -x: the blue block follows, the red one stays.
+  elbow.transform().setLocalRotation(quat::Euler(0, 0, 90));
+  RgbImage bent = drawFrame();
+  ASSERT_TRUE(Capture::WritePng(bent, outPath("trailflip_skinned.png")));
+  const std::uint8_t* moved = pixelAt(bent, *camera, side);
+  EXPECT_GT(moved[2], 120);
+  EXPECT_LT(moved[0], 80);
+  // Where the blue block stood there is now background, not blue.
+  EXPECT_LT(pixelAt(rest, *camera, up)[0], 40);
+  EXPECT_GT(pixelAt(bent, *camera, up)[0], 100);
+  const std::uint8_t* base = pixelAt(bent, *camera, Vec3(0, 0.5f, 1.2f));
+  EXPECT_GT(base[0], 120);
+  EXPECT_LT(base[2], 60);
+}
+
+/// A small ride scene in the game's look: faceted shapes, a ground profile, fog, particles.
+TEST_F(LitScene, LowPolyRideScene) {
+  boxRenderer->gameObject().SetActive(false);
+  camera->transform().setPosition(Vec3(1, 2.2f, 7.5f));
+  camera->transform().LookAt(Vec3(1, 0.8f, 0));
+  RenderSettings::fog = true;
+  RenderSettings::fogStartDistance = 12;
+  RenderSettings::fogEndDistance = 60;
+  auto add = [](MeshPtr mesh, const Color& c, const Vec3& pos, const Vec3& euler = Vec3(0)) -> GameObject& {
+    GameObject& go = GameObject::Create("Prop");
+    go.AddComponent<MeshFilter>(std::move(mesh));
+    go.AddComponent<MeshRenderer>(std::make_shared<Material>(c));
+    go.transform().setPosition(pos);
+    go.transform().setEulerAngles(euler);
+    return go;
+  };
+  add(meshes::ExtrudeProfile({{-12, 0}, {-4, 0}, {0, 0.3f}, {3, 0.1f}, {6, 1.2f}, {8, 1.4f}, {14, 0.2f}}, -3, 3,
+                             Color::hex(0x8bc34a), Color::hex(0x8d6e63)),
+      Color::white(), Vec3(0, -0.05f, 0));
+  // Bike: two wheels, a frame and a saddle.
+  add(meshes::Torus(0.42f, 0.07f, 18, 6), Color::hex(0x263238), Vec3(0.2f, 0.8f, 0));
+  add(meshes::Torus(0.42f, 0.07f, 18, 6), Color::hex(0x263238), Vec3(1.7f, 0.9f, 0));
+  add(meshes::Cylinder(0.05f, 1.5f, 8), Color::hex(0xe53935), Vec3(0.95f, 1.15f, 0), Vec3(0, 0, 80));
+  add(meshes::Cylinder(0.05f, 0.8f, 8), Color::hex(0xe53935), Vec3(0.55f, 1.05f, 0), Vec3(0, 0, 35));
+  add(meshes::Capsule(0.08f, 0.4f, 8, 2), Color::hex(0x212121), Vec3(0.6f, 1.45f, 0), Vec3(0, 0, 90));
+  // Trees and rocks behind the track.
+  for (int i = 0; i < 7; ++i) {
+    const float x = -8.0f + i * 3.1f, z = -3.5f - (i % 3) * 2.5f;
+    add(meshes::Cylinder(0.15f, 1.2f, 6), Color::hex(0x6d4c41), Vec3(x, 0.6f, z));
+    add(meshes::Sphere(0.9f, 7, 5), Color::hex(i % 2 ? 0x2e7d32 : 0x43a047), Vec3(x, 1.7f, z));
+    add(meshes::Sphere(0.5f, 6, 4), Color::hex(0x90a4ae), Vec3(x + 1.3f, 0.2f, z + 1.2f), Vec3(20, 30, 10));
+  }
+  GameObject& dustGo = GameObject::Create("Dust");
+  dustGo.transform().setPosition(Vec3(0.1f, 0.4f, 0.2f));
+  dustGo.transform().setEulerAngles(Vec3(0, 0, 50));
+  particles::Dust(dustGo.AddComponent<ParticleSystem>());
+  for (int i = 0; i < 40; ++i) engine.frame(16667);
+  RgbImage img = drawFrame();
+  ASSERT_TRUE(Capture::WritePng(img, outPath("trailflip_ride_scene.png")));
+  // A faceted tree top shows several shades across its faces, lit from the sun's side (+x).
+  const Vec3 tree(-4.9f, 1.7f, -6.0f + 0.6f);
+  const float lit = lumAt(img, *camera, tree + Vec3(0.45f, 0.3f, 0));
+  const float shaded = lumAt(img, *camera, tree + Vec3(-0.45f, -0.3f, 0));
+  EXPECT_GT(lit, shaded + 10.0f);
+}
+
 }  // namespace
 }  // namespace tf

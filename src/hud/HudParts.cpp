@@ -1,0 +1,67 @@
+#include "hud/HudParts.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace tf {
+
+void TouchHoldButton::pointerDown(int pointer, Vec2 canvasPoint) {
+  Selectable::pointerDown(pointer, canvasPoint);
+  if (!isInteractableInHierarchy()) return;
+  if (std::find(pointers_.begin(), pointers_.end(), pointer) == pointers_.end()) pointers_.push_back(pointer);
+  CrossPlatformInput::SetButtonDown(button, pointer);
+}
+
+void TouchHoldButton::pointerUp(int pointer, Vec2 canvasPoint, bool inside) {
+  Selectable::pointerUp(pointer, canvasPoint, inside);
+  auto it = std::find(pointers_.begin(), pointers_.end(), pointer);
+  if (it == pointers_.end()) return;
+  pointers_.erase(it);
+  CrossPlatformInput::SetButtonUp(button, pointer);
+}
+
+void TouchHoldButton::OnDisable() {
+  for (int p : pointers_) CrossPlatformInput::SetButtonUp(button, p);
+  pointers_.clear();
+  Selectable::OnDisable();
+}
+
+void StartCountdownDisplay::OnEnable() { StartCoroutine("countdown", run()); }
+
+Coroutine StartCountdownDisplay::run() {
+  const char* steps[] = {"3", "2", "1"};
+  for (const char* s : steps) {
+    if (Text* t = label.get()) t->text = s;
+    co_await WaitSeconds(lockSeconds / 3.0f);
+  }
+  if (Text* t = label.get()) t->text = "GO!";
+  co_await WaitSeconds(goSeconds);
+  gameObject().SetActive(false);
+}
+
+void AutoHide::OnEnable() { StartCoroutine("hide", hideLater()); }
+
+Coroutine AutoHide::hideLater() {
+  if (realTime) {
+    co_await WaitRealSeconds(seconds);
+  } else {
+    co_await WaitSeconds(seconds);
+  }
+  gameObject().SetActive(false);
+}
+
+void CanvasAspectMatch::apply() {
+  Canvas* canvas = GetComponent<Canvas>();
+  if (!canvas) return;
+  const Vec2 screen = Engine::current().system<UiSystem>().screenSize();
+  const float aspect = screen.y > 0.0f ? screen.x / screen.y : wideAspect;
+  canvas->matchWidthOrHeight = aspect + 1e-4f < wideAspect ? 0.0f : 1.0f;
+}
+
+}  // namespace tf

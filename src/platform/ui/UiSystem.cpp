@@ -29,6 +29,7 @@ UiSystem::UiSystem() : alive_(std::make_shared<bool>(true)) {
   // Made first so they step before this system: touches of this frame reach the UI in the
   // same frame.
   Input::system();
+  dispatchedFrame_ = Engine::current().clock().frameCount;
   // Drawn as the renderer's overlay so the UI lands on top of the 3D view of every frame.
   std::shared_ptr<bool> alive = alive_;
   overlay_ = Engine::current().system<Renderer>().addOverlay(
@@ -130,6 +131,7 @@ void UiSystem::collect() {
 
 const UiDrawList& UiSystem::buildDrawList() {
   collect();
+  collectedFrame_ = -1;
   list_.clear();
   for (const Element& e : elements_) {
     list_.setClip(e.clip);
@@ -149,7 +151,14 @@ int UiSystem::drawNow(int width, int height) {
 
 
 std::optional<UiSystem::Hit> UiSystem::raycast(Vec2 screenPixels) {
-  collect();
+  // Touch zones of the input layer ask once per finger and zone at the start of a frame,
+  // before any behaviour can change the UI: they share one walk of the tree.
+  int frame = Engine::current().clock().frameCount;
+  bool startOfFrame = frame != dispatchedFrame_;
+  if (!startOfFrame || collectedFrame_ != frame) {
+    collect();
+    collectedFrame_ = startOfFrame ? frame : -1;
+  }
   Vec2 screen = screenSize();
   Vec2 p{screenPixels.x, screen.y - screenPixels.y};  // bottom-left origin, like the draw list
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
@@ -263,6 +272,8 @@ void UiSystem::handle(const PointerEvent& e) {
 }
 
 void UiSystem::beginFrame() {
+  dispatchedFrame_ = Engine::current().clock().frameCount;
+  collectedFrame_ = -1;
   if (readInputTouches) {
     if (InputSystem* in = Engine::current().findSystem<InputSystem>()) {
       // The input layer counts y up from the bottom; pointers here count down from the top.

@@ -109,6 +109,8 @@ class UiSystem : public EngineSystem {
   int drawCalls_ = 0;
   std::unique_ptr<UiRenderer> renderer_;
   std::shared_ptr<bool> alive_;
+  int dispatchedFrame_ = -1;  // frame whose pointers were dispatched
+  int collectedFrame_ = -1;   // frame whose start-of-frame walk elements_ holds
   int overlay_ = 0;
 };
 

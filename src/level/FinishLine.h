@@ -29,7 +29,7 @@ class FinishLine : public Behaviour {
 
   // Fields, in the documented order.
   std::vector<AnimationsPlay> animPlay;
-  std::shared_ptr<AudioClip> finshsound;
+  std::shared_ptr<const AudioClip> finshsound;
   Ref<AudioSource> audio_finsh;
   Ref<GameObject> enableFireWorks;
   std::string celebrationName = "celebration";

@@ -63,7 +63,7 @@ class GameManager : public Behaviour {
   Ref<AudioSource> rainAudioSource;
   Ref<Light> thunderLight;
   Ref<AudioSource> thunderAudioSource;
-  std::vector<std::shared_ptr<AudioClip>> thunderAudios;
+  std::vector<std::shared_ptr<const AudioClip>> thunderAudios;
   std::shared_ptr<SkyMaterial> rainSkybox;
   Color rainColor{0.35f, 0.38f, 0.45f, 1.0f};
   float TotalDistanceCovered = 0.0f;

@@ -1,14 +1,12 @@
 #include "level/LevelIo.h"
 
-#include "platform/core/Log.h"
+#include "platform/anim/Animator.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace tf::level::io {
 
-// The animation system has no state player yet; scene animations at the finish are skipped
-// (logged once) until it does.
-void playState(const Ref<Animator>&, const std::string& state) {
-  Log::warnOnce("level-anim-state", "Finish animation \"" + state + "\" skipped: no animator state player");
+void playState(const Ref<Animator>& animator, const std::string& state) {
+  if (Animator* a = animator.get()) a->Play(state);
 }
 
 }  // namespace tf::level::io

@@ -1,0 +1,160 @@
+#include "level/GameplayScene.h"
+
+#include <string>
+
+#include "data/EconomyManager.h"
+#include "hud/GameplayUi.h"
+#include "hud/UIController.h"
+#include "level/GameManager.h"
+#include "level/TutorialActive.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Template.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "ride/BikeTemplate.h"
+#include "ride/CameraFollow2D.h"
+#include "track/TrackContent.h"
+#include "track/TrackGenerator.h"
+#include "track/TrackParts.h"
+#include "track/TrackTemplates.h"
+
+namespace tf {
+namespace {
+
+// Where the bike waits before the countdown: on the start piece, short of its start line.
+constexpr float kBikeStartX = 1.5f;
+
+Template checkpointMarkTemplate() {
+  return Template("Checkpoint Mark", []() -> GameObject& {
+    GameObject& g = GameObject::Create("Checkpoint Mark");
+    g.AddComponent<RectTransform>().stretch();
+    GameObject& handle = GameObject::Create("Mark", &g.transform());
+    RectTransform& hr = handle.AddComponent<RectTransform>();
+    hr.place({0.0f, 0.5f}, {0, 0}, {14, 30});
+    handle.AddComponent<Image>().color = Color::hex(0xffc21a);
+    Slider& s = g.AddComponent<Slider>();
+    s.handleRect = hr;
+    s.setInteractable(false);
+    return g;
+  });
+}
+
+GameObject& lessonGroup(const char* name, const std::vector<track::LessonDef>& lessons) {
+  GameObject& group = GameObject::Create(name);
+  for (const track::LessonDef& l : lessons) {
+    GameObject& t = GameObject::Create("Lesson " + l.type, &group.transform());
+    t.layer = LayerMask::kLevelTriggers;
+    t.transform().setPosition(Vec3(l.x, 0.0f, 0.0f));
+    // Tall enough to catch the bike over any hill or valley of the first pieces.
+    track::parts::TriggerBox(t, Vec3(1.0f, 30.0f, track::parts::kTrackDepth), Vec3(0.0f, 0.0f, 0.0f));
+    auto& a = t.AddComponent<TutorialActive>();
+    using T = TutorialActive::TutorialType;
+    a.GetTutorialType = l.type == "reverse"  ? T::reverse
+                        : l.type == "brake"  ? T::brake
+                        : l.type == "leftTilt" ? T::leftTilt
+                        : l.type == "rigtTile" ? T::rigtTile
+                        : l.type == "hop"    ? T::hop
+                                             : T::race;
+  }
+  group.SetActive(false);
+  return group;
+}
+
+void buildWeather(GameManager& gm, GameObject& camera) {
+  GameObject& rain = GameObject::Create("Rain", &camera.transform());
+  rain.transform().setLocalPosition(Vec3(0.0f, 8.0f, -6.0f));
+  particles::Rain(rain.AddComponent<ParticleSystem>());
+  gm.rainParticles.emplace_back(rain);
+
+  ClipLibrary& clips = ClipLibrary::instance();
+  GameObject& rainSound = GameObject::Create("Rain Sound", &camera.transform());
+  AudioSource& rs = rainSound.AddComponent<AudioSource>();
+  rs.setClip(clips.get("rain_loop"));
+  rs.loop = true;
+  rs.playOnAwake = true;
+  rs.volume = 0.5f;
+  gm.rainAudioSource = rs;
+
+  GameObject& thunderSound = GameObject::Create("Thunder Sound", &camera.transform());
+  gm.thunderAudioSource = thunderSound.AddComponent<AudioSource>();
+  if (auto c = clips.get("thunder")) gm.thunderAudios.push_back(c);
+
+  GameObject& flash = GameObject::Create("Thunder Light");
+  flash.transform().setEulerAngles(Vec3(60.0f, -30.0f, 0.0f));
+  Light& l = flash.AddComponent<Light>();
+  l.color = Color::hex(0xdfe8ff);
+  l.intensity = 1.6f;
+  gm.thunderLight = l;
+  gm.rainSkybox = SkyMaterial::Rain();
+  gm.rainColor = Color::hex(0x55606e);
+  // Clear weather until the challenge set-up draws rain.
+  rain.SetActive(false);
+  rainSound.SetActive(false);
+  thunderSound.SetActive(false);
+  flash.SetActive(false);
+}
+
+}  // namespace
+
+void BuildGameplayScene(Scene&, int buildIndex) {
+  if (!EconomyManager::instance) GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+
+  RenderSettings::reset();
+  RenderSettings::skybox = SkyMaterial::Day();
+  RenderSettings::fog = true;
+  RenderSettings::fogStartDistance = 60.0f;
+  RenderSettings::fogEndDistance = 220.0f;
+
+  GameObject& sun = GameObject::Create("Sun");
+  sun.transform().setEulerAngles(Vec3(50.0f, -35.0f, 0.0f));
+  sun.AddComponent<Light>().shadows = Light::Shadows::Soft;
+
+  GameObject& cam = GameObject::Create("Main Camera");
+  cam.tag = "MainCamera";
+  cam.transform().setPosition(Vec3(kBikeStartX, 2.5f, 12.0f));
+  Camera& camera = cam.AddComponent<Camera>();
+  camera.fieldOfView = 50.0f;
+  camera.farClipPlane = 600.0f;
+  CameraFollow2D& follow = cam.AddComponent<CameraFollow2D>();
+  follow.cam = cam;
+  follow.cameraComponent = camera;
+  follow.offsetY = 1.2f;
+
+  // The interface wakes first: the level controller writes into it while waking.
+  UIController& ui = BuildGameplayUi();
+  (void)ui;
+
+  const Template bike = ride::MakeBikeTemplate();
+  GameObject& genObject = GameObject::Create("TrackGenerator");
+  TrackGenerator& gen = genObject.AddComponent<TrackGenerator>();
+  GameObject& anchor = GameObject::Create("Track Container", &genObject.transform());
+  gen.trackContainers.emplace_back(anchor);
+  const track::TrackContentResult& content = track::TrackContentAsset();
+  if (content.content) {
+    track::ConfigureTrackGenerator(gen, *content.content, buildIndex, bike);
+  } else {
+    Log::error("Gameplay scene: ", content.error);
+  }
+
+  GameObject& gmObject = GameObject::Create("GameManager");
+  GameManager& gm = gmObject.AddComponent<GameManager>();
+  gm.trackGenerator = gen;
+  gm.checkpointSliderPrefab = checkpointMarkTemplate();
+  if (content.content) {
+    gm.Level1Triggers = lessonGroup("Level1Triggers", content.content->level1Lessons);
+    gm.Level2Triggers = lessonGroup("Level2Triggers", content.content->level2Lessons);
+  }
+  buildWeather(gm, cam);
+
+  Instantiate(bike, Vec3(kBikeStartX, 0.02f, 0.0f), quat::Identity());
+}
+
+}  // namespace tf

@@ -1,5 +1,8 @@
 #include "platform/anim/AnimatorController.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 namespace tf {
@@ -217,6 +220,37 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
     }
   }
   return c;
+}
+
+std::optional<std::shared_ptr<AnimatorController>> AnimatorController::LoadJson(
+    const std::string& path, const std::vector<std::shared_ptr<const AnimationClip>>& clips, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  return ParseJson(s.str(), clips, path, error);
+}
+
+std::shared_ptr<const AnimationClip> AnimationSet::clip(std::string_view name) const {
+  for (const auto& c : clips) {
+    if (c->name == name) return c;
+  }
+  return nullptr;
+}
+
+std::optional<AnimationSet> AnimationSet::Load(const std::string& clipsPath, const std::string& controllerPath,
+                                               std::string& error) {
+  auto parsed = AnimationClip::LoadJson(clipsPath, error);
+  if (!parsed) return std::nullopt;
+  AnimationSet set;
+  for (AnimationClip& c : *parsed) set.clips.push_back(std::make_shared<const AnimationClip>(std::move(c)));
+  auto ctrl = AnimatorController::LoadJson(controllerPath, set.clips, error);
+  if (!ctrl) return std::nullopt;
+  set.controller = std::move(*ctrl);
+  return set;
 }
 
 }  // namespace tf

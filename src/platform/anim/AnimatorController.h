@@ -87,6 +87,18 @@ class AnimatorController {
   static std::optional<std::shared_ptr<AnimatorController>> ParseJson(
       std::string_view text, const std::vector<std::shared_ptr<const AnimationClip>>& clips, std::string_view fileName,
       std::string& error);
+  static std::optional<std::shared_ptr<AnimatorController>> LoadJson(
+      const std::string& path, const std::vector<std::shared_ptr<const AnimationClip>>& clips, std::string& error);
+};
+
+/// Clips and the state machine that plays them, read from two content files.
+struct AnimationSet {
+  std::vector<std::shared_ptr<const AnimationClip>> clips;
+  std::shared_ptr<const AnimatorController> controller;
+  std::shared_ptr<const AnimationClip> clip(std::string_view name) const;
+  /// Nothing (error set) when either file is missing or malformed.
+  static std::optional<AnimationSet> Load(const std::string& clipsPath, const std::string& controllerPath,
+                                          std::string& error);
 };
 
 }  // namespace tf

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -413,6 +415,27 @@ TEST(AnimatorSystemTest, SystemsMadeDuringAFrameAreSafe) {
   for (int i = 0; i < 30; ++i) engine.frame(10000);
   EXPECT_EQ(sp.made, 3);
   EXPECT_EQ(engine.system<AnimatorSystem>().count(), 4u);
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+TEST(AnimationContent, SetLoadsFromTwoFiles) {
+  const std::string dir = ::testing::TempDir();
+  const std::string clipsPath = dir + "/tf_anim_clips.json", ctrlPath = dir + "/tf_anim_ctrl.json";
+  std::ofstream(clipsPath) << R"({"clips":[{"name":"idle","length":1,"loop":true}]})";
+  std::ofstream(ctrlPath) << R"({"layers":[{"states":[{"name":"idle","clip":"idle"}]}]})";
+  std::string err;
+  auto set = AnimationSet::Load(clipsPath, ctrlPath, err);
+  ASSERT_TRUE(set) << err;
+  EXPECT_EQ(set->controller->layers.at(0).states.at(0).clip, set->clip("idle"));
+  EXPECT_FALSE(AnimationSet::Load(dir + "/tf_missing.json", ctrlPath, err));
+  EXPECT_NE(err.find("tf_missing.json"), std::string::npos);
+  std::remove(clipsPath.c_str());
+  std::remove(ctrlPath.c_str());
 }
 
 }  // namespace

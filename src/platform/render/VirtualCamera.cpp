@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 
@@ -54,6 +55,8 @@ void VirtualCamera::Step(float dt) {
 bool CameraRig::flag(std::string_view name) const {
   auto it = flags_.find(name);
   if (it != flags_.end() && it->second) return true;
+  const Animator* a = animator ? animator.get() : gameObject().GetComponent<Animator>();
+  if (a && a->HasParameter(name) && a->GetBool(name)) return true;
   return flagSource && flagSource(name);
 }
 

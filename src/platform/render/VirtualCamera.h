@@ -11,6 +11,7 @@
 
 namespace tf {
 
+class Animator;
 class Camera;
 class CameraRig;
 
@@ -51,7 +52,9 @@ class VirtualCamera : public Behaviour {
 /// A set of VirtualCamera views (its children) driving one Camera. The active view is chosen
 /// by boolean flags ("ThirdCam", "Crash", "farpos", "Finish", "InAir" in the ride): the
 /// highest-priority view whose flag is set, else the highest-priority default view. A change
-/// of view blends the camera over blendTime seconds.
+/// of view blends the camera over blendTime seconds. Flags are the bool parameters of the
+/// rig's Animator (`animator`, else one on the rig's own object), its own setFlag values and
+/// `flagSource`: a flag is set when any of them sets it.
 class CameraRig : public Behaviour {
  public:
   /// The camera moved; empty means Camera::main().
@@ -60,7 +63,9 @@ class CameraRig : public Behaviour {
   /// Targets for views that have none of their own.
   Ref<GameObject> follow;
   Ref<GameObject> lookAt;
-  /// Where flags come from besides setFlag (an Animator's bool parameters).
+  /// The animator whose bool parameters choose the view; empty: the rig object's own.
+  Ref<Animator> animator;
+  /// Any other source of flags.
   std::function<bool(std::string_view)> flagSource;
 
   void setFlag(const std::string& name, bool value) { flags_[name] = value; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -120,6 +121,17 @@ TEST_F(Rig, FlagsChooseTheHighestPriorityViewAndFallBackToTheDefault) {
   EXPECT_EQ(rig->activeCamera(), finish);
   // A disabled view is never chosen.
   finish->setEnabled(false);
+  EXPECT_EQ(rig->activeCamera(), side);
+  rig->flagSource = nullptr;
+}
+
+TEST_F(Rig, AnAnimatorOnTheRigDrivesTheViews) {
+  auto controller = std::make_shared<AnimatorController>();
+  for (const char* f : {"ThirdCam", "Crash", "farpos", "Finish", "InAir"}) controller->addBool(f);
+  Animator& anim = rig->gameObject().AddComponent<Animator>(controller);
+  anim.SetBool("Crash", true);
+  EXPECT_EQ(rig->activeCamera(), crash);
+  anim.SetBool("Crash", false);
   EXPECT_EQ(rig->activeCamera(), side);
 }
 

@@ -43,7 +43,9 @@ TEST(GameEconomyAsset, ShippedContentIsComplete) {
   for (std::size_t i = 0; i < e.characters.size(); ++i) {
     names.insert(e.characters[i].Character_Name);
     EXPECT_FALSE(e.characters[i].colors.empty());
-    if (i > 0) EXPECT_GT(e.characters[i].Coins_To_Buy, e.characters[i - 1].Coins_To_Buy);
+    if (i > 0) {
+      EXPECT_GT(e.characters[i].Coins_To_Buy, e.characters[i - 1].Coins_To_Buy);
+    }
   }
   EXPECT_EQ(names.size(), 5u);
   EXPECT_EQ(e.daily_Rewards.size(), 7u);

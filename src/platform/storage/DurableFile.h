@@ -9,8 +9,8 @@ namespace tf {
 /// Whole-file reads and crash-safe writes.
 class DurableFile {
  public:
-  /// Writes to a temporary file in the same folder, flushes it to disk, renames it over the
-  /// target and flushes the folder: a crash leaves the old or the new file, never a torn one.
+  /// Writes to a temporary file in the same folder, flushes it to disk and renames it over the
+  /// target: a crash at any moment leaves the old or the new file, never a torn one.
   static bool replace(const std::string& path, std::string_view bytes);
   static std::optional<std::string> read(const std::string& path);
   static bool exists(const std::string& path);

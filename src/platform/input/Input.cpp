@@ -437,6 +437,14 @@ void Input::setMultiTouchEnabled(bool enabled) {
   if (auto* s = system()) s->multiTouchEnabled = enabled;
 }
 Vec3 Input::acceleration() { auto* s = system(); return s ? s->acceleration() : Vec3(0.0f); }
+namespace {
+KeyCode mouseKey(int b) {
+  return b == 0 ? KeyCode::Mouse0 : b == 1 ? KeyCode::Mouse1 : b == 2 ? KeyCode::Mouse2 : KeyCode::None;
+}
+}  // namespace
+bool Input::GetMouseButton(int b) { return GetKey(mouseKey(b)); }
+bool Input::GetMouseButtonDown(int b) { return GetKeyDown(mouseKey(b)); }
+bool Input::GetMouseButtonUp(int b) { return GetKeyUp(mouseKey(b)); }
 Vec2 Input::mousePosition() { auto* s = system(); return s ? s->mousePosition() : Vec2(0.0f); }
 ScreenOrientation Input::screenOrientation() {
   auto* s = system();

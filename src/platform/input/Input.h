@@ -166,6 +166,10 @@ class Input {
   static void setMultiTouchEnabled(bool enabled);
   static Vec3 acceleration();
   static Vec2 mousePosition();
+  /// 0 left, 1 right, 2 middle.
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
   static ScreenOrientation screenOrientation();
   /// The input state of the current engine, made on first use.
   static InputSystem* system();

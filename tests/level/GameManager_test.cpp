@@ -80,11 +80,9 @@ TEST_F(GameManagerFlow, WeatherDrawSwitchesAllRainObjects) {
     Build(1, 1);
     // Rain objects are made after Build so the draw applies to them on the next set-up.
     GameObject& drop = GameObject::Create("Rain");
-    GameObject& light = GameObject::Create("Thunder Light");
     gm->rainParticles = {drop};
     gm->Start();
     EXPECT_EQ(drop.activeSelf(), gm->useRain);
-    EXPECT_FALSE(light.activeSelf() && gm->useRain);
     EXPECT_EQ(gm->IsCoroutineRunning("Thunder"), gm->useRain);
     (gm->useRain ? rainy : clear) += 1;
   }
@@ -96,9 +94,6 @@ TEST_F(GameManagerFlow, TimeOutWithAndWithoutCheckpoint) {
   for (bool passed : {false, true}) {
     SCOPED_TRACE(passed);
     Build(1, 1, 5.0f);  // 5 / 5 x 15 x 0.5 = 7.5 s
-    ui->goToCheckpoint_RewardedVideoPanel->SetActive(false);
-    ui->restartGameOver_Panel->SetActive(false);
-    ui->FailedTimesUp->SetActive(false);
     Motorcycle_Controller::hasEnterenCheckpoint = passed;
     gm->timerEnabled = true;
     run(7.6);

@@ -62,6 +62,17 @@ class LevelFixture : public HudFixture {
 
   /// Builds the scene for a set and level; `wake` runs the set-up by stepping one frame.
   void Build(int mode, int level, float trackLength = 400.0f, std::vector<float> checkpoints = {}) {
+    // A table of cases builds one scene after another: clear the previous level first.
+    for (Component* c : {static_cast<Component*>(gm), static_cast<Component*>(gen), static_cast<Component*>(bike)}) {
+      if (c) Destroy(&c->gameObject());
+    }
+    if (gm) engine.frame(8333);
+    for (Ref<GameObject>* panel : {&ui->LevelFailedPanel, &ui->goToCheckpoint_RewardedVideoPanel, &ui->restartGameOver_Panel,
+                                   &ui->FailedTimesUp, &ui->challangeInfoPanel}) {
+      (*panel)->SetActive(false);
+    }
+    ui->inGameUIPanel->SetActive(true);
+    ui->reviveStart = false;
     Checkpoint::lastPoint.reset();
     Motorcycle_Controller::crash = false;
     Motorcycle_Controller::crashed = false;
@@ -70,9 +81,11 @@ class LevelFixture : public HudFixture {
     fake->level = level;
     MainMenuController::modeType = mode;
     PreferenceStore::shared().setInt("CurrentLevel", level);
+    if (!EconomyManager::instance) GameObject::Create("EconomyManager").AddComponent<EconomyManager>(Economy());
+    eco = EconomyManager::instance;
+    eco->Game_Eco = Economy();
     {
       ConstructionScope scope;
-      eco = &GameObject::Create("EconomyManager").AddComponent<EconomyManager>(Economy());
       GameObject& g = GameObject::Create("TrackGenerator");
       gen = &g.AddComponent<TrackGenerator>();
       gen->trackContainers.emplace_back(GameObject::Create("Anchor"));

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "services/GameServices.h"
 #include "services/RewardHooks.h"
 
 namespace tf {
@@ -13,6 +14,7 @@ AdsManager* AdsManager::Instance = nullptr;
 bool AdsManager::userConsent = false;
 bool AdsManager::analyticsStarted_ = false;
 AdFill AdsManager::defaultFill = AdFill::Fill;
+bool AdsManager::installServices = true;
 
 std::vector<AdsManager::AdPlaceholder> AdsManager::DefaultPlacements() {
   using I = InterstitialAdNetwork;
@@ -41,6 +43,7 @@ void AdsManager::Awake() {
   }
   Instance = this;
   if (!transform().parent()) DontDestroyOnLoad(gameObject());
+  if (installServices) InstallGameServices();
   const bool headless = Application::isHeadless();
   auto makeSim = [&](const char* name) {
     SimulatedAdNetwork::Config c;
@@ -51,6 +54,10 @@ void AdsManager::Awake() {
   if (!networkA) networkA = makeSim("A");
   if (!networkB) networkB = makeSim("B");
   if (adPlaceholdersList.empty()) adPlaceholdersList = DefaultPlacements();
+}
+
+void AdsManager::Start() {
+  if (autoInitialize && !initialized_) Initialize(userConsent);
 }
 
 void AdsManager::OnDestroy() {

@@ -58,8 +58,13 @@ class AdsManager : public Behaviour {
 
   /// Fill of the simulated networks made by Awake (content or --ads).
   static AdFill defaultFill;
+  /// The first manager of the process installs the analytics file and share sheet.
+  static bool installServices;
+  /// Without a splash to start the clients, the manager starts them itself on its first frame.
+  bool autoInitialize = true;
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnDestroy() override;
 

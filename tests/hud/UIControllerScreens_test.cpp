@@ -184,6 +184,7 @@ class ReviveFixture : public HudFixture {
   AdsManager* ads = nullptr;
   void SetUp() override {
     HudFixture::SetUp();
+    AdsManager::installServices = false;
     AdsManager::defaultFill = AdFill::Fill;
     GameObject& go = GameObject::Create("Ads");
     ads = &go.AddComponent<AdsManager>();

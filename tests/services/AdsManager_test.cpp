@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/core/Engine.h"
@@ -10,7 +11,10 @@
 #include "platform/storage/DateTime.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/ShareSheet.h"
 #include "services/AdsManager.h"
+#include "services/GameServices.h"
 
 namespace tf {
 namespace {
@@ -67,9 +71,11 @@ class AdsFixture : public ::testing::Test {
   AdsManager* ads = nullptr;
 
   void SetUp() override {
+    AdsManager::installServices = false;
     ConstructionScope scope;
     GameObject& go = GameObject::Create("Ads");
     ads = &go.AddComponent<AdsManager>();
+    ads->autoInitialize = false;
     ads->networkA = a;
     ads->networkB = b;
     ads->adPlaceholdersList.resize(2);
@@ -222,6 +228,35 @@ TEST_F(AdsFixture, SecondManagerDestroysItselfAndRelayReachesTheFirst) {
   button.AddComponent<AdsCall>();
   button.SendMessage("AddsReward", 1);
   EXPECT_EQ(a->rewardedShown, 1);
+}
+
+TEST(GameServices, ReportsLandInTheHomeFolderOnce) {
+  const auto home = std::filesystem::temp_directory_path() / "tf_services_home";
+  std::filesystem::remove_all(home);
+  Paths::setHome(home.string());
+  Analytics::ClearSinks();
+  ShareSheet::Install(nullptr);
+  ResetGameServicesForTests();
+  const std::string path = InstallGameServices();
+  EXPECT_EQ(InstallGameServices(), path);
+  Analytics::DesignEvent("MainMenuEvents:PlayButton");
+  std::ifstream in(path);
+  std::string line, all;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    ++lines;
+    all = line;
+  }
+  EXPECT_EQ(lines, 1) << "one sink, one line";
+  EXPECT_EQ(all, R"({"kind":"design","id":"MainMenuEvents:PlayButton"})");
+  EXPECT_NE(path.find("analytics.jsonl"), std::string::npos);
+  EXPECT_NE(ShareSheet::installed(), nullptr);
+  Analytics::ClearSinks();
+  ShareSheet::Install(nullptr);
+  ResetGameServicesForTests();
+  PreferenceStore::closeShared();
+  Paths::setHome("");
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace

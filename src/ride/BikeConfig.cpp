@@ -71,6 +71,7 @@ std::optional<BikeConfig> ParseBikeConfig(std::string_view text) {
   read(j, "forkSpring", c.forkSpring);
   read(j, "forkDamper", c.forkDamper);
   read(j, "wheelMass", c.wheelMass);
+  read(j, "linearDrag", c.linearDrag);
   read(j, "wheelFriction", c.wheelFriction);
   read(j, "wheelAngularDrag", c.wheelAngularDrag);
   if (auto h = j.find("hips"); h != j.end() && h->is_object()) {

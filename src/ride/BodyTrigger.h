@@ -21,12 +21,12 @@ class BodyTrigger : public Behaviour {
 
   // Fields, in the documented order.
   static inline bool finish = false;
-  std::shared_ptr<AudioClip> bonesCrackSound;
-  std::shared_ptr<AudioClip> hitSound;
-  std::shared_ptr<AudioClip> oohCrowdSound;
-  std::shared_ptr<AudioClip> OhCrowd_new;
-  std::shared_ptr<AudioClip> coinCollectSound;
-  std::shared_ptr<AudioClip> FailedSound;
+  std::shared_ptr<const AudioClip> bonesCrackSound;
+  std::shared_ptr<const AudioClip> hitSound;
+  std::shared_ptr<const AudioClip> oohCrowdSound;
+  std::shared_ptr<const AudioClip> OhCrowd_new;
+  std::shared_ptr<const AudioClip> coinCollectSound;
+  std::shared_ptr<const AudioClip> FailedSound;
   Ref<AudioSource> bonesCrackSC, hitSC, oohCrowdSC, OhCrowdSC_new, coinCollectSC;
   Template hitParticle;
   float particleoffset = 1.0f;

@@ -27,7 +27,7 @@ struct HitGround {
   std::string tag = "street";
   bool grounded = false;
   Template brakeParticlePrefab;
-  std::shared_ptr<AudioClip> groundSound;
+  std::shared_ptr<const AudioClip> groundSound;
   Color brakeColor;
 };
 
@@ -85,7 +85,7 @@ class Motorcycle_Controller : public Behaviour {
   Ref<ParticleSystem> dirt;
   Ref<ParticleSystem> backflipParticle, frontflipParticle;
   Ref<ParticleSystem> fireParticles;
-  std::shared_ptr<AudioClip> backflipSound;
+  std::shared_ptr<const AudioClip> backflipSound;
   GroundProbeHit hit;
   bool onGround = false, inAir = false, inAirFrontWheel = false;
   Ref<AudioSource> audioSource;

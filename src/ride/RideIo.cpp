@@ -1,9 +1,9 @@
 #include "ride/RideIo.h"
 
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-
-// Animation and sound arrive with their platform layers; until then those calls answer as a
-// silent, idle device would.
 
 namespace tf::ride::io {
 
@@ -31,25 +31,89 @@ bool landscape() {
 
 bool firstTouchBegan() { return Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began; }
 
-Ref<Animator> animatorOn(GameObject&) { return {}; }
-void setBool(const Ref<Animator>&, const char*, bool) {}
-bool getBool(const Ref<Animator>&, const char*) { return false; }
-void setFloat(const Ref<Animator>&, const char*, float) {}
-void setGoal(const Ref<Animator>&, Goal, const Vec3&, const Quat&, float) {}
-void lookAt(const Ref<Animator>&, const Vec3&, float) {}
-void setBoneLocalRotation(const Ref<Animator>&, int, const Quat&) {}
+Ref<Animator> animatorOn(GameObject& go) { return go.GetComponent<Animator>(); }
 
-Ref<AudioSource> audioOn(GameObject&) { return {}; }
-bool hasAudio(GameObject&) { return false; }
-Ref<AudioSource> addAudioSource(GameObject&, std::shared_ptr<AudioClip>, float) { return {}; }
-void play(const Ref<AudioSource>&) {}
-void stop(const Ref<AudioSource>&) {}
-bool isPlaying(const Ref<AudioSource>&) { return false; }
-void setVolume(const Ref<AudioSource>&, float) {}
-float volume(const Ref<AudioSource>&) { return 0.0f; }
-void playOneShot(const Ref<AudioSource>&, const std::shared_ptr<AudioClip>&) {}
-bool hasClip(const Ref<AudioSource>&, const std::shared_ptr<AudioClip>&) { return false; }
-void setClip(const Ref<AudioSource>&, std::shared_ptr<AudioClip>) {}
+void setBool(const Ref<Animator>& a, const char* name, bool value) {
+  if (Animator* an = a.get(); an && an->HasParameter(name)) an->SetBool(name, value);
+}
+bool getBool(const Ref<Animator>& a, const char* name) {
+  const Animator* an = a.get();
+  return an && an->GetBool(name);
+}
+void setFloat(const Ref<Animator>& a, const char* name, float value) {
+  if (Animator* an = a.get(); an && an->HasParameter(name)) an->SetFloat(name, value);
+}
+
+void setGoal(const Ref<Animator>& a, Goal g, const Vec3& position, const Quat& rotation, float weight) {
+  Animator* an = a.get();
+  if (!an) return;
+  AvatarIKGoal goal = AvatarIKGoal::LeftHand;
+  switch (g) {
+    case Goal::LeftHand: goal = AvatarIKGoal::LeftHand; break;
+    case Goal::RightHand: goal = AvatarIKGoal::RightHand; break;
+    case Goal::LeftFoot: goal = AvatarIKGoal::LeftFoot; break;
+    case Goal::RightFoot: goal = AvatarIKGoal::RightFoot; break;
+  }
+  an->SetIKPositionWeight(goal, weight);
+  an->SetIKRotationWeight(goal, weight);
+  an->SetIKPosition(goal, position);
+  an->SetIKRotation(goal, rotation);
+}
+
+void lookAt(const Ref<Animator>& a, const Vec3& position, float weight) {
+  if (Animator* an = a.get()) {
+    an->SetLookAtWeight(weight);
+    an->SetLookAtPosition(position);
+  }
+}
+
+void setBoneLocalRotation(const Ref<Animator>& a, int bone, const Quat& rotation) {
+  if (Animator* an = a.get(); an && bone >= 0 && bone < kHumanBoneCount) {
+    an->SetBoneLocalRotation(static_cast<HumanBodyBones>(bone), rotation);
+  }
+}
+
+Ref<AudioSource> audioOn(GameObject& go) { return go.GetComponent<AudioSource>(); }
+bool hasAudio(GameObject& go) { return go.GetComponent<AudioSource>() != nullptr; }
+
+Ref<AudioSource> addAudioSource(GameObject& go, std::shared_ptr<const AudioClip> clip, float volume) {
+  AudioSource& s = go.AddComponent<AudioSource>();
+  s.setClip(std::move(clip));
+  s.volume = volume;
+  s.playOnAwake = false;
+  return s;
+}
+
+void play(const Ref<AudioSource>& s) {
+  if (AudioSource* a = s.get()) a->Play();
+}
+void stop(const Ref<AudioSource>& s) {
+  if (AudioSource* a = s.get()) a->Stop();
+}
+bool isPlaying(const Ref<AudioSource>& s) {
+  const AudioSource* a = s.get();
+  return a && a->isPlaying();
+}
+void setVolume(const Ref<AudioSource>& s, float v) {
+  if (AudioSource* a = s.get()) a->volume = mathf::Clamp01(v);
+}
+float volume(const Ref<AudioSource>& s) {
+  const AudioSource* a = s.get();
+  return a ? a->volume : 0.0f;
+}
+void playOneShot(const Ref<AudioSource>& s, const std::shared_ptr<const AudioClip>& clip) {
+  if (AudioSource* a = s.get(); a && clip) a->PlayOneShot(clip);
+}
+bool hasClip(const Ref<AudioSource>& s, const std::shared_ptr<const AudioClip>& clip) {
+  const AudioSource* a = s.get();
+  return a && a->clip == clip.get();
+}
+void setClip(const Ref<AudioSource>& s, std::shared_ptr<const AudioClip> clip) {
+  if (AudioSource* a = s.get()) {
+    a->setClip(std::move(clip));
+    a->loop = true;
+  }
+}
 
 bool mainSmoothFollowTarget(GameObject*) { return false; }
 bool smoothFollowOn(GameObject&, GameObject*, bool) { return false; }

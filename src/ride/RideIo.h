@@ -42,15 +42,15 @@ void setBoneLocalRotation(const Ref<Animator>& a, int bone, const Quat& rotation
 // Sound.
 Ref<AudioSource> audioOn(GameObject& go);
 bool hasAudio(GameObject& go);
-Ref<AudioSource> addAudioSource(GameObject& go, std::shared_ptr<AudioClip> clip, float volume);
+Ref<AudioSource> addAudioSource(GameObject& go, std::shared_ptr<const AudioClip> clip, float volume);
 void play(const Ref<AudioSource>& s);
 void stop(const Ref<AudioSource>& s);
 bool isPlaying(const Ref<AudioSource>& s);
 void setVolume(const Ref<AudioSource>& s, float volume);
 float volume(const Ref<AudioSource>& s);
-void playOneShot(const Ref<AudioSource>& s, const std::shared_ptr<AudioClip>& clip);
-bool hasClip(const Ref<AudioSource>& s, const std::shared_ptr<AudioClip>& clip);
-void setClip(const Ref<AudioSource>& s, std::shared_ptr<AudioClip> clip);
+void playOneShot(const Ref<AudioSource>& s, const std::shared_ptr<const AudioClip>& clip);
+bool hasClip(const Ref<AudioSource>& s, const std::shared_ptr<const AudioClip>& clip);
+void setClip(const Ref<AudioSource>& s, std::shared_ptr<const AudioClip> clip);
 
 // Follow cameras. Each returns false when the camera kind is not there (or disabled).
 bool mainSmoothFollowTarget(GameObject* target);

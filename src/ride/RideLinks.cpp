@@ -1,8 +1,12 @@
 #include "ride/RideLinks.h"
 
+#include "data/EconomyManager.h"
 #include "hud/UIController.h"
+#include "level/Checkpoint.h"
+#include "level/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "ride/Motorcycle_Controller.h"
+#include "ride/RideIo.h"
 
 namespace tf::ride::links {
 
@@ -11,21 +15,45 @@ namespace {
 Ref<Motorcycle_Controller> gLastBike;
 }  // namespace
 
-Animator* bikeVirtualCamAnimator() { return nullptr; }
-void setCamFlag(const char*, bool) {}
-bool camFlag(const char*) { return false; }
+void setCamFlag(const char* name, bool value) {
+  if (GameManager::instance) io::setBool(GameManager::instance->bikeVirtualCamAnimator, name, value);
+}
 
-void setPlayerBike(Motorcycle_Controller* bike) { gLastBike = bike; }
-Motorcycle_Controller* playerBike() { return gLastBike.get(); }
+bool camFlag(const char* name) {
+  return GameManager::instance && io::getBool(GameManager::instance->bikeVirtualCamAnimator, name);
+}
 
-int currentCharacter() { return -1; }
-int currentVehicle() { return -1; }
-bool currentLevelIsTutorial() { return false; }
+void setPlayerBike(Motorcycle_Controller* bike) {
+  gLastBike = bike;
+  if (GameManager::instance) GameManager::instance->playerBike = bike;
+}
+
+Motorcycle_Controller* playerBike() {
+  if (GameManager::instance && GameManager::instance->playerBike) return GameManager::instance->playerBike.get();
+  return gLastBike.get();
+}
+
+int currentCharacter() { return GameManager::instance ? GameManager::instance->currentCharacter : -1; }
+int currentVehicle() { return GameManager::instance ? GameManager::instance->currentVehicle : -1; }
+
+bool currentLevelIsTutorial() {
+  // The career record with the running level number, whatever the running set.
+  if (!GameManager::instance || !EconomyManager::instance) return false;
+  const auto& levels = EconomyManager::instance->Game_Eco.level_details;
+  const int i = GameManager::instance->currentLevel - 1;
+  return i >= 0 && i < static_cast<int>(levels.size()) && levels[static_cast<std::size_t>(i)].isTutorial;
+}
 void levelFailed(float) {}
 void levelComplete(float) {}
-void stopRaceTimer() {}
+void stopRaceTimer() {
+  if (GameManager::instance) GameManager::instance->timerEnabled = false;
+}
 
-bool missingRequiredStunts() { return false; }
+bool missingRequiredStunts() {
+  if (!GameManager::instance || GameManager::instance->levelModes != GameManager::LevelType::Challange) return false;
+  const UIController* ui = UIController::instance;
+  return ui && (ui->frontflipScore < ui->RequiredStuntsFront || ui->backflipScore < ui->RequiredStuntsBack);
+}
 
 void startFuneralScene() {
   if (UIController* ui = UIController::instance) ui->StartFuneralScene();
@@ -35,7 +63,7 @@ void failOnSuccesses() {
   if (UIController* ui = UIController::instance) ui->FailOnSuccesses();
 }
 
-bool hasLastCheckpoint() { return false; }
+bool hasLastCheckpoint() { return static_cast<bool>(Checkpoint::lastPoint); }
 void resetToCheckpoint() {}
 
 void addFlip(bool back) {

@@ -5,14 +5,12 @@
 
 namespace tf {
 
-class Animator;
 class GameObject;
 class Motorcycle_Controller;
 
 namespace ride::links {
 
-/// The camera rig's animator of the game manager, or null.
-Animator* bikeVirtualCamAnimator();
+/// Flags of the game manager's camera rig animator.
 void setCamFlag(const char* name, bool value);
 bool camFlag(const char* name);
 void setPlayerBike(Motorcycle_Controller* bike);

@@ -1,0 +1,39 @@
+#include "ride/AddForceBike.h"
+
+#include "platform/physics/Collider.h"
+#include "ride/Motorcycle_Controller.h"
+#include "ride/RideLinks.h"
+
+namespace tf {
+
+AddForceBike::AddForceBike() = default;
+AddForceBike::~AddForceBike() = default;
+
+void AddForceBike::OnTriggerStay(Collider& other) {
+  if (other.gameObject().layer != 8 || todo != TriggerType::Force) return;
+  if (Motorcycle_Controller* bike = ride::links::playerBike()) {
+    bike->SpeedBoost(boostspeed);
+    bike->DisableControls();
+  }
+}
+
+void AddForceBike::OnTriggerEnter(Collider& other) {
+  if (!other.gameObject().CompareTag("Player") || todo != TriggerType::fireActive) return;
+  if (Motorcycle_Controller* bike = ride::links::playerBike()) bike->ActiveFireParticles();
+}
+
+void AddForceBike::OnTriggerExit(Collider& other) {
+  if (!other.gameObject().CompareTag("Player")) return;
+  if (Motorcycle_Controller* bike = ride::links::playerBike()) bike->inStunt = false;
+}
+
+void AddForceBike::OnDisable() {
+  if (Motorcycle_Controller* bike = ride::links::playerBike()) bike->inStunt = false;
+  if (Collider* shape = GetComponent<Collider>()) shape->setEnabled(false);
+}
+
+void AddForceBike::Speeddec() {
+  if (Motorcycle_Controller* bike = ride::links::playerBike()) bike->SpeedDecerese();
+}
+
+}  // namespace tf

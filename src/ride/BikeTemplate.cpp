@@ -1,0 +1,235 @@
+#include "ride/BikeTemplate.h"
+
+#include "platform/audio/ClipLibrary.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "ride/Motorcycle_Controller.h"
+#include "ride/IK_Snap1.h"
+#include "ride/Pedals.h"
+#include "ride/PlayerScript.h"
+#include "ride/RideIo.h"
+#include "ride/RideVisuals.h"
+#include "ride/RiderTemplate.h"
+
+namespace tf::ride {
+
+namespace {
+
+constexpr RigidbodyConstraints kSideOn =
+    RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY;
+
+GameObject& child(const char* name, GameObject& parent, const Vec3& localPos) {
+  GameObject& go = GameObject::Create(name, &parent.transform());
+  go.transform().setLocalPosition(localPos);
+  go.layer = LayerMask::kMotorcycle;
+  go.tag = "Player";
+  return go;
+}
+
+Rigidbody& body(GameObject& go, float mass, bool sideOn, float angularDrag, float drag) {
+  auto& rb = go.AddComponent<Rigidbody>();
+  rb.setMass(mass);
+  rb.setDrag(drag);
+  rb.setAngularDrag(angularDrag);
+  if (sideOn) rb.setConstraints(kSideOn);
+  return rb;
+}
+
+Vec3 v3(const Vec2& v) { return Vec3(v.x, v.y, 0.0f); }
+
+}  // namespace
+
+GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
+  GameObject& root = GameObject::Create("Bike");
+  root.layer = LayerMask::kMotorcycle;
+  root.tag = "Player";
+
+  // Frame.
+  GameObject& frameGo = child("Frame", root, v3(c.frame.position));
+  Rigidbody& frame = body(frameGo, c.frame.mass, o.is2D, c.frame.angularDrag, c.linearDrag);
+  frameGo.AddComponent<BoxCollider>(c.frame.size);
+  visuals::Box(frameGo, c.frame.size, c.frameColor);
+  // Seat post, handlebar stem and bar as one look on the frame.
+  GameObject& bars = GameObject::Create("Bars", &frameGo.transform());
+  bars.transform().setLocalPosition(Vec3(c.grips.x, c.grips.y, 0) - v3(c.frame.position));
+  visuals::Box(bars, Vec3(0.05f, 0.05f, c.grips.z * 2.4f), c.forkColor);
+  GameObject& seat = GameObject::Create("Seat", &frameGo.transform());
+  seat.transform().setLocalPosition(v3(c.hipsPosition) - v3(c.frame.position) - Vec3(0, 0.22f, 0));
+  visuals::Box(seat, Vec3(0.24f, 0.05f, 0.1f), Color::hex(0x222222));
+
+  // Forks, each hinged to the frame at its pivot with a little sprung travel.
+  auto fork = [&](const char* name, const BikePart& p) -> Rigidbody& {
+    GameObject& go = child(name, root, v3(p.position));
+    Rigidbody& rb = body(go, p.mass, o.is2D, p.angularDrag, c.linearDrag);
+    visuals::Box(go, p.size, c.forkColor);
+    auto& hinge = go.AddComponent<HingeJoint>();
+    hinge.connectedBody = &frame;
+    hinge.anchor = v3(p.pivot) - v3(p.position);
+    hinge.useLimits = true;
+    hinge.limits = {-c.forkTravelDegrees, c.forkTravelDegrees, 0.0f};
+    hinge.useSpring = c.forkSpring > 0.0f;
+    hinge.spring = {c.forkSpring, c.forkDamper, 0.0f};
+    return rb;
+  };
+  Rigidbody& rearFork = fork("RearFork", c.rearFork);
+  Rigidbody& frontFork = fork("FrontFork", c.frontFork);
+
+  // Wheels on the forks.
+  auto wheel = [&](const char* name, const Vec2& at, Rigidbody& onFork) -> Rigidbody& {
+    GameObject& go = child(name, root, v3(at));
+    Rigidbody& rb = body(go, c.wheelMass, o.is2D, c.wheelAngularDrag, c.linearDrag);
+    rb.setCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    auto& shape = go.AddComponent<SphereCollider>(c.wheelRadius);
+    shape.setMaterial({c.wheelFriction, 0.0f});
+    visuals::Wheel(go, c.wheelRadius, c.tyreColor, c.rimColor);
+    auto& hinge = go.AddComponent<HingeJoint>();
+    hinge.connectedBody = &onFork;
+    return rb;
+  };
+  Rigidbody& rearWheel = wheel("RearWheel", c.rearWheel, rearFork);
+  Rigidbody& frontWheel = wheel("FrontWheel", c.frontWheel, frontFork);
+
+  // Crank and pedals turn with the rear wheel.
+  GameObject& crank = GameObject::Create("Paddles", &frameGo.transform());
+  crank.transform().setLocalPosition(v3(c.crank) - v3(c.frame.position));
+  visuals::Box(crank, Vec3(0.04f, c.pedalOffset * 2.0f, 0.03f), c.crankColor);
+  auto pedal = [&](const char* name, float side) -> GameObject& {
+    GameObject& go = GameObject::Create(name, &crank.transform());
+    go.transform().setLocalPosition(Vec3(0, side * c.pedalOffset, side * 0.1f));
+    visuals::Box(go, Vec3(0.1f, 0.02f, 0.08f), c.crankColor);
+    return go;
+  };
+  GameObject& pedalRight = pedal("pedalRight", 1.0f);
+  GameObject& pedalLeft = pedal("pedalLeft", -1.0f);
+
+  // Where the rider's hands and feet go.
+  auto point = [](const char* name, GameObject& parent, const Vec3& local) -> GameObject& {
+    GameObject& go = GameObject::Create(name, &parent.transform());
+    go.transform().setLocalPosition(local);
+    return go;
+  };
+  const Vec3 gripLocal = Vec3(c.grips.x, c.grips.y, 0) - v3(c.frame.position);
+  GameObject& gripLeft = point("GripLeft", frameGo, gripLocal + Vec3(0, 0, c.grips.z));
+  GameObject& gripRight = point("GripRight", frameGo, gripLocal - Vec3(0, 0, c.grips.z));
+  GameObject& footLeft = point("FootLeft", pedalLeft, Vec3(0, 0.02f, 0));
+  GameObject& footRight = point("FootRight", pedalRight, Vec3(0, 0.02f, 0));
+
+  // The rider's weight: a hips body sprung to the frame, its target is the lean.
+  GameObject& hipsGo = child("RiderHips", root, v3(c.hipsPosition));
+  body(hipsGo, c.hipsMass, o.is2D, 0.5f, c.linearDrag);
+  hipsGo.AddComponent<SphereCollider>(c.hipsRadius);
+  auto& hips = hipsGo.AddComponent<ConfigurableJoint>();
+  hips.connectedBody = &frame;
+  hips.xMotion = ConfigurableJointMotion::Limited;
+  hips.yMotion = ConfigurableJointMotion::Limited;
+  hips.zMotion = ConfigurableJointMotion::Locked;
+  hips.angularXMotion = hips.angularYMotion = hips.angularZMotion = ConfigurableJointMotion::Locked;
+  hips.linearLimit = c.hipsLimit;
+  hips.xDrive = hips.yDrive = {c.hipsSpring, c.hipsDamper};
+
+  // Hands and feet hold on through light hinged holds on the frame.
+  auto hold = [&](const char* name, const Vec3& worldLocal) -> HingeJoint& {
+    GameObject& go = child(name, root, worldLocal);
+    body(go, c.limbMass, o.is2D, 0.05f, c.linearDrag);
+    auto& hinge = go.AddComponent<HingeJoint>();
+    hinge.connectedBody = &frame;
+    return hinge;
+  };
+  const Vec3 gripRoot(c.grips.x, c.grips.y, 0);
+  HingeJoint& leftHand = hold("LeftHandHold", gripRoot + Vec3(0, 0, c.grips.z));
+  HingeJoint& rightHand = hold("RightHandHold", gripRoot - Vec3(0, 0, c.grips.z));
+  HingeJoint& leftFoot = hold("LeftFootHold", v3(c.crank) + Vec3(0, -c.pedalOffset, -0.1f));
+  HingeJoint& rightFoot = hold("RightFootHold", v3(c.crank) + Vec3(0, c.pedalOffset, 0.1f));
+
+  // Camera points.
+  GameObject& camTarget = point("CameraTarget", frameGo, Vec3(1.5f, 0.4f, 0));
+  GameObject& camTarget2 = point("CameraTarget2", frameGo, Vec3(2.5f, 0.6f, 0));
+  GameObject& crashCam = point("CrashCamTarget", root, Vec3(0, 1.0f, 0));
+
+  // Effects.
+  GameObject& dirtGo = point("Dirt", root, v3(c.rearWheel) - Vec3(0, c.wheelRadius, 0));
+  Ref<ParticleSystem> dirt = visuals::Particles(dirtGo, visuals::Effect::Dust);
+  GameObject& fireGo = point("FireTrail", frameGo, Vec3(-c.frame.size.x * 0.6f, 0, 0));
+  Ref<ParticleSystem> fire = visuals::Particles(fireGo, visuals::Effect::Fire);
+  fireGo.SetActive(false);
+
+  // Behaviours on the root; their creation steps run once the tree exists.
+  auto& mc = root.AddComponent<Motorcycle_Controller>();
+  mc.is2D = o.is2D;
+  mc.forMobile = o.forMobile;
+  mc.body = &frame;
+  mc.frontFork = &frontFork;
+  mc.rearFork = &rearFork;
+  mc.frontWheel = &frontWheel;
+  mc.rearWheel = &rearWheel;
+  mc.leftHand = &leftHand;
+  mc.rightHand = &rightHand;
+  mc.leftFoot = &leftFoot;
+  mc.rightFoot = &rightFoot;
+  mc.hips = &hips;
+  mc.use2dCam = false;
+  mc.cameraTarget = &camTarget;
+  mc.cameraTarget2 = &camTarget2;
+  mc.crashCamTarget = &crashCam;
+  mc.leanBackwardTargetPosition = c.leanBackwardTargetPosition;
+  mc.leanBackwardTargetPositionInAir = c.leanBackwardTargetPositionInAir;
+  mc.leanForwardTargetPosition = c.leanForwardTargetPosition;
+  mc.leanForwardTargetPositionInAir = c.leanForwardTargetPositionInAir;
+  mc.bunnyHopTargetPosition = c.bunnyHopTargetPosition;
+  mc.leanSpeed = c.leanSpeed;
+  mc.speed = c.speed;
+  mc.groundedWeightFactor = c.groundedWeightFactor;
+  mc.groundedWeightFactorFrontWheel = c.groundedWeightFactorFrontWheel;
+  mc.inAirRotationSpeed = c.inAirRotationSpeed;
+  mc.wheelieStrength = c.wheelieStrength;
+  mc.hopVerticalMultiplier = c.hopVerticalMultiplier;
+  mc.hopHorizontalMultiplier = c.hopHorizontalMultiplier;
+  mc.dirt = dirt;
+  mc.fireParticles = fire;
+  const ClipLibrary& clips = ClipLibrary::instance();
+  mc.backflipSound = clips.get(clips::kFlipWhoosh);
+  for (const Surface& s : c.surfaces) {
+    HitGround g;
+    g.tag = s.tag;
+    g.brakeColor = s.color;
+    g.groundSound = clips.get(s.sound.empty() ? clips::kRollStreet : s.sound);
+    const Color tint = s.color;
+    g.brakeParticlePrefab = Template("WheelDust", [tint]() -> GameObject& {
+      GameObject& go = GameObject::Create("WheelParticle");
+      visuals::Particles(go, visuals::Effect::Dust, tint);
+      return go;
+    });
+    mc.hitGround.push_back(std::move(g));
+  }
+  // Ride sound on the frame, flip sound on the root.
+  io::setClip(io::addAudioSource(frameGo, nullptr, 0.0f), clips.get(clips::kRollStreet));
+  io::addAudioSource(root, nullptr, 1.0f);
+
+  auto& pedals = root.AddComponent<Pedals>();
+  pedals.Paddles = &crank;
+  pedals.pedalRight = &pedalRight;
+  pedals.pedalLeft = &pedalLeft;
+
+  auto& player = root.AddComponent<PlayerScript>();
+  player.motorcycleController = &mc;
+
+  if (o.withRider) {
+    RiderPoints pts{&gripLeft, &gripRight, &footLeft, &footRight, &camTarget};
+    GameObject& rider = BuildRider(hipsGo, pts, DefaultRiderConfig());
+    IK_Snap1* ik = rider.GetComponent<IK_Snap1>();
+    mc.CharacterIK = ik;
+    pedals.anim = io::animatorOn(rider);
+    player.characterBody = &rider;
+  }
+  return root;
+}
+
+Template MakeBikeTemplate(const BikeConfig& config, BikeOptions options) {
+  return Template("Bike", [config, options]() -> GameObject& { return BuildBike(config, options); });
+}
+
+}  // namespace tf::ride

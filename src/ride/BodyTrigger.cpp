@@ -1,0 +1,76 @@
+#include "ride/BodyTrigger.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "ride/Motorcycle_Controller.h"
+#include "ride/RideIo.h"
+#include "ride/RideLinks.h"
+
+namespace tf {
+
+BodyTrigger::BodyTrigger() = default;
+BodyTrigger::~BodyTrigger() = default;
+
+void BodyTrigger::Awake() {
+  finish = false;
+  Collider* own = GetComponent<Collider>();
+  if (Transform* p = transform().parent()) {
+    if (Collider* parentShape = p->gameObject().GetComponent<Collider>(); own && parentShape) {
+      Physics::IgnoreCollision(*own, *parentShape, true);
+    }
+  }
+  bonesCrackSC = ride::io::addAudioSource(gameObject(), bonesCrackSound, 1.0f);
+  hitSC = ride::io::addAudioSource(gameObject(), hitSound, 1.0f);
+  coinCollectSC = ride::io::addAudioSource(gameObject(), coinCollectSound, 0.2f);
+  oohCrowdSC = ride::io::addAudioSource(gameObject(), oohCrowdSound, 1.0f);
+  OhCrowdSC_new = ride::io::addAudioSource(gameObject(), OhCrowd_new, 1.0f);
+}
+
+void BodyTrigger::OnTriggerEnter(Collider& other) {
+  if (other.gameObject().CompareTag("Finish") && !Motorcycle_Controller::crash) {
+    finish = true;
+    Motorcycle_Controller::isControllable = false;
+    if (auto* mc = transform().root().gameObject().GetComponent<Motorcycle_Controller>()) {
+      if (mc->rearWheel) mc->rearWheel->setFreezeRotation(true);
+    }
+    nextLevel = SceneManager::GetActiveScene().buildIndex() < SceneManager::sceneCountInBuildSettings() - 1;
+    return;
+  }
+  if (other.gameObject().CompareTag("Checkpoint")) return;
+  if (other.gameObject().layer == LayerMask::NameToLayer("LevelTriggers") || Motorcycle_Controller::crash) return;
+  DeadPlayer();
+}
+
+void BodyTrigger::DeadPlayer() {
+  Motorcycle_Controller::crash = true;
+  ride::links::setCamFlag("Crash", true);
+  if (Collider* own = GetComponent<Collider>()) own->setEnabled(false);
+  transform().SetParent(nullptr, true);
+  ride::io::play(bonesCrackSC);
+  ride::io::play(hitSC);
+  ride::io::play(oohCrowdSC);
+  if (hitParticle) {
+    const Vec3 p = transform().position();
+    Instantiate(hitParticle, Vec3(p.x, p.y + 0.2f, p.z + particleoffset), quat::Identity());
+  }
+  ride::io::vibrate();
+}
+
+void BodyTrigger::PlayOhcrowdSound() {
+  ride::io::play(OhCrowdSC_new);
+}
+
+void BodyTrigger::Update() {
+  if (!finish) return;
+  if (!ride::io::keyDown(' ') && !ride::io::firstTouchBegan()) return;
+  const int loaded = SceneManager::GetActiveScene().buildIndex();
+  SceneManager::LoadScene(nextLevel ? loaded + 1 : 0);
+  Motorcycle_Controller::score = 0;
+}
+
+}  // namespace tf

@@ -1,0 +1,39 @@
+#include "ride/CameraFollow2D.h"
+
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "ride/Motorcycle_Controller.h"
+#include "ride/RideLinks.h"
+#include "ride/RideRules.h"
+
+namespace tf {
+
+CameraFollow2D::CameraFollow2D() = default;
+CameraFollow2D::~CameraFollow2D() = default;
+
+void CameraFollow2D::Awake() {
+  cam = &gameObject();
+  if (Camera* main = Camera::main()) currentfieldofView = main->fieldOfView;
+}
+
+void CameraFollow2D::FixedUpdate() {
+  GameObject* t = target.get();
+  if (!t || !cam) return;
+  const float dt = Time::deltaTime();
+  Transform& camT = cam->transform();
+  const Vec3 tp = t->transform().position();
+  const Vec3 cp = camT.position();
+  angle = ride::CameraHeightStep(cp.y, tp.y, offsetY, dt, YDamping);
+  camT.setPosition(Vec3(tp.x + offsetX, angle, cp.z));
+  if (Motorcycle_Controller::crash) return;
+  Motorcycle_Controller* bike = ride::links::playerBike();
+  if (!bike) return;
+  const float v = bike->bodySpeed();
+  currentVelocity = v;
+  if (Camera* main = Camera::main()) {
+    main->fieldOfView = ride::FieldOfViewStep(main->fieldOfView, v, maxFieldOfView, currentfieldofView, Speed, dt);
+  }
+}
+
+}  // namespace tf

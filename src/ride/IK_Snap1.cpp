@@ -1,0 +1,202 @@
+#include "ride/IK_Snap1.h"
+
+#include "platform/core/Time.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Rigidbody.h"
+#include "ride/BodyTrigger.h"
+#include "ride/Motorcycle_Controller.h"
+#include "ride/PlayerScript.h"
+#include "ride/RideIo.h"
+#include "ride/RideLinks.h"
+#include "ride/RideRules.h"
+#include "ride/RiderDress.h"
+#include "ride/RiderTemplate.h"
+
+namespace tf {
+
+namespace {
+constexpr float kWeightEase = 0.05f;
+constexpr float kLookAtWeight = 0.35f;
+const char* const kHipsBone = "mixamorig:Hips";
+}  // namespace
+
+IK_Snap1::IK_Snap1() = default;
+IK_Snap1::~IK_Snap1() = default;
+
+void IK_Snap1::Awake() {
+  anim = ride::io::animatorOn(gameObject());
+  mc = transform().root().gameObject().GetComponent<Motorcycle_Controller>();
+  if (mc && mc->hips) hipsFromVince = &mc->hips->gameObject();
+  characTempPos = targetPossss = transform().localPosition();
+  bodytrig = gameObject().GetComponentInChildren<BodyTrigger>(true);
+  ps = transform().root().gameObject().GetComponentInChildren<PlayerScript>(true);
+  inStunt = false;
+
+  // Animation events at the ends of the clips call back by name.
+  RegisterMessage("EndAnimation_Stunt", [this](const MessageArg&) { EndAnimation_Stunt(); });
+  RegisterMessage("EndAnimation_Stunt_2", [this](const MessageArg&) { EndAnimation_Stunt_2(); });
+  RegisterMessage("EndAnimation_Stunt_3", [this](const MessageArg&) { EndAnimation_Stunt_3(); });
+  RegisterMessage("EndAnimationFlyPose", [this](const MessageArg&) { EndAnimationFlyPose(); });
+}
+
+float IK_Snap1::chnageIkWeight(float start, float end, float speed) const {
+  return ride::ChangeIkWeight(start, end, speed);
+}
+
+Vec3 IK_Snap1::CharacPos(const Vec3& start, const Vec3& end) const { return vec::Lerp(start, end, 0.1f); }
+
+void IK_Snap1::performStunt(const char* flag) {
+  if (inStunt || !mc || !mc->inAir) return;
+  useIK = false;
+  ride::io::setBool(anim, flag, true);
+  inStunt = true;
+}
+
+void IK_Snap1::endStunt(const char* flag) {
+  inStunt = false;
+  ride::io::setBool(anim, flag, false);
+  useIK = true;
+}
+
+void IK_Snap1::PerformStunt() { performStunt("stunts"); }
+void IK_Snap1::PerformStunt_2() { performStunt("stunts2"); }
+void IK_Snap1::PerformStunt_3() { performStunt("stunts3"); }
+void IK_Snap1::EndAnimation_Stunt() { endStunt("stunts"); }
+void IK_Snap1::EndAnimation_Stunt_2() { endStunt("stunts2"); }
+void IK_Snap1::EndAnimation_Stunt_3() { endStunt("stunts3"); }
+
+void IK_Snap1::FlyPose_Active() {
+  if (inStunt || !mc || !mc->inAir) return;
+  ride::io::setBool(anim, "fly", true);
+  flyactive = true;
+  if (flypos) targetPossss = flypos->transform().localPosition();
+  StartCoroutine("stuntEnd", stuntEnd());
+  inStunt = true;
+}
+
+void IK_Snap1::FlyPose_Deactive() {
+  ride::io::setBool(anim, "fly", false);
+  flyactive = true;
+  targetPossss = characTempPos;
+  StartCoroutine("stuntEnd", stuntEnd());
+}
+
+Coroutine IK_Snap1::stuntEnd() {
+  co_await WaitSeconds(1.0f);
+  flyactive = false;
+}
+
+void IK_Snap1::EndAnimationFlyPose() {
+  inStunt = false;
+  ride::io::setBool(anim, "stunts", false);
+  useIK = true;
+}
+
+void IK_Snap1::FixedUpdate() {
+  if (!mc) return;
+  const float toward = inStunt ? 0.0f : 1.0f;
+  if (flyactive) {
+    transform().setLocalPosition(CharacPos(transform().localPosition(), targetPossss));
+    lefthandIKWeight = chnageIkWeight(lefthandIKWeight, toward, kWeightEase);
+    righthandIKWeight = chnageIkWeight(righthandIKWeight, toward, kWeightEase);
+    leftlegIKWeight = chnageIkWeight(leftlegIKWeight, toward, kWeightEase);
+    rightlegIKWeight = chnageIkWeight(rightlegIKWeight, toward, kWeightEase);
+  }
+  if (!mc->inAirFrontWheel && !mc->brake) {
+    const float s = mc->bodySpeed();
+    if (s < 0.5f && !flyactive && !mc->left && !mc->accelerate && !mc->isFinshed) {
+      rightlegIKWeight = chnageIkWeight(rightlegIKWeight, 0.0f, kWeightEase);
+    } else if (s > 0.5f && !flyactive && !mc->right) {
+      rightlegIKWeight = chnageIkWeight(rightlegIKWeight, 1.0f, kWeightEase);
+    }
+  }
+  // The hands' goal copies only feed these fields.
+  if (StratureLeftPoint) leftHandPos = StratureLeftPoint->transform().position() - leftHandOffset;
+  if (StratureRightPoint) rightHandPos = StratureRightPoint->transform().position() - rightHandOffset;
+  leftHandRot = quat::Euler(leftHandRotation);
+  rightHandRot = quat::Euler(rightHandRotation);
+
+  if (!mc->inAir && !mc->inAirFrontWheel && inStunt && bodytrig) bodytrig->DeadPlayer();
+}
+
+void IK_Snap1::OnAnimatorIK(int layerIndex) {
+  if (!useIK) return;
+  using ride::io::Goal;
+  if (MoveSpine) ride::io::setBoneLocalRotation(anim, spnie, SpineRot);
+  auto goal = [this](Goal g, const Ref<GameObject>& point, float w) {
+    if (point) ride::io::setGoal(anim, g, point->transform().position(), point->transform().rotation(), w);
+  };
+  if (leftHandIK) goal(Goal::LeftHand, StratureLeftPoint, lefthandIKWeight);
+  if (LeftLeg) goal(Goal::LeftFoot, StratureLeftPoint_Leg, leftlegIKWeight);
+  if (RightLeg) goal(Goal::RightFoot, StratureRightPoint_Leg, rightlegIKWeight);
+  if (rightHandIK) goal(Goal::RightHand, StratureRightPoint, righthandIKWeight);
+  if (lookat_transform && headLookat) {
+    ride::io::lookAt(anim, lookat_transform->transform().position(), kLookAtWeight);
+  }
+}
+
+void IK_Snap1::EndingCelebration(const std::string& name) {
+  leftHandIK = false;
+  rightHandIK = false;
+  ride::io::setBool(anim, name.c_str(), true);
+  headLookat = false;
+}
+
+void IK_Snap1::CrashedIk() {
+  if (hipsFromVince) hipsFromVince->SetActive(false);
+  const Vec3 pos = transform().position();
+  const Quat rot = transform().rotation();
+  Transform* grand = transform().parent() ? transform().parent()->parent() : nullptr;
+  gameObject().SetActive(false);
+
+  if (Ragdoll_target) {
+    GameObject& rag = Instantiate(Ragdoll_target, pos, rot, grand);
+    const int idx = ride::links::currentCharacter();
+    if (ps && idx >= 0 && idx < static_cast<int>(ps->characters.size())) {
+      ride::ApplyCharacterMaterial(rag, ps->characters[static_cast<std::size_t>(idx)].characterMaterial);
+    }
+    deadCharac = &rag;
+    if (mc && mc->body) ride::SetRagdollVelocity(rag, mc->body->velocity());
+  }
+
+  const bool allowed = !ride::links::currentLevelIsTutorial() && !ride::links::camFlag("ThirdCam") &&
+                       !ride::links::camFlag("farpos");
+  if (ride::ChooseAftermath(allowed, alternateCall) == ride::Aftermath::Delayed) {
+    if (mc) mc->StartCoroutine("animalCall", animalCallAfter(1.4f));
+  } else if (!mc || !mc->isFinshed) {
+    ride::links::levelFailed(1.5f);
+  }
+
+  if (inStunt && deadCharac) {
+    if (Transform* hipsBone = deadCharac->transform().Find(kHipsBone)) {
+      if (auto* rb = hipsBone->gameObject().GetComponent<Rigidbody>()) {
+        rb->AddForce(Vec3(0, -1, 0) * forceDeath * Time::deltaTime(), ForceMode::Impulse);
+      }
+    }
+  }
+  setEnabled(false);
+}
+
+Coroutine IK_Snap1::animalCallAfter(float delaySeconds) {
+  co_await WaitSeconds(delaySeconds);
+  animalCall();
+}
+
+void IK_Snap1::animalCall() {
+  if (mc && mc->isFinshed) return;
+  if (ride::ChooseDelayedAftermath(alternateCall_Funeral) == ride::DelayedAftermath::Animal) {
+    if (Animal_object && deadCharac) {
+      Transform* grand = transform().parent() ? transform().parent()->parent() : nullptr;
+      const Vec3 d = deadCharac->transform().position();
+      const Vec3 at(d.x + 15.0f, transform().position().y + 10.0f, d.z);
+      GameObject& animal = Instantiate(Animal_object, at, quat::Identity(), grand);
+      if (Transform* hipsBone = deadCharac->transform().Find(kHipsBone)) {
+        ride::links::setAnimalTarget(animal, hipsBone->gameObject());
+      }
+    }
+  } else {
+    ride::links::startFuneralScene();
+  }
+}
+
+}  // namespace tf

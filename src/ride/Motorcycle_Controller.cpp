@@ -1,0 +1,251 @@
+#include "ride/Motorcycle_Controller.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "ride/CameraFollow2D.h"
+#include "ride/IK_Snap1.h"
+#include "ride/PlayerScript.h"
+#include "ride/RideIo.h"
+#include "ride/RideLinks.h"
+#include "ride/RideRules.h"
+
+namespace tf {
+
+namespace {
+
+ParticleSystem* particlesOn(const char* objectName) {
+  GameObject* go = GameObject::Find(objectName);
+  return go ? go->GetComponent<ParticleSystem>() : nullptr;
+}
+
+}  // namespace
+
+Motorcycle_Controller::Motorcycle_Controller() = default;
+Motorcycle_Controller::~Motorcycle_Controller() = default;
+
+void Motorcycle_Controller::Awake() {
+  ride::io::enableMultiTouch();
+  crash = false;
+  crashed = false;
+  isControllable = true;
+  Application::setTargetFrameRate(120);
+  backflipParticle = particlesOn("backflip particle");
+  frontflipParticle = particlesOn("frontflip particle");
+  playerScript = GetComponent<PlayerScript>();
+  intutorial = false;
+  StartCoroutine("InitializeCamera", InitializeCamera());
+
+  if (Rigidbody* b = body.get()) {
+    Collider* bodyShape = b->gameObject().GetComponent<Collider>();
+    for (Rigidbody* w : {rearWheel.get(), frontWheel.get()}) {
+      Collider* wheelShape = w ? w->gameObject().GetComponent<Collider>() : nullptr;
+      if (bodyShape && wheelShape) Physics::IgnoreCollision(*wheelShape, *bodyShape, true);
+    }
+    audioSource = ride::io::audioOn(b->gameObject());
+    ride::io::play(audioSource);
+  }
+  const int motorcycle = LayerMask::NameToLayer("Motorcycle");
+  const int ragdoll = LayerMask::NameToLayer("Ragdoll");
+  if (motorcycle >= 0 && ragdoll >= 0) Physics::IgnoreLayerCollision(motorcycle, ragdoll, true);
+  if (motorcycle >= 0) Physics::IgnoreLayerCollision(motorcycle, motorcycle, true);
+
+  if (rearWheel) rearWheel->setMaxAngularVelocity(speed);
+  if (frontWheel) frontWheel->setMaxAngularVelocity(speed);
+
+  for (const char* flag : {"ThirdCam", "Crash", "farpos", "Finish"}) ride::links::setCamFlag(flag, false);
+}
+
+float Motorcycle_Controller::bodyAngleZ() const {
+  return body ? body->gameObject().transform().eulerAngles().z : 0.0f;
+}
+
+float Motorcycle_Controller::bodySpeed() const {
+  return body ? vec::Magnitude(body->velocity()) : 0.0f;
+}
+
+void Motorcycle_Controller::Update() {
+  if (isControllable && !IK_Snap1::inStunt && !crashed) {
+    readInput();  // A
+
+    // B: flips.
+    const ride::FlipKind kind = ride::DetectFlip(bodyAngleZ(), flip);
+    if (kind != ride::FlipKind::None) scoreFlip(kind == ride::FlipKind::Back);
+
+    // C: lean of the rider.
+    const float dt = Time::deltaTime();
+    if (leftORright) {
+      if (left) moveHipsTarget(inAir ? leanBackwardTargetPositionInAir : leanBackwardTargetPosition,
+                               leanSpeed * dt);
+      if (right) moveHipsTarget(leanForwardTargetPosition, leanSpeed * dt);
+      if (CharacterIK) ride::io::setBool(CharacterIK->anim, "InAir", false);
+    }
+    // D
+    if (justHopped) moveHipsTarget(bunnyHopTargetPosition, leanSpeed * 10.0f * dt);
+    // E
+    if (brakingAfterFinish) accelerate = false;
+  }
+  if (crash && !crashed) crashHandOff();  // F
+  rideSound();                            // G
+  resetKeys();                            // H, I
+}
+
+void Motorcycle_Controller::readInput() {
+  ride::InputFlags f{accelerate, brake, reverse, left, right, leftORright};
+  if (forMobile) {
+    ride::HeldButtons held;
+    held.accelerate = ride::io::virtualButton("Accelerate");
+    held.reverse = ride::io::virtualButton("Reverse");
+    held.left = ride::io::virtualButton("Left");
+    held.right = ride::io::virtualButton("Right");
+    held.brake = ride::io::virtualButton("Brake");
+    ride::MobileContext ctx;
+    ctx.usingAccelerometer = usingAccelerometer;
+    ctx.landscape = ride::io::landscape();
+    ctx.tiltX = ride::io::tiltX();
+    ctx.isFinshed = isFinshed;
+    ctx.intutorial = intutorial;
+    ctx.inStunt = inStunt;
+    ride::ApplyMobileInput(f, held, ctx);
+  } else {
+    ride::ApplyDesktopInput(f, ride::io::axisRaw("Horizontal"), ride::io::axisRaw("Vertical"),
+                            ride::io::joystickButton(1, 1), ride::io::joystickButton(1, 2));
+  }
+  accelerate = f.accelerate;
+  brake = f.brake;
+  reverse = f.reverse;
+  left = f.left;
+  right = f.right;
+  leftORright = f.leftORright;
+}
+
+void Motorcycle_Controller::scoreFlip(bool back) {
+  flip = false;
+  if (ParticleSystem* p = (back ? backflipParticle : frontflipParticle).get()) p->Play();
+  const Ref<AudioSource> own = ride::io::audioOn(gameObject());
+  if (!ride::io::isPlaying(own) && backflipSound) ride::io::playOneShot(own, backflipSound);
+  score += ride::kFlipPoints;
+  ride::links::addFlip(back);
+}
+
+void Motorcycle_Controller::moveHipsTarget(const Vec3& target, float fraction) {
+  if (ConfigurableJoint* j = hips.get()) j->targetPosition = vec::Lerp(j->targetPosition, target, fraction);
+}
+
+void Motorcycle_Controller::crashHandOff() {
+  if (playerScript) playerScript->OnCrashed();
+  GameObject* ragdollHips = nullptr;
+  if (CharacterIK && CharacterIK->deadCharac) {
+    if (Transform* t = CharacterIK->deadCharac->transform().Find("mixamorig:Hips")) ragdollHips = &t->gameObject();
+  }
+  if (cameraTarget) cameraTarget->transform().SetParent(&transform().root());
+
+  Camera* main = Camera::main();
+  if (is2D) {
+    CameraFollow2D* follow = main ? main->gameObject().GetComponent<CameraFollow2D>() : nullptr;
+    if (follow && follow->enabled()) {
+      follow->target = ragdollHips;
+    } else if (cameraTarget) {
+      ride::io::smoothFollowOn(*cameraTarget, ragdollHips, false);
+    }
+  } else if (!ride::io::mainSmoothFollowTarget(crashCamTarget.get())) {
+    ride::io::activeVirtualCamera(crashCamTarget.get(), crashCamTarget.get());
+  }
+
+  for (Joint* j : {static_cast<Joint*>(leftHand.get()), static_cast<Joint*>(rightHand.get()),
+                   static_cast<Joint*>(leftFoot.get()), static_cast<Joint*>(rightFoot.get()),
+                   static_cast<Joint*>(hips.get())}) {
+    if (j) Destroy(j);
+  }
+  const int motorcycle = LayerMask::NameToLayer("Motorcycle");
+  const int ragdoll = LayerMask::NameToLayer("Ragdoll");
+  if (motorcycle >= 0 && ragdoll >= 0) Physics::IgnoreLayerCollision(motorcycle, ragdoll, false);
+  if (!is2D) {
+    for (Rigidbody* rb : {body.get(), frontFork.get(), frontWheel.get(), rearFork.get(), rearWheel.get()}) {
+      if (rb) rb->setConstraints(RigidbodyConstraints::None);
+    }
+  }
+  for (Rigidbody* w : {rearWheel.get(), frontWheel.get()}) {
+    if (!w) continue;
+    if (Joint* j = w->gameObject().GetComponent<Joint>()) Destroy(j);
+  }
+  isControllable = false;
+  crashed = true;
+}
+
+void Motorcycle_Controller::rideSound() {
+  pitch = ride::RideSoundVolume(onGround, bodySpeed(), pitch, Time::deltaTime());
+  ride::io::setVolume(audioSource, pitch);
+}
+
+void Motorcycle_Controller::resetKeys() {
+  if (ride::io::keyDown('R') || ride::io::virtualButtonDown("ResetLevel")) {
+    score = 0;
+    SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());
+  }
+  if (ride::links::hasLastCheckpoint() &&
+      (ride::io::keyDown('C') || ride::io::virtualButtonDown("ResetToCheckpoint"))) {
+    ResetToCheckpoint();
+  }
+}
+
+void Motorcycle_Controller::DisableControls() {
+  right = leftORright = accelerate = brake = reverse = left = false;
+}
+
+void Motorcycle_Controller::ResetLevel() {
+  if (isFinshed) return;
+  score = 0;
+  SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());
+}
+
+void Motorcycle_Controller::ResetToCheckpoint() {
+  ride::links::resetToCheckpoint();
+  Destroy(&gameObject());
+}
+
+Coroutine Motorcycle_Controller::startDelay() {
+  co_await WaitSeconds(startdelay);
+  delay = false;
+}
+
+Coroutine Motorcycle_Controller::startDelayFront() {
+  co_await WaitSeconds(startdelay);
+  delayfront = false;
+}
+
+Coroutine Motorcycle_Controller::JustHoppedBool() {
+  justHopped = true;
+  co_await WaitSeconds(1.5f);
+  justHopped = false;
+}
+
+Coroutine Motorcycle_Controller::InitializeCamera() {
+  co_await EndOfFrame{};
+  GameObject* bikeTarget = (use2dCam ? cameraTarget2 : cameraTarget).get();
+  Camera* main = Camera::main();
+  if (is2D) {
+    CameraFollow2D* follow = main ? main->gameObject().GetComponent<CameraFollow2D>() : nullptr;
+    if (follow && follow->enabled()) {
+      follow->target = body ? &body->gameObject() : nullptr;
+    } else {
+      ride::io::activeVirtualCamera(bikeTarget, bikeTarget);
+    }
+  } else if (!ride::io::mainSmoothFollowTarget(bikeTarget)) {
+    ride::io::activeVirtualCamera(bikeTarget, bikeTarget);
+  }
+  ride::links::setPlayerBike(this);
+}
+
+Coroutine Motorcycle_Controller::VibraterImapct() {
+  co_await WaitSeconds(0.2f);
+}
+
+}  // namespace tf

@@ -1,0 +1,217 @@
+// The bike's per-physics-step work and the physics operations other objects call.
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "ride/IK_Snap1.h"
+#include "ride/Motorcycle_Controller.h"
+#include "ride/RideIo.h"
+#include "ride/RideLinks.h"
+#include "ride/RideRules.h"
+
+namespace tf {
+
+namespace {
+
+// A locked wheel stops turning at once; unlocking keeps the side-on freezes.
+void lockWheel(Rigidbody& w, bool locked, bool sideOn) {
+  if (w.freezeRotation() == locked) return;
+  w.setFreezeRotation(locked);
+  if (!locked && sideOn) {
+    w.setConstraints(w.constraints() | RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY);
+  }
+}
+
+// Ground is whatever is not the bike or the ragdoll.
+constexpr int kGroundMask = ~((1 << LayerMask::kMotorcycle) | (1 << LayerMask::kRagdoll) | (1 << LayerMask::kIgnoreRaycast));
+
+}  // namespace
+
+void Motorcycle_Controller::FixedUpdate() { physicsStep(); }
+
+bool Motorcycle_Controller::probe(Rigidbody& wheel, GroundProbeHit& out) const {
+  RaycastHit h;
+  const Vec3 origin = wheel.gameObject().transform().position();
+  // The bike's own shapes sit on the bike layers; the probe looks for everything else.
+  const bool found = Physics::Raycast(origin, Vec3(0, -1, 0), h, ride::kGroundProbeLength, kGroundMask, QueryTriggerInteraction::Ignore);
+  out.hit = found;
+  if (found) {
+    out.point = h.point;
+    out.normal = h.normal;
+    out.distance = h.distance;
+    out.collider = h.collider;
+  } else {
+    out.collider.reset();
+  }
+  return found;
+}
+
+void Motorcycle_Controller::physicsStep() {
+  Rigidbody* b = body.get();
+  Rigidbody* rw = rearWheel.get();
+  Rigidbody* fw = frontWheel.get();
+  const float dt = Time::deltaTime();
+  if (!b || !rw || !fw) return;
+
+  if (isControllable) {
+    // 1-3: throttle, reverse gear, brake.
+    ride::DriveInput in;
+    in.accelerate = accelerate;
+    in.reverse = reverse;
+    in.brake = brake;
+    in.inReverse = inReverse;
+    in.bodySpeed = bodySpeed();
+    in.speedParam = speed;
+    in.rootQz = transform().root().localRotation().z;
+    in.dt = dt;
+    const ride::DriveResult r = ride::DecideDrive(in);
+    inReverse = r.inReverse;
+    if (r.wheelTorqueZ != 0.0f) {
+      rw->AddTorque(Vec3(0, 0, r.wheelTorqueZ), ForceMode::Impulse);
+      fw->AddTorque(Vec3(0, 0, r.wheelTorqueZ), ForceMode::Impulse);
+    }
+    lockWheel(*rw, r.lockWheels, is2D);
+    lockWheel(*fw, r.lockWheels, is2D);
+
+    // 4: lean.
+    if (!crashed) {
+      ride::LeanInput li;
+      li.left = left;
+      li.right = right;
+      li.leftfalse = ride::links::leanBackLocked();
+      li.rightfalse = ride::links::leanForwardLocked();
+      li.inAir = inAir;
+      li.inAirFrontWheel = inAirFrontWheel;
+      li.groundedWeightFactor = groundedWeightFactor;
+      li.groundedWeightFactorFrontWheel = groundedWeightFactorFrontWheel;
+      li.inAirRotationSpeed = inAirRotationSpeed;
+      li.dt = dt;
+      const ride::LeanResult lean = ride::DecideLean(li);
+      if (lean.apply) {
+        b->AddTorque(Vec3(0, 0, lean.torqueZ), ForceMode::Force);
+        const Vec3 v = b->velocity();
+        const Vec3 lift = b->gameObject().transform().up() * ride::LiftForce(wheelieStrength, glm::dot(v, v));
+        const Vec3 pivot = (lean.pivotFront ? fw : rw)->gameObject().transform().position();
+        const Vec3 at(pivot.x, pivot.y - ride::kLiftPointDrop, b->gameObject().transform().position().z);
+        b->AddForceAtPosition(lift, at, ForceMode::Force);
+      }
+    }
+
+    // 5: ground probes.
+    const bool rearHit = probe(*rw, hit);
+    if (rearHit) {
+      GroundParticle();
+      inAir = false;
+    } else {
+      inAir = true;
+      if (GameObject* p = Particle.get()) {
+        if (auto* ps = p->GetComponent<ParticleSystem>()) ps->emission.enabled = false;
+        const Ref<AudioSource> src = ride::io::audioOn(*p);
+        if (ride::io::isPlaying(src)) ride::io::stop(src);
+      }
+    }
+    const bool frontHit = probe(*fw, hit);
+    inAirFrontWheel = !frontHit;
+    if (rearHit || frontHit) {
+      onGround = true;
+      ride::links::setCamFlag("InAir", false);
+      if (CharacterIK) ride::io::setBool(CharacterIK->anim, "InAir", false);
+      if (!impactVibrate) {
+        impactVibrate = true;
+        StartCoroutine("VibraterImapct", VibraterImapct());
+      }
+    } else {
+      ride::links::setCamFlag("InAir", true);
+      if (CharacterIK) ride::io::setBool(CharacterIK->anim, "InAir", true);
+      onGround = false;
+      impactVibrate = false;
+    }
+  } else if (dirt) {
+    dirt->Stop();
+  }
+
+  // 6: stopping after the finish, controllable or not.
+  if (brakingAfterFinish && onGround && !brakingAfterFinishDone) {
+    rw->setAngularDrag(ride::kFinishBrakingDrag);
+    fw->setAngularDrag(ride::kFinishBrakingDrag);
+    b->setVelocity(vec::Lerp(b->velocity(), Vec3(0.0f), dt * ride::kFinishBrakingRate));
+    if (vec::Magnitude(b->velocity()) < ride::kFinishStopSpeed) {
+      brakingAfterFinishDone = true;
+      rw->setAngularDrag(ride::kAngularDragAfterStop);
+      fw->setAngularDrag(ride::kAngularDragAfterStop);
+    }
+  }
+}
+
+void Motorcycle_Controller::Hop(float direction) {
+  if (!body) return;
+  if (auto imp = ride::HopImpulse(inAir, inAirFrontWheel, bodySpeed(), direction,
+                                  hopHorizontalMultiplier, hopVerticalMultiplier)) {
+    body->AddForce(*imp, ForceMode::Impulse);
+  }
+}
+
+void Motorcycle_Controller::BridgeHop(float direction) {
+  if (!body) return;
+  if (auto imp = ride::BridgeHopImpulse(inAir, inAirFrontWheel, bodySpeed(), direction)) {
+    body->AddForce(*imp, ForceMode::Impulse);
+  }
+}
+
+void Motorcycle_Controller::SpeedBoost(float boost) {
+  if (!body || !CharacterIK) return;
+  const Vec3 fwd = CharacterIK->transform().forward();
+  body->AddForce(fwd * boost * Time::deltaTime(), ForceMode::Impulse);
+}
+
+void Motorcycle_Controller::SpeedDecerese() {
+  if (body) body->setVelocity(body->velocity() / ride::kSlowDownDivisor);
+}
+
+void Motorcycle_Controller::ActiveFireParticles() {
+  if (!fireParticles) return;
+  fireParticles->gameObject().SetActive(true);
+  if (!fireParticles->isPlaying()) fireParticles->Play();
+}
+
+void Motorcycle_Controller::GroundParticle() {
+  Rigidbody* rw = rearWheel.get();
+  if (!rw || !body) return;
+  Collider* under = hit.collider.get();
+  for (HitGround& kind : hitGround) {
+    const float v = bodySpeed();
+    if (!under || !under->gameObject().CompareTag(kind.tag)) {
+      kind.grounded = false;
+      continue;
+    }
+    kind.grounded = true;
+    if (!Particle && kind.brakeParticlePrefab) {
+      const Vec3 w = rw->gameObject().transform().position();
+      GameObject& dust = Instantiate(kind.brakeParticlePrefab, Vec3(w.x, w.y - 0.15f, w.z), quat::Identity());
+      dust.name = "WheelParticle";
+      dust.transform().SetParent(&body->gameObject().transform());
+      if (!ride::io::hasAudio(dust)) ride::io::addAudioSource(dust, nullptr, 1.0f);
+      Particle = &dust;
+    }
+    GameObject* dust = Particle.get();
+    if (!dust) continue;
+    ParticleSystem* ps = dust->GetComponent<ParticleSystem>();
+    const Ref<AudioSource> src = ride::io::audioOn(*dust);
+    if (ps) ps->startColor = ps->startColor2 = kind.brakeColor;
+    if (!ride::io::hasClip(src, kind.groundSound) && !ride::io::isPlaying(src)) ride::io::setClip(src, kind.groundSound);
+    if (ride::DustEmits(v, accelerate, reverse, crash, onGround, inAir)) {
+      if (ps) {
+        ps->emission.enabled = true;
+        if (!ps->isPlaying()) ps->Play();
+      }
+      if (!ride::io::isPlaying(src)) ride::io::play(src);
+      ride::io::setVolume(src, ride::DustVolume(v));
+    } else {
+      if (ps) ps->emission.enabled = false;
+      if (ride::io::isPlaying(src)) ride::io::stop(src);
+    }
+  }
+}
+
+}  // namespace tf

@@ -1,0 +1,61 @@
+#include "ride/PlayerScript.h"
+
+#include "ride/IK_Snap1.h"
+#include "ride/Motorcycle_Controller.h"
+#include "ride/RideLinks.h"
+#include "ride/RiderDress.h"
+
+namespace tf {
+
+PlayerScript::PlayerScript() = default;
+PlayerScript::~PlayerScript() = default;
+
+void PlayerScript::Start() {
+  activeCharacter = ride::links::currentCharacter();
+  activeVehicle = ride::links::currentVehicle();
+  SetupCharacter();
+  SetupVehicle();
+}
+
+void PlayerScript::SetupCharacter() {
+  if (activeCharacter < 0 || activeCharacter >= static_cast<int>(characters.size())) return;
+  if (!characterBody) return;
+  ride::ApplyCharacterMaterial(*characterBody, characters[static_cast<std::size_t>(activeCharacter)].characterMaterial);
+}
+
+void PlayerScript::SetupVehicle() {
+  if (activeVehicle < 0 || activeVehicle >= static_cast<int>(vehicles.size())) return;
+  const Vehicle& v = vehicles[activeVehicle];
+  for (const Ref<GameObject>& o : v.objects) {
+    if (o) o->SetActive(true);
+  }
+  Motorcycle_Controller* mc = motorcycleController.get();
+  if (!mc) return;
+  mc->speed = v.speed;
+  mc->groundedWeightFactor = v.groundedWeightFactor;
+  mc->groundedWeightFactorFrontWheel = v.groundedWeightFactorFrontWheel;
+  mc->inAirRotationSpeed = v.inAirRotationSpeed;
+  mc->wheelieStrength = v.wheelieStrength;
+  mc->hopVerticalMultiplier = v.hopVerticalMultiplier;
+  mc->hopHorizontalMultiplier = v.hopHorizontalMultiplier;
+  if (IK_Snap1* ik = mc->CharacterIK.get()) {
+    ik->StratureLeftPoint = v.leftHandIK;
+    ik->StratureRightPoint = v.rightHandIK;
+  }
+}
+
+void PlayerScript::OnFinishLineReached() {
+  if (ride::links::missingRequiredStunts()) {
+    ride::links::failOnSuccesses();
+    return;
+  }
+  ride::links::levelComplete(4.0f);
+}
+
+void PlayerScript::OnCrashed() {
+  Motorcycle_Controller* mc = motorcycleController.get();
+  if (mc && mc->CharacterIK) mc->CharacterIK->CrashedIk();
+  if (!mc || !mc->isFinshed) ride::links::stopRaceTimer();
+}
+
+}  // namespace tf

@@ -1,0 +1,27 @@
+#pragma once
+
+// Meshes and effects of the bike and rider, built on plain objects so the physics side of the
+// templates stays apart from the renderer's headers.
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace tf {
+
+class GameObject;
+class ParticleSystem;
+
+namespace ride::visuals {
+
+void Box(GameObject& go, const Vec3& size, const Color& color, const Vec3& offset = Vec3(0.0f));
+/// A wheel in the xy plane: tyre torus, rim and spokes.
+void Wheel(GameObject& go, float radius, const Color& tyre, const Color& rim);
+/// A capsule along y from offset, with its length including the caps.
+void Capsule(GameObject& go, float radius, float length, const Color& color, const Vec3& offset = Vec3(0.0f));
+void Sphere(GameObject& go, float radius, const Color& color, const Vec3& offset = Vec3(0.0f));
+enum class Effect { Dust, Fire, FlipSparks };
+/// A particle effect on go that waits to be started.
+Ref<ParticleSystem> Particles(GameObject& go, Effect effect, const Color& tint = Color::white());
+
+}  // namespace ride::visuals
+}  // namespace tf

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Template.h"
+
+namespace tf {
+class GameObject;
+namespace ride {
+
+struct RiderBone {
+  std::string name;
+  std::string parent;
+  Vec3 pos{0.0f};
+  float rotZ = 0.0f;
+  float length = 0.0f;
+  float radius = 0.0f;
+  bool up = true;  // the part runs along +y, else along -y
+  Color color;
+  float limitLow = 0.0f, limitHigh = 0.0f;  // ragdoll hinge limits, degrees
+};
+
+/// The rider's skeleton and looks, from assets/content/rider.json.
+struct RiderConfig {
+  float mass = 9.0f;
+  std::vector<RiderBone> bones;
+  Color helmetColor = Color::hex(0xf2c12e);
+  Vec3 triggerCenter{0.2f, 0.42f, 0.0f};
+  float triggerRadius = 0.15f;
+  float triggerHeight = 0.95f;
+  float triggerRotZ = -40.0f;
+  Vec3 lookAhead{2.0f, 0.3f, 0.0f};
+};
+
+std::optional<RiderConfig> ParseRiderConfig(std::string_view json);
+const RiderConfig& DefaultRiderConfig();
+
+/// Points of the bike the rider holds and looks at.
+struct RiderPoints {
+  GameObject* gripLeft = nullptr;
+  GameObject* gripRight = nullptr;
+  GameObject* footLeft = nullptr;
+  GameObject* footRight = nullptr;
+  GameObject* lookAt = nullptr;
+};
+
+/// Builds the animated rider under `seat`: bones with simple parts, IK_Snap1, an animator
+/// when the clips load, and the body trigger. Returns the rider's object.
+GameObject& BuildRider(GameObject& seat, const RiderPoints& points, const RiderConfig& config);
+
+/// The crash ragdoll: one capsule body per bone, hinged with limits, on the "Ragdoll" layer.
+/// Built in the pose the given rider holds at that moment, relative to the rider's object.
+Template MakeRagdollTemplate(const RiderConfig& config, GameObject* poseFrom);
+
+/// Gives every body of a ragdoll the same velocity (the rider's at the crash).
+void SetRagdollVelocity(GameObject& ragdoll, const Vec3& velocity);
+
+}  // namespace ride
+}  // namespace tf

@@ -16,8 +16,11 @@ void Selectable::Awake() {
 
 void Selectable::setInteractable(bool v) {
   interactable_ = v;
+  bool wasHeld = pressCount_ > 0;
   if (!v) pressCount_ = 0;
   refreshLook();
+  // Locking a held control lets go of it, as hiding it does.
+  if (!v && wasHeld) onPointerUp.Invoke();
 }
 
 bool Selectable::isInteractableInHierarchy() const {

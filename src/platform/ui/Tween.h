@@ -5,6 +5,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneEvent.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/Easing.h"
 
 namespace tf {
@@ -68,6 +69,8 @@ class Tween : public Behaviour {
 class TweenPosition : public Tween {
  public:
   Vec3 from{0.0f}, to{0.0f};
+  void setFromCurrent() { from = transform().localPosition(); }
+  void setToCurrent() { to = transform().localPosition(); }
  protected:
   void apply(float e) override;
 };
@@ -76,6 +79,8 @@ class TweenPosition : public Tween {
 class TweenRotation : public Tween {
  public:
   Vec3 from{0.0f}, to{0.0f};
+  void setFromCurrent() { from = transform().localEulerAngles(); }
+  void setToCurrent() { to = transform().localEulerAngles(); }
  protected:
   void apply(float e) override;
 };
@@ -83,6 +88,8 @@ class TweenRotation : public Tween {
 class TweenScale : public Tween {
  public:
   Vec3 from{1.0f}, to{1.0f};
+  void setFromCurrent() { from = transform().localScale(); }
+  void setToCurrent() { to = transform().localScale(); }
  protected:
   void apply(float e) override;
 };

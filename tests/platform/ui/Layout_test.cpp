@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,20 @@ TEST_F(UiLayoutTest, ScalesByHeightAndPlacesAnchoredCornersOnEveryAspect) {
   }
 }
 
+TEST_F(UiLayoutTest, MatchingTheWidthKeepsTheReferenceWidthInstead) {
+  canvas->matchWidthOrHeight = 0.0f;
+  ui().setScreenSize({2560, 1080});
+  EXPECT_NEAR(canvas->scaleFactor(), 2560.0f / 1920.0f, 1e-5f);
+  EXPECT_NEAR(canvas->size().x, 1920.0f, 1e-2f);
+  EXPECT_NEAR(canvas->size().y, 810.0f, 1e-2f);
+  canvas->matchWidthOrHeight = 0.5f;  // a blend lies between the two, geometrically
+  EXPECT_NEAR(canvas->scaleFactor(), std::sqrt(2560.0f / 1920.0f), 1e-5f);
+  // Touches map back through the same scale.
+  Vec2 c = canvas->screenToCanvas({2560, 0});
+  EXPECT_NEAR(c.x, canvas->size().x, 1e-2f);
+  EXPECT_NEAR(c.y, canvas->size().y, 1e-2f);
+}
+
 TEST_F(UiLayoutTest, TapsClickTheTopmostInteractableButtonOnly) {
   ui().setScreenSize({1280, 720});
   int under = 0, over = 0;
@@ -156,8 +171,17 @@ TEST_F(UiLayoutTest, HeldButtonsFollowEachFingerAndReleaseWhenSlidOff) {
   engine.frame(16666);
   EXPECT_EQ(clicks, 0) << "a finger that slid off is no tap";
   EXPECT_EQ(events, (std::vector<std::string>{"gas down", "brake down", "brake up", "gas up"}));
+  events.clear();
 
-  // Hiding a held button lets go of it.
+  // Locking or hiding a held button lets go of it.
+  ui().pointerDown(4, brakePx);
+  engine.frame(16666);
+  brake.setInteractable(false);
+  EXPECT_EQ(events.back(), "brake up");
+  ui().pointerUp(4, brakePx);
+  engine.frame(16666);
+  EXPECT_EQ(events.back(), "brake up");
+  events.push_back("-");
   ui().pointerDown(3, gasPx);
   engine.frame(16666);
   gas.gameObject().SetActive(false);

@@ -135,7 +135,19 @@ class SaveReader {
       else if (n == N::CurrentCharacter) set = &GameEconomy::UserStats::User_Current_Character;
       else if (n == N::CurrentVehicle) set = &GameEconomy::UserStats::User_Current_Vehicle;
       if (!set) continue;
-      if (auto v = intAttr(c, N::value, "UserStats/" + std::string(n))) (s.*set)(*v);
+      const std::string where = "UserStats/" + std::string(n);
+      auto v = intAttr(c, N::value, where);
+      if (!v) continue;
+      // The current choices index the lists; one outside them would be read out of bounds.
+      const bool isVehicle = n == N::CurrentVehicle, isCharacter = n == N::CurrentCharacter;
+      if (isVehicle || isCharacter) {
+        const std::size_t size = isVehicle ? m_.Game_Eco.vehicles.size() : m_.Game_Eco.characters.size();
+        if (*v < 0 || static_cast<std::size_t>(*v) >= size) {
+          problem(where + ": " + std::to_string(*v) + " outside 0.." + std::to_string(size) + "-1");
+          continue;
+        }
+      }
+      (s.*set)(*v);
     }
   }
 

@@ -257,6 +257,8 @@ TEST_F(EconomyTest, DamagedFilesStillStart) {
       {"id outside the list", Replace(good, "<Vehicle id=\"3\"", "<Vehicle id=\"9\""), 1234, 41.5f, true},
       {"id zero", Replace(good, "<Level id=\"1\" completed=\"False\"", "<Level id=\"0\" completed=\"False\""), 1234, 41.5f, true},
       {"duplicate id", dupVehicle, 1234, 41.5f, true},
+      {"current bike outside the list", Replace(good, "<CurrentVehicle value=\"0\" />", "<CurrentVehicle value=\"3\" />"),
+       1234, 41.5f, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -277,12 +279,13 @@ TEST_F(EconomyTest, DamagedFilesStillStart) {
     EXPECT_EQ(m.Game_Eco.vehicles[1].unlocked, c.vehicle2);
     EXPECT_TRUE(m.Game_Eco.vehicles[0].unlocked);
     EXPECT_FALSE(m.Game_Eco.vehicles[2].unlocked) << "first-run value, not the asset's";
+    EXPECT_EQ(m.Game_Eco.userstats.user_Current_Vehicle, 0);
     // The repaired file is complete and matches the records.
     EXPECT_EQ(ReadSave(), m.SaveText());
     m.Game_Eco.userstats.User_Gems(5);
     EXPECT_NE(ReadSave().find("<Gems value=\"5\" />"), std::string::npos);
   }
-  EXPECT_EQ(n, 10);
+  EXPECT_EQ(n, 11);
 }
 
 TEST_F(EconomyTest, FilesMoveBetweenLocales) {

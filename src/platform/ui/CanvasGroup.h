@@ -5,7 +5,7 @@
 namespace tf {
 
 /// Fades and locks a whole subtree: alpha multiplies every graphic below; when not
-/// interactable, or not blocking, its elements ignore touches.
+/// interactable, or not blocking, or faded out completely, its elements ignore touches.
 class CanvasGroup : public Component {
  public:
   float alpha = 1.0f;

@@ -83,8 +83,9 @@ void UiSystem::walk(GameObject& go, const Rect& parentRect, const Mat3& parentTo
   if (auto* g = go.GetComponent<CanvasGroup>()) {
     alpha *= mathf::Clamp01(g->alpha);
     if (!g->blocksRaycasts) blocks = false;
+    // A faded-out overlay left active must not swallow the touches meant for what is below.
+    if (alpha <= 0.0f) return;
   }
-  if (alpha <= 0.0f && !blocks) return;
   for (const auto& c : go.components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g || !g->enabled() || g->destroyRequested()) continue;

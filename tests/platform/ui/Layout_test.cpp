@@ -138,6 +138,19 @@ TEST_F(UiLayoutTest, TapsClickTheTopmostInteractableButtonOnly) {
   below.gameObject().AddComponent<CanvasGroup>().interactable = false;
   tap(belowOnly);
   EXPECT_EQ(under, 1);
+  below.gameObject().GetComponent<CanvasGroup>()->interactable = true;
+
+  // A full-screen fade left active at alpha 0 lets touches through; at any alpha it blocks.
+  GameObject& fade = element("FadePanel", *canvasObject, {0, 0}, {0, 0}, {0, 0});
+  fade.GetComponent<RectTransform>()->stretch();
+  fade.AddComponent<Image>().color = Color::black();
+  CanvasGroup& group = fade.AddComponent<CanvasGroup>();
+  group.alpha = 0.3f;
+  tap(belowOnly);
+  EXPECT_EQ(under, 1);
+  group.alpha = 0.0f;
+  tap(belowOnly);
+  EXPECT_EQ(under, 2);
   Button::clickSoundHook() = nullptr;
 }
 

@@ -28,13 +28,48 @@ btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject*
   return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
 }
 
+// A sphere's contact must lie straight below its centre along the (corrected) normal. Edge
+// contacts sit off-centre, where a rolling wheel's surface moves into the ground, and the
+// solver then kicks the wheel up at every triangle seam.
+void recentreSphereContact(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
+                           const btCollisionObjectWrapper* other, bool sphereIsA) {
+  const auto* s = static_cast<const btSphereShape*>(sphere->getCollisionShape());
+  btVector3 c = sphere->getWorldTransform().getOrigin();
+  btVector3 toSphere = sphereIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+  btVector3 surface = sphereIsA ? cp.m_positionWorldOnB : cp.m_positionWorldOnA;
+  btScalar dist = (c - surface).dot(toSphere) - s->getRadius();
+  btVector3 onSphere = c - toSphere * s->getRadius();
+  btVector3 onOther = onSphere - toSphere * dist;
+  cp.m_distance1 = dist;
+  if (sphereIsA) {
+    cp.m_positionWorldOnA = onSphere;
+    cp.m_positionWorldOnB = onOther;
+    cp.m_localPointA = sphere->getWorldTransform().invXform(onSphere);
+    cp.m_localPointB = other->getWorldTransform().invXform(onOther);
+  } else {
+    cp.m_positionWorldOnB = onSphere;
+    cp.m_positionWorldOnA = onOther;
+    cp.m_localPointB = sphere->getWorldTransform().invXform(onSphere);
+    cp.m_localPointA = other->getWorldTransform().invXform(onOther);
+  }
+}
+
 // Only mesh ground asks for this callback: it removes the bumps at internal triangle edges.
 bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
                   const btCollisionObjectWrapper* w1, int partId1, int index1) {
-  btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
-  btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
+  bool tri0 = w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+  bool tri1 = w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+  if (tri1) btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+  if (tri0) btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
+  if (tri1 && w0->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    recentreSphereContact(cp, w0, w1, true);
+  } else if (tri0 && w1->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    recentreSphereContact(cp, w1, w0, false);
+  }
   return true;
 }
+
+bool poseFinite(const Transform& t) { return detail::finite(t.position()) && detail::finite(t.rotation()); }
 
 btTransform poseOf(const Transform& t, const Vec3& localOffset) {
   Quat q = t.rotation();
@@ -415,6 +450,13 @@ void PhysicsWorld::Impl::syncTransforms() {
     PhysObject& o = *objects[i];
     if (!o.transform) continue;
     std::uint64_t change = o.transform->changeCount();
+    if (change != o.seenChange && !poseFinite(*o.transform)) {
+      // Game code put the object at NaN or infinity: keep the last good pose in the world.
+      Log::warnOnce("physics.pose." + o.transform->gameObject().name,
+                    "physics: refused non-finite pose of '" + o.transform->gameObject().name + "'");
+      o.seenChange = change;
+      continue;
+    }
     if (o.kind == PhysObject::Kind::Body) {
       Rigidbody* rb = o.rb;
       btRigidBody* body = o.body();

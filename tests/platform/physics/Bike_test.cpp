@@ -86,7 +86,7 @@ float WheelGap(const Rigidbody& wheel, const Rigidbody& frame, float localX) {
 // The bike drives across mesh ground of many pieces for ten seconds, then brakes.
 TEST(Bike, RidesStablyOnMeshGroundAndBrakesBySliding) {
   Engine engine;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 40; ++i) {
     auto& g = MakeMeshGround("piece" + std::to_string(i), 0.0f, 5.0f, 10);
     g.transform().setPosition(Vec3(i * 10.0f, 0, 0));
   }

@@ -238,3 +238,39 @@ TEST(Sync, ChildBodiesWriteBackUnderAMovingParentBody) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// Many small triangles: a rolling ball must not hop at their shared edges.
+TEST(MeshGround, BallRollsAcrossTriangleEdgesWithoutBumping) {
+  Engine engine;
+  MakeMeshGround("ground", 0.0f, 30.0f, 60);
+  Rigidbody& ball = MakeBody<SphereCollider>("ball", Vec3(-20, 0.3f, 0.25f), 1.0f, 0.3f);
+  ball.setMaxAngularVelocity(100.0f);
+  ball.setConstraints(RigidbodyConstraints::FreezePositionZ);
+  Step(engine, 10);
+  ball.setVelocity(Vec3(10, 0, 0));
+  float maxUp = 0.0f;
+  for (int i = 0; i < 150; ++i) {
+    Step(engine, 1);
+    maxUp = std::max(maxUp, ball.velocity().y);
+  }
+  EXPECT_GT(ball.position().x, 0.0f);
+  EXPECT_LT(maxUp, 0.05f);
+  EXPECT_NEAR(ball.position().y, 0.3f, 0.02f);
+}
+
+TEST(Sync, NonFinitePoseFromGameCodeNeverReachesTheSolver) {
+  Engine engine;
+  MakeMeshGround("ground", 0.0f);
+  Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
+  Step(engine, 5);
+  box.transform().setPosition(Vec3(std::nanf(""), 0, 0));
+  Step(engine, 5);
+  EXPECT_TRUE(std::isfinite(box.position().x));
+  EXPECT_NEAR(box.position().y, 0.5f, 0.03f);
+}
+
+}  // namespace
+}  // namespace tf::test

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "platform/core/Time.h"
@@ -146,6 +148,33 @@ TEST(Bike, DestroyingTheWheelJointsLetsTheWheelsOff) {
   Step(engine, 20);
   EXPECT_GT(WheelGap(*bike.rear, *bike.frame, -0.6f), 0.5f);
   EXPECT_GT(WheelGap(*bike.front, *bike.frame, 0.6f), 0.5f);
+}
+
+// Same inputs, same binary: the same poses bit for bit.
+TEST(Bike, RunsAreDeterministic) {
+  auto run = [] {
+    Engine engine;
+    for (int i = 0; i < 6; ++i) {
+      auto& g = MakeMeshGround("piece" + std::to_string(i), 0.0f, 5.0f, 10);
+      g.transform().setPosition(Vec3(i * 10.0f, 0, 0));
+    }
+    Bike bike = BuildBike(Vec3(0, 0.2f, 0));
+    std::vector<float> trace;
+    for (int i = 0; i < 150; ++i) {
+      bike.driver->brake = (i / 40) % 2 == 1;
+      Step(engine, 1);
+      for (Rigidbody* rb : {bike.frame, bike.rear, bike.front, bike.hips}) {
+        trace.push_back(rb->position().x);
+        trace.push_back(rb->position().y);
+        trace.push_back(rb->angularVelocity().z);
+      }
+    }
+    return trace;
+  };
+  auto a = run();
+  auto b = run();
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
 }
 
 }  // namespace

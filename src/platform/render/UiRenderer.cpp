@@ -83,9 +83,14 @@ void main() {
     col.a *= clamp(0.5 - d / w, 0.0, 1.0);
   }
   if (vExtra.x < 1.0) {
+    // Clockwise from twelve o'clock; both edges of the wedge are smoothed over a pixel.
     float a = atan(vLocal.x, vLocal.y);
     if (a < 0.0) a += 6.28318530718;
-    if (a / 6.28318530718 > vExtra.x) discard;
+    float t = a / 6.28318530718;
+    float r = length(vLocal);
+    float w = max(length(fwidth(vLocal)), 1e-4);
+    col.a *= clamp((vExtra.x - t) * 6.28318530718 * r / w + 0.5, 0.0, 1.0);
+    col.a *= clamp(t * 6.28318530718 * r / w + 0.5, 0.0, 1.0);
   }
   if (col.a <= 0.002) discard;
   fragColor = col;

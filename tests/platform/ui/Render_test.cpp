@@ -222,6 +222,30 @@ TEST(UiRender, OffscreenPanelWithTextLandsWhereItsRectanglesAre) {
   }
   float mid = (tl.x + br.x) * 0.5f;
   EXPECT_NEAR((minX + maxX) * 0.5f, mid, 6.0f);
+
+  // Sprites keep their top row at the top: red over blue.
+  std::vector<std::uint8_t> bands(8 * 8 * 4, 255);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      std::uint8_t* p = &bands[(y * 8 + x) * 4];
+      p[0] = y < 4 ? 255 : 0;
+      p[1] = 0;
+      p[2] = y < 4 ? 0 : 255;
+    }
+  }
+  ASSERT_TRUE(UiSpriteAtlas::shared().add("bands", 8, 8, bands));
+  label.gameObject().SetActive(false);
+  Image& flag = ui::MakeImage("Flag", solo, {0.5f, 0.5f}, {0, 0}, {300, 300}, Color::white());
+  ASSERT_TRUE(flag.setSprite("bands"));
+  engine.frame(16666);
+  RgbImage spriteShot = device.readPixels();
+  Vec2 upper = canvas.canvasToScreen({960, 540 + 100}), lower = canvas.canvasToScreen({960, 540 - 100});
+  const std::uint8_t* u = spriteShot.at(static_cast<int>(upper.x), static_cast<int>(upper.y));
+  const std::uint8_t* d = spriteShot.at(static_cast<int>(lower.x), static_cast<int>(lower.y));
+  EXPECT_GT(u[0], 200);
+  EXPECT_LT(u[2], 50);
+  EXPECT_GT(d[2], 200);
+  EXPECT_LT(d[0], 50);
   device.destroy();
 }
 

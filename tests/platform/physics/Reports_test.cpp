@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 
 namespace tf::test {
@@ -166,6 +168,32 @@ TEST(Reports, ColliderDisabledDuringAReportGetsNoFurtherCalls) {
   Step(engine, 3);
   EXPECT_EQ(zoneRec.triggerExit, 0);
   EXPECT_EQ(zoneRec.triggerStay, stays);
+}
+
+// The rider's body trigger rides on a moving body and reports touching static ground.
+TEST(Reports, TriggerOnAMovingBodyReportsStaticGround) {
+  Engine engine;
+  MakeMeshGround("ground", 0.0f);
+  auto& groundRec = GameObject::Find("ground")->AddComponent<Recorder>();
+  Rigidbody& bike = MakeBody<BoxCollider>("bike", Vec3(0, 2, 0), 5.0f, Vec3(1.0f, 0.5f, 0.5f));
+  auto& bikeRec = bike.gameObject().AddComponent<Recorder>();
+  GameObject& rider = GameObject::Create("rider", &bike.transform());
+  rider.transform().setLocalPosition(Vec3(0, 0.6f, 0));
+  rider.AddComponent<SphereCollider>(0.3f).setIsTrigger(true);
+  auto& riderRec = rider.AddComponent<Recorder>();
+  EXPECT_EQ(rider.GetComponent<Collider>()->attachedRigidbody(), nullptr);  // not in the world yet
+  Step(engine, 1);
+  EXPECT_EQ(rider.GetComponent<Collider>()->attachedRigidbody(), &bike);
+  Step(engine, 60);
+  EXPECT_EQ(riderRec.triggerEnter, 0);  // the body rests upright: the rider is clear of the ground
+  // Tip the bike over: the rider's trigger hits the ground.
+  bike.transform().setRotation(quat::Euler(0, 0, 90));
+  Step(engine, 60);
+  EXPECT_EQ(riderRec.triggerEnter, 1);
+  EXPECT_EQ(bikeRec.triggerEnter, 1);  // the body's object hears its child's trigger too
+  EXPECT_EQ(groundRec.triggerEnter, 1);
+  EXPECT_EQ(groundRec.log.front(), "CE:bike");
+  EXPECT_NE(std::find(groundRec.log.begin(), groundRec.log.end(), "TE:rider"), groundRec.log.end());
 }
 
 TEST(Reports, OrderIsStableAcrossRuns) {

@@ -206,6 +206,24 @@ TEST(Sync, GameCodeMovesAndChangesReachTheWorld) {
   EXPECT_NEAR(box.position().y, 0.0f, 0.03f);
 }
 
+TEST(Sync, RemovingTheBodyLeavesItsCollidersStatic) {
+  Engine engine;
+  MakeMeshGround("ground", 0.0f);
+  Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 3, 0), 1.0f, Vec3(1.0f));
+  Step(engine, 10);
+  GameObject& go = box.gameObject();
+  Destroy(&box);
+  Step(engine, 1);  // removed at the end of this frame
+  float y = go.transform().position().y;
+  EXPECT_LT(y, 3.0f);
+  Step(engine, 30);
+  EXPECT_NEAR(go.transform().position().y, y, 1e-4f);
+  // Still a collider: another body lands on it.
+  Rigidbody& ball = MakeBody<SphereCollider>("ball", Vec3(0, y + 2, 0), 1.0f, 0.25f);
+  Step(engine, 80);
+  EXPECT_NEAR(ball.position().y, y + 0.5f + 0.25f, 0.03f);
+}
+
 TEST(Sync, KinematicMovePositionMovesTheObject) {
   Engine engine;
   Rigidbody& platform = MakeBody<BoxCollider>("platform", Vec3(0, 0, 0), 1.0f, Vec3(4.0f, 0.2f, 2.0f));

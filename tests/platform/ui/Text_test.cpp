@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -25,7 +29,13 @@ TEST(UiFonts, FamiliesResolveMissingOnesFallBackAndLogOnce) {
   EXPECT_GE(lib.resolve("BebasNeue"), 0);
   EXPECT_GE(lib.resolve("LeagueSpartan"), 0);
 
-  lib.registerFamily("Gone", {"/nonexistent/Gone.ttf", "/etc/hostname"});
+  // Neither a missing file nor one that is no font stops the game.
+  std::string junk = (std::filesystem::temp_directory_path() / "trailflip_not_a_font.ttf").string();
+  {
+    std::ofstream out(junk, std::ios::binary);
+    for (int i = 0; i < 4096; ++i) out.put(static_cast<char>((i * 37) & 0xff));
+  }
+  lib.registerFamily("Gone", {"/nonexistent/Gone.ttf", junk});
   std::size_t warned = Log::count(Log::Level::Warn);
   int gone = lib.resolve("Gone");
   EXPECT_EQ(Log::count(Log::Level::Warn), warned + 1);

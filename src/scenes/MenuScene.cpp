@@ -115,14 +115,20 @@ class LevelChooser : public Behaviour {
       bool open = level <= unlocked;
       GameObject& b = Box("Level " + std::to_string(level), grid->transform(), {0, 1},
                           {70.0f + col * 150.0f, -70.0f - row * 150.0f}, {124, 124}, open ? kOpen : kLocked, 22);
-      Label("Number", b.transform(), open ? std::to_string(level) : "\xef\x80\xa3", open ? 54.0f : 46.0f,
-            Color::white(), open ? "LeagueSpartan" : "FontAwesome");
+      Text& number = Label("Number", b.transform(), open ? std::to_string(level) : "\xef\x80\xa3", open ? 54.0f : 46.0f,
+                           Color::white(), open ? "LeagueSpartan" : "FontAwesome");
+      if (open) number.transform().Translate({0, 10, 0});
       if (open) {
         int stars = starsOf(set, level);
         std::string s;
         for (int k = 0; k < 3; ++k) s += k < stars ? "\xef\x80\x85" : "\xef\x80\x86";  // star / empty star
-        Text& st = Label("Stars", b.transform(), s, 22, kAccent, "FontAwesome");
-        st.alignment = TextAnchor::LowerCenter;
+        GameObject& starRow = GameObject::Create("Stars", &b.transform());
+        starRow.AddComponent<RectTransform>().place({0.5f, 0.0f}, {0, 20}, {120, 30});
+        Text& st = starRow.AddComponent<Text>();
+        st.text = s;
+        st.font = "FontAwesome";
+        st.fontSize = 26;
+        st.color = kAccent;
         Button& button = b.AddComponent<Button>();
         button.onClick.AddListener([set, level] { StartLevel(set, level); });
       }
@@ -169,7 +175,16 @@ void BuildMenuScene(Scene&) {
   for (int set = 0; set < 3; ++set) {
     GameObject& tab = Box(std::string("Set ") + kSetNames[set], root, {0.5f, 1.0f},
                           {-520.0f + set * 520.0f, -250.0f}, {460, 96}, set == 0 ? kAccent : kLocked, 48);
-    Label("Label", tab.transform(), setOpen(set) ? kSetNames[set] : std::string("\xef\x80\xa3  ") + kSetNames[set], 42);
+    Label("Label", tab.transform(), kSetNames[set], 42);
+    if (!setOpen(set)) {
+      GameObject& lock = GameObject::Create("Lock", &tab.transform());
+      lock.AddComponent<RectTransform>().place({0, 0.5f}, {56, 0}, {60, 60});
+      Text& icon = lock.AddComponent<Text>();
+      icon.text = "\xef\x80\xa3";
+      icon.font = "FontAwesome";
+      icon.fontSize = 38;
+      icon.color = Color(1, 1, 1, 0.8f);
+    }
     Button& b = tab.AddComponent<Button>();
     b.onClick.AddListener([&chooser, set] { chooser.show(set); });
     chooser.tabs.emplace_back(tab.GetComponent<Image>());

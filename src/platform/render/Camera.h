@@ -42,6 +42,10 @@ class Light : public Component {
   Color color = Color(1.0f, 0.96f, 0.88f, 1.0f);
   float intensity = 1.0f;
   Shadows shadows = Shadows::None;
+  /// Shadows are cast within this distance ahead of the camera.
+  float shadowDistance = 40.0f;
+  /// Darkness of shadowed surfaces (1 = the sun fully blocked).
+  float shadowStrength = 0.85f;
 
   /// Direction the light travels in world space (the transform's forward).
   Vec3 direction() const;

@@ -87,7 +87,9 @@ const Material& defaultMaterial() {
 struct Renderer::Gl {
   std::uint64_t generation = 0;
   bool failed = false;
-  GLuint meshProgram = 0, skyProgram = 0, particleProgram = 0;
+  GLuint meshProgram = 0, skyProgram = 0, particleProgram = 0, shadowProgram = 0;
+  GLuint shadowFbo = 0, shadowTexture = 0;
+  int shadowSize = 2048;
   GLuint instanceVbo = 0;
   std::size_t instanceCapacity = 0;
   GLuint emptyVao = 0;
@@ -95,8 +97,12 @@ struct Renderer::Gl {
   std::size_t particleCapacity = 0;
   struct {
     GLint viewProj, skinned, bones, color, emission, unlit, lightCount, lightDir, lightColor, ambientSky,
-        ambientGround, fog, fogColor, fogRange, cameraPos;
+        ambientGround, fog, fogColor, fogRange, cameraPos, shadowOn, shadowMap, lightViewProj, shadowTexel,
+        shadowSpread, shadowStrength;
   } mesh{};
+  struct {
+    GLint viewProj, skinned, bones;
+  } shadow{};
   struct {
     GLint invViewProj, top, horizon, bottom, exponent, sunDir, sunColor, sunSize, fog, fogColor;
   } sky{};
@@ -110,6 +116,9 @@ struct Renderer::Gl {
     if (meshProgram) glDeleteProgram(meshProgram);
     if (skyProgram) glDeleteProgram(skyProgram);
     if (particleProgram) glDeleteProgram(particleProgram);
+    if (shadowProgram) glDeleteProgram(shadowProgram);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (particleVbo) glDeleteBuffers(1, &particleVbo);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -190,20 +199,25 @@ void Renderer::buildFrame(const Camera& camera, float aspect) {
     if (a.key != b.key) return a.key < b.key;
     return a.distance < b.distance;
   });
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const DrawItem& it = items_[i];
-    if (!batches_.empty() && !it.skin) {
-      const DrawItem& head = items_[batches_.back().first];
-      if (!head.skin && head.mesh == it.mesh && head.material == it.material) {
-        ++batches_.back().count;
-        continue;
-      }
-    }
-    batches_.push_back({i, 1});
-  }
+  makeBatches(items_, batches_);
   stats_.visible += static_cast<int>(items_.size());
   stats_.culled += culled;
   stats_.batches += static_cast<int>(batches_.size());
+}
+
+void Renderer::makeBatches(const std::vector<DrawItem>& items, std::vector<Batch>& out) {
+  out.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& it = items[i];
+    if (!out.empty() && !it.skin) {
+      const DrawItem& head = items[out.back().first];
+      if (!head.skin && head.mesh == it.mesh && head.material == it.material) {
+        ++out.back().count;
+        continue;
+      }
+    }
+    out.push_back({i, 1});
+  }
 }
 
 bool Renderer::ensureGl() {
@@ -216,7 +230,8 @@ bool Renderer::ensureGl() {
   gl_->meshProgram = gl::buildProgram(gl::kMeshVertex, gl::kMeshFragment, &log);
   if (gl_->meshProgram) gl_->skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &log);
   if (gl_->skyProgram) gl_->particleProgram = gl::buildProgram(gl::kParticleVertex, gl::kParticleFragment, &log);
-  if (!gl_->particleProgram) {
+  if (gl_->particleProgram) gl_->shadowProgram = gl::buildProgram(gl::kShadowVertex, gl::kShadowFragment, &log);
+  if (!gl_->shadowProgram) {
     Log::warnOnce("render.shader", "renderer: shader build failed: " + log);
     gl_->failed = true;
     return false;
@@ -238,6 +253,18 @@ bool Renderer::ensureGl() {
   m.fogColor = glGetUniformLocation(p, "uFogColor");
   m.fogRange = glGetUniformLocation(p, "uFogRange");
   m.cameraPos = glGetUniformLocation(p, "uCameraPos");
+  m.shadowOn = glGetUniformLocation(p, "uShadowOn");
+  m.shadowMap = glGetUniformLocation(p, "uShadowMap");
+  m.lightViewProj = glGetUniformLocation(p, "uLightViewProj");
+  m.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
+  m.shadowSpread = glGetUniformLocation(p, "uShadowSpread");
+  m.shadowStrength = glGetUniformLocation(p, "uShadowStrength");
+  glUseProgram(p);
+  glUniform1i(m.shadowMap, 1);
+  glUseProgram(0);
+  gl_->shadow.viewProj = glGetUniformLocation(gl_->shadowProgram, "uViewProj");
+  gl_->shadow.skinned = glGetUniformLocation(gl_->shadowProgram, "uSkinned");
+  gl_->shadow.bones = glGetUniformLocation(gl_->shadowProgram, "uBones");
   auto& s = gl_->sky;
   p = gl_->skyProgram;
   s.invViewProj = glGetUniformLocation(p, "uInvViewProj");
@@ -258,6 +285,33 @@ bool Renderer::ensureGl() {
   q.fogRange = glGetUniformLocation(p, "uFogRange");
   q.cameraPos = glGetUniformLocation(p, "uCameraPos");
   q.additive = glGetUniformLocation(p, "uAdditive");
+
+  // The shadow map: a depth texture compared in the sampler (hardware 2x2 filtering).
+  glGenTextures(1, &gl_->shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, gl_->shadowSize, gl_->shadowSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &gl_->shadowFbo);
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gl_->shadowTexture, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    Log::warnOnce("render.shadowfbo", "renderer: shadow map framebuffer incomplete; shadows off");
+    glDeleteFramebuffers(1, &gl_->shadowFbo);
+    gl_->shadowFbo = 0;
+  }
 
   glGenBuffers(1, &gl_->instanceVbo);
   glGenVertexArrays(1, &gl_->emptyVao);
@@ -386,6 +440,7 @@ void Renderer::renderTo(int width, int height) {
 }
 
 void Renderer::drawCamera(Camera& camera, int width, int height) {
+  shadowsOn_ = drawShadowMap(camera);
   const int vx = static_cast<int>(camera.rect.x * width), vy = static_cast<int>(camera.rect.y * height);
   const int vw = std::max(1, static_cast<int>(camera.rect.z * width)), vh = std::max(1, static_cast<int>(camera.rect.w * height));
   glViewport(vx, vy, vw, vh);
@@ -410,6 +465,7 @@ void Renderer::drawCamera(Camera& camera, int width, int height) {
   }
   buildFrame(camera, aspect);
   drawBatches(camera, aspect);
+  shadowsOn_ = false;
   drawParticles(camera, aspect);
   glDisable(GL_SCISSOR_TEST);
 }
@@ -477,28 +533,53 @@ void Renderer::drawBatches(const Camera& camera, float aspect) {
   const Vec3 eye = camera.transform().position();
   glUniform3fv(u.cameraPos, 1, &eye[0]);
 
-  // All instance matrices of the frame go up in one buffer; batches draw from offsets.
+  glUniform1i(u.shadowOn, shadowsOn_ ? 1 : 0);
+  // Always a depth texture on the shadow sampler's unit, even unused, whatever the UI bound.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture);
+  glActiveTexture(GL_TEXTURE0);
+  if (shadowsOn_) {
+    Light* light = sun();
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+    glUniform1f(u.shadowTexel, shadowTexel_);
+    glUniform1f(u.shadowSpread, light && light->shadows == Light::Shadows::Soft ? 1.5f : 0.0f);
+    glUniform1f(u.shadowStrength, light ? mathf::Clamp01(light->shadowStrength) : 0.0f);
+  }
+  uploadInstances(items_);
+  drawItems(items_, batches_, false);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void Renderer::uploadInstances(const std::vector<DrawItem>& items) {
+  // All instance matrices of the pass go up in one buffer; batches draw from offsets.
   std::vector<InstanceData>& inst = gl_->instances;
-  inst.resize(items_.size());
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    inst[i].model = items_[i].model;
-    inst[i].normal = glm::transpose(glm::inverse(glm::mat3(items_[i].model)));
+  inst.resize(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    inst[i].model = items[i].model;
+    inst[i].normal = glm::transpose(glm::inverse(glm::mat3(items[i].model)));
   }
   glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
   const std::size_t bytes = inst.size() * sizeof(InstanceData);
-  // Orphan the old storage each frame so the driver never waits on last frame's draws.
+  // Orphan the old storage each pass so the driver never waits on earlier draws.
   if (bytes > gl_->instanceCapacity) gl_->instanceCapacity = std::max(bytes, gl_->instanceCapacity * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->instanceCapacity), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst.data());
+}
 
+void Renderer::drawItems(const std::vector<DrawItem>& items, const std::vector<Batch>& batches, bool shadowPass) {
+  auto& u = gl_->mesh;
+  const GLint skinnedLoc = shadowPass ? gl_->shadow.skinned : u.skinned;
+  const GLint bonesLoc = shadowPass ? gl_->shadow.bones : u.bones;
   const Material* current = nullptr;
   bool skinnedState = false;
-  glUniform1i(u.skinned, 0);
-  for (const Batch& b : batches_) {
-    const DrawItem& head = items_[b.first];
+  glUniform1i(skinnedLoc, 0);
+  for (const Batch& b : batches) {
+    const DrawItem& head = items[b.first];
     Mesh& mesh = *head.mesh;
     uploadMesh(mesh, gl_->instanceVbo);
-    if (head.material != current) {
+    if (!shadowPass && head.material != current) {
       current = head.material;
       applyBlend(current->blend, current->doubleSided);
       glUniform4fv(u.color, 1, &current->color.vec4()[0]);
@@ -509,11 +590,11 @@ void Renderer::drawBatches(const Camera& camera, float aspect) {
     if (head.skin) {
       std::vector<Mat4> bones = head.skin->boneMatrices();
       if (bones.empty()) bones.push_back(Mat4(1.0f));
-      glUniformMatrix4fv(u.bones, static_cast<GLsizei>(bones.size()), GL_FALSE, &bones[0][0][0]);
-      glUniform1i(u.skinned, 1);
+      glUniformMatrix4fv(bonesLoc, static_cast<GLsizei>(bones.size()), GL_FALSE, &bones[0][0][0]);
+      glUniform1i(skinnedLoc, 1);
       skinnedState = true;
     } else if (skinnedState) {
-      glUniform1i(u.skinned, 0);
+      glUniform1i(skinnedLoc, 0);
       skinnedState = false;
     }
     glBindVertexArray(mesh.gpu().vao);
@@ -525,9 +606,76 @@ void Renderer::drawBatches(const Camera& camera, float aspect) {
     ++stats_.drawCalls;
     stats_.triangles += mesh.triangleCount() * b.count;
   }
+}
+
+bool Renderer::drawShadowMap(const Camera& camera) {
+  Light* light = sun();
+  if (!light || light->shadows == Light::Shadows::None || !gl_->shadowFbo) return false;
+  // Fit a box around the part of the view near the camera, seen from the sun.
+  const float reach = std::max(1.0f, light->shadowDistance);
+  const Vec3 dir = vec::Normalized(light->direction());
+  const Vec3 centre = camera.transform().position() + camera.transform().forward() * (reach * 0.5f);
+  const float radius = reach * 0.75f;
+  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 view = glm::lookAt(centre - dir * (radius * 2.0f), centre, up);
+  // Snap the box to whole texels so the shadow edges do not crawl as the camera moves.
+  const float texelWorld = radius * 2.0f / static_cast<float>(gl_->shadowSize);
+  Vec4 origin = view * Vec4(0, 0, 0, 1);
+  view = glm::translate(Mat4(1.0f), Vec3(std::round(origin.x / texelWorld) * texelWorld - origin.x,
+                                         std::round(origin.y / texelWorld) * texelWorld - origin.y, 0.0f)) *
+         view;
+  const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f);
+  lightViewProj_ = proj * view;
+  shadowTexel_ = 1.0f / static_cast<float>(gl_->shadowSize);
+
+  shadowItems_.clear();
+  const Frustum frustum(lightViewProj_);
+  for (MeshRenderer* r : renderers_) {
+    if (!r->isActiveAndEnabled() || !r->castShadows) continue;
+    Mesh* mesh = r->mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const Material* mat = r->sharedMaterial().get();
+    if (mat && mat->blend != Material::Blend::Opaque) continue;
+    const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(r);
+    const Mat4& model = r->transform().localToWorldMatrix();
+    if (!skin && !frustum.visible(mesh->bounds().transformed(model))) continue;
+    DrawItem item;
+    item.mesh = mesh;
+    item.material = const_cast<Material*>(&defaultMaterial());  // one batch per mesh
+    item.skin = skin;
+    item.model = model;
+    item.key = mesh->id();
+    shadowItems_.push_back(item);
+  }
+  std::sort(shadowItems_.begin(), shadowItems_.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+  makeBatches(shadowItems_, shadowBatches_);
+
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
+  glViewport(0, 0, gl_->shadowSize, gl_->shadowSize);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Closed meshes: drawing back faces into the map keeps lit faces from shadowing themselves.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(gl_->shadowProgram);
+  glUniformMatrix4fv(gl_->shadow.viewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+  if (!shadowItems_.empty()) {
+    uploadInstances(shadowItems_);
+    drawItems(shadowItems_, shadowBatches_, true);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
   glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  return true;
 }
 
 void Renderer::drawParticles(const Camera& camera, float aspect) {

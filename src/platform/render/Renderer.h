@@ -96,6 +96,11 @@ class Renderer : public EngineSystem {
   struct Gl;
   void drawCamera(Camera& camera, int width, int height);
   void drawSky(const Camera& camera, float aspect);
+  /// Renders the sun's shadow map for this camera; false when no light casts shadows.
+  bool drawShadowMap(const Camera& camera);
+  void drawItems(const std::vector<DrawItem>& items, const std::vector<Batch>& batches, bool shadowPass);
+  void uploadInstances(const std::vector<DrawItem>& items);
+  static void makeBatches(const std::vector<DrawItem>& items, std::vector<Batch>& out);
   void drawBatches(const Camera& camera, float aspect);
   void drawParticles(const Camera& camera, float aspect);
   bool ensureGl();
@@ -115,6 +120,11 @@ class Renderer : public EngineSystem {
 
   std::vector<DrawItem> items_;
   std::vector<Batch> batches_;
+  std::vector<DrawItem> shadowItems_;
+  std::vector<Batch> shadowBatches_;
+  bool shadowsOn_ = false;
+  Mat4 lightViewProj_{1.0f};
+  float shadowTexel_ = 0.0f;
   FrameStats stats_;
   std::unique_ptr<Gl> gl_;
 };

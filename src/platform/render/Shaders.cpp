@@ -103,7 +103,23 @@ uniform bool uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPos;
+uniform bool uShadowOn;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProj;
+uniform float uShadowTexel;
+uniform float uShadowSpread;
+uniform float uShadowStrength;
 out vec4 fragColor;
+float sunVisibility(vec3 n) {
+  // Pushed out along the normal a little: keeps lit faces free of self-shadowing speckle.
+  vec4 p = uLightViewProj * vec4(vWorld + n * (uShadowTexel * 60.0), 1.0);
+  vec3 c = p.xyz / p.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float o = uShadowTexel * uShadowSpread;
+  float s = texture(uShadowMap, vec3(c.xy + vec2(-o, -o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, -o), c.z)) +
+            texture(uShadowMap, vec3(c.xy + vec2(-o, o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, o), c.z));
+  return 1.0 - uShadowStrength * (1.0 - s * 0.25);
+}
 void main() {
   vec4 albedo = uColor * vColor;
   vec3 n;
@@ -120,7 +136,10 @@ void main() {
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     for (int i = 0; i < uLightCount; ++i) {
       float d = dot(n, -uLightDir[i]);
-      light += uLightColor[i] * max(d * 0.9 + 0.1, 0.0);
+      float direct = max(d * 0.9 + 0.1, 0.0);
+      // Light 0 is the sun, the one that casts shadows.
+      if (i == 0 && uShadowOn && d > 0.0) direct *= sunVisibility(n);
+      light += uLightColor[i] * direct;
     }
     c *= light;
   }
@@ -132,6 +151,24 @@ void main() {
   }
   fragColor = vec4(c, albedo.a);
 }
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in float aBone;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform bool uSkinned;
+uniform mat4 uBones[48];
+void main() {
+  mat4 m = aModel;
+  if (uSkinned) m = aModel * uBones[int(aBone + 0.5)];
+  gl_Position = uViewProj * (m * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* const kSkyVertex = R"(#version 330 core

@@ -221,6 +221,23 @@ TEST_F(LitScene, ParticlesAreDrawnInTwoBlendGroups) {
   EXPECT_EQ(s.drawCalls, 3 + 2);
 }
 
+TEST_F(LitScene, SunShadowDarkensTheGroundBehindTheBox) {
+  // The sun travels toward -x and down: the box's shadow falls on the ground to its left.
+  const Vec3 inShadow(-2.2f, 0.0f, -0.3f), open(2.5f, 0.0f, 0.5f);
+  RgbImage plain = drawFrame();
+  sun->shadows = Light::Shadows::Soft;
+  RgbImage shaded = drawFrame();
+  ASSERT_TRUE(Capture::WritePng(shaded, outPath("trailflip_shadow.png")));
+  EXPECT_LT(lumAt(shaded, *camera, inShadow), lumAt(plain, *camera, inShadow) - 25.0f);
+  // Open ground and the sunlit face keep their light (no self-shadowing).
+  EXPECT_NEAR(lumAt(shaded, *camera, open), lumAt(plain, *camera, open), 3.0f);
+  EXPECT_NEAR(lumAt(shaded, *camera, sunFace), lumAt(plain, *camera, sunFace), 3.0f);
+  // Casting can be switched off per renderer.
+  boxRenderer->castShadows = false;
+  RgbImage none = drawFrame();
+  EXPECT_NEAR(lumAt(none, *camera, inShadow), lumAt(plain, *camera, inShadow), 3.0f);
+}
+
 TEST_F(LitScene, SkinnedPartsAreDrawnWhereTheirBonesAre) {
   boxRenderer->gameObject().SetActive(false);
   // A rider's arm: bone 0 holds a red block at the shoulder, bone 1 a blue block above it.
@@ -290,6 +307,7 @@ TEST_F(LitScene, LowPolyRideScene) {
   GameObject& dustGo = GameObject::Create("Dust");
   dustGo.transform().setPosition(Vec3(0.1f, 0.4f, 0.2f));
   dustGo.transform().setEulerAngles(Vec3(0, 0, 50));
+  sun->shadows = Light::Shadows::Soft;
   particles::Dust(dustGo.AddComponent<ParticleSystem>());
   for (int i = 0; i < 40; ++i) engine.frame(16667);
   RgbImage img = drawFrame();

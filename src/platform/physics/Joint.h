@@ -47,7 +47,8 @@ class Joint : public Component {
   bool registered_ = false;
 };
 
-/// Hinge about `axis` through `anchor`, with optional limits, spring and motor.
+/// Hinge about `axis` (default z, the side-on turning axis) through `anchor`, with optional
+/// limits, spring and motor. A motor with target 0 and a bounded force brakes the hinge.
 /// angle() is in degrees, positive when this body turns counter-clockwise about the axis
 /// relative to the connected body.
 class HingeJoint : public Joint {

@@ -19,7 +19,13 @@ class Rigidbody;
 /// then reports trigger and collision enter/stay/exit to the behaviours of both sides.
 ///
 /// Reports are ordered by the creation order of the two colliders, so a run is repeatable.
-/// A collider disabled or destroyed before its report is due gets no further reports.
+/// They describe the contacts the step found, which Bullet computes from the poses the step
+/// began with. Only active, enabled behaviours hear them. A collider disabled or destroyed
+/// before its report is due gets no further reports (no exit either).
+///
+/// Filtering: a pair is tested when one side is a dynamic body (or, for triggers, when one
+/// side rides on any body), the layer matrix allows the two layers, and the pair is not
+/// ignored. The layer of a body's colliders is the layer of the body's object.
 class PhysicsWorld final : public EngineSystem {
  public:
   PhysicsWorld();

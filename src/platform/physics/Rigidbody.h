@@ -27,7 +27,7 @@ class Rigidbody : public Component {
   void setDrag(float d);
   float angularDrag() const { return angularDrag_; }
   void setAngularDrag(float d);
-  /// Upper bound of the angular speed in rad/s, enforced after every solver pass.
+  /// Upper bound of the angular speed in rad/s (default 7), enforced after every solver pass.
   float maxAngularVelocity() const { return maxAngularVelocity_; }
   void setMaxAngularVelocity(float w);
 

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HorizontalLayout.h"
 
 namespace tf {
 
@@ -16,6 +17,7 @@ bool ScrollRect::measure(float& contentLeft, float& viewportLeft, float& travel)
   RectTransform* c = content.get();
   auto* vp = gameObject().GetComponent<RectTransform>();
   if (!c || !vp) return false;
+  if (auto* row = c->gameObject().GetComponent<HorizontalLayout>()) row->apply();
   Rect view = vp->rect();
   Rect own;
   Mat3 toParent;

@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/HorizontalLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
@@ -65,6 +66,7 @@ void UiSystem::removeCanvas(Canvas& c) {
 void UiSystem::walk(GameObject& go, const Rect& parentRect, const Mat3& parentToScreen, float alpha, float ppu,
                     std::optional<UiClipRect> clip, Canvas& canvas, bool blocks) {
   if (!go.activeSelf()) return;
+  if (auto* row = go.GetComponent<HorizontalLayout>()) row->apply();
   Rect rect = parentRect;
   Mat3 toScreen = parentToScreen;
   if (auto* rt = go.GetComponent<RectTransform>(); rt && !go.GetComponent<Canvas>()) {

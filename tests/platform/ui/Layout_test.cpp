@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HorizontalLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -379,6 +380,35 @@ TEST_F(UiLayoutTest, TouchButtonsHoldVirtualButtonsPerFingerThroughTheScaling) {
   EXPECT_FALSE(CrossPlatformInput::GetButton("Brake"));
   in.touch(3, TouchPhase::Ended, 100, 100);
   engine.frame(16666);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiLayoutTest, HorizontalRowsLineUpChildrenAndSizeTheScrollContent) {
+  ui().setScreenSize({2560, 1080});
+  GameObject& view = element("levels", *canvasObject, {0.5f, 0.5f}, {0, 0}, {1000, 300});
+  ScrollRect& scroll = view.AddComponent<ScrollRect>();
+  GameObject& content = element("content", view, {0, 0}, {0, 0}, {0, 0});
+  content.GetComponent<RectTransform>()->stretch({0, 0}, {0, 1});
+  HorizontalLayout& row = content.AddComponent<HorizontalLayout>();
+  row.spacing = 50;
+  row.paddingLeft = row.paddingRight = 25;
+  scroll.content = content.GetComponent<RectTransform>();
+  std::vector<GameObject*> buttons;
+  for (int i = 0; i < 10; ++i) buttons.push_back(&element("level" + std::to_string(i), content, {0.5f, 0.5f}, {0, 0}, {200, 200}));
+  buttons[9]->SetActive(false);  // hidden ones take no room
+
+  // 9 × 200 + 8 × 50 + 2 × 25 = 2250 wide: 1250 of travel.
+  scroll.setHorizontalNormalizedPosition(1.0f);
+  EXPECT_NEAR(content.GetComponent<RectTransform>()->rect().width, 2250.0f, 1e-2f);
+  EXPECT_NEAR(content.GetComponent<RectTransform>()->offsetMin().x, -1250.0f, 1e-2f);
+  scroll.setHorizontalNormalizedPosition(0.0f);
+  Vec2 k[4];
+  buttons[3]->GetComponent<RectTransform>()->canvasCorners(k);
+  EXPECT_NEAR(k[0].x, 1280 - 500 + 25 + 3 * 250, 1e-2f);
+  EXPECT_NEAR((k[0].y + k[3].y) * 0.5f, 540, 1e-2f);
 }
 
 }  // namespace

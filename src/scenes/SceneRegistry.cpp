@@ -3,14 +3,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "level/GameplayScene.h"
 #include "scenes/MenuScene.h"
 
 namespace tf {
 
 void RegisterScenes() {
   SceneManager::Register(kMenuScene, "Menu", BuildMenuScene);
-  SceneManager::Register(kCareerScene, "Gameplay", [](Scene&) { GameObject::Create("Gameplay"); });
-  SceneManager::Register(kChallengeScene, "GameplayChallenge", [](Scene&) { GameObject::Create("Gameplay"); });
+  SceneManager::Register(kCareerScene, "Gameplay", [](Scene& s) { BuildGameplayScene(s, kCareerScene); });
+  SceneManager::Register(kChallengeScene, "GameplayChallenge",
+                         [](Scene& s) { BuildGameplayScene(s, kChallengeScene); });
 }
 
 int DeveloperSceneIndex(std::string_view name) {

@@ -283,7 +283,9 @@ int UiRenderer::draw(const UiDrawList& list, int viewportWidth, int viewportHeig
     ++drawCalls_;
   }
   glBindVertexArray(0);
+  // Leave the state the 3D pass expects from an overlay.
   glDepthMask(GL_TRUE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_BLEND);
   return drawCalls_;
 }

@@ -138,16 +138,22 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
       hc->setLimit(1.0f, -1.0f);
     }
     hc->enableAngularMotor(h->useMotor, h->motor.targetVelocity * kDeg, std::max(0.0f, h->motor.force) * dt);
-    if (h->useSpring && (h->spring.spring != 0.0f || h->spring.damper != 0.0f)) {
-      // Spring torque about the hinge axis, equal and opposite on the two bodies.
+    if (h->useSpring && (h->spring.spring > 0.0f || h->spring.damper > 0.0f)) {
+      // Backward-Euler torsion spring about the hinge axis, equal and opposite on both bodies.
       btRigidBody& a = hc->getRigidBodyA();
       btRigidBody& b = hc->getRigidBodyB();
       btVector3 axis = a.getWorldTransform().getBasis() * hc->getAFrame().getBasis().getColumn(2);
-      float angle = hc->getHingeAngle();
-      float rate = (a.getAngularVelocity() - b.getAngularVelocity()).dot(axis);
-      float torque = h->spring.spring * (h->spring.targetPosition * kDeg - angle) - h->spring.damper * rate;
-      a.applyTorque(axis * torque);
-      if (b.getInvMass() > 0) b.applyTorque(-axis * torque);
+      btScalar invI = (a.getInvInertiaTensorWorld() * axis).dot(axis) + (b.getInvInertiaTensorWorld() * axis).dot(axis);
+      if (invI > btScalar(0)) {
+        btScalar inertia = 1 / invI;
+        btScalar k = std::max(0.0f, h->spring.spring), damp = std::max(0.0f, h->spring.damper);
+        btScalar err = hc->getHingeAngle() - h->spring.targetPosition * kDeg;
+        btScalar rate = (a.getAngularVelocity() - b.getAngularVelocity()).dot(axis);
+        btScalar next = (inertia * rate - dt * k * err) / (inertia + dt * damp + dt * dt * k);
+        btScalar L = inertia * (next - rate);
+        a.applyTorqueImpulse(axis * L);
+        b.applyTorqueImpulse(-axis * L);
+      }
     }
   } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j)) {
     auto* g = static_cast<btGeneric6DofSpring2Constraint*>(c);

@@ -48,6 +48,21 @@ TEST(Joints, HingeLimitsAndMotor) {
   EXPECT_LT(glm::length(anchorWorld), 0.01f);
 }
 
+TEST(Joints, HingeSpringSettlesAtItsTarget) {
+  for (float k : {50.0f, 5000.0f}) {
+    Engine engine;
+    Rigidbody& flap = MakeBody<BoxCollider>("flap", Vec3(0.5f, 0, 0), 1.0f, Vec3(1.0f, 0.1f, 0.1f));
+    flap.setUseGravity(false);
+    auto& hinge = flap.gameObject().AddComponent<HingeJoint>();
+    hinge.anchor = Vec3(-0.5f, 0, 0);
+    hinge.useSpring = true;
+    hinge.spring = JointSpring{k, k * 0.2f, 30.0f};
+    Step(engine, 200);
+    EXPECT_NEAR(hinge.angle(), 30.0f, 1.0f) << "spring " << k;
+    EXPECT_NEAR(hinge.velocity(), 0.0f, 1.0f);
+  }
+}
+
 TEST(Joints, DestroyingAJointFreesTheBody) {
   Engine engine;
   Rigidbody& lamp = MakeBody<SphereCollider>("lamp", Vec3(0, 5, 0), 1.0f, 0.3f);

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "services/AdOverlay.h"
 #include "services/GameServices.h"
 #include "services/RewardHooks.h"
 
@@ -54,6 +55,7 @@ void AdsManager::Awake() {
   if (!networkA) networkA = makeSim("A");
   if (!networkB) networkB = makeSim("B");
   if (adPlaceholdersList.empty()) adPlaceholdersList = DefaultPlacements();
+  if (!GetComponent<AdOverlay>()) gameObject().AddComponent<AdOverlay>();
 }
 
 void AdsManager::Start() {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
 namespace tf {
@@ -30,6 +32,10 @@ Vec2 Canvas::canvasToScreen(Vec2 canvasPoint) const {
   Vec2 screen = Engine::current().system<UiSystem>().screenSize();
   float s = scaleFactor();
   return {canvasPoint.x * s, screen.y - canvasPoint.y * s};
+}
+
+void Canvas::Awake() {
+  if (!gameObject().GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() { Engine::current().system<UiSystem>().addCanvas(*this); }

@@ -25,6 +25,7 @@ class Canvas : public Component {
   /// A canvas point to screen pixels (origin top-left).
   Vec2 canvasToScreen(Vec2 canvasPoint) const;
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 };

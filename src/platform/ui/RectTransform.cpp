@@ -62,17 +62,42 @@ void RectTransform::Layout(const RectTransform& child, const Rect& parentRect, R
   toParent = PoseMatrix(child.transform(), pivotPos);
 }
 
+namespace {
+
+// A canvas with no canvas above it: its rectangle is the screen in canvas units.
+Canvas* rootCanvasOn(const GameObject& go) {
+  auto* c = go.GetComponent<Canvas>();
+  if (!c) return nullptr;
+  const Transform* p = go.transform().parent();
+  return p && p->gameObject().GetComponentInParent<Canvas>() ? nullptr : c;
+}
+
+// The rectangle children of this object are laid out in, and its map to canvas space.
+void parentFrame(const Transform* parent, Rect& rect, Mat3& toCanvas) {
+  rect = {0, 0, 0, 0};
+  toCanvas = Mat3(1.0f);
+  if (!parent) return;
+  if (Canvas* c = rootCanvasOn(parent->gameObject())) {
+    Vec2 size = c->size();
+    rect = {0, 0, size.x, size.y};
+    return;
+  }
+  if (auto* prt = parent->gameObject().GetComponent<RectTransform>()) {
+    rect = prt->rect();
+    toCanvas = prt->localToCanvas();
+  }
+}
+
+}  // namespace
+
 Rect RectTransform::rect() const {
-  // Walk up to the canvas, then lay out back down.
-  const Transform* parent = transform().parent();
-  if (gameObject().GetComponent<Canvas>() && (!parent || !parent->gameObject().GetComponentInParent<Canvas>())) {
-    Vec2 size = gameObject().GetComponent<Canvas>()->size();
+  if (Canvas* c = rootCanvasOn(gameObject())) {
+    Vec2 size = c->size();
     return {0, 0, size.x, size.y};
   }
-  Rect parentRect{0, 0, 0, 0};
-  if (parent) {
-    if (auto* prt = parent->gameObject().GetComponent<RectTransform>()) parentRect = prt->rect();
-  }
+  Rect parentRect;
+  Mat3 parentToCanvas;
+  parentFrame(transform().parent(), parentRect, parentToCanvas);
   Rect own;
   Mat3 m;
   Layout(*this, parentRect, own, m);
@@ -80,18 +105,10 @@ Rect RectTransform::rect() const {
 }
 
 Mat3 RectTransform::localToCanvas() const {
-  const Transform* parent = transform().parent();
-  if (gameObject().GetComponent<Canvas>() && (!parent || !parent->gameObject().GetComponentInParent<Canvas>())) {
-    return Mat3(1.0f);
-  }
-  Rect parentRect{0, 0, 0, 0};
-  Mat3 parentToCanvas(1.0f);
-  if (parent) {
-    if (auto* prt = parent->gameObject().GetComponent<RectTransform>()) {
-      parentRect = prt->rect();
-      parentToCanvas = prt->localToCanvas();
-    }
-  }
+  if (rootCanvasOn(gameObject())) return Mat3(1.0f);
+  Rect parentRect;
+  Mat3 parentToCanvas;
+  parentFrame(transform().parent(), parentRect, parentToCanvas);
   Rect own;
   Mat3 m;
   Layout(*this, parentRect, own, m);

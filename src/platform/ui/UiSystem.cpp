@@ -69,7 +69,8 @@ void UiSystem::walk(GameObject& go, const Rect& parentRect, const Mat3& parentTo
   if (auto* row = go.GetComponent<HorizontalLayout>()) row->apply();
   Rect rect = parentRect;
   Mat3 toScreen = parentToScreen;
-  if (auto* rt = go.GetComponent<RectTransform>(); rt && !go.GetComponent<Canvas>()) {
+  // The root canvas is the screen itself; everything below (nested canvases too) is laid out.
+  if (auto* rt = go.GetComponent<RectTransform>(); rt && &go != &canvas.gameObject()) {
     Mat3 toParent;
     RectTransform::Layout(*rt, parentRect, rect, toParent);
     if (auto* sel = go.GetComponent<Selectable>(); sel && sel->visualScale() != 1.0f) {

@@ -412,3 +412,29 @@ TEST_F(UiLayoutTest, HorizontalRowsLineUpChildrenAndSizeTheScrollContent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiCanvas, ABareCanvasAndANestedOneLayOutLikeAnyElement) {
+  Engine engine;
+  engine.system<UiSystem>().setScreenSize({1280, 720});
+  GameObject& root = GameObject::Create("Canvas");
+  root.AddComponent<Canvas>();  // no RectTransform given: the canvas adds its own
+  ASSERT_NE(root.GetComponent<RectTransform>(), nullptr);
+  GameObject& inner = GameObject::Create("Popup", &root.transform());
+  inner.AddComponent<RectTransform>().place({1, 1}, {-200, -100}, {400, 200});
+  inner.AddComponent<Canvas>().sortingOrder = 5;
+  GameObject& ok = GameObject::Create("Ok", &inner.transform());
+  ok.AddComponent<RectTransform>().stretch();
+  ok.AddComponent<Image>();
+  Vec2 k[4];
+  ok.GetComponent<RectTransform>()->canvasCorners(k);
+  EXPECT_NEAR(k[0].x, 1920 - 400, 1e-2f);
+  EXPECT_NEAR(k[2].y, 1080, 1e-2f);
+  auto hit = engine.system<UiSystem>().raycast(root.GetComponent<Canvas>()->canvasToScreen({1920 - 200, 1080 - 100}));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(&hit->graphic->gameObject(), &ok);
+  EXPECT_EQ(engine.system<UiSystem>().buildDrawList().quadCount(), 1u) << "drawn once, inside its root canvas";
+}
+
+}  // namespace

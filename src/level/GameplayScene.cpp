@@ -132,7 +132,10 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   UIController& ui = BuildGameplayUi();
   (void)ui;
 
-  const Template bike = ride::MakeBikeTemplate();
+  // The bike reads the on-screen buttons (touch, and scripted runs press the same names).
+  ride::BikeOptions bikeOptions;
+  bikeOptions.forMobile = true;
+  const Template bike = ride::MakeBikeTemplate(ride::DefaultBikeConfig(), bikeOptions);
   GameObject& genObject = GameObject::Create("TrackGenerator");
   TrackGenerator& gen = genObject.AddComponent<TrackGenerator>();
   GameObject& anchor = GameObject::Create("Track Container", &genObject.transform());

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/EconomyManager.h"
+#include "level/Checkpoint.h"
+#include "level/GameManager.h"
+#include "level/GameplayScene.h"
+#include "menu/MainMenuController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/TempHome.h"
+#include "ride/Motorcycle_Controller.h"
+#include "track/TrackGenerator.h"
+#include "track/TrackSegment.h"
+
+using namespace tf;
+
+namespace {
+
+// A real gameplay scene from the shipped content, ridden headless with held buttons.
+class GameplayScenario : public ::testing::Test {
+ protected:
+  TempHome home;
+  Engine engine;
+
+  void Load(int mode, int level) {
+    Checkpoint::lastPoint.reset();
+    MainMenuController::modeType = mode;
+    PreferenceStore::shared().setInt("CurrentLevel", level);
+    const int index = mode == 0 ? 1 : 2;
+    engine.registerScene(index, "Gameplay", [index](Scene& s) { BuildGameplayScene(s, index); });
+    engine.loadSceneNow(index);
+  }
+  void run(double seconds) {
+    const auto frames = static_cast<long>(seconds * 120.0 + 0.5);
+    for (long i = 0; i < frames; ++i) engine.frame(8333);
+  }
+  GameManager& gm() { return *GameManager::instance; }
+};
+
+}  // namespace
+
+TEST_F(GameplayScenario, CareerLevelBuildsFromItsOrder) {
+  Load(0, 5);
+  ASSERT_NE(GameManager::instance, nullptr);
+  run(0.05);
+  TrackGenerator& gen = *gm().trackGenerator;
+  ASSERT_NE(gen.trackRoot(), nullptr);
+  EXPECT_EQ(gen.trackRoot()->name, "Track - 5");
+  EXPECT_GT(gm().trackDistance, 50.0f);
+  ASSERT_TRUE(gm().playerBike) << "the bike registered itself with the manager";
+  EXPECT_NE(gen.backgroundRoot(), nullptr);
+  // The same level lays out the same way on every play.
+  std::vector<Vec3> first;
+  for (const auto& p : gen.generatedTrackObjects) first.push_back(p->transform().position());
+  Load(0, 5);
+  run(0.05);
+  std::vector<Vec3> second;
+  for (const auto& p : gm().trackGenerator->generatedTrackObjects) second.push_back(p->transform().position());
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(GameplayScenario, HoldingThrottleRidesTowardTheFinish) {
+  Load(0, 3);
+  run(2.6);  // countdown
+  ASSERT_TRUE(Motorcycle_Controller::isControllable);
+  ASSERT_TRUE(gm().timerEnabled);
+  const float startRatio = gm().ratio;
+  CrossPlatformInput::SetButtonDown("Accelerate");
+  run(8.0);
+  EXPECT_LT(gm().ratio, startRatio) << "the share of the track still ahead shrinks";
+  EXPECT_TRUE(Checkpoint::lastPoint) << "the start line was passed";
+  CrossPlatformInput::SetButtonUp("Accelerate");
+}
+
+TEST_F(GameplayScenario, ThrottleRideReachesTheFinishAndCompletes) {
+  // Level 3: a hill, a step down and planks; the gates, coins and finish are live shapes.
+  Load(0, 3);
+  run(2.6);
+  CrossPlatformInput::SetButtonDown("Accelerate");
+  double t = 0.0;
+  while (t < 60.0 && !(gm().playerBike && gm().playerBike->isFinshed) && !Motorcycle_Controller::crashed) {
+    run(0.25);
+    t += 0.25;
+  }
+  CrossPlatformInput::SetButtonUp("Accelerate");
+  ASSERT_FALSE(Motorcycle_Controller::crashed);
+  ASSERT_TRUE(gm().playerBike->isFinshed) << "finish line not reached in 60 s";
+  EXPECT_TRUE(Motorcycle_Controller::hasEnterenCheckpoint) << "the live gate of the second middle piece";
+  EXPECT_GT(gm().gameplayCoinsCollected, 0) << "its coin row lies on the riding line";
+  run(4.2);
+  EXPECT_TRUE(gm().ended) << "the bike reports the finish and the level completes";
+  EXPECT_GE(gm().rewardedStars, 1);
+}

@@ -126,9 +126,16 @@ class MixerDevice final : public AudioDevice {
   std::map<const AudioClip*, Chunk> chunks_;
 };
 
-std::unique_ptr<AudioDevice>& slot() {
-  static std::unique_ptr<AudioDevice> d = std::make_unique<NullDevice>();
+// Never destroyed at exit: clips freed by other static destructors still reach a device.
+AudioDevice*& slot() {
+  static AudioDevice* d = new NullDevice();
   return d;
+}
+
+void replace(AudioDevice* next) {
+  AudioDevice* old = slot();
+  slot() = next;
+  delete old;
 }
 
 }  // namespace
@@ -148,13 +155,13 @@ bool AudioDevice::open() {
     return false;
   }
   Mix_AllocateChannels(MixerDevice::kChannels);
-  slot() = std::make_unique<MixerDevice>();
+  replace(new MixerDevice());
   return true;
 }
 
 void AudioDevice::close() {
   if (slot()->isNull()) return;
-  slot() = std::make_unique<NullDevice>();
+  replace(new NullDevice());
 }
 
 }  // namespace tf

@@ -2,17 +2,16 @@
 // Heap allocations are counted by interposing the C allocator, which operator new and
 // Bullet's aligned allocator both go through.
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
-
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -128,8 +127,10 @@ SceneSpec MakeSpec() {
   float rx = 60.0f;
   int prev = -1;
   for (int i = 0; i < 11; ++i) {
-    int b = add(Shape::Capsule, Vec3(0.1f, 0.45f, 0), Vec3(rx + 0.4f * i, 0.3f, 0.3f * (i % 3 - 1)), 3.0f);
-    if (prev >= 0) s.joints.push_back({b, prev, true, Vec3(rx + 0.4f * i - 0.2f, 0.3f, 0.3f * (i % 3 - 1))});
+    int b = add(Shape::Capsule, Vec3(0.1f, 0.45f, 0), Vec3(rx + 0.4f * i, 0.3f, 0.3f * (i % 3 - 1)),
+                3.0f);
+    if (prev >= 0)
+      s.joints.push_back({b, prev, true, Vec3(rx + 0.4f * i - 0.2f, 0.3f, 0.3f * (i % 3 - 1))});
     prev = b;
   }
   // Loose props.
@@ -184,8 +185,8 @@ struct OurScene {
   void step() { world->fixedStep(kDt); }
 };
 
-bool EdgeCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1,
-                  int partId1, int index1) {
+bool EdgeCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                  const btCollisionObjectWrapper* w1, int partId1, int index1) {
   btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
   return true;
 }
@@ -217,15 +218,16 @@ struct RawScene {
       for (const Vec3& q : p.vertices) v.insert(v.end(), {q.x, q.y, q.z});
       auto& ix = idx.emplace_back(p.indices.begin(), p.indices.end());
       meshes.push_back(std::make_unique<btTriangleIndexVertexArray>(
-          static_cast<int>(ix.size() / 3), ix.data(), 3 * sizeof(int), static_cast<int>(v.size() / 3), v.data(),
-          3 * sizeof(btScalar)));
+          static_cast<int>(ix.size() / 3), ix.data(), 3 * sizeof(int),
+          static_cast<int>(v.size() / 3), v.data(), 3 * sizeof(btScalar)));
       auto mesh = std::make_unique<btBvhTriangleMeshShape>(meshes.back().get(), true, true);
       infos.push_back(std::make_unique<btTriangleInfoMap>());
       btGenerateInternalEdgeInfo(mesh.get(), infos.back().get());
       btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, mesh.get());
       ci.m_startWorldTransform.setOrigin(btVector3(i * kSegmentLength, 0, 0));
       auto body = std::make_unique<btRigidBody>(ci);
-      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+      body->setCollisionFlags(body->getCollisionFlags() |
+                              btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
       body->setFriction(0.6f);
       world.addRigidBody(body.get());
       shapes.push_back(std::move(mesh));
@@ -234,9 +236,11 @@ struct RawScene {
     std::vector<btRigidBody*> dyn;
     for (const BodySpec& b : s.bodies) {
       std::unique_ptr<btCollisionShape> shape;
-      if (b.shape == Shape::Box) shape = std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f);
+      if (b.shape == Shape::Box)
+        shape = std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f);
       if (b.shape == Shape::Sphere) shape = std::make_unique<btSphereShape>(b.size.x);
-      if (b.shape == Shape::Capsule) shape = std::make_unique<btCapsuleShapeX>(b.size.x, b.size.y - 2 * b.size.x);
+      if (b.shape == Shape::Capsule)
+        shape = std::make_unique<btCapsuleShapeX>(b.size.x, b.size.y - 2 * b.size.x);
       btVector3 inertia;
       shape->calculateLocalInertia(b.mass, inertia);
       btRigidBody::btRigidBodyConstructionInfo ci(b.mass, nullptr, shape.get(), inertia);
@@ -252,7 +256,8 @@ struct RawScene {
     }
     for (const JointSpec& j : s.joints) {
       btRigidBody& a = *dyn[static_cast<std::size_t>(j.a)];
-      btRigidBody& b = j.b >= 0 ? *dyn[static_cast<std::size_t>(j.b)] : btTypedConstraint::getFixedBody();
+      btRigidBody& b =
+          j.b >= 0 ? *dyn[static_cast<std::size_t>(j.b)] : btTypedConstraint::getFixedBody();
       btVector3 anchor(j.worldAnchor.x, j.worldAnchor.y, j.worldAnchor.z);
       btTransform world(btQuaternion::getIdentity(), anchor);
       btTransform fa = a.getWorldTransform().inverse() * world;
@@ -286,7 +291,8 @@ void RunSteps(benchmark::State& state) {
     ++steps;
   }
   std::uint64_t allocs = gAllocs.load() - before;
-  state.counters["allocs_per_step"] = steps ? static_cast<double>(allocs) / static_cast<double>(steps) : 0.0;
+  state.counters["allocs_per_step"] =
+      steps ? static_cast<double>(allocs) / static_cast<double>(steps) : 0.0;
   state.counters["bodies"] = static_cast<double>(spec.bodies.size());
 }
 

@@ -13,13 +13,15 @@
 
 namespace tf {
 
-using detail::ShapeRecord;
 using detail::fromBt;
+using detail::ShapeRecord;
 
 namespace {
 std::uint64_t gNextSerial = 1;
 
-PhysicsWorld* worldIfAny() { return Engine::exists() ? Engine::current().findSystem<PhysicsWorld>() : nullptr; }
+PhysicsWorld* worldIfAny() {
+  return Engine::exists() ? Engine::current().findSystem<PhysicsWorld>() : nullptr;
+}
 
 float positive(float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; }
 Vec3 absScale(const Vec3& s) { return glm::abs(s); }
@@ -58,7 +60,8 @@ void Collider::setIsTrigger(bool t) {
 }
 
 void Collider::setMaterial(const PhysicMaterial& m) {
-  material_.dynamicFriction = std::isfinite(m.dynamicFriction) ? std::max(0.0f, m.dynamicFriction) : 0.6f;
+  material_.dynamicFriction =
+      std::isfinite(m.dynamicFriction) ? std::max(0.0f, m.dynamicFriction) : 0.6f;
   material_.bounciness = std::isfinite(m.bounciness) ? std::clamp(m.bounciness, 0.0f, 1.0f) : 0.0f;
   shapeChanged();
 }
@@ -142,7 +145,9 @@ void CapsuleCollider::setCenter(const Vec3& c) {
 ShapeRecord* CapsuleCollider::createShape(const Vec3& scale, bool) const {
   Vec3 s = absScale(scale);
   int axis = std::clamp(direction_, 0, 2);
-  float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+  float across = axis == 0   ? std::max(s.y, s.z)
+                 : axis == 1 ? std::max(s.x, s.z)
+                             : std::max(s.x, s.y);
   float r = positive(radius_, 0.0f) * across;
   float h = std::max(0.0f, height_) * s[axis];
   if (!(r > 0.0f) || !std::isfinite(r) || !std::isfinite(h)) return nullptr;

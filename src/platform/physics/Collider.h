@@ -68,7 +68,8 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   BoxCollider() = default;
-  explicit BoxCollider(const Vec3& size, const Vec3& center = Vec3(0.0f)) : size_(size), center_(center) {}
+  explicit BoxCollider(const Vec3& size, const Vec3& center = Vec3(0.0f))
+      : size_(size), center_(center) {}
   Vec3 size() const { return size_; }
   void setSize(const Vec3& s);
   Vec3 center() const { return center_; }
@@ -86,7 +87,8 @@ class BoxCollider : public Collider {
 class SphereCollider : public Collider {
  public:
   SphereCollider() = default;
-  explicit SphereCollider(float radius, const Vec3& center = Vec3(0.0f)) : radius_(radius), center_(center) {}
+  explicit SphereCollider(float radius, const Vec3& center = Vec3(0.0f))
+      : radius_(radius), center_(center) {}
   float radius() const { return radius_; }
   void setRadius(float r);
   Vec3 center() const { return center_; }

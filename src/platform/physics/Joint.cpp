@@ -9,7 +9,9 @@ namespace tf {
 using detail::fromBt;
 
 namespace {
-PhysicsWorld* worldIfAny() { return Engine::exists() ? Engine::current().findSystem<PhysicsWorld>() : nullptr; }
+PhysicsWorld* worldIfAny() {
+  return Engine::exists() ? Engine::current().findSystem<PhysicsWorld>() : nullptr;
+}
 }  // namespace
 
 Joint::Joint() : record_(new detail::JointRecord()) {}

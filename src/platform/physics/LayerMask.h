@@ -30,7 +30,7 @@ class LayerMask {
   static bool SetLayerName(int layer, std::string_view name);
 
   LayerMask() = default;
-  constexpr LayerMask(int v) : value(v) {}  // NOLINT: a mask is an int
+  constexpr LayerMask(int v) : value(v) {}          // NOLINT: a mask is an int
   constexpr operator int() const { return value; }  // NOLINT
   int value = 0;
 };

@@ -33,7 +33,8 @@ ShapeRecord* MeshCollider::createShape(const Vec3& scale, bool onBody) const {
   bool hull = convex_ || onBody;
   if (!convex_ && onBody) {
     Log::warnOnce("physics.mesh.hull." + gameObject().name,
-                  "physics: non-convex mesh on a moving body '" + gameObject().name + "' uses its convex hull");
+                  "physics: non-convex mesh on a moving body '" + gameObject().name +
+                      "' uses its convex hull");
   }
   std::size_t triangles = indices_.size() / 3;
   if (!hull) {
@@ -53,7 +54,8 @@ ShapeRecord* MeshCollider::createShape(const Vec3& scale, bool onBody) const {
     rec->vertices.push_back(p.z);
   }
   if (hull) {
-    auto shape = std::make_unique<btConvexHullShape>(rec->vertices.data(), static_cast<int>(vertices_.size()),
+    auto shape = std::make_unique<btConvexHullShape>(rec->vertices.data(),
+                                                     static_cast<int>(vertices_.size()),
                                                      static_cast<int>(3 * sizeof(btScalar)));
     shape->optimizeConvexHull();
     shape->initializePolyhedralFeatures();
@@ -61,10 +63,12 @@ ShapeRecord* MeshCollider::createShape(const Vec3& scale, bool onBody) const {
     rec->vertices.clear();
     return rec.release();
   }
-  rec->indices.assign(indices_.begin(), indices_.begin() + static_cast<std::ptrdiff_t>(triangles * 3));
+  rec->indices.assign(indices_.begin(),
+                      indices_.begin() + static_cast<std::ptrdiff_t>(triangles * 3));
   rec->meshInterface = std::make_unique<btTriangleIndexVertexArray>(
       static_cast<int>(triangles), rec->indices.data(), static_cast<int>(3 * sizeof(int)),
-      static_cast<int>(vertices_.size()), rec->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+      static_cast<int>(vertices_.size()), rec->vertices.data(),
+      static_cast<int>(3 * sizeof(btScalar)));
   auto mesh = std::make_unique<btBvhTriangleMeshShape>(rec->meshInterface.get(), true, true);
   rec->edgeInfo = std::make_unique<btTriangleInfoMap>();
   btGenerateInternalEdgeInfo(mesh.get(), rec->edgeInfo.get());

@@ -26,16 +26,17 @@ class Physics {
   /// Closest hit along the ray within maxDistance on the layers of layerMask. A ray that starts
   /// inside a convex collider does not hit that collider.
   static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
-                      float maxDistance = kInfinity, int layerMask = LayerMask::kDefaultRaycastLayers,
+                      float maxDistance = kInfinity,
+                      int layerMask = LayerMask::kDefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                       int layerMask = LayerMask::kDefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   /// Every collider touching or inside the sphere, each once, in a stable order.
-  static std::vector<Collider*> OverlapSphere(const Vec3& position, float radius,
-                                              int layerMask = LayerMask::kAllLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static std::vector<Collider*> OverlapSphere(
+      const Vec3& position, float radius, int layerMask = LayerMask::kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   /// The layer collision matrix; changes take effect at the next step (contacts between the
   /// layers end with an exit report, and begin again when re-enabled).

@@ -2,9 +2,9 @@
 
 // Bullet lives behind this header; only the physics folder's sources include it.
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <cmath>
 #include <cstdint>
@@ -28,7 +28,9 @@ inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 inline bool finite(const Quat& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
@@ -51,8 +53,8 @@ struct PhysObject {
   std::uint64_t serial = 0;
   std::unique_ptr<btCollisionObject> co;  // a btRigidBody for Kind::Body
   Rigidbody* rb = nullptr;                // Body: the body; Trigger: the body it rides on, if any
-  Collider* collider = nullptr;           // Static/Trigger: its collider; Body: the direct single shape
-  std::vector<Collider*> children;        // Body: colliders in compound order
+  Collider* collider = nullptr;     // Static/Trigger: its collider; Body: the direct single shape
+  std::vector<Collider*> children;  // Body: colliders in compound order
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> emptyShape;
   Transform* transform = nullptr;  // whose pose this object follows
@@ -61,11 +63,14 @@ struct PhysObject {
   bool shapeDirty = true;
   Vec3 preVelocity{0.0f};
 
-  btRigidBody* body() const { return kind == Kind::Body ? static_cast<btRigidBody*>(co.get()) : nullptr; }
+  btRigidBody* body() const {
+    return kind == Kind::Body ? static_cast<btRigidBody*>(co.get()) : nullptr;
+  }
   /// The collider hit at a contact or query index (compound child index for bodies).
   Collider* colliderAt(int index) const {
     if (collider) return collider;
-    if (index >= 0 && static_cast<std::size_t>(index) < children.size()) return children[static_cast<std::size_t>(index)];
+    if (index >= 0 && static_cast<std::size_t>(index) < children.size())
+      return children[static_cast<std::size_t>(index)];
     return children.empty() ? nullptr : children.front();
   }
   int layer() const;

@@ -9,9 +9,9 @@
 
 namespace tf {
 
+using detail::fromBt;
 using detail::JointRecord;
 using detail::PhysObject;
-using detail::fromBt;
 using detail::toBt;
 
 namespace {
@@ -22,7 +22,8 @@ btTransform jointFrame(const Rigidbody& rb, const Vec3& anchor, Vec3 x, Vec3 y) 
   x = vec::Normalized(x);
   if (glm::length(x) < 0.5f) x = Vec3(1, 0, 0);
   y = y - x * glm::dot(x, y);
-  if (glm::length(y) < 1e-4f) y = std::fabs(x.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), y = y - x * glm::dot(x, y);
+  if (glm::length(y) < 1e-4f)
+    y = std::fabs(x.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), y = y - x * glm::dot(x, y);
   y = vec::Normalized(y);
   Vec3 z = glm::cross(x, y);
   btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
@@ -115,11 +116,12 @@ void PhysicsWorld::Impl::buildJoint(Joint& j) {
 void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
   JointRecord* r = j.record_;
   if (!r) return;
-  bool moved = r->constraint &&
-               (r->builtAnchor != j.anchor || r->builtAxis != j.axis || r->builtCollision != j.enableCollision ||
-                (r->toWorld != (j.connectedBody == Ref<Rigidbody>())) ||
-                (!r->toWorld && r->connected != j.connectedBody));
-  if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j); cj && r->constraint && r->builtSecondary != cj->secondaryAxis) {
+  bool moved = r->constraint && (r->builtAnchor != j.anchor || r->builtAxis != j.axis ||
+                                 r->builtCollision != j.enableCollision ||
+                                 (r->toWorld != (j.connectedBody == Ref<Rigidbody>())) ||
+                                 (!r->toWorld && r->connected != j.connectedBody));
+  if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j);
+      cj && r->constraint && r->builtSecondary != cj->secondaryAxis) {
     moved = true;
   }
   if (moved) destroyJointConstraint(j);
@@ -137,13 +139,15 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
     } else {
       hc->setLimit(1.0f, -1.0f);
     }
-    hc->enableAngularMotor(h->useMotor, h->motor.targetVelocity * kDeg, std::max(0.0f, h->motor.force) * dt);
+    hc->enableAngularMotor(h->useMotor, h->motor.targetVelocity * kDeg,
+                           std::max(0.0f, h->motor.force) * dt);
     if (h->useSpring && (h->spring.spring > 0.0f || h->spring.damper > 0.0f)) {
       // Backward-Euler torsion spring about the hinge axis, equal and opposite on both bodies.
       btRigidBody& a = hc->getRigidBodyA();
       btRigidBody& b = hc->getRigidBodyB();
       btVector3 axis = a.getWorldTransform().getBasis() * hc->getAFrame().getBasis().getColumn(2);
-      btScalar invI = (a.getInvInertiaTensorWorld() * axis).dot(axis) + (b.getInvInertiaTensorWorld() * axis).dot(axis);
+      btScalar invI = (a.getInvInertiaTensorWorld() * axis).dot(axis) +
+                      (b.getInvInertiaTensorWorld() * axis).dot(axis);
       if (invI > btScalar(0)) {
         btScalar inertia = 1 / invI;
         btScalar k = std::max(0.0f, h->spring.spring), damp = std::max(0.0f, h->spring.damper);
@@ -158,7 +162,8 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
   } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j)) {
     auto* g = static_cast<btGeneric6DofSpring2Constraint*>(c);
     const ConfigurableJointMotion lin[3] = {cj->xMotion, cj->yMotion, cj->zMotion};
-    const ConfigurableJointMotion ang[3] = {cj->angularXMotion, cj->angularYMotion, cj->angularZMotion};
+    const ConfigurableJointMotion ang[3] = {cj->angularXMotion, cj->angularYMotion,
+                                            cj->angularZMotion};
     const JointDrive* drive[3] = {&cj->xDrive, &cj->yDrive, &cj->zDrive};
     btRigidBody& ra = g->getRigidBodyA();
     btRigidBody& rb = g->getRigidBodyB();
@@ -169,9 +174,15 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
     for (int i = 0; i < 3; ++i) {
       float L = std::max(0.0f, cj->linearLimit);
       switch (lin[i]) {
-        case ConfigurableJointMotion::Locked: g->setLimit(i, 0, 0); break;
-        case ConfigurableJointMotion::Limited: g->setLimit(i, -L, L); break;
-        case ConfigurableJointMotion::Free: g->setLimit(i, 1, -1); break;
+        case ConfigurableJointMotion::Locked:
+          g->setLimit(i, 0, 0);
+          break;
+        case ConfigurableJointMotion::Limited:
+          g->setLimit(i, -L, L);
+          break;
+        case ConfigurableJointMotion::Free:
+          g->setLimit(i, 1, -1);
+          break;
       }
       const JointDrive& d = *drive[i];
       float k = std::max(0.0f, d.positionSpring), damp = std::max(0.0f, d.positionDamper);
@@ -184,7 +195,8 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
       // last step did beyond our own impulse, so at rest the sag is exactly m a / k.
       btVector3 n = fa.getBasis().getColumn(i);
       btVector3 ca = relA.cross(n), cb = relB.cross(n);
-      btScalar invM = ra.getInvMass() + rb.getInvMass() + (ra.getInvInertiaTensorWorld() * ca).dot(ca) +
+      btScalar invM = ra.getInvMass() + rb.getInvMass() +
+                      (ra.getInvInertiaTensorWorld() * ca).dot(ca) +
                       (rb.getInvInertiaTensorWorld() * cb).dot(cb);
       if (invM <= btScalar(0)) continue;
       btScalar m = 1 / invM;
@@ -212,9 +224,15 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
       float lo = std::min(cj->lowAngularLimit[i], cj->highAngularLimit[i]) * kDeg;
       float hi = std::max(cj->lowAngularLimit[i], cj->highAngularLimit[i]) * kDeg;
       switch (ang[i]) {
-        case ConfigurableJointMotion::Locked: g->setLimit(3 + i, 0, 0); break;
-        case ConfigurableJointMotion::Limited: g->setLimit(3 + i, lo, hi); break;
-        case ConfigurableJointMotion::Free: g->setLimit(3 + i, 1, -1); break;
+        case ConfigurableJointMotion::Locked:
+          g->setLimit(3 + i, 0, 0);
+          break;
+        case ConfigurableJointMotion::Limited:
+          g->setLimit(3 + i, lo, hi);
+          break;
+        case ConfigurableJointMotion::Free:
+          g->setLimit(3 + i, 1, -1);
+          break;
       }
     }
   }

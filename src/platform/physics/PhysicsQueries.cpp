@@ -9,8 +9,8 @@
 
 namespace tf {
 
-using detail::PhysObject;
 using detail::fromBt;
+using detail::PhysObject;
 using detail::toBt;
 
 namespace {
@@ -42,8 +42,9 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     hitCollider = c;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normalInWorldSpace
+                 ? r.m_hitNormalLocal
+                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     point.setInterpolate3(from, to, r.m_hitFraction);
     return r.m_hitFraction;
   }
@@ -55,7 +56,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 };
 
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
-  OverlapCallback(const btCollisionObject* probe, int mask, bool triggers, std::vector<Collider*>& out)
+  OverlapCallback(const btCollisionObject* probe, int mask, bool triggers,
+                  std::vector<Collider*>& out)
       : probe(probe), mask(mask), triggers(triggers), out(out) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -69,7 +71,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > 0) return 0;
     bool firstIsProbe = w0->getCollisionObject() == probe;
-    const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+    const btCollisionObject* other =
+        firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
     const PhysObject* o = detail::objectOf(other);
     Collider* c = o ? o->colliderAt(firstIsProbe ? index1 : index0) : nullptr;
     if (!accepts(c, mask, triggers)) return 0;
@@ -85,8 +88,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                           int layerMask, QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit,
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
   if (!detail::finite(origin) || !detail::finite(direction) || std::isnan(maxDistance)) {
     Log::warn("physics: refused ray cast with non-finite input");
     return false;
@@ -115,7 +118,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   return true;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& position, float radius, int layerMask,
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& position, float radius,
+                                                   int layerMask,
                                                    QueryTriggerInteraction triggers) {
   std::vector<Collider*> out;
   if (!detail::finite(position) || !std::isfinite(radius) || radius < 0.0f) {
@@ -131,7 +135,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& position, float r
                      (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
   OverlapCallback cb(&probe, layerMask, hitTriggers, out);
   impl_->world->contactTest(&probe, cb);
-  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
+  std::sort(out.begin(), out.end(),
+            [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
   return out;
 }
 

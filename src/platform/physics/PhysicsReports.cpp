@@ -8,8 +8,8 @@
 
 namespace tf {
 
-using detail::PhysObject;
 using detail::fromBt;
+using detail::PhysObject;
 
 namespace {
 
@@ -103,11 +103,13 @@ void PhysicsWorld::Impl::collectContacts() {
     p.velB = preVelocityOf(first.objB);
     if (!p.trigger) {
       for (std::size_t k = i; k < end; ++k) {
-        contacts.push_back(ContactPoint{raw[k].point, raw[k].normal, raw[k].distance, raw[k].a, raw[k].b});
+        contacts.push_back(
+            ContactPoint{raw[k].point, raw[k].normal, raw[k].distance, raw[k].a, raw[k].b});
         p.normalSum += raw[k].normal * raw[k].impulse;
       }
       for (std::size_t k = i; k < end; ++k) {
-        contacts.push_back(ContactPoint{raw[k].point, -raw[k].normal, raw[k].distance, raw[k].b, raw[k].a});
+        contacts.push_back(
+            ContactPoint{raw[k].point, -raw[k].normal, raw[k].distance, raw[k].b, raw[k].a});
       }
     }
     current.push_back(p);
@@ -144,9 +146,15 @@ void PhysicsWorld::Impl::dispatchReports() {
         forEachReceiver(self, [&](Behaviour& r) {
           if (!live(&self) || !live(&other)) return;
           switch (e.kind) {
-            case EventKind::Enter: r.OnTriggerEnter(other); break;
-            case EventKind::Stay: r.OnTriggerStay(other); break;
-            case EventKind::Exit: r.OnTriggerExit(other); break;
+            case EventKind::Enter:
+              r.OnTriggerEnter(other);
+              break;
+            case EventKind::Stay:
+              r.OnTriggerStay(other);
+              break;
+            case EventKind::Exit:
+              r.OnTriggerExit(other);
+              break;
           }
         });
       };
@@ -173,9 +181,15 @@ void PhysicsWorld::Impl::dispatchReports() {
       forEachReceiver(self, [&](Behaviour& r) {
         if (!live(&self) || !live(&other)) return;
         switch (e.kind) {
-          case EventKind::Enter: r.OnCollisionEnter(c); break;
-          case EventKind::Stay: r.OnCollisionStay(c); break;
-          case EventKind::Exit: r.OnCollisionExit(c); break;
+          case EventKind::Enter:
+            r.OnCollisionEnter(c);
+            break;
+          case EventKind::Stay:
+            r.OnCollisionStay(c);
+            break;
+          case EventKind::Exit:
+            r.OnCollisionExit(c);
+            break;
         }
       });
     };

@@ -36,17 +36,20 @@ enum class RigidbodyConstraints : std::uint32_t {
   FreezeAll = FreezePosition | FreezeRotation,
 };
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
-  return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+  return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) |
+                                           static_cast<std::uint32_t>(b));
 }
 constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
-  return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
+  return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) &
+                                           static_cast<std::uint32_t>(b));
 }
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
-  return static_cast<RigidbodyConstraints>(~static_cast<std::uint32_t>(a) &
-                                           static_cast<std::uint32_t>(RigidbodyConstraints::FreezeAll));
+  return static_cast<RigidbodyConstraints>(
+      ~static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(RigidbodyConstraints::FreezeAll));
 }
 constexpr bool hasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
-  return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) == static_cast<std::uint32_t>(flag);
+  return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) ==
+         static_cast<std::uint32_t>(flag);
 }
 
 /// Discrete is cheapest; Continuous adds a swept-sphere test so fast small bodies (wheels)

@@ -14,8 +14,8 @@
 
 namespace tf {
 
-using detail::PhysObject;
 using detail::fromBt;
+using detail::PhysObject;
 using detail::toBt;
 
 namespace {
@@ -69,7 +69,9 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int p
   return true;
 }
 
-bool poseFinite(const Transform& t) { return detail::finite(t.position()) && detail::finite(t.rotation()); }
+bool poseFinite(const Transform& t) {
+  return detail::finite(t.position()) && detail::finite(t.rotation());
+}
 
 btTransform poseOf(const Transform& t, const Vec3& localOffset) {
   Quat q = t.rotation();
@@ -125,7 +127,8 @@ void PhysicsWorld::Impl::World::integrateTransforms(btScalar timeStep) {
   btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
-bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                             btBroadphaseProxy* p1) const {
   PhysObject* a = detail::objectOf(static_cast<btCollisionObject*>(p0->m_clientObject));
   PhysObject* b = detail::objectOf(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (!a || !b) return true;
@@ -198,7 +201,8 @@ void PhysicsWorld::Impl::rebuildObjectIgnores() {
   for (const auto& [s1, s2] : colliderIgnores) {
     Collider* c1 = find(s1);
     Collider* c2 = find(s2);
-    if (c1 && c2 && c1->object_ && c2->object_) objectIgnores.emplace_back(c1->object_, c2->object_);
+    if (c1 && c2 && c1->object_ && c2->object_)
+      objectIgnores.emplace_back(c1->object_, c2->object_);
   }
 }
 
@@ -214,7 +218,8 @@ PhysObject& PhysicsWorld::Impl::newObject(PhysObject::Kind kind) {
 void PhysicsWorld::Impl::destroyObject(PhysObject* o) {
   if (!o) return;
   removeFromWorld(*o);
-  auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == o; });
+  auto it =
+      std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == o; });
   if (it != objects.end()) objects.erase(it);
   writeOrderDirty = true;
   ignoresDirty = true;
@@ -282,14 +287,16 @@ void PhysicsWorld::Impl::assignCollider(Collider& c) {
   Rigidbody* rb = ownerBodyOf(c);
   bool onBody = rb && !c.isTrigger();
   if (c.object_) {
-    bool same = c.isTrigger() ? (c.object_->kind == PhysObject::Kind::Trigger && c.object_->rb == rb)
-                              : (rb ? c.object_ == rb->object_ : c.object_->kind == PhysObject::Kind::Static);
+    bool same = c.isTrigger()
+                    ? (c.object_->kind == PhysObject::Kind::Trigger && c.object_->rb == rb)
+                    : (rb ? c.object_ == rb->object_ : c.object_->kind == PhysObject::Kind::Static);
     if (same && c.shape_) return;
     detachCollider(c);
   }
   if (c.shape_ && c.shape_->triangleMesh && onBody) c.shape_.reset();
   if (!ensureShape(c, onBody)) {
-    Log::warnOnce("physics.shape." + c.gameObject().name, "collider on '" + c.gameObject().name + "' has no usable shape");
+    Log::warnOnce("physics.shape." + c.gameObject().name,
+                  "collider on '" + c.gameObject().name + "' has no usable shape");
     return;
   }
   c.body_ = rb;
@@ -335,8 +342,8 @@ void PhysicsWorld::Impl::rebuildBody(PhysObject& o) {
   Vec3 com = rb->centerOfMass();
   btCollisionShape* shape = nullptr;
   auto& ch = o.children;
-  if (ch.size() == 1 && &ch[0]->gameObject() == &rb->gameObject() && ch[0]->shapeCenter() == Vec3(0.0f) &&
-      com == Vec3(0.0f) && ch[0]->shape_) {
+  if (ch.size() == 1 && &ch[0]->gameObject() == &rb->gameObject() &&
+      ch[0]->shapeCenter() == Vec3(0.0f) && com == Vec3(0.0f) && ch[0]->shape_) {
     o.collider = ch[0];
     ch[0]->childIndex_ = 0;
     shape = ch[0]->shape_->shape.get();
@@ -408,7 +415,8 @@ void PhysicsWorld::Impl::applyBodySettings(PhysObject& o) {
   body->setAngularFactor(ang);
   body->setLinearVelocity(body->getLinearVelocity() * lin);
   body->setAngularVelocity(body->getAngularVelocity() * ang);
-  if (rb->collisionDetectionMode() == CollisionDetectionMode::Continuous && body->getCollisionShape()) {
+  if (rb->collisionDetectionMode() == CollisionDetectionMode::Continuous &&
+      body->getCollisionShape()) {
     btVector3 center;
     btScalar radius;
     body->getCollisionShape()->getBoundingSphere(center, radius);
@@ -488,7 +496,8 @@ void PhysicsWorld::Impl::writeBack() {
     PhysObject* o = writeOrder[i];
     auto depth = [](const PhysObject* x) {
       int d = 0;
-      for (const Transform* t = x->transform ? x->transform->parent() : nullptr; t; t = t->parent()) ++d;
+      for (const Transform* t = x->transform ? x->transform->parent() : nullptr; t; t = t->parent())
+        ++d;
       return d;
     };
     int d = depth(o);
@@ -522,7 +531,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 int PhysicsWorld::solverIterations() const { return impl_->world->getSolverInfo().m_numIterations; }
-void PhysicsWorld::setSolverIterations(int n) { impl_->world->getSolverInfo().m_numIterations = std::max(1, n); }
+void PhysicsWorld::setSolverIterations(int n) {
+  impl_->world->getSolverInfo().m_numIterations = std::max(1, n);
+}
 
 void PhysicsWorld::setGravity(const Vec3& g) {
   if (!detail::finite(g)) {
@@ -558,7 +569,8 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
   auto& v = impl_->colliderIgnores;
-  std::pair<std::uint64_t, std::uint64_t> k{std::min(a.serial(), b.serial()), std::max(a.serial(), b.serial())};
+  std::pair<std::uint64_t, std::uint64_t> k{std::min(a.serial(), b.serial()),
+                                            std::max(a.serial(), b.serial())};
   auto it = std::lower_bound(v.begin(), v.end(), k);
   bool present = it != v.end() && *it == k;
   if (ignore && !present) v.insert(it, k);
@@ -567,7 +579,8 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
-  std::pair<std::uint64_t, std::uint64_t> k{std::min(a.serial(), b.serial()), std::max(a.serial(), b.serial())};
+  std::pair<std::uint64_t, std::uint64_t> k{std::min(a.serial(), b.serial()),
+                                            std::max(a.serial(), b.serial())};
   return std::binary_search(impl_->colliderIgnores.begin(), impl_->colliderIgnores.end(), k);
 }
 
@@ -584,7 +597,8 @@ void PhysicsWorld::fixedStep(float dt) {
   // Trigger overlaps must be fresh each step; kept points would outlive the overlap.
   for (int i = 0, n = w.dispatcher.getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
-    if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) m->clearManifold();
+    if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
+      m->clearManifold();
   }
   w.world->stepSimulation(dt, 0, dt);
   w.jointsAfterStep();
@@ -651,7 +665,8 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
   PhysObject* o = rb.object_;
   if (!o) return;
   for (Joint* j : w.joints) {
-    if (j->record_ && (j->record_->own == &rb || j->record_->connected == &rb)) w.destroyJointConstraint(*j);
+    if (j->record_ && (j->record_->own == &rb || j->record_->connected == &rb))
+      w.destroyJointConstraint(*j);
   }
   rb.velocity_ = fromBt(o->body()->getLinearVelocity());
   rb.angularVelocity_ = fromBt(o->body()->getAngularVelocity());

@@ -44,8 +44,8 @@ class PhysicsWorld final : public EngineSystem {
   void IgnoreCollision(const Collider& a, const Collider& b, bool ignore);
   bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
 
-  bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
-               QueryTriggerInteraction triggers);
+  bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+               int layerMask, QueryTriggerInteraction triggers);
   std::vector<Collider*> OverlapSphere(const Vec3& position, float radius, int layerMask,
                                        QueryTriggerInteraction triggers);
 

@@ -23,7 +23,8 @@ struct PhysicsWorld::Impl {
 
   class Dispatcher final : public btCollisionDispatcher {
    public:
-    Dispatcher(btCollisionConfiguration* config, Impl& owner) : btCollisionDispatcher(config), impl(owner) {}
+    Dispatcher(btCollisionConfiguration* config, Impl& owner)
+        : btCollisionDispatcher(config), impl(owner) {}
     Impl& impl;
   };
 
@@ -38,7 +39,8 @@ struct PhysicsWorld::Impl {
     Collider* rawA = nullptr;
     Collider* rawB = nullptr;
     bool trigger = false;
-    std::uint32_t contactBegin = 0;  // a's view at [begin, begin+count), b's at [begin+count, begin+2count)
+    std::uint32_t contactBegin =
+        0;  // a's view at [begin, begin+count), b's at [begin+count, begin+2count)
     std::uint32_t contactCount = 0;
     float impulse = 0.0f;
     Vec3 normalSum{0.0f};  // from b towards a

@@ -18,7 +18,9 @@ using detail::toBt;
 
 namespace {
 
-PhysicsWorld* worldIfAny() { return Engine::exists() ? Engine::current().findSystem<PhysicsWorld>() : nullptr; }
+PhysicsWorld* worldIfAny() {
+  return Engine::exists() ? Engine::current().findSystem<PhysicsWorld>() : nullptr;
+}
 
 bool refuse(const Rigidbody& rb, const char* what) {
   Log::warn("physics: refused non-finite ", what, " on '", rb.gameObject().name, "'");
@@ -258,24 +260,42 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   float dt = stepTime();
   if (!object_) {
     switch (mode) {
-      case ForceMode::Force: velocity_ += force * (dt / m); break;
-      case ForceMode::Acceleration: velocity_ += force * dt; break;
-      case ForceMode::Impulse: velocity_ += force / m; break;
-      case ForceMode::VelocityChange: velocity_ += force; break;
+      case ForceMode::Force:
+        velocity_ += force * (dt / m);
+        break;
+      case ForceMode::Acceleration:
+        velocity_ += force * dt;
+        break;
+      case ForceMode::Impulse:
+        velocity_ += force / m;
+        break;
+      case ForceMode::VelocityChange:
+        velocity_ += force;
+        break;
     }
     return;
   }
   btRigidBody* b = object_->body();
   b->activate(true);
   switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(toBt(force)); break;
-    case ForceMode::Acceleration: b->applyCentralForce(toBt(force * m)); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(toBt(force)); break;
-    case ForceMode::VelocityChange: b->applyCentralImpulse(toBt(force * m)); break;
+    case ForceMode::Force:
+      b->applyCentralForce(toBt(force));
+      break;
+    case ForceMode::Acceleration:
+      b->applyCentralForce(toBt(force * m));
+      break;
+    case ForceMode::Impulse:
+      b->applyCentralImpulse(toBt(force));
+      break;
+    case ForceMode::VelocityChange:
+      b->applyCentralImpulse(toBt(force * m));
+      break;
   }
 }
 
-void Rigidbody::AddRelativeForce(const Vec3& force, ForceMode mode) { AddForce(rotation() * force, mode); }
+void Rigidbody::AddRelativeForce(const Vec3& force, ForceMode mode) {
+  AddForce(rotation() * force, mode);
+}
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
   if (!finite(torque)) {
@@ -287,10 +307,18 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     // Without a body there is no inertia yet: treat the torque as a change of spin per mass.
     float dt = stepTime();
     switch (mode) {
-      case ForceMode::Force: angularVelocity_ += torque * (dt / mass_); break;
-      case ForceMode::Acceleration: angularVelocity_ += torque * dt; break;
-      case ForceMode::Impulse: angularVelocity_ += torque / mass_; break;
-      case ForceMode::VelocityChange: angularVelocity_ += torque; break;
+      case ForceMode::Force:
+        angularVelocity_ += torque * (dt / mass_);
+        break;
+      case ForceMode::Acceleration:
+        angularVelocity_ += torque * dt;
+        break;
+      case ForceMode::Impulse:
+        angularVelocity_ += torque / mass_;
+        break;
+      case ForceMode::VelocityChange:
+        angularVelocity_ += torque;
+        break;
     }
     return;
   }
@@ -298,8 +326,12 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
   b->activate(true);
   btVector3 t = toBt(torque);
   switch (mode) {
-    case ForceMode::Force: b->applyTorque(t); break;
-    case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+    case ForceMode::Force:
+      b->applyTorque(t);
+      break;
+    case ForceMode::Impulse:
+      b->applyTorqueImpulse(t);
+      break;
     case ForceMode::Acceleration:
     case ForceMode::VelocityChange: {
       // Ignores inertia: the spin changes by the argument (per second for Acceleration).
@@ -311,7 +343,9 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
   }
 }
 
-void Rigidbody::AddRelativeTorque(const Vec3& torque, ForceMode mode) { AddTorque(rotation() * torque, mode); }
+void Rigidbody::AddRelativeTorque(const Vec3& torque, ForceMode mode) {
+  AddTorque(rotation() * torque, mode);
+}
 
 void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode) {
   if (!finite(force) || !finite(position)) {
@@ -328,17 +362,25 @@ void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& position, Forc
   btVector3 rel = toBt(position) - b->getWorldTransform().getOrigin();
   float m = mass_;
   switch (mode) {
-    case ForceMode::Force: b->applyForce(toBt(force), rel); break;
-    case ForceMode::Acceleration: b->applyForce(toBt(force * m), rel); break;
-    case ForceMode::Impulse: b->applyImpulse(toBt(force), rel); break;
-    case ForceMode::VelocityChange: b->applyImpulse(toBt(force * m), rel); break;
+    case ForceMode::Force:
+      b->applyForce(toBt(force), rel);
+      break;
+    case ForceMode::Acceleration:
+      b->applyForce(toBt(force * m), rel);
+      break;
+    case ForceMode::Impulse:
+      b->applyImpulse(toBt(force), rel);
+      break;
+    case ForceMode::VelocityChange:
+      b->applyImpulse(toBt(force * m), rel);
+      break;
   }
 }
 
-void Rigidbody::AddExplosionForce(float explosionForce, const Vec3& explosionPosition, float explosionRadius,
-                                  float upwardsModifier, ForceMode mode) {
-  if (!std::isfinite(explosionForce) || !finite(explosionPosition) || !std::isfinite(explosionRadius) ||
-      !std::isfinite(upwardsModifier)) {
+void Rigidbody::AddExplosionForce(float explosionForce, const Vec3& explosionPosition,
+                                  float explosionRadius, float upwardsModifier, ForceMode mode) {
+  if (!std::isfinite(explosionForce) || !finite(explosionPosition) ||
+      !std::isfinite(explosionRadius) || !std::isfinite(upwardsModifier)) {
     refuse(*this, "explosion");
     return;
   }

@@ -49,7 +49,9 @@ class Rigidbody : public Component {
   void setConstraints(RigidbodyConstraints c);
   /// The whole-rotation lock: the body stops turning at once and cannot be turned by
   /// contacts, joints or torques until unlocked (a locked wheel slides instead of rolling).
-  bool freezeRotation() const { return hasFlag(constraints_, RigidbodyConstraints::FreezeRotation); }
+  bool freezeRotation() const {
+    return hasFlag(constraints_, RigidbodyConstraints::FreezeRotation);
+  }
   void setFreezeRotation(bool f);
 
   CollisionDetectionMode collisionDetectionMode() const { return ccdMode_; }
@@ -73,7 +75,8 @@ class Rigidbody : public Component {
   void AddRelativeForce(const Vec3& force, ForceMode mode = ForceMode::Force);
   void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
   void AddRelativeTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
-  void AddForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode = ForceMode::Force);
+  void AddForceAtPosition(const Vec3& force, const Vec3& position,
+                          ForceMode mode = ForceMode::Force);
   /// Pushes the body away from explosionPosition with a strength falling linearly from
   /// explosionForce at the centre to 0 at explosionRadius (radius 0: no falloff). The push
   /// direction is taken from a centre upwardsModifier units lower, which throws bodies upward.

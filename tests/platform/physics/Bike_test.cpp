@@ -9,8 +9,9 @@
 namespace tf::test {
 namespace {
 
-constexpr RigidbodyConstraints kSideOn =
-    RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY;
+constexpr RigidbodyConstraints kSideOn = RigidbodyConstraints::FreezePositionZ |
+                                         RigidbodyConstraints::FreezeRotationX |
+                                         RigidbodyConstraints::FreezeRotationY;
 
 // Drives the rear wheel each physics step the way the bike controller does: a torque impulse
 // about z, or locks both wheels when braking.
@@ -98,7 +99,8 @@ TEST(Bike, RidesStablyOnMeshGroundAndBrakesBySliding) {
   for (int i = 0; i < 300; ++i) {
     Step(engine, 1);
     if (i > 25) {
-      maxGap = std::max({maxGap, WheelGap(*bike.rear, *bike.frame, -0.6f), WheelGap(*bike.front, *bike.frame, 0.6f)});
+      maxGap = std::max({maxGap, WheelGap(*bike.rear, *bike.frame, -0.6f),
+                         WheelGap(*bike.front, *bike.frame, 0.6f)});
       minFrameY = std::min(minFrameY, bike.frame->position().y);
       maxAngZ = std::max(maxAngZ, std::fabs(bike.rear->angularVelocity().z));
     }

@@ -36,7 +36,7 @@ TEST(Joints, HingeLimitsAndMotor) {
   hinge.anchor = Vec3(-0.5f, 0, 0);
   hinge.useMotor = true;
   hinge.motor = JointMotor{90.0f, 50.0f};  // 90 deg/s counter-clockwise
-  Step(engine, 25);  // half a second
+  Step(engine, 25);                        // half a second
   EXPECT_NEAR(hinge.angle(), 45.0f, 3.0f);
   EXPECT_NEAR(door.angularVelocity().z, mathf::kPi / 2, 0.05f);
   hinge.useLimits = true;

@@ -65,8 +65,8 @@ class Recorder : public Behaviour {
 };
 
 /// A flat square of ground made of a grid of triangles, top face at height y.
-inline MeshCollider& MakeMeshGround(const std::string& name, float y, float half = 20.0f, int cells = 8,
-                                    int layer = 0) {
+inline MeshCollider& MakeMeshGround(const std::string& name, float y, float half = 20.0f,
+                                    int cells = 8, int layer = 0) {
   GameObject& go = GameObject::Create(name);
   go.layer = layer;
   std::vector<Vec3> v;

@@ -155,7 +155,8 @@ TEST(Reports, ColliderDisabledDuringAReportGetsNoFurtherCalls) {
   Step(engine, 5);
   EXPECT_EQ(zoneRec.triggerEnter, 1);
   EXPECT_EQ(ballRec.triggerEnter, 0);  // disabled before its side was told
-  EXPECT_EQ(zoneRec.triggerStay + zoneRec.triggerExit + ballRec.triggerStay + ballRec.triggerExit, 0);
+  EXPECT_EQ(zoneRec.triggerStay + zoneRec.triggerExit + ballRec.triggerStay + ballRec.triggerExit,
+            0);
 
   // Destroying a collider that is inside: nothing more is delivered, nothing dangles.
   Rigidbody& other = MakeBody<SphereCollider>("other", Vec3(0.2f, 0, 0), 1.0f, 0.25f);
@@ -202,8 +203,8 @@ TEST(Reports, OrderIsStableAcrossRuns) {
     MakeMeshGround("ground", 0.0f);
     auto& rec = GameObject::Find("ground")->AddComponent<Recorder>();
     for (int i = 0; i < 6; ++i) {
-      MakeBody<BoxCollider>("box" + std::to_string(i), Vec3(i * 1.5f - 4.0f, 1.0f + 0.3f * (i % 3), 0), 1.0f,
-                            Vec3(1.0f));
+      MakeBody<BoxCollider>("box" + std::to_string(i),
+                            Vec3(i * 1.5f - 4.0f, 1.0f + 0.3f * (i % 3), 0), 1.0f, Vec3(1.0f));
     }
     Step(engine, 60);
     return rec.log;

@@ -226,7 +226,8 @@ TEST(Sync, RemovingTheBodyLeavesItsCollidersStatic) {
 
 TEST(Sync, KinematicMovePositionMovesTheObject) {
   Engine engine;
-  Rigidbody& platform = MakeBody<BoxCollider>("platform", Vec3(0, 0, 0), 1.0f, Vec3(4.0f, 0.2f, 2.0f));
+  Rigidbody& platform =
+      MakeBody<BoxCollider>("platform", Vec3(0, 0, 0), 1.0f, Vec3(4.0f, 0.2f, 2.0f));
   platform.setIsKinematic(true);
   Rigidbody& rider = MakeBody<BoxCollider>("rider", Vec3(0, 0.6f, 0), 1.0f, Vec3(0.5f));
   Step(engine, 20);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/storage/DateTime.h"
+
+namespace tf {
+
+/// The preference keys several parts of the game share, with their defaults: a missing key
+/// reads as its default. Values live in PreferenceStore::shared().
+struct PreferenceKeys {
+  static constexpr const char* CurrentLevel = "CurrentLevel";
+  static constexpr const char* LevelsUnlocked = "LevelsUnlocked";
+  static constexpr const char* ChallangeUnlocked = "ChallangeUnlocked";
+  static constexpr const char* MultiplayerUnlocked = "MultiplayerUnlocked";
+  static constexpr const char* Graphics = "Graphics";
+  static constexpr const char* Music = "Music";
+  static constexpr const char* YAxisInvertMultiplier = "YAxisInvertMultiplier";
+  static constexpr const char* DoubleAllCoinsTime = "DoubleAllCoinsTime";
+  static constexpr const char* BuyFirstBike = "BuyFirstBike";
+  static constexpr const char* ShowRateus = "ShowRateus";
+  static constexpr const char* M_time = "M_time";
+  static constexpr const char* M_Day = "M_Day";
+  static constexpr const char* kachifir = "kachifir";
+  static constexpr const char* FirstDailyReward = "FirstDailyReward";
+  static constexpr const char* showConsent = "showConsent";
+  static constexpr const char* setConsent = "setConsent";
+  static constexpr const char* Screenshot = "Screenshot";
+
+  /// Default of an integer key (0 for keys not in the table). "Graphics" is 1 on a device
+  /// with more than 1536 MB of memory, else 0.
+  static int defaultInt(std::string_view key);
+  /// Default of a text key ("" for keys not in the table); the two time keys default to
+  /// 12 June 2019 18:32:00 in the current culture's form.
+  static std::string defaultString(std::string_view key);
+
+  static int getInt(std::string_view key);
+  static void setInt(std::string_view key, int value);
+  static std::string getString(std::string_view key);
+  static void setString(std::string_view key, std::string_view value);
+
+  /// A time key read back through the current culture (any known culture's form is accepted);
+  /// unreadable text reads as the default moment.
+  static DateTime getDateTime(std::string_view key);
+  static void setDateTime(std::string_view key, const DateTime& t);
+  static DateTime defaultDateTime();
+};
+
+}  // namespace tf

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "data/PreferenceKeys.h"
+#include "platform/storage/Culture.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/TempHome.h"
+
+using namespace tf;
+using K = PreferenceKeys;
+
+TEST(PreferenceKeys, MissingKeysReadAsTheirDefaults) {
+  TempHome home;
+  struct Case { const char* key; int value; };
+  const Case ints[] = {{K::CurrentLevel, 1},  {K::LevelsUnlocked, 1}, {K::ChallangeUnlocked, 1},
+                       {K::MultiplayerUnlocked, 1}, {K::YAxisInvertMultiplier, 1}, {K::BuyFirstBike, 0},
+                       {K::ShowRateus, 0},    {K::M_Day, 1},          {K::kachifir, 0},
+                       {K::FirstDailyReward, 0}, {K::showConsent, 0}, {K::setConsent, 0},
+                       {K::Screenshot, 1}};
+  for (const Case& c : ints) EXPECT_EQ(K::getInt(c.key), c.value) << c.key;
+  const int graphics = K::getInt(K::Graphics);
+  EXPECT_TRUE(graphics == 0 || graphics == 1);
+  EXPECT_EQ(K::getString(K::Music), "True");
+  EXPECT_EQ(K::getString(K::M_time), "6/12/2019 6:32:00 PM");
+  EXPECT_EQ(K::getDateTime(K::DoubleAllCoinsTime), DateTime::fromPartsOrZero(2019, 6, 12, 18, 32, 0));
+
+  K::setInt(K::LevelsUnlocked, 31);
+  K::setString(K::Music, "False");
+  EXPECT_EQ(PreferenceStore::shared().getInt("LevelsUnlocked", 1), 31);
+  EXPECT_EQ(K::getString(K::Music), "False");
+}
+
+TEST(PreferenceKeys, TimesReadBackAcrossCultures) {
+  TempHome home;
+  const DateTime t = DateTime::fromPartsOrZero(2026, 12, 22, 7, 5, 9);
+  Culture::setCurrent(Culture::deDE());
+  K::setDateTime(K::M_time, t);
+  EXPECT_EQ(PreferenceStore::shared().getString(K::M_time), "22.12.2026 07:05:09");
+  Culture::setCurrent(Culture::enUS());
+  EXPECT_EQ(K::getDateTime(K::M_time), t);
+  K::setString(K::M_time, "not a time");
+  EXPECT_EQ(K::getDateTime(K::M_time), K::defaultDateTime());
+}

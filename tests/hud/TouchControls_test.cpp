@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "hud/FakeHudLevel.h"
+#include "hud/GameplayUi.h"
+#include "hud/HudFixture.h"
+#include "hud/HudParts.h"
+#include "hud/UIUICotroller.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace tf::testing {
+namespace {
+
+Vec2 ScreenCentre(GameObject& go) {
+  Vec2 c[4];
+  go.GetComponent<RectTransform>()->canvasCorners(c);
+  const Vec2 mid = (c[0] + c[2]) * 0.5f;
+  return go.GetComponent<RectTransform>()->canvas()->canvasToScreen(mid);
+}
+
+TEST(TouchControls, HeldButtonsHoldTheirVirtualButtonsPerFinger) {
+  Engine engine;
+  engine.system<UiSystem>().setScreenSize({1280, 720});
+  UIController& ui = BuildGameplayUi();
+  ui.level = std::make_shared<FakeHudLevel>();
+  engine.frame(16666);
+  UiSystem& sys = engine.system<UiSystem>();
+  const Vec2 gas = ScreenCentre(*ui.accelerate), lean = ScreenCentre(*ui.left);
+  sys.pointerDown(1, gas);
+  sys.pointerDown(2, lean);
+  engine.frame(16666);
+  engine.frame(16666);
+  EXPECT_TRUE(CrossPlatformInput::GetButton("Accelerate"));
+  EXPECT_TRUE(CrossPlatformInput::GetButton("Left"));
+  EXPECT_FALSE(CrossPlatformInput::GetButton("Brake"));
+  sys.pointerUp(2, lean);
+  engine.frame(16666);
+  engine.frame(16666);
+  EXPECT_FALSE(CrossPlatformInput::GetButton("Left"));
+  EXPECT_TRUE(CrossPlatformInput::GetButton("Accelerate"));
+  // The tutorial hides the held button: it lets go at once.
+  ui.StartTutorial("hop");
+  engine.frame(16666);
+  engine.frame(16666);
+  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
+}
+
+TEST(TouchControls, HopButtonTapHopsThroughTheController) {
+  Engine engine;
+  engine.system<UiSystem>().setScreenSize({1920, 1080});
+  Motorcycle_Controller::isControllable = true;
+  auto fake = std::make_shared<FakeHudLevel>();
+  UIController& ui = BuildGameplayUi();
+  ui.level = fake;
+  engine.frame(16666);
+  UiSystem& sys = engine.system<UiSystem>();
+  const Vec2 hop = ScreenCentre(*ui.hop);
+  sys.pointerDown(3, hop);
+  sys.pointerUp(3, hop);
+  engine.frame(16666);
+  EXPECT_EQ(fake->count("hop"), 1);
+}
+
+using TutorialStart = HudFixture;
+
+TEST_F(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
+  struct Case {
+    int mode, level;
+    bool tutorial;
+    const char* trigger;  // nullptr: none
+    bool onlyGas, noLean;
+  };
+  const Case cases[] = {
+      {0, 1, true, "triggers:1", true, false},
+      {0, 2, true, "triggers:2", false, true},
+      {0, 1, false, nullptr, false, false},
+      {1, 1, true, nullptr, false, false},  // other sets never run the lessons
+  };
+  for (const auto& c : cases) {
+    Engine engine;
+    auto fake = std::make_shared<FakeHudLevel>();
+    fake->mode = c.mode;
+    fake->level = c.level;
+    if (c.tutorial) fake->tutorialLevels = {c.level};
+    UIController& ui = BuildGameplayUi();
+    ui.level = fake;
+    engine.frame(16666);
+    EXPECT_EQ(fake->count("triggers:1") + fake->count("triggers:2"), c.trigger ? 1 : 0);
+    if (c.trigger) EXPECT_EQ(fake->count(c.trigger), 1);
+    EXPECT_EQ(ui.raceTutorial->activeSelf(), c.onlyGas);
+    EXPECT_EQ(ui.brake->activeSelf(), !c.onlyGas);
+    EXPECT_EQ(ui.left->activeSelf(), !c.noLean && !c.onlyGas);
+    EXPECT_EQ(ui.hop->activeSelf(), !c.noLean && !c.onlyGas);
+    EXPECT_EQ(ui.levelNumberText->text, "LEVEL " + std::to_string(c.level));
+  }
+}
+
+TEST(Relay, HopsWithoutTheControllabilityTestAndTogglesPause) {
+  Engine engine;
+  auto fake = std::make_shared<FakeHudLevel>();
+  GameObject& go = GameObject::Create("Relay");
+  UIUICotroller& relay = go.AddComponent<UIUICotroller>();
+  relay.level = fake;
+  GameObject& a = GameObject::Create("a");
+  GameObject& b = GameObject::Create("b");
+  a.SetActive(false);
+  relay.pauseObjectsHide = {a, b};
+  Motorcycle_Controller::isControllable = false;
+  relay.BikeBunnyHop(0.3f);
+  relay.BikeBunnyHop(0.3f);
+  EXPECT_EQ(fake->count("hop"), 1);
+  for (int i = 0; i < 160; ++i) engine.frame(10000);
+  relay.BikeBunnyHop(0.3f);
+  EXPECT_EQ(fake->count("hop"), 2);
+  Motorcycle_Controller::isControllable = true;
+  relay.OnPause();
+  EXPECT_TRUE(relay.isPaused);
+  EXPECT_TRUE(a.activeSelf());
+  EXPECT_TRUE(b.activeSelf());
+  relay.OnPause();
+  EXPECT_FALSE(a.activeSelf());
+  EXPECT_FALSE(b.activeSelf());
+  relay.StuntStart_2();
+  EXPECT_EQ(fake->stunts[2], 1);
+}
+
+}  // namespace
+}  // namespace tf::testing

@@ -65,7 +65,8 @@ void BM_DurableReplaceBare(benchmark::State& state) {
   const std::string target = Paths::parentOf(w.path) + "/bare.dat", tmp = target + ".tmp";
   for (auto _ : state) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) state.SkipWithError("write");
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      state.SkipWithError("write");
     ::fsync(fd);
     ::close(fd);
     ::rename(tmp.c_str(), target.c_str());
@@ -88,7 +89,8 @@ BENCHMARK(BM_FirstRunSave)->Unit(benchmark::kMillisecond);
 void BM_LoadSave75(benchmark::State& state) {
   World& w = world();
   if (!DurableFile::exists(w.path)) w.manager->Save();
-  const std::size_t levels = w.manager->Game_Eco.level_details.size() + w.manager->Game_Eco.level_detailsChallange.size() +
+  const std::size_t levels = w.manager->Game_Eco.level_details.size() +
+                             w.manager->Game_Eco.level_detailsChallange.size() +
                              w.manager->Game_Eco.level_detailsMultiplayer.size();
   for (auto _ : state) w.manager->Load();
   state.counters["levels"] = static_cast<double>(levels);
@@ -102,7 +104,8 @@ BENCHMARK(BM_LoadSave75)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   bool given = false;
-  for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+  for (int i = 1; i < argc; ++i)
+    given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
   static char interleave[] = "--benchmark_enable_random_interleaving=true";
   static char repeat[] = "--benchmark_repetitions=6";
   static char aggregates[] = "--benchmark_report_aggregates_only=true";

@@ -127,13 +127,20 @@ class SaveReader {
     for (XmlElement c : section.children()) {
       const std::string_view n = c.name();
       void (GameEconomy::UserStats::*set)(int) = nullptr;
-      if (n == N::Exp) set = &GameEconomy::UserStats::User_Expericence;
-      else if (n == N::Level) set = &GameEconomy::UserStats::User_Level;
-      else if (n == N::SoftCurrency) set = &GameEconomy::UserStats::User_Coins;
-      else if (n == N::HardCurrency) set = &GameEconomy::UserStats::User_Gems;
-      else if (n == N::Stars) set = &GameEconomy::UserStats::User_Stars;
-      else if (n == N::CurrentCharacter) set = &GameEconomy::UserStats::User_Current_Character;
-      else if (n == N::CurrentVehicle) set = &GameEconomy::UserStats::User_Current_Vehicle;
+      if (n == N::Exp)
+        set = &GameEconomy::UserStats::User_Expericence;
+      else if (n == N::Level)
+        set = &GameEconomy::UserStats::User_Level;
+      else if (n == N::SoftCurrency)
+        set = &GameEconomy::UserStats::User_Coins;
+      else if (n == N::HardCurrency)
+        set = &GameEconomy::UserStats::User_Gems;
+      else if (n == N::Stars)
+        set = &GameEconomy::UserStats::User_Stars;
+      else if (n == N::CurrentCharacter)
+        set = &GameEconomy::UserStats::User_Current_Character;
+      else if (n == N::CurrentVehicle)
+        set = &GameEconomy::UserStats::User_Current_Vehicle;
       if (!set) continue;
       const std::string where = "UserStats/" + std::string(n);
       auto v = intAttr(c, N::value, where);
@@ -141,7 +148,8 @@ class SaveReader {
       // The current choices index the lists; one outside them would be read out of bounds.
       const bool isVehicle = n == N::CurrentVehicle, isCharacter = n == N::CurrentCharacter;
       if (isVehicle || isCharacter) {
-        const std::size_t size = isVehicle ? m_.Game_Eco.vehicles.size() : m_.Game_Eco.characters.size();
+        const std::size_t size =
+            isVehicle ? m_.Game_Eco.vehicles.size() : m_.Game_Eco.characters.size();
         if (*v < 0 || static_cast<std::size_t>(*v) >= size) {
           problem(where + ": " + std::to_string(*v) + " outside 0.." + std::to_string(size) + "-1");
           continue;
@@ -171,14 +179,16 @@ class SaveReader {
   }
 
   template <class Record>
-  void readOwned(XmlElement section, const char* element, std::vector<Record>& list, std::set<int>& seen) {
+  void readOwned(XmlElement section, const char* element, std::vector<Record>& list,
+                 std::set<int>& seen) {
     for (XmlElement c : section.children()) {
       if (c.name() != element) continue;
       auto i = index(c, section.name(), list.size(), seen);
       if (!i) continue;
       Record& r = list[*i];
       r.id = static_cast<int>(*i) + 1;
-      const std::string where = std::string(section.name()) + "/" + element + "[id=" + std::to_string(r.id) + "]";
+      const std::string where =
+          std::string(section.name()) + "/" + element + "[id=" + std::to_string(r.id) + "]";
       if (auto v = boolAttr(c, N::unlocked, where)) r.Unlocked(*v);
       if (auto v = boolAttr(c, N::equipped, where)) r.Equipped(*v);
     }
@@ -192,7 +202,8 @@ class SaveReader {
       if (!i) continue;
       Record& r = list[*i];
       r.id = static_cast<int>(*i) + 1;
-      const std::string where = std::string(section.name()) + "/Level[id=" + std::to_string(r.id) + "]";
+      const std::string where =
+          std::string(section.name()) + "/Level[id=" + std::to_string(r.id) + "]";
       if (auto v = boolAttr(c, N::completed, where)) r.Completed(*v);
       if (auto v = intAttr(c, N::highScore, where)) r.Highscore(*v);
       if (auto v = intAttr(c, N::mostStars, where)) r.Most_Stars(*v);
@@ -277,12 +288,16 @@ std::string EconomyManager::SaveText() const {
   const GameEconomy::UserStats& s = Game_Eco.userstats;
   XmlElement stats = root.appendChild(N::UserStatsRoot);
   const std::pair<const char*, int> statValues[] = {
-      {N::Exp, s.user_Expericence},        {N::Level, s.user_Level},
-      {N::SoftCurrency, s.user_Coins},     {N::HardCurrency, s.user_Gems},
-      {N::Stars, s.user_Stars},            {N::CurrentCharacter, s.user_Current_Character},
+      {N::Exp, s.user_Expericence},
+      {N::Level, s.user_Level},
+      {N::SoftCurrency, s.user_Coins},
+      {N::HardCurrency, s.user_Gems},
+      {N::Stars, s.user_Stars},
+      {N::CurrentCharacter, s.user_Current_Character},
       {N::CurrentVehicle, s.user_Current_Vehicle},
   };
-  for (const auto& [name, v] : statValues) stats.appendChild(name).setAttribute(N::value, Culture::formatInt(v));
+  for (const auto& [name, v] : statValues)
+    stats.appendChild(name).setAttribute(N::value, Culture::formatInt(v));
 
   auto owned = [&root](const char* section, const char* element, const auto& list) {
     XmlElement parent = root.appendChild(section);
@@ -317,8 +332,8 @@ std::string EconomyManager::SaveText() const {
 
 bool EconomyManager::writeDocument(const std::string& path, const std::string& text) {
   if (DurableFile::replace(path, text)) return true;
-  Log::warnOnce("save-write:" + path, "cannot write the save file " + path +
-                                          "; changes last until the game ends");
+  Log::warnOnce("save-write:" + path,
+                "cannot write the save file " + path + "; changes last until the game ends");
   return false;
 }
 
@@ -328,17 +343,21 @@ void EconomyManager::Save() {
 }
 
 void EconomyManager::SaveAttributeValue(std::string_view parentNodeTag, std::string_view nodeTag,
-                                        std::string_view attributeName, std::string_view attributeValue) {
+                                        std::string_view attributeName,
+                                        std::string_view attributeValue) {
   updateAttribute(parentNodeTag, nodeTag, nullptr, attributeName, attributeValue);
 }
 
-void EconomyManager::SaveAttributeValueById(std::string_view parentNodeTag, std::string_view nodeTag, int id,
-                                            std::string_view attributeName, std::string_view attributeValue) {
+void EconomyManager::SaveAttributeValueById(std::string_view parentNodeTag,
+                                            std::string_view nodeTag, int id,
+                                            std::string_view attributeName,
+                                            std::string_view attributeValue) {
   updateAttribute(parentNodeTag, nodeTag, &id, attributeName, attributeValue);
 }
 
-void EconomyManager::updateAttribute(std::string_view parentNodeTag, std::string_view nodeTag, const int* id,
-                                     std::string_view attributeName, std::string_view attributeValue) {
+void EconomyManager::updateAttribute(std::string_view parentNodeTag, std::string_view nodeTag,
+                                     const int* id, std::string_view attributeName,
+                                     std::string_view attributeValue) {
   if (writesSuppressed()) return;
   const std::string path = PathForDocumentsFile(saveFileName);
   std::optional<std::string> text = DurableFile::read(path);
@@ -347,7 +366,8 @@ void EconomyManager::updateAttribute(std::string_view parentNodeTag, std::string
   if (!doc) {
     // The file vanished or was spoilt behind our back: write it again from the records, which
     // already hold the new value.
-    Log::warnOnce("save-update:" + path, "save file " + path + " missing or unreadable; writing it anew");
+    Log::warnOnce("save-update:" + path,
+                  "save file " + path + " missing or unreadable; writing it anew");
     if (text) keepDamagedFile(path);
     Save();
     return;

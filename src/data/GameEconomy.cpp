@@ -15,8 +15,10 @@ void writeStat(const char* element, int v) {
   }
 }
 
-void writeById(const char* root, const char* element, int id, const char* attribute, const std::string& text) {
-  if (EconomyManager* m = EconomyManager::instance) m->SaveAttributeValueById(root, element, id, attribute, text);
+void writeById(const char* root, const char* element, int id, const char* attribute,
+               const std::string& text) {
+  if (EconomyManager* m = EconomyManager::instance)
+    m->SaveAttributeValueById(root, element, id, attribute, text);
 }
 
 }  // namespace
@@ -94,6 +96,7 @@ void GameEconomy::LevelRecord::Most_Stars(int v) {
 
 GameEconomy::LevelDetails::LevelDetails() : LevelRecord(N::LevelsRoot) {}
 GameEconomy::LevelDetailsChallange::LevelDetailsChallange() : LevelRecord(N::LevelsRootChallange) {}
-GameEconomy::LevelDetailsMultiplayer::LevelDetailsMultiplayer() : LevelRecord(N::LevelsRootMultiplayer) {}
+GameEconomy::LevelDetailsMultiplayer::LevelDetailsMultiplayer()
+    : LevelRecord(N::LevelsRootMultiplayer) {}
 
 }  // namespace tf

@@ -1,9 +1,8 @@
 #include "data/GameEconomyLoader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/storage/DurableFile.h"
@@ -30,7 +29,8 @@ struct ErrorSax : nlohmann::json_sax<json> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t pos, const std::string&,
+                   const nlohmann::detail::exception& ex) override {
     position = pos;
     message = ex.what();
     return false;
@@ -50,7 +50,8 @@ class Reader {
   }
 
   // Rejects fields this entry does not know, so a misspelt name does not pass silently.
-  bool onlyKnown(const json& obj, const std::string& entry, std::initializer_list<const char*> known) {
+  bool onlyKnown(const json& obj, const std::string& entry,
+                 std::initializer_list<const char*> known) {
     if (!obj.is_object()) {
       if (error_.empty()) error_ = file_ + ": entry " + entry + ": expected an object";
       return false;
@@ -66,7 +67,8 @@ class Reader {
     return true;
   }
 
-  void getInt(const json& o, const std::string& entry, const char* f, int& out, bool required = false) {
+  void getInt(const json& o, const std::string& entry, const char* f, int& out,
+              bool required = false) {
     auto it = o.find(f);
     if (it == o.end()) {
       if (required) fail(entry, f, "missing");
@@ -89,7 +91,8 @@ class Reader {
     if (!it->is_boolean()) return fail(entry, f, "expected true or false");
     out = it->get<bool>();
   }
-  void getString(const json& o, const std::string& entry, const char* f, std::string& out, bool required = false) {
+  void getString(const json& o, const std::string& entry, const char* f, std::string& out,
+                 bool required = false) {
     auto it = o.find(f);
     if (it == o.end()) {
       if (required) fail(entry, f, "missing");
@@ -107,12 +110,14 @@ class Reader {
       const std::string field = "colors." + c.key();
       if (!c->is_string()) return fail(entry, field, "expected a \"#rrggbb\" text");
       const std::string& t = c->get_ref<const std::string&>();
-      if ((t.size() != 7 && t.size() != 9) || t[0] != '#') return fail(entry, field, "expected \"#rrggbb\"");
+      if ((t.size() != 7 && t.size() != 9) || t[0] != '#')
+        return fail(entry, field, "expected \"#rrggbb\"");
       float ch[4] = {1, 1, 1, 1};
       for (std::size_t i = 0; i * 2 + 1 < t.size(); ++i) {
         unsigned v = 0;
         auto r = std::from_chars(t.data() + 1 + i * 2, t.data() + 3 + i * 2, v, 16);
-        if (r.ec != std::errc() || r.ptr != t.data() + 3 + i * 2) return fail(entry, field, "not a hex colour");
+        if (r.ec != std::errc() || r.ptr != t.data() + 3 + i * 2)
+          return fail(entry, field, "not a hex colour");
         ch[i] = static_cast<float>(v) / 255.0f;
       }
       out[c.key()] = Color(ch[0], ch[1], ch[2], ch[3]);
@@ -131,7 +136,8 @@ class Reader {
     }
     if (it->size() < minimum) {
       if (error_.empty()) {
-        error_ = file_ + ": list \"" + std::string(name) + "\" needs at least " + std::to_string(minimum) + " entries";
+        error_ = file_ + ": list \"" + std::string(name) + "\" needs at least " +
+                 std::to_string(minimum) + " entries";
       }
       return nullptr;
     }
@@ -143,7 +149,9 @@ class Reader {
   std::string error_;
 };
 
-std::string entryName(const char* list, std::size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
+std::string entryName(const char* list, std::size_t i) {
+  return std::string(list) + "[" + std::to_string(i) + "]";
+}
 
 template <class Level>
 void readLevel(Reader& r, const json& o, const std::string& e, Level& l) {
@@ -157,8 +165,9 @@ void readLevel(Reader& r, const json& o, const std::string& e, Level& l) {
   r.getBool(o, e, "isTutorial", l.isTutorial);
 }
 
-#define TF_LEVEL_FIELDS "id", "completed", "highscore", "best_time", "bailoutDistance", "most_Stars", \
-                        "Reward_coins", "isTutorial"
+#define TF_LEVEL_FIELDS                                                                         \
+  "id", "completed", "highscore", "best_time", "bailoutDistance", "most_Stars", "Reward_coins", \
+      "isTutorial"
 
 template <class Level>
 void readLevels(Reader& r, const json& doc, const char* name, std::vector<Level>& out) {
@@ -170,8 +179,9 @@ void readLevels(Reader& r, const json& doc, const char* name, std::vector<Level>
     Level l;
     l.id = static_cast<int>(i) + 1;
     if constexpr (std::is_same_v<Level, GameEconomy::LevelDetailsChallange>) {
-      if (!r.onlyKnown(o, e, {TF_LEVEL_FIELDS, "requiredStunts", "requiredStuntsFront", "requiredStuntsBack",
-                               "TimeOffsetMultiplier"})) {
+      if (!r.onlyKnown(o, e,
+                       {TF_LEVEL_FIELDS, "requiredStunts", "requiredStuntsFront",
+                        "requiredStuntsBack", "TimeOffsetMultiplier"})) {
         return;
       }
       r.getInt(o, e, "requiredStunts", l.requiredStunts);
@@ -206,8 +216,8 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
         ++column;
       }
     }
-    result.error = fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON (" +
-                   sax.message + ")";
+    result.error = fileName + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                   ": not valid JSON (" + sax.message + ")";
     return result;
   }
   Reader r(fileName);
@@ -215,8 +225,9 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
     result.error = fileName + ": the top level must be an object";
     return result;
   }
-  if (!r.onlyKnown(doc, "(top level)", {"vehicles", "characters", "userstats", "daily_Rewards", "coinsPacks",
-                                        "level_details", "level_detailsChallange", "level_detailsMultiplayer"})) {
+  if (!r.onlyKnown(doc, "(top level)",
+                   {"vehicles", "characters", "userstats", "daily_Rewards", "coinsPacks",
+                    "level_details", "level_detailsChallange", "level_detailsMultiplayer"})) {
     result.error = r.error();
     return result;
   }
@@ -226,10 +237,11 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
     for (std::size_t i = 0; i < arr->size() && !r.failed(); ++i) {
       const json& o = (*arr)[i];
       const std::string e = entryName("vehicles", i);
-      if (!r.onlyKnown(o, e, {"id", "name", "attributes", "unlocked", "equipped", "Coins_To_Buy", "Gems_To_Buy",
-                              "speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel",
-                              "inAirRotationSpeed", "wheelieStrength", "hopVerticalMultiplier",
-                              "hopHorizontalMultiplier", "colors"})) {
+      if (!r.onlyKnown(o, e,
+                       {"id", "name", "attributes", "unlocked", "equipped", "Coins_To_Buy",
+                        "Gems_To_Buy", "speed", "groundedWeightFactor",
+                        "groundedWeightFactorFrontWheel", "inAirRotationSpeed", "wheelieStrength",
+                        "hopVerticalMultiplier", "hopHorizontalMultiplier", "colors"})) {
         break;
       }
       GameEconomy::Vehicles v;
@@ -260,7 +272,8 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
           GameEconomy::Vehicles::Attribute at;
           r.getString(ao, ae, "name", at.name, true);
           r.getFloat(ao, ae, "value", at.value);
-          if (!r.failed() && (at.value < 0.0f || at.value > 1.0f)) r.fail(ae, "value", "must lie between 0 and 1");
+          if (!r.failed() && (at.value < 0.0f || at.value > 1.0f))
+            r.fail(ae, "value", "must lie between 0 and 1");
           v.attributes.push_back(std::move(at));
         }
       }
@@ -271,8 +284,9 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
     for (std::size_t i = 0; i < arr->size() && !r.failed(); ++i) {
       const json& o = (*arr)[i];
       const std::string e = entryName("characters", i);
-      if (!r.onlyKnown(o, e, {"id", "Character_Name", "Characterimage", "equipped", "unlocked", "Coins_To_Buy",
-                              "Gems_To_Buy", "colors"})) {
+      if (!r.onlyKnown(o, e,
+                       {"id", "Character_Name", "Characterimage", "equipped", "unlocked",
+                        "Coins_To_Buy", "Gems_To_Buy", "colors"})) {
         break;
       }
       GameEconomy::Character c;
@@ -290,8 +304,9 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
   }
   if (auto it = doc.find("userstats"); it != doc.end() && !r.failed()) {
     const std::string e = "userstats";
-    if (r.onlyKnown(*it, e, {"user_Expericence", "user_Level", "user_Coins", "user_Stars", "user_Gems",
-                             "user_Current_Vehicle", "user_Current_Character"})) {
+    if (r.onlyKnown(*it, e,
+                    {"user_Expericence", "user_Level", "user_Coins", "user_Stars", "user_Gems",
+                     "user_Current_Vehicle", "user_Current_Character"})) {
       GameEconomy::UserStats& s = eco.userstats;
       r.getInt(*it, e, "user_Expericence", s.user_Expericence);
       r.getInt(*it, e, "user_Level", s.user_Level);

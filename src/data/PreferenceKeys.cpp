@@ -11,23 +11,31 @@ using K = PreferenceKeys;
 
 int PreferenceKeys::defaultInt(std::string_view key) {
   if (key == K::CurrentLevel || key == K::LevelsUnlocked || key == K::ChallangeUnlocked ||
-      key == K::MultiplayerUnlocked || key == K::YAxisInvertMultiplier || key == K::M_Day || key == K::Screenshot) {
+      key == K::MultiplayerUnlocked || key == K::YAxisInvertMultiplier || key == K::M_Day ||
+      key == K::Screenshot) {
     return 1;
   }
   if (key == K::Graphics) return Device::systemMemorySize() > 1536 ? 1 : 0;
   return 0;
 }
 
-DateTime PreferenceKeys::defaultDateTime() { return DateTime::fromPartsOrZero(2019, 6, 12, 18, 32, 0); }
+DateTime PreferenceKeys::defaultDateTime() {
+  return DateTime::fromPartsOrZero(2019, 6, 12, 18, 32, 0);
+}
 
 std::string PreferenceKeys::defaultString(std::string_view key) {
   if (key == K::Music) return "True";
-  if (key == K::DoubleAllCoinsTime || key == K::M_time) return Culture::current().formatDateTime(defaultDateTime());
+  if (key == K::DoubleAllCoinsTime || key == K::M_time)
+    return Culture::current().formatDateTime(defaultDateTime());
   return {};
 }
 
-int PreferenceKeys::getInt(std::string_view key) { return PreferenceStore::shared().getInt(key, defaultInt(key)); }
-void PreferenceKeys::setInt(std::string_view key, int value) { PreferenceStore::shared().setInt(key, value); }
+int PreferenceKeys::getInt(std::string_view key) {
+  return PreferenceStore::shared().getInt(key, defaultInt(key));
+}
+void PreferenceKeys::setInt(std::string_view key, int value) {
+  PreferenceStore::shared().setInt(key, value);
+}
 
 std::string PreferenceKeys::getString(std::string_view key) {
   PreferenceStore& p = PreferenceStore::shared();
@@ -41,7 +49,8 @@ void PreferenceKeys::setString(std::string_view key, std::string_view value) {
 DateTime PreferenceKeys::getDateTime(std::string_view key) {
   const std::string text = getString(key);
   if (auto t = Culture::current().parseDateTime(text)) return *t;
-  Log::warnOnce("pref-time:" + std::string(key), "preference " + std::string(key) + " holds an unreadable time: " + text);
+  Log::warnOnce("pref-time:" + std::string(key),
+                "preference " + std::string(key) + " holds an unreadable time: " + text);
   return defaultDateTime();
 }
 

@@ -1,10 +1,11 @@
+#include "data/EconomyManager.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <functional>
 #include <string>
 
-#include "data/EconomyManager.h"
 #include "data/EconomyTestSupport.h"
 #include "data/SaveNameTable.h"
 #include "platform/core/Engine.h"
@@ -51,7 +52,8 @@ TEST_F(EconomyTest, FirstRunWritesTheFirstRunFileAndOpensFirstLevels) {
   EXPECT_EQ(EconomyManager::instance, &m);
   EXPECT_EQ(ReadSave(), kFirstRunText);
   PreferenceStore& p = PreferenceStore::shared();
-  for (const char* key : {"LevelsUnlocked", "ChallangeUnlocked", "MultiplayerUnlocked"}) EXPECT_EQ(p.getInt(key, 0), 1) << key;
+  for (const char* key : {"LevelsUnlocked", "ChallangeUnlocked", "MultiplayerUnlocked"})
+    EXPECT_EQ(p.getInt(key, 0), 1) << key;
   EXPECT_EQ(EconomyManager::energyBar, 8);
   EXPECT_EQ(EconomyManager::previousEnergyRefillTime, 0.0);
   // The records now carry their positions as ids, so write-through finds their elements.
@@ -60,7 +62,8 @@ TEST_F(EconomyTest, FirstRunWritesTheFirstRunFileAndOpensFirstLevels) {
   EXPECT_TRUE(m.Game_Eco.vehicles[0].Equipped());
   EXPECT_FALSE(m.Game_Eco.vehicles[2].Unlocked());
   m.Game_Eco.vehicles[2].Unlocked(true);
-  EXPECT_NE(ReadSave().find("<Vehicle id=\"3\" unlocked=\"True\" equipped=\"False\" />"), std::string::npos);
+  EXPECT_NE(ReadSave().find("<Vehicle id=\"3\" unlocked=\"True\" equipped=\"False\" />"),
+            std::string::npos);
 }
 
 TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
@@ -72,8 +75,9 @@ TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
   const Case cases[] = {
       {"any ConfigVersion",
        [](std::string t) {
-         return Replace(Replace(t, "<ConfigVersion value=\"1\" />", "<ConfigVersion value=\"7\" />"),
-                        "<Coins value=\"0\" />", "<Coins value=\"1500\" />");
+         return Replace(
+             Replace(t, "<ConfigVersion value=\"1\" />", "<ConfigVersion value=\"7\" />"),
+             "<Coins value=\"0\" />", "<Coins value=\"1500\" />");
        },
        [](const EconomyManager& m) {
          EXPECT_EQ(m.saveFileVersion, 7);
@@ -107,7 +111,8 @@ TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
       {"declaration, other whitespace and unknown elements",
        [](std::string t) {
          t = Replace(t, "<UserStats>", "<UserStats><Unknown value=\"x\"/>");
-         t = Replace(t, "<root>\n", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\t<Extra/>");
+         t = Replace(t, "<root>\n",
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\t<Extra/>");
          return Replace(t, "<Gems value=\"0\" />", "<Gems   value=\"42\"/>");
        },
        [](const EconomyManager& m) { EXPECT_EQ(m.Game_Eco.userstats.user_Gems, 42); }},
@@ -129,7 +134,8 @@ TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
 }
 
 TEST_F(EconomyTest, ShorterFileThanAssetForgetsTheExtraVehicle) {
-  WriteSave(Replace(kFirstRunText, "    <Vehicle id=\"3\" unlocked=\"False\" equipped=\"False\" />\n", ""));
+  WriteSave(Replace(kFirstRunText,
+                    "    <Vehicle id=\"3\" unlocked=\"False\" equipped=\"False\" />\n", ""));
   {
     Engine inner;
     EconomyManager& m = MakeManager();
@@ -185,11 +191,13 @@ TEST_F(EconomyTest, WriteThroughRules) {
   eco.level_detailsChallange[0].Best_time(41.5f);
   eco.userstats.User_Gems(-3);
   const std::string text = ReadSave();
-  EXPECT_NE(text.find("<LevelsChallange>\n    <Level id=\"1\" completed=\"False\" highScore=\"0\" mostStars=\"0\" "
+  EXPECT_NE(text.find("<LevelsChallange>\n    <Level id=\"1\" completed=\"False\" highScore=\"0\" "
+                      "mostStars=\"0\" "
                       "bestTime=\"41.5\""),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("<Levels>\n    <Level id=\"1\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\""),
+  EXPECT_NE(text.find("<Levels>\n    <Level id=\"1\" completed=\"False\" highScore=\"0\" "
+                      "mostStars=\"0\" bestTime=\"0\""),
             std::string::npos);
   EXPECT_NE(text.find("<Gems value=\"-3\" />"), std::string::npos);
 
@@ -197,7 +205,8 @@ TEST_F(EconomyTest, WriteThroughRules) {
   m.SaveAttributeValue(SaveNameTable::UserStatsRoot, SaveNameTable::Exp, "extra", "1");
   EXPECT_NE(ReadSave().find("<Exp value=\"0\" extra=\"1\" />"), std::string::npos);
   const std::string same = ReadSave();
-  m.SaveAttributeValueById(SaveNameTable::VehiclesRoot, SaveNameTable::Vehicle, 99, "unlocked", "True");
+  m.SaveAttributeValueById(SaveNameTable::VehiclesRoot, SaveNameTable::Vehicle, 99, "unlocked",
+                           "True");
   m.SaveAttributeValue("NoSuchParent", "X", "value", "1");
   EXPECT_EQ(ReadSave(), same);
 }
@@ -234,31 +243,43 @@ TEST_F(EconomyTest, OneManagerSurvivesSceneLoads) {
 }
 
 TEST_F(EconomyTest, DamagedFilesStillStart) {
-  const std::string good = Replace(Replace(Replace(kFirstRunText, "<Coins value=\"0\" />", "<Coins value=\"1234\" />"),
-                                           "<Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\"",
-                                           "<Level id=\"2\" completed=\"True\" highScore=\"0\" mostStars=\"3\" bestTime=\"41.5\""),
-                                   "<Vehicle id=\"2\" unlocked=\"False\"", "<Vehicle id=\"2\" unlocked=\"True\"");
+  const std::string good = Replace(
+      Replace(
+          Replace(kFirstRunText, "<Coins value=\"0\" />", "<Coins value=\"1234\" />"),
+          "<Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\"",
+          "<Level id=\"2\" completed=\"True\" highScore=\"0\" mostStars=\"3\" bestTime=\"41.5\""),
+      "<Vehicle id=\"2\" unlocked=\"False\"", "<Vehicle id=\"2\" unlocked=\"True\"");
   struct Case {
     const char* name;
     std::string text;
-    int coins;          // -1: first-run value
+    int coins;  // -1: first-run value
     float level2Time;
     bool vehicle2;
   };
-  const std::string dupVehicle = Replace(good, "  </Vehicles>", "    <Vehicle id=\"2\" unlocked=\"False\" equipped=\"True\" />\n  </Vehicles>");
+  const std::string dupVehicle =
+      Replace(good, "  </Vehicles>",
+              "    <Vehicle id=\"2\" unlocked=\"False\" equipped=\"True\" />\n  </Vehicles>");
   const Case cases[] = {
       {"not XML", "this is { not xml", 0, 0.0f, false},
       {"empty", "", 0, 0.0f, false},
       {"torn in half", good.substr(0, good.size() / 2), 0, 0.0f, false},
-      {"other root", Replace(Replace(good, "<root>", "<save>"), "</root>", "</save>"), 0, 0.0f, false},
+      {"other root", Replace(Replace(good, "<root>", "<save>"), "</root>", "</save>"), 0, 0.0f,
+       false},
       {"missing attribute", Replace(good, " bestTime=\"41.5\"", ""), 1234, 0.0f, true},
-      {"value that does not parse", Replace(good, "<Coins value=\"1234\" />", "<Coins value=\"12x4\" />"), 0, 41.5f, true},
-      {"bad boolean", Replace(good, "<Vehicle id=\"2\" unlocked=\"True\"", "<Vehicle id=\"2\" unlocked=\"yes\""), 1234, 41.5f, false},
-      {"id outside the list", Replace(good, "<Vehicle id=\"3\"", "<Vehicle id=\"9\""), 1234, 41.5f, true},
-      {"id zero", Replace(good, "<Level id=\"1\" completed=\"False\"", "<Level id=\"0\" completed=\"False\""), 1234, 41.5f, true},
-      {"duplicate id", dupVehicle, 1234, 41.5f, true},
-      {"current bike outside the list", Replace(good, "<CurrentVehicle value=\"0\" />", "<CurrentVehicle value=\"3\" />"),
+      {"value that does not parse",
+       Replace(good, "<Coins value=\"1234\" />", "<Coins value=\"12x4\" />"), 0, 41.5f, true},
+      {"bad boolean",
+       Replace(good, "<Vehicle id=\"2\" unlocked=\"True\"", "<Vehicle id=\"2\" unlocked=\"yes\""),
+       1234, 41.5f, false},
+      {"id outside the list", Replace(good, "<Vehicle id=\"3\"", "<Vehicle id=\"9\""), 1234, 41.5f,
+       true},
+      {"id zero",
+       Replace(good, "<Level id=\"1\" completed=\"False\"", "<Level id=\"0\" completed=\"False\""),
        1234, 41.5f, true},
+      {"duplicate id", dupVehicle, 1234, 41.5f, true},
+      {"current bike outside the list",
+       Replace(good, "<CurrentVehicle value=\"0\" />", "<CurrentVehicle value=\"3\" />"), 1234,
+       41.5f, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -291,8 +312,10 @@ TEST_F(EconomyTest, DamagedFilesStillStart) {
 TEST_F(EconomyTest, FilesMoveBetweenLocales) {
   // Written where the decimal separator is a comma: loads without damage.
   WriteSave(Replace(kFirstRunText,
-                    "<Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" bailOutDistance=\"0\"",
-                    "<Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"41,5\" bailOutDistance=\"2,25\""));
+                    "<Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" "
+                    "bestTime=\"0\" bailOutDistance=\"0\"",
+                    "<Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" "
+                    "bestTime=\"41,5\" bailOutDistance=\"2,25\""));
   Culture::setCurrent(Culture::deDE());
   {
     Engine inner;

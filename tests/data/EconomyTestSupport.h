@@ -31,14 +31,17 @@ inline tf::EconomyManager& MakeManager(tf::GameEconomy e = SmallEconomy()) {
   return tf::GameObject::Create("EconomyManager").AddComponent<tf::EconomyManager>(std::move(e));
 }
 
-inline std::string SavePath() { return tf::Paths::join(tf::Paths::documentsPath(), "GameSave01.dat"); }
+inline std::string SavePath() {
+  return tf::Paths::join(tf::Paths::documentsPath(), "GameSave01.dat");
+}
 inline std::string ReadSave() { return tf::DurableFile::read(SavePath()).value_or("<missing>"); }
 inline void WriteSave(const std::string& text) { tf::DurableFile::replace(SavePath(), text); }
 
 inline std::vector<std::string> DamagedFiles() {
   std::vector<std::string> out;
   for (auto& e : std::filesystem::directory_iterator(tf::Paths::documentsPath())) {
-    if (e.path().filename().string().rfind("GameSave01.dat.damaged-", 0) == 0) out.push_back(e.path().string());
+    if (e.path().filename().string().rfind("GameSave01.dat.damaged-", 0) == 0)
+      out.push_back(e.path().string());
   }
   return out;
 }
@@ -73,16 +76,23 @@ inline const char* kFirstRunText =
     "    <Vehicle id=\"3\" unlocked=\"False\" equipped=\"False\" />\n"
     "  </Vehicles>\n"
     "  <Levels>\n"
-    "    <Level id=\"1\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" bailOutDistance=\"0\" />\n"
-    "    <Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" bailOutDistance=\"0\" />\n"
-    "    <Level id=\"3\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" bailOutDistance=\"0\" />\n"
+    "    <Level id=\"1\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" "
+    "bailOutDistance=\"0\" />\n"
+    "    <Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" "
+    "bailOutDistance=\"0\" />\n"
+    "    <Level id=\"3\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" "
+    "bailOutDistance=\"0\" />\n"
     "  </Levels>\n"
     "  <LevelsChallange>\n"
-    "    <Level id=\"1\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" bailOutDistance=\"0\" />\n"
+    "    <Level id=\"1\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" "
+    "bailOutDistance=\"0\" />\n"
     "  </LevelsChallange>\n"
     "  <LevelsMultiplayer>\n"
-    "    <Level id=\"1\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" bailOutDistance=\"0\" />\n"
-    "    <Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" bailOutDistance=\"0\" />\n"
-    "    <Level id=\"3\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" bailOutDistance=\"0\" />\n"
+    "    <Level id=\"1\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" "
+    "bailOutDistance=\"0\" />\n"
+    "    <Level id=\"2\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" "
+    "bailOutDistance=\"0\" />\n"
+    "    <Level id=\"3\" completed=\"False\" highScore=\"0\" mostStars=\"0\" bestTime=\"0\" "
+    "bailOutDistance=\"0\" />\n"
     "  </LevelsMultiplayer>\n"
     "</root>\n";

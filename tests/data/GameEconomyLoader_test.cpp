@@ -1,10 +1,11 @@
+#include "data/GameEconomyLoader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
 #include <string>
 
-#include "data/GameEconomyLoader.h"
 #include "platform/storage/DurableFile.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/TempHome.h"
@@ -28,8 +29,9 @@ TEST(GameEconomyAsset, ShippedContentIsComplete) {
       EXPECT_GE(a.value, 0.0f);
       EXPECT_LE(a.value, 1.0f);
     }
-    for (float h : {v.speed, v.groundedWeightFactor, v.groundedWeightFactorFrontWheel, v.inAirRotationSpeed,
-                    v.wheelieStrength, v.hopVerticalMultiplier, v.hopHorizontalMultiplier}) {
+    for (float h :
+         {v.speed, v.groundedWeightFactor, v.groundedWeightFactorFrontWheel, v.inAirRotationSpeed,
+          v.wheelieStrength, v.hopVerticalMultiplier, v.hopHorizontalMultiplier}) {
       EXPECT_GT(h, 0.0f);
     }
     EXPECT_FALSE(v.colors.empty());
@@ -83,13 +85,18 @@ TEST(GameEconomyAsset, MalformedFilesNameFileEntryAndField) {
   const std::string rest =
       R"("characters":[{"Character_Name":"A"}],"daily_Rewards":[{}],"coinsPacks":[{"Coins":1,"Price_Diamonds":2}],
          "level_details":[{}],"level_detailsChallange":[{}],"level_detailsMultiplayer":[]})";
-  struct Case { std::string json; std::vector<std::string> mentions; };
+  struct Case {
+    std::string json;
+    std::vector<std::string> mentions;
+  };
   const Case cases[] = {
-      {"{\"vehicles\":[{\"Coins_To_Buy\":\"lots\"}]," + rest, {"vehicles[0]", "Coins_To_Buy", "integer"}},
+      {"{\"vehicles\":[{\"Coins_To_Buy\":\"lots\"}]," + rest,
+       {"vehicles[0]", "Coins_To_Buy", "integer"}},
       {"{\"vehicles\":[{}, {\"speed\":true}]," + rest, {"vehicles[1]", "speed"}},
       {"{\"vehicles\":[{\"attributes\":[{\"name\":\"Speed\",\"value\":1.5}]}]," + rest,
        {"vehicles[0].attributes[0]", "value", "between 0 and 1"}},
-      {"{\"vehicles\":[{\"attributes\":[{\"value\":0.5}]}]," + rest, {"vehicles[0].attributes[0]", "name", "missing"}},
+      {"{\"vehicles\":[{\"attributes\":[{\"value\":0.5}]}]," + rest,
+       {"vehicles[0].attributes[0]", "name", "missing"}},
       {"{\"vehicles\":[{\"colors\":{\"frame\":\"red\"}}]," + rest, {"vehicles[0]", "colors.frame"}},
       {"{\"vehicles\":[{\"sped\":60}]," + rest, {"vehicles[0]", "sped", "unknown"}},
       {"{\"vehicles\":[]," + rest, {"vehicles", "at least 1"}},
@@ -97,7 +104,8 @@ TEST(GameEconomyAsset, MalformedFilesNameFileEntryAndField) {
       {"{\"vehicles\":[{}]," + rest.substr(0, rest.find("\"level_details\"")) +
            R"("level_details":[{},{},{"isTutorial":1}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
        {"level_details[2]", "isTutorial"}},
-      {"{\"vehicles\":[{\"Gems_To_Buy\":99999999999}]," + rest, {"vehicles[0]", "Gems_To_Buy", "range"}},
+      {"{\"vehicles\":[{\"Gems_To_Buy\":99999999999}]," + rest,
+       {"vehicles[0]", "Gems_To_Buy", "range"}},
       {"{\"vehicles\":[{}],\n\"characters\": [ {\"Character_Name\": }", {":2:", "not valid JSON"}},
       {"[1,2]", {"top level"}},
   };
@@ -105,7 +113,8 @@ TEST(GameEconomyAsset, MalformedFilesNameFileEntryAndField) {
     const GameEconomyLoadResult r = ParseGameEconomy(c.json, "content/economy.json");
     EXPECT_FALSE(r) << c.json;
     EXPECT_NE(r.error.find("content/economy.json"), std::string::npos) << r.error;
-    for (const std::string& m : c.mentions) EXPECT_NE(r.error.find(m), std::string::npos) << r.error << " / " << m;
+    for (const std::string& m : c.mentions)
+      EXPECT_NE(r.error.find(m), std::string::npos) << r.error << " / " << m;
   }
 }
 

@@ -1,6 +1,7 @@
+#include "data/PreferenceKeys.h"
+
 #include <gtest/gtest.h>
 
-#include "data/PreferenceKeys.h"
 #include "platform/storage/Culture.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/TempHome.h"
@@ -10,18 +11,30 @@ using K = PreferenceKeys;
 
 TEST(PreferenceKeys, MissingKeysReadAsTheirDefaults) {
   TempHome home;
-  struct Case { const char* key; int value; };
-  const Case ints[] = {{K::CurrentLevel, 1},  {K::LevelsUnlocked, 1}, {K::ChallangeUnlocked, 1},
-                       {K::MultiplayerUnlocked, 1}, {K::YAxisInvertMultiplier, 1}, {K::BuyFirstBike, 0},
-                       {K::ShowRateus, 0},    {K::M_Day, 1},          {K::kachifir, 0},
-                       {K::FirstDailyReward, 0}, {K::showConsent, 0}, {K::setConsent, 0},
+  struct Case {
+    const char* key;
+    int value;
+  };
+  const Case ints[] = {{K::CurrentLevel, 1},
+                       {K::LevelsUnlocked, 1},
+                       {K::ChallangeUnlocked, 1},
+                       {K::MultiplayerUnlocked, 1},
+                       {K::YAxisInvertMultiplier, 1},
+                       {K::BuyFirstBike, 0},
+                       {K::ShowRateus, 0},
+                       {K::M_Day, 1},
+                       {K::kachifir, 0},
+                       {K::FirstDailyReward, 0},
+                       {K::showConsent, 0},
+                       {K::setConsent, 0},
                        {K::Screenshot, 1}};
   for (const Case& c : ints) EXPECT_EQ(K::getInt(c.key), c.value) << c.key;
   const int graphics = K::getInt(K::Graphics);
   EXPECT_TRUE(graphics == 0 || graphics == 1);
   EXPECT_EQ(K::getString(K::Music), "True");
   EXPECT_EQ(K::getString(K::M_time), "6/12/2019 6:32:00 PM");
-  EXPECT_EQ(K::getDateTime(K::DoubleAllCoinsTime), DateTime::fromPartsOrZero(2019, 6, 12, 18, 32, 0));
+  EXPECT_EQ(K::getDateTime(K::DoubleAllCoinsTime),
+            DateTime::fromPartsOrZero(2019, 6, 12, 18, 32, 0));
 
   K::setInt(K::LevelsUnlocked, 31);
   K::setString(K::Music, "False");

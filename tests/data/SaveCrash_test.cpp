@@ -29,10 +29,18 @@ void RunWriter(int round, int readyFd) {
   for (int i = 1; i <= kUpdates; ++i) {
     const int stamp = round * 1000 + i;
     switch (i % 4) {
-      case 0: eco.userstats.User_Coins(stamp); break;
-      case 1: eco.level_details[i % 3].Best_time(static_cast<float>(stamp) * 0.5f); break;
-      case 2: eco.vehicles[i % 3].Unlocked(i % 8 < 4); break;
-      default: eco.level_detailsMultiplayer[i % 3].Highscore(stamp); break;
+      case 0:
+        eco.userstats.User_Coins(stamp);
+        break;
+      case 1:
+        eco.level_details[i % 3].Best_time(static_cast<float>(stamp) * 0.5f);
+        break;
+      case 2:
+        eco.vehicles[i % 3].Unlocked(i % 8 < 4);
+        break;
+      default:
+        eco.level_detailsMultiplayer[i % 3].Highscore(stamp);
+        break;
     }
   }
 }

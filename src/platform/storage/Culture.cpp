@@ -11,8 +11,12 @@ namespace {
 Culture gCurrent = Culture::enUS();
 
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() &&
+         (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -30,7 +34,9 @@ bool iequals(std::string_view a, std::string_view b) {
 // Reads an unsigned decimal field of 1..maxDigits digits at s[pos].
 bool readNumber(std::string_view s, std::size_t& pos, int maxDigits, int& out) {
   std::size_t start = pos;
-  while (pos < s.size() && pos - start < static_cast<std::size_t>(maxDigits) && s[pos] >= '0' && s[pos] <= '9') ++pos;
+  while (pos < s.size() && pos - start < static_cast<std::size_t>(maxDigits) && s[pos] >= '0' &&
+         s[pos] <= '9')
+    ++pos;
   if (pos == start) return false;
   std::from_chars(s.data() + start, s.data() + pos, out);
   return true;
@@ -192,15 +198,22 @@ std::string Culture::formatDateTime(const DateTime& t) const {
   const std::string sep(1, dateSeparator);
   std::string date;
   switch (dateOrder) {
-    case DateOrder::MonthDayYear: date = num(p.month) + sep + num(p.day) + sep + year; break;
-    case DateOrder::DayMonthYear: date = num(p.day) + sep + num(p.month) + sep + year; break;
-    case DateOrder::YearMonthDay: date = year + sep + num(p.month) + sep + num(p.day); break;
+    case DateOrder::MonthDayYear:
+      date = num(p.month) + sep + num(p.day) + sep + year;
+      break;
+    case DateOrder::DayMonthYear:
+      date = num(p.day) + sep + num(p.month) + sep + year;
+      break;
+    case DateOrder::YearMonthDay:
+      date = year + sep + num(p.month) + sep + num(p.day);
+      break;
   }
   std::string time;
   if (twelveHourClock) {
     int h = p.hour % 12;
     if (h == 0) h = 12;
-    time = std::to_string(h) + ":" + two(p.minute) + ":" + two(p.second) + (p.hour < 12 ? " AM" : " PM");
+    time = std::to_string(h) + ":" + two(p.minute) + ":" + two(p.second) +
+           (p.hour < 12 ? " AM" : " PM");
   } else {
     time = two(p.hour) + ":" + two(p.minute) + ":" + two(p.second);
   }
@@ -220,14 +233,27 @@ std::optional<DateTime> Culture::parseOwnDateTime(std::string_view s) const {
   }
   DateTime::Parts p;
   switch (dateOrder) {
-    case DateOrder::MonthDayYear: p.month = a; p.day = b; p.year = c; break;
-    case DateOrder::DayMonthYear: p.day = a; p.month = b; p.year = c; break;
-    case DateOrder::YearMonthDay: p.year = a; p.month = b; p.day = c; break;
+    case DateOrder::MonthDayYear:
+      p.month = a;
+      p.day = b;
+      p.year = c;
+      break;
+    case DateOrder::DayMonthYear:
+      p.day = a;
+      p.month = b;
+      p.year = c;
+      break;
+    case DateOrder::YearMonthDay:
+      p.year = a;
+      p.month = b;
+      p.day = c;
+      break;
   }
   if (pos < s.size()) {
     if (!expect(s, pos, ' ')) return std::nullopt;
     while (pos < s.size() && s[pos] == ' ') ++pos;
-    if (!readNumber(s, pos, 2, p.hour) || !expect(s, pos, ':') || !readNumber(s, pos, 2, p.minute)) {
+    if (!readNumber(s, pos, 2, p.hour) || !expect(s, pos, ':') ||
+        !readNumber(s, pos, 2, p.minute)) {
       return std::nullopt;
     }
     if (expect(s, pos, ':') && !readNumber(s, pos, 2, p.second)) return std::nullopt;

@@ -18,7 +18,7 @@ class Culture {
   std::string name;
   DateOrder dateOrder = DateOrder::MonthDayYear;
   char dateSeparator = '/';
-  bool padDate = false;        // "06/12/2019" rather than "6/12/2019"
+  bool padDate = false;         // "06/12/2019" rather than "6/12/2019"
   bool twelveHourClock = true;  // "6:32:00 PM"
 
   static Culture enUS();

@@ -51,8 +51,9 @@ std::optional<DateTime> DateTime::fromParts(const Parts& p) {
       p.microsecond >= kMicrosPerSecond) {
     return std::nullopt;
   }
-  const std::int64_t days = daysFromCivil(p.year, static_cast<unsigned>(p.month),
-                                          static_cast<unsigned>(p.day)) - kEpochDay;
+  const std::int64_t days =
+      daysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) -
+      kEpochDay;
   const std::int64_t secs = p.hour * 3600 + p.minute * 60 + p.second;
   return DateTime{days * kMicrosPerDay + secs * kMicrosPerSecond + p.microsecond};
 }
@@ -81,12 +82,18 @@ DateTime::Parts DateTime::parts() const {
 DateTime DateTime::now() {
   if (gFixedNow) return *gFixedNow;
   const auto sys = std::chrono::system_clock::now();
-  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(sys.time_since_epoch()).count();
+  const auto us =
+      std::chrono::duration_cast<std::chrono::microseconds>(sys.time_since_epoch()).count();
   std::time_t secs = static_cast<std::time_t>(us / kMicrosPerSecond);
   std::tm local{};
   localtime_r(&secs, &local);
-  Parts p{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-          std::min(local.tm_sec, 59), static_cast<int>(us % kMicrosPerSecond)};
+  Parts p{local.tm_year + 1900,
+          local.tm_mon + 1,
+          local.tm_mday,
+          local.tm_hour,
+          local.tm_min,
+          std::min(local.tm_sec, 59),
+          static_cast<int>(us % kMicrosPerSecond)};
   return fromParts(p).value_or(DateTime{});
 }
 

@@ -37,8 +37,8 @@ std::string DurableFile::tempPrefix(const std::string& path) { return path + ".t
 
 bool DurableFile::replace(const std::string& path, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
-  const std::string tmp = tempPrefix(path) + std::to_string(::getpid()) + "-" +
-                          std::to_string(counter.fetch_add(1));
+  const std::string tmp =
+      tempPrefix(path) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     Log::warn("cannot write ", tmp, ": ", std::strerror(errno));

@@ -35,7 +35,8 @@ std::string platformPrefPath() {
       SDL_free(p);
     } else {
       // No writable home folder: fall back beside the working directory.
-      gPlatformPref = stripSlash((std::filesystem::current_path() / ".trailflip" / "trailflip").string());
+      gPlatformPref =
+          stripSlash((std::filesystem::current_path() / ".trailflip" / "trailflip").string());
       Log::warnOnce("paths:pref", "no per-user data folder; using " + gPlatformPref);
     }
   }
@@ -66,8 +67,10 @@ std::string Paths::documentsPath() { return ensure(parentOf(persistentDataPath()
 
 std::string Paths::temporaryCachePath() {
   if (!gHome.empty()) return ensure(gHome + "/cache");
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return ensure(std::string(x) + "/trailflip");
-  if (const char* h = std::getenv("HOME"); h && *h) return ensure(std::string(h) + "/.cache/trailflip");
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
+    return ensure(std::string(x) + "/trailflip");
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return ensure(std::string(h) + "/.cache/trailflip");
   return ensure(persistentDataPath() + "/cache");
 }
 

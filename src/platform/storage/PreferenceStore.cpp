@@ -80,7 +80,8 @@ sqlite3_stmt* PreferenceStore::prepare(sqlite3_stmt*& slot, const char* sql) {
 PreferenceStore& PreferenceStore::shared() {
   if (!gShared || gSharedGeneration != Paths::generation()) {
     gShared.reset();
-    gShared = std::make_unique<PreferenceStore>(Paths::join(Paths::persistentDataPath(), "prefs.sqlite3"));
+    gShared = std::make_unique<PreferenceStore>(
+        Paths::join(Paths::persistentDataPath(), "prefs.sqlite3"));
     gSharedGeneration = Paths::generation();
   }
   return *gShared;

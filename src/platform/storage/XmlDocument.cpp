@@ -1,7 +1,6 @@
 #include "platform/storage/XmlDocument.h"
 
 #include <pugixml.hpp>
-
 #include <sstream>
 
 #include "platform/storage/DurableFile.h"
@@ -28,7 +27,9 @@ pugi::xml_node nextElement(pugi::xml_node n) {
 
 }  // namespace
 
-std::string_view XmlElement::name() const { return node_ ? node(node_).name() : std::string_view(); }
+std::string_view XmlElement::name() const {
+  return node_ ? node(node_).name() : std::string_view();
+}
 
 std::optional<std::string_view> XmlElement::attribute(std::string_view name) const {
   if (!node_) return std::nullopt;
@@ -93,14 +94,15 @@ XmlDocument XmlDocument::withRoot(std::string_view rootName) {
 
 std::optional<XmlDocument> XmlDocument::parse(std::string_view text, std::string* error) {
   XmlDocument d;
-  pugi::xml_parse_result r =
-      d.doc_->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
+  pugi::xml_parse_result r = d.doc_->load_buffer(
+      text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
   if (!r) {
     if (error) *error = std::string(r.description()) + " at byte " + std::to_string(r.offset);
     return std::nullopt;
   }
   int roots = 0;
-  for (pugi::xml_node n = d.doc_->first_child(); n; n = n.next_sibling()) roots += n.type() == pugi::node_element;
+  for (pugi::xml_node n = d.doc_->first_child(); n; n = n.next_sibling())
+    roots += n.type() == pugi::node_element;
   if (roots != 1) {
     if (error) *error = roots == 0 ? "no root element" : "more than one root element";
     return std::nullopt;
@@ -124,16 +126,17 @@ XmlElement XmlDocument::root() const {
 
 XmlElement XmlDocument::findFirst(std::string_view name) const {
   if (!doc_) return {};
-  pugi::xml_node found = doc_->find_node([name](pugi::xml_node n) {
-    return n.type() == pugi::node_element && name == n.name();
-  });
+  pugi::xml_node found = doc_->find_node(
+      [name](pugi::xml_node n) { return n.type() == pugi::node_element && name == n.name(); });
   return XmlElement(found.internal_object());
 }
 
 namespace {
 struct StringWriter : pugi::xml_writer {
   std::string out;
-  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+  void write(const void* data, size_t size) override {
+    out.append(static_cast<const char*>(data), size);
+  }
 };
 }  // namespace
 
@@ -148,6 +151,8 @@ std::string XmlDocument::toString() const {
   return w.out;
 }
 
-bool XmlDocument::saveFile(const std::string& path) const { return DurableFile::replace(path, toString()); }
+bool XmlDocument::saveFile(const std::string& path) const {
+  return DurableFile::replace(path, toString());
+}
 
 }  // namespace tf

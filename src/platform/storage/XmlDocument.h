@@ -49,7 +49,8 @@ class XmlDocument {
   /// Nullopt (with the reason in *error) when the text is not well-formed XML; a partial tree
   /// is never returned.
   static std::optional<XmlDocument> parse(std::string_view text, std::string* error = nullptr);
-  static std::optional<XmlDocument> parseFile(const std::string& path, std::string* error = nullptr);
+  static std::optional<XmlDocument> parseFile(const std::string& path,
+                                              std::string* error = nullptr);
 
   XmlElement root() const;
   /// First element in document order with this exact name.

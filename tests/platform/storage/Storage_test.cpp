@@ -7,8 +7,8 @@
 #include "platform/storage/DurableFile.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/storage/XmlDocument.h"
 #include "platform/storage/TempHome.h"
+#include "platform/storage/XmlDocument.h"
 
 using namespace tf;
 namespace fs = std::filesystem;
@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 TEST(Paths, HomePutsEveryFolderUnderIt) {
   TempHome home;
   const std::string root = fs::canonical(home.dir).string();
-  for (const std::string& p : {Paths::persistentDataPath(), Paths::documentsPath(), Paths::temporaryCachePath(),
-                               Paths::screenshotsPath()}) {
+  for (const std::string& p : {Paths::persistentDataPath(), Paths::documentsPath(),
+                               Paths::temporaryCachePath(), Paths::screenshotsPath()}) {
     EXPECT_EQ(p.rfind(root + "/", 0), 0u) << p;
     EXPECT_TRUE(fs::is_directory(p)) << p;
   }
@@ -106,7 +106,8 @@ TEST(PreferenceStore, FollowsTheHomeFolder) {
 
 TEST(XmlDocument, ReadsFindsChangesAndWrites) {
   auto doc = XmlDocument::parse(
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n\n  <LevelsChallange><Level id=\"1\"/></LevelsChallange>"
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n\n  <LevelsChallange><Level "
+      "id=\"1\"/></LevelsChallange>"
       "<Levels>  <Level id=\"1\" a=\"x\"/><Level id=\"2\"/></Levels></root>");
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->root().name(), "root");
@@ -153,7 +154,10 @@ TEST(DurableFile, ReplaceLeavesOnlyTheTarget) {
   EXPECT_EQ(files, 1);
   // A temporary left by a killed writer is swept; other files are not.
   DurableFile::replace(home.dir + "/other", "x");
-  { std::FILE* f = std::fopen((DurableFile::tempPrefix(path) + "123-0").c_str(), "w"); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen((DurableFile::tempPrefix(path) + "123-0").c_str(), "w");
+    std::fclose(f);
+  }
   DurableFile::removeStaleTemps(path);
   EXPECT_TRUE(DurableFile::exists(home.dir + "/other"));
   EXPECT_FALSE(DurableFile::exists(DurableFile::tempPrefix(path) + "123-0"));

@@ -142,6 +142,8 @@ void GameManager::Start() {
       break;
     case LevelType::Multiplayer:
       reports::LevelStart(2, currentLevel, currentCharacter + 1, currentVehicle + 1);
+      // This set has no briefing of its own: its countdown begins as in the career set.
+      BeginStartRace(2);
       break;
   }
   trackDistance = measureTrackDistance();

@@ -7,6 +7,7 @@
 #include "hud/UIController.h"
 #include "level/GameManager.h"
 #include "level/TutorialActive.h"
+#include "menu/MainMenuController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/GameObject.h"
@@ -16,6 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -154,6 +156,13 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   if (content.content) {
     gm.Level1Triggers = lessonGroup("Level1Triggers", content.content->level1Lessons);
     gm.Level2Triggers = lessonGroup("Level2Triggers", content.content->level2Lessons);
+    // The lessons of career levels 1 and 2 are live from the start (the interface may also
+    // switch them on; the triggers themselves check the tutorial flag).
+    if (buildIndex == 1 && MainMenuController::modeType == 0) {
+      const int level = PreferenceStore::shared().getInt("CurrentLevel", 1);
+      if (level == 1) gm.Level1Triggers->SetActive(true);
+      if (level == 2) gm.Level2Triggers->SetActive(true);
+    }
   }
   buildWeather(gm, cam);
 

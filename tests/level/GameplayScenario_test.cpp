@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/EconomyManager.h"
+#include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
 #include "level/GameplayScene.h"
@@ -97,4 +98,30 @@ TEST_F(GameplayScenario, ThrottleRideReachesTheFinishAndCompletes) {
   run(4.2);
   EXPECT_TRUE(gm().ended) << "the bike reports the finish and the level completes";
   EXPECT_GE(gm().rewardedStars, 1);
+}
+
+TEST_F(GameplayScenario, FirstTutorialLessonFiresOnTheTrack) {
+  Load(0, 1);
+  ASSERT_TRUE(gm().Level1Triggers);
+  EXPECT_TRUE(gm().Level1Triggers->activeSelf());
+  EXPECT_FALSE(gm().Level2Triggers->activeSelf());
+  Transform* brake = gm().Level1Triggers->transform().Find("Lesson brake");
+  ASSERT_NE(brake, nullptr);
+  run(2.6);
+  CrossPlatformInput::SetButtonDown("Accelerate");
+  for (int i = 0; i < 120 && brake->gameObject().activeSelf(); ++i) run(0.25);
+  CrossPlatformInput::SetButtonUp("Accelerate");
+  EXPECT_FALSE(brake->gameObject().activeSelf()) << "the bike rode through the brake lesson";
+  EXPECT_TRUE(UIController::instance->brakeTutorial && UIController::instance->brakeTutorial->activeSelf());
+  EXPECT_FLOAT_EQ(gm().gameplayTimer, 0.0f) << "tutorials are not timed";
+}
+
+TEST_F(GameplayScenario, ChallengeLevelGetsItsTimeLimitAndWeather) {
+  Load(1, 4);
+  run(0.05);
+  EXPECT_EQ(gm().levelModes, GameManager::LevelType::Challange);
+  EXPECT_FLOAT_EQ(gm().Reverse_Time, gm().trackDistance / 5.0f * 15.0f * 0.5f);
+  for (const auto& r : gm().rainParticles) EXPECT_EQ(r->activeSelf(), gm().useRain);
+  EXPECT_EQ(gm().IsCoroutineRunning("Thunder"), gm().useRain);
+  EXPECT_EQ(gm().trackGenerator->trackRoot()->name, "Track - 4");
 }

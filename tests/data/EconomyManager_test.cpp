@@ -64,6 +64,16 @@ TEST_F(EconomyTest, FirstRunWritesTheFirstRunFileAndOpensFirstLevels) {
   m.Game_Eco.vehicles[2].Unlocked(true);
   EXPECT_NE(ReadSave().find("<Vehicle id=\"3\" unlocked=\"True\" equipped=\"False\" />"),
             std::string::npos);
+
+  // The single write ends where the long way ends: the asset's values written, every first-run
+  // value written through, the whole file written again, then read.
+  std::filesystem::remove(SavePath());
+  m.Game_Eco = SmallEconomy();
+  m.Save();
+  m.LoadDataFirstTime();
+  m.Save();
+  m.Load();
+  EXPECT_EQ(ReadSave(), kFirstRunText);
 }
 
 TEST_F(EconomyTest, ReturningPlayerFilesLoad) {

@@ -264,7 +264,7 @@ void addBrass(std::vector<float>& s, float start, float dur, float hz, float gai
   for (std::size_t i = 0; i < len; ++i) {
     const float t = static_cast<float>(i) / kRate;
     const float env = t < 0.03f ? t / 0.03f : (t < dur ? 1.0f - 0.25f * (t - 0.03f) / dur : 0.75f * expDecay(t - dur, 0.06f));
-    f.set(600.0f + 3000.0f * env, 1.2f);
+    if ((i & 15) == 0) f.set(600.0f + 3000.0f * env, 1.2f);
     const float vib = 1.0f + 0.004f * sine()(t * 5.5f);
     s[from + i] += gain * env * f.lowPass(0.5f * a.saw(hz * vib) + 0.5f * b.saw(hz * 1.003f * vib));
   }
@@ -292,9 +292,11 @@ void addClap(std::vector<float>& s, std::size_t at, Noise& n, float gain, float 
   Svf f;
   f.set(hz, 2.0f);
   const std::size_t len = std::min(s.size() - std::min(s.size(), at), samplesFor(0.06f));
+  const float k = fastExp(-1.0f / (0.012f * kRate));
+  float env = gain;
   for (std::size_t i = 0; i < len; ++i) {
-    const float t = static_cast<float>(i) / kRate;
-    s[at + i] += gain * f.bandPass(n.white()) * expDecay(t, 0.012f);
+    s[at + i] += env * f.bandPass(n.white());
+    env *= k;
   }
 }
 
@@ -352,7 +354,7 @@ std::vector<float> crash(Noise& n) {
   rattle.set(2500.0f, 1.5f);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const float t = static_cast<float>(i) / kRate;
-    lp.set(6000.0f * expDecay(t, 0.12f) + 200.0f);
+    if ((i & 31) == 0) lp.set(6000.0f * expDecay(t, 0.12f) + 200.0f);
     const float body = thump.sin(70.0f * (1.0f + expDecay(t, 0.03f))) * expDecay(t, 0.12f);
     const float noise = lp(n.white()) * expDecay(t, 0.18f);
     const float metal = (m1.sin(430.0f) + 0.7f * m2.sin(1135.0f) + 0.5f * m3.sin(2210.0f)) * expDecay(t, 0.22f) * 0.35f;
@@ -491,11 +493,11 @@ std::vector<float> rolling(Noise& n, int surface) {
 std::vector<float> explosion(Noise& n) {
   std::vector<float> s(samplesFor(2.8f));
   LowPass lp, lp2;
+  lp2.set(300.0f);
   Osc sub;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const float t = static_cast<float>(i) / kRate;
-    lp.set(5000.0f * expDecay(t, 0.15f) + 120.0f);
-    lp2.set(300.0f);
+    if ((i & 31) == 0) lp.set(5000.0f * expDecay(t, 0.15f) + 120.0f);
     const float blast = lp(n.white()) * expDecay(t, 0.5f);
     const float rumble = lp2(n.white()) * 3.0f * expDecay(t, 0.9f);
     const float boom = sub.sin(48.0f * (1.0f + 1.5f * expDecay(t, 0.05f))) * expDecay(t, 0.35f);
@@ -511,7 +513,12 @@ std::vector<float> explosion(Noise& n) {
 
 struct Track {
   std::vector<float> buf;
-  void add(std::size_t at, std::size_t i, float v) { buf[(at + i) % buf.size()] += v; }
+  // Notes are shorter than the loop, so an index wraps at most once (no division per sample).
+  void add(std::size_t at, std::size_t i, float v) {
+    std::size_t k = at + i;
+    if (k >= buf.size()) k -= buf.size();
+    if (k < buf.size()) buf[k] += v;
+  }
 };
 
 void padChord(Track& tr, float start, float dur, const std::vector<float>& notes, float gain) {
@@ -532,7 +539,7 @@ void padChord(Track& tr, float start, float dur, const std::vector<float>& notes
 
 void pluckNote(Track& tr, float start, float note, float gain, float tau, bool square) {
   const std::size_t at = samplesFor(start);
-  const std::size_t len = samplesFor(tau * 5.0f);
+  const std::size_t len = samplesFor(tau * 4.0f);
   Osc o, o2;
   LowPass lp;
   lp.set(2500.0f);

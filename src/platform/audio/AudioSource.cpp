@@ -5,6 +5,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 
 namespace tf {
 
@@ -12,6 +13,7 @@ namespace {
 
 float gMasterVolume = 1.0f;
 bool gPaused = false;
+Vec3 gListener{0.0f};
 
 std::int64_t nowMicros() { return Engine::exists() ? Engine::current().clock().realMicros : 0; }
 
@@ -25,6 +27,9 @@ void AudioListener::setPause(bool paused) {
   gPaused = paused;
   AudioDevice::instance().pause(paused);
 }
+
+Vec3 AudioListener::position() { return gListener; }
+void AudioListener::setPosition(const Vec3& p) { gListener = p; }
 
 AudioSource::AudioSource() = default;
 
@@ -63,7 +68,7 @@ void AudioSource::startVoice(const AudioClip* c, std::shared_ptr<const AudioClip
   v.loop = lp;
   v.main = main;
   v.startMicros = nowMicros();
-  const float vol = mute ? 0.0f : volume * scale * AudioListener::volume();
+  const float vol = mute ? 0.0f : volume * scale * AudioListener::volume() * distanceGain();
   v.deviceVoice = AudioDevice::instance().play(*c, vol, lp);
   voices_.push_back(std::move(v));
 }
@@ -127,10 +132,25 @@ void AudioSource::refresh() {
     stopVoice(v);
     return true;
   });
-  const float master = AudioListener::volume();
+  const float master = AudioListener::volume() * distanceGain();
   for (const Voice& v : voices_) {
     AudioDevice::instance().setVolume(v.deviceVoice, mute ? 0.0f : volume * v.scale * master);
   }
+}
+
+float AudioSource::distanceGain() const {
+  const float blend = mathf::Clamp01(spatialBlend);
+  if (blend <= 0.0f) return 1.0f;
+  const float d = glm::length(transform().position() - gListener);
+  const float lo = std::max(minDistance, 1e-3f);
+  const float hi = std::max(maxDistance, lo + 1e-3f);
+  float g = 1.0f;
+  if (rolloffMode == AudioRolloffMode::Linear) {
+    g = 1.0f - mathf::InverseLerp(lo, hi, d);
+  } else if (d > lo) {
+    g = d >= hi ? 0.0f : lo / d;
+  }
+  return mathf::LerpUnclamped(1.0f, g, blend);
 }
 
 void AudioSystem::add(AudioSource& s) {

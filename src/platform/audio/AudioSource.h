@@ -6,10 +6,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 
 namespace tf {
 
 class AudioClip;
+
+enum class AudioRolloffMode { Logarithmic, Linear };
 
 /// Plays clips from an object: one main clip (Play/Stop, loop) and any number of
 /// overlapping one-shots. Whether it is playing is tracked by time on the engine's real
@@ -25,6 +28,11 @@ class AudioSource final : public Component {
   bool loop = false;
   bool playOnAwake = false;
   bool mute = false;
+  /// 0: heard the same everywhere; 1: fades with distance from the listener.
+  float spatialBlend = 0.0f;
+  AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+  float minDistance = 1.0f;
+  float maxDistance = 500.0f;
 
   /// Keeps a shared clip alive for as long as this source refers to it.
   void setClip(std::shared_ptr<const AudioClip> c);
@@ -53,6 +61,8 @@ class AudioSource final : public Component {
   };
   /// Updates device volumes and retires finished voices (called by the audio system).
   void refresh();
+  /// Gain from distance to the listener (1 for a 2D source).
+  float distanceGain() const;
 
  private:
   void startVoice(const AudioClip* c, std::shared_ptr<const AudioClip> keep, float scale, bool loop, bool main);
@@ -70,6 +80,9 @@ class AudioListener {
   static void setVolume(float v);
   static bool pause();
   static void setPause(bool paused);
+  /// Where the ears are (the camera moves it); distances for 3D sources are measured here.
+  static Vec3 position();
+  static void setPosition(const Vec3& p);
 };
 
 /// Keeps the engine's sources in step with the device once per frame.

@@ -161,6 +161,30 @@ TEST_F(AudioSourceTest, PlayOnAwakeAndMasterVolume) {
   AudioListener::setVolume(1.0f);
 }
 
+TEST_F(AudioSourceTest, DistanceRolloff) {
+  AudioSource& s = make();
+  s.spatialBlend = 1.0f;
+  s.rolloffMode = AudioRolloffMode::Linear;
+  s.minDistance = 1.0f;
+  s.maxDistance = 11.0f;
+  struct Case {
+    float x, gain;
+  };
+  for (const Case& c : {Case{0.5f, 1.0f}, Case{6.0f, 0.5f}, Case{11.0f, 0.0f}, Case{50.0f, 0.0f}}) {
+    s.transform().setPosition({c.x, 0, 0});
+    EXPECT_NEAR(s.distanceGain(), c.gain, 1e-5f) << c.x;
+  }
+  s.rolloffMode = AudioRolloffMode::Logarithmic;
+  s.transform().setPosition({4, 0, 0});
+  EXPECT_NEAR(s.distanceGain(), 0.25f, 1e-5f);
+  s.spatialBlend = 0.0f;
+  EXPECT_EQ(s.distanceGain(), 1.0f);
+  AudioListener::setPosition({4, 0, 0});
+  s.spatialBlend = 1.0f;
+  EXPECT_EQ(s.distanceGain(), 1.0f);
+  AudioListener::setPosition({0, 0, 0});
+}
+
 TEST_F(AudioSourceTest, ASourceKeepsItsSharedClipAlive) {
   AudioSource& s = make();
   auto temp = std::make_shared<const AudioClip>("temp", std::vector<float>(4410, 0.1f));

@@ -43,7 +43,7 @@ class Light : public Component {
   float intensity = 1.0f;
   Shadows shadows = Shadows::None;
   /// Shadows are cast within this distance ahead of the camera.
-  float shadowDistance = 40.0f;
+  float shadowDistance = 25.0f;
   /// Darkness of shadowed surfaces (1 = the sun fully blocked).
   float shadowStrength = 0.85f;
 

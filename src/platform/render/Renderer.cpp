@@ -89,7 +89,7 @@ struct Renderer::Gl {
   bool failed = false;
   GLuint meshProgram = 0, skyProgram = 0, particleProgram = 0, shadowProgram = 0;
   GLuint shadowFbo = 0, shadowTexture = 0;
-  int shadowSize = 2048;
+  int shadowSize = 1024;
   GLuint instanceVbo = 0;
   std::size_t instanceCapacity = 0;
   GLuint emptyVao = 0;

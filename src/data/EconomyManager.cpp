@@ -331,7 +331,11 @@ std::string EconomyManager::SaveText() const {
 }
 
 bool EconomyManager::writeDocument(const std::string& path, const std::string& text) {
-  if (DurableFile::replace(path, text)) return true;
+  if (DurableFile::replace(path, text)) {
+    fileBehind_ = false;
+    return true;
+  }
+  fileBehind_ = true;
   Log::warnOnce("save-write:" + path,
                 "cannot write the save file " + path + "; changes last until the game ends");
   return false;
@@ -359,6 +363,10 @@ void EconomyManager::updateAttribute(std::string_view parentNodeTag, std::string
                                      const int* id, std::string_view attributeName,
                                      std::string_view attributeValue) {
   if (writesSuppressed()) return;
+  if (fileBehind_) {
+    Save();
+    return;
+  }
   const std::string path = PathForDocumentsFile(saveFileName);
   std::optional<std::string> text = DurableFile::read(path);
   std::optional<XmlDocument> doc;

@@ -79,6 +79,8 @@ class EconomyManager : public Behaviour {
                        std::string_view attributeName, std::string_view attributeValue);
 
   bool batching_ = false;
+  // A write failed: the file lacks changes the records hold, so the next write is a whole one.
+  bool fileBehind_ = false;
 };
 
 }  // namespace tf

@@ -232,6 +232,21 @@ TEST_F(EconomyTest, RemovedFileIsWrittenAgainOnTheNextUpdate) {
   EXPECT_NE(text.find("<Gems value=\"4\" />"), std::string::npos);
 }
 
+TEST_F(EconomyTest, ChangesFromAFailedWriteReachTheNextOne) {
+  Engine engine;
+  EconomyManager& m = MakeManager();
+  std::filesystem::remove(SavePath());
+  std::filesystem::create_directory(SavePath());  // nothing can be renamed over a folder
+  m.Game_Eco.userstats.User_Coins(300);
+  EXPECT_EQ(m.Game_Eco.userstats.User_Coins(), 300);
+  std::filesystem::remove(SavePath());
+  WriteSave(kFirstRunText);
+  m.Game_Eco.userstats.User_Gems(4);
+  const std::string text = ReadSave();
+  EXPECT_NE(text.find("<Coins value=\"300\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Gems value=\"4\" />"), std::string::npos);
+}
+
 TEST_F(EconomyTest, OneManagerSurvivesSceneLoads) {
   Engine engine;
   SceneManager::Register(0, "menu", [](Scene&) { MakeManager(); });

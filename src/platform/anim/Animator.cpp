@@ -266,6 +266,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
   LayerRun& r = layers_[static_cast<std::size_t>(l)];
   r.current.state = L.stateIndex(state);
   r.current.time = normalizedTime * clipLength(L.states[static_cast<std::size_t>(r.current.state)]);
+  r.current.previous = r.current.time;
   r.inTransition = false;
   r.next = {};
 }
@@ -383,6 +384,7 @@ void Animator::advance(LayerRun&, const AnimatorLayer& L, Playing& p, float dt, 
   if (p.state < 0) return;
   const AnimatorState& st = L.states[static_cast<std::size_t>(p.state)];
   const float before = p.time;
+  p.previous = before;
   p.time += dt * st.speed;
   if (!fireEvents || !st.clip || st.clip->events.empty() || p.time <= before) return;
   const float len = clipLength(st);
@@ -402,17 +404,30 @@ void Animator::advance(LayerRun&, const AnimatorLayer& L, Playing& p, float dt, 
 void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L) {
   if (r.inTransition || r.current.state < 0) return;
   const AnimatorState& cur = L.states[static_cast<std::size_t>(r.current.state)];
-  const float norm = r.current.time / clipLength(cur);
-  for (const auto& t : L.transitions) {
-    const bool fromAny = t.from.empty();
-    if (!fromAny && t.from != cur.name) continue;
-    const int to = L.stateIndex(t.to);
-    if (to < 0 || (fromAny && to == r.current.state)) continue;
-    if (t.hasExitTime && norm < t.exitTime) continue;
-    if (!conditionsHold(t)) continue;
-    consumeTriggers(t);
-    startTransition(r, L, to, t.duration);
-    return;
+  const float len = clipLength(cur);
+  const float norm = r.current.time / len;
+  const float prevNorm = r.current.previous / len;
+  const bool loops = stateLoops(cur);
+  auto exitReached = [&](float exitTime) {
+    // A looping state leaves only as it passes the exit point of some pass; a one-shot
+    // state any time after it.
+    if (!loops || exitTime >= 1.0f) return norm >= exitTime;
+    return std::floor(norm - exitTime) > std::floor(prevNorm - exitTime);
+  };
+  // Transitions from any state are checked before the current state's own, in order.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& t : L.transitions) {
+      const bool fromAny = t.from.empty();
+      if (fromAny != (pass == 0)) continue;
+      if (!fromAny && t.from != cur.name) continue;
+      const int to = L.stateIndex(t.to);
+      if (to < 0 || (fromAny && to == r.current.state)) continue;
+      if (t.hasExitTime && !exitReached(t.exitTime)) continue;
+      if (!conditionsHold(t)) continue;
+      consumeTriggers(t);
+      startTransition(r, L, to, t.duration);
+      return;
+    }
   }
 }
 

@@ -120,6 +120,7 @@ class Animator final : public Component {
   struct Playing {
     int state = -1;
     float time = 0.0f;  // seconds into the clip, not wrapped
+    float previous = 0.0f;  // time before the last step
   };
   struct LayerRun {
     Playing current, next;

@@ -152,6 +152,35 @@ TEST_F(AnimatorTest, TriggerIsConsumedAndExitTimeReturns) {
   EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("riding"));
 }
 
+TEST_F(AnimatorTest, ExitTimeOfALoopWaitsForTheNextPassAndAnyStateGoesFirst) {
+  auto c = std::make_shared<AnimatorController>();
+  c->addBool("go");
+  c->addBool("panic");
+  c->base().addState("loop", hipsSpin("loop", 0, 0, 1.0f, true));
+  c->base().addState("next", hipsSpin("next", 0, 0, 1.0f, true));
+  c->base().addState("panic", hipsSpin("panic", 0, 0, 1.0f, true));
+  auto& t = c->base().addTransition("loop", "next", 0.0f);
+  t.hasExitTime = true;
+  t.exitTime = 0.5f;
+  t.conditions.push_back({"go", ConditionMode::If});
+  c->base().addTransition("", "panic", 0.0f).conditions.push_back({"panic", ConditionMode::If});
+  build(c);
+  frames(70);  // 0.7 of the first pass: the exit point went by with "go" clear
+  anim->SetBool("go", true);
+  frames(20);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("loop"));
+  frames(30);  // 1.2 s
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("loop"));
+  frames(40);  // 1.6 s: past the second pass's exit point
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("next"));
+
+  // Both an any-state and a state's own transition hold: the any-state one wins.
+  anim->Play("loop");
+  anim->SetBool("panic", true);
+  frames(60);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("panic"));
+}
+
 TEST_F(AnimatorTest, PlayCrossFadeSpeedAndFrozenTime) {
   build(ridingController());
   frames(1);

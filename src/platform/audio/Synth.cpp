@@ -157,6 +157,51 @@ void fadeEdges(std::vector<float>& s, float inSeconds = 0.002f, float outSeconds
   for (std::size_t i = 0; i < out; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
 }
 
+/// A small room (parallel damped combs into two all-passes) mixed in by `wet`. For a loop
+/// the room first hears the loop's end, so the reverb tail carries across the seam.
+void addRoom(std::vector<float>& s, float wet, bool loop) {
+  static constexpr std::size_t kComb[] = {1557, 1617, 1491, 1422};
+  static constexpr std::size_t kAll[] = {556, 441};
+  struct Comb {
+    std::vector<float> line;
+    std::size_t at = 0;
+    float damp = 0.0f;
+    float run(float x) {
+      const float y = line[at];
+      damp = y * 0.8f + damp * 0.2f;
+      line[at] = x + damp * 0.8f;
+      if (++at == line.size()) at = 0;
+      return y;
+    }
+  };
+  struct AllPass {
+    std::vector<float> line;
+    std::size_t at = 0;
+    float run(float x) {
+      const float b = line[at];
+      line[at] = x + b * 0.5f;
+      if (++at == line.size()) at = 0;
+      return b - x;
+    }
+  };
+  if (s.size() < 4096) return;
+  std::array<Comb, 4> combs;
+  std::array<AllPass, 2> alls;
+  for (std::size_t i = 0; i < 4; ++i) combs[i].line.assign(kComb[i], 0.0f);
+  for (std::size_t i = 0; i < 2; ++i) alls[i].line.assign(kAll[i], 0.0f);
+  auto room = [&](float x) {
+    float y = 0.0f;
+    for (auto& c : combs) y += c.run(x * 0.25f);
+    for (auto& a : alls) y = a.run(y);
+    return y;
+  };
+  if (loop) {
+    const std::size_t warm = std::min(s.size(), samplesFor(1.0f));
+    for (std::size_t i = s.size() - warm; i < s.size(); ++i) room(s[i]);
+  }
+  for (float& v : s) v += wet * room(v);
+}
+
 /// Turns a buffer of n + fade samples into a seamless loop of n samples.
 std::vector<float> crossfadeLoop(std::vector<float> buf, std::size_t n) {
   const std::size_t fade = buf.size() - n;
@@ -213,8 +258,9 @@ std::vector<float> success() {
   std::vector<float> s(samplesFor(0.9f));
   const float notes[] = {72, 76, 79, 84};
   for (int i = 0; i < 4; ++i) addTone(s, 0.07f * static_cast<float>(i), midiHz(notes[i]), i == 3 ? 1.0f : 0.7f, i == 3 ? 0.22f : 0.09f);
+  addRoom(s, 0.5f, false);
   normalize(s, 0.75f);
-  fadeEdges(s);
+  fadeEdges(s, 0.002f, 0.15f);  // the room's tail fades, not stops
   return s;
 }
 
@@ -250,8 +296,9 @@ std::vector<float> checkpoint() {
       }
     }
   }
+  addRoom(s, 0.5f, false);
   normalize(s, 0.7f);
-  fadeEdges(s);
+  fadeEdges(s, 0.002f, 0.15f);  // the room's tail fades, not stops
   return s;
 }
 
@@ -279,8 +326,9 @@ std::vector<float> finishFanfare() {
   for (float n : chord1) addBrass(s, 0.18f, 0.13f, midiHz(n), 0.3f);
   for (float n : chord2) addBrass(s, 0.36f, 0.13f, midiHz(n), 0.3f);
   for (float n : chord3) addBrass(s, 0.56f, 1.1f, midiHz(n), 0.28f);
+  addRoom(s, 0.6f, false);
   normalize(s, 0.8f);
-  fadeEdges(s);
+  fadeEdges(s, 0.002f, 0.15f);  // the room's tail fades, not stops
   return s;
 }
 
@@ -341,8 +389,9 @@ std::vector<float> crowdVowel(Noise& n, float seconds, float f1, float f2, float
       s[i] += env * (a.bandPass(src) + 0.5f * b.bandPass(src));
     }
   }
+  addRoom(s, 0.6f, false);
   normalize(s, 0.7f);
-  fadeEdges(s, 0.01f, 0.05f);
+  fadeEdges(s, 0.002f, 0.15f);  // the room's tail fades, not stops
   return s;
 }
 
@@ -611,6 +660,7 @@ std::vector<float> menuMusic(Noise& n) {
       hat(tr, t0 + (static_cast<float>(k) + 0.5f) * beat, 0.08f, n);
     }
   }
+  addRoom(tr.buf, 0.45f, true);
   normalize(tr.buf, 0.6f);
   return std::move(tr.buf);
 }
@@ -637,6 +687,7 @@ std::vector<float> rideMusic(Noise& n) {
       if (k % 2 == 1) snare(tr, tk, 0.35f, n);
     }
   }
+  addRoom(tr.buf, 0.3f, true);
   normalize(tr.buf, 0.6f);
   return std::move(tr.buf);
 }

@@ -21,17 +21,18 @@ namespace {
 void buildHud() {
   GameObject& canvas = ui::MakeCanvas("Canvas");
   for (int i = 0; i < 10; ++i) {
-    Button& b = ui::MakeButton("Button" + std::to_string(i), canvas, {0, 0}, {110.0f + i * 170, 110}, {150, 150},
-                               Color::hex(0x3d7cc9));
+    Button& b = ui::MakeButton("Button" + std::to_string(i), canvas, {0, 0},
+                               {110.0f + i * 170, 110}, {150, 150}, Color::hex(0x3d7cc9));
     (void)b;
   }
   for (int i = 0; i < 10; ++i) {
-    Text& t = ui::MakeText("Clock" + std::to_string(i), canvas, {0, 1}, {150.0f + i * 180, -60}, {170, 60},
-                           "01:2" + std::to_string(i) + ".45", 40);
+    Text& t = ui::MakeText("Clock" + std::to_string(i), canvas, {0, 1}, {150.0f + i * 180, -60},
+                           {170, 60}, "01:2" + std::to_string(i) + ".45", 40);
     t.outlineWidth = 2;
   }
   for (int i = 0; i < 10; ++i) {
-    ui::MakeIcon("Icon" + std::to_string(i), canvas, {1, 0.5f}, {-80, 300.0f - i * 70}, 56, fa::kStar);
+    ui::MakeIcon("Icon" + std::to_string(i), canvas, {1, 0.5f}, {-80, 300.0f - i * 70}, 56,
+                 fa::kStar);
   }
 }
 
@@ -44,7 +45,8 @@ void BM_UiBuildHud(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     // A clock text changes every frame, as in a race.
-    GameObject::Find("Clock0")->GetComponent<Text>()->text = "00:" + std::to_string(10 + (++frame % 50));
+    GameObject::Find("Clock0")->GetComponent<Text>()->text =
+        "00:" + std::to_string(10 + (++frame % 50));
     benchmark::DoNotOptimize(ui.buildDrawList());
   }
   state.counters["widgets"] = static_cast<double>(ui.graphicCount());

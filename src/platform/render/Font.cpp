@@ -21,7 +21,8 @@ Font::~Font() = default;
 std::unique_ptr<Font> Font::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
   if (bytes.size() < 12) return nullptr;
   std::unique_ptr<Font> f(new Font());
   f->path_ = path;
@@ -67,10 +68,12 @@ void edt1d(const float* f, float* d, int n, int* v, float* z) {
   z[0] = -kInf;
   z[1] = kInf;
   for (int q = 1; q < n; ++q) {
-    float sq = (f[q] + static_cast<float>(q) * q - (f[v[k]] + static_cast<float>(v[k]) * v[k])) / (2.0f * q - 2.0f * v[k]);
+    float sq = (f[q] + static_cast<float>(q) * q - (f[v[k]] + static_cast<float>(v[k]) * v[k])) /
+               (2.0f * q - 2.0f * v[k]);
     while (sq <= z[k]) {
       --k;
-      sq = (f[q] + static_cast<float>(q) * q - (f[v[k]] + static_cast<float>(v[k]) * v[k])) / (2.0f * q - 2.0f * v[k]);
+      sq = (f[q] + static_cast<float>(q) * q - (f[v[k]] + static_cast<float>(v[k]) * v[k])) /
+           (2.0f * q - 2.0f * v[k]);
     }
     ++k;
     v[k] = q;
@@ -121,10 +124,11 @@ FontGlyphBitmap Font::bake(int glyph) const {
   if (x1 <= x0 || y1 <= y0) return out;
   // Origin of the big grid on a multiple of the oversampling, so blocks line up with pixels.
   int ox = floorDiv(x0 - pad, kOver) * kOver, oy = floorDiv(y0 - pad, kOver) * kOver;
-  int W = ((x1 + pad - ox + kOver - 1) / kOver) * kOver, H = ((y1 + pad - oy + kOver - 1) / kOver) * kOver;
+  int W = ((x1 + pad - ox + kOver - 1) / kOver) * kOver,
+      H = ((y1 + pad - oy + kOver - 1) / kOver) * kOver;
   std::vector<unsigned char> cover(static_cast<std::size_t>(W) * H, 0);
-  stbtt_MakeGlyphBitmap(&info_->info, &cover[static_cast<std::size_t>(y0 - oy) * W + (x0 - ox)], x1 - x0, y1 - y0, W,
-                        scale, scale, glyph);
+  stbtt_MakeGlyphBitmap(&info_->info, &cover[static_cast<std::size_t>(y0 - oy) * W + (x0 - ox)],
+                        x1 - x0, y1 - y0, W, scale, scale, glyph);
   std::vector<float> toInside(cover.size()), toOutside(cover.size());
   for (std::size_t i = 0; i < cover.size(); ++i) {
     bool in = cover[i] >= 128;
@@ -147,7 +151,8 @@ FontGlyphBitmap Font::bake(int glyph) const {
         for (int i = 0; i < kOver; ++i) {
           std::size_t k = static_cast<std::size_t>(y * kOver + j) * W + (x * kOver + i);
           // Positive inside; the outline sits half a cell between an inside and an outside cell.
-          sum += toInside[k] == 0.0f ? std::sqrt(toOutside[k]) - 0.5f : -(std::sqrt(toInside[k]) - 0.5f);
+          sum += toInside[k] == 0.0f ? std::sqrt(toOutside[k]) - 0.5f
+                                     : -(std::sqrt(toInside[k]) - 0.5f);
         }
       }
       float d = sum / (kOver * kOver) / kOver;  // in bake pixels

@@ -11,7 +11,7 @@ class Font;
 /// Where a baked glyph sits in the atlas, with its placement in bake pixels.
 struct AtlasGlyph {
   int x = 0, y = 0, width = 0, height = 0;  // atlas pixels; width 0 for blank glyphs
-  int offsetX = 0, offsetY = 0;              // from the pen, y down
+  int offsetX = 0, offsetY = 0;             // from the pen, y down
 };
 
 /// One single-channel texture page of glyph distance fields, packed in shelves. Glyphs are

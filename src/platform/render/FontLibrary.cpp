@@ -22,14 +22,17 @@ FontLibrary::FontLibrary() {
   registerFamily("LeagueSpartan", {kOt + "league-spartan/LeagueSpartan-Bold.otf"});
   registerFamily("LeagueSpartan-Black", {kOt + "league-spartan/LeagueSpartan-Black.otf",
                                          kOt + "league-spartan/LeagueSpartan-ExtraBold.otf"});
-  registerFamily("BebasNeue", {kOt + "bebas-neue/BebasNeue-Regular.otf", kOt + "bebas-neue/BebasNeue-Bold.otf"});
+  registerFamily("BebasNeue",
+                 {kOt + "bebas-neue/BebasNeue-Regular.otf", kOt + "bebas-neue/BebasNeue-Bold.otf"});
   registerFamily("Inter", {kOt + "inter/Inter-Regular.otf"});
   registerFamily("Inter-Bold", {kOt + "inter/Inter-Bold.otf"});
   registerFamily("DejaVu", {kTt + "dejavu/DejaVuSans.ttf"});
   registerFamily("DejaVu-Bold", {kTt + "dejavu/DejaVuSans-Bold.ttf"});
-  registerFamily("FontAwesome", {kTt + "font-awesome/fontawesome-webfont.ttf", kOt + "font-awesome/FontAwesome.otf"});
-  fallback_ = {kTt + "lato/Lato-Regular.ttf", kOt + "inter/Inter-Regular.otf", kTt + "dejavu/DejaVuSans.ttf",
-               kTt + "droid/DroidSansFallbackFull.ttf", kTt + "noto/NotoSans-Regular.ttf"};
+  registerFamily("FontAwesome", {kTt + "font-awesome/fontawesome-webfont.ttf",
+                                 kOt + "font-awesome/FontAwesome.otf"});
+  fallback_ = {kTt + "lato/Lato-Regular.ttf", kOt + "inter/Inter-Regular.otf",
+               kTt + "dejavu/DejaVuSans.ttf", kTt + "droid/DroidSansFallbackFull.ttf",
+               kTt + "noto/NotoSans-Regular.ttf"};
 }
 
 FontLibrary::~FontLibrary() = default;
@@ -57,7 +60,8 @@ int FontLibrary::defaultFont() {
     for (const auto& p : fallback_) {
       if (int id = loadPath(p); id >= 0) fallbackIds_.push_back(id);
     }
-    if (fallbackIds_.empty()) Log::warnOnce("ui.font.none", "no font file found: texts are not drawn");
+    if (fallbackIds_.empty())
+      Log::warnOnce("ui.font.none", "no font file found: texts are not drawn");
   }
   return fallbackIds_.empty() ? -1 : fallbackIds_.front();
 }
@@ -84,7 +88,8 @@ const Font* FontLibrary::font(int id) const {
 }
 
 ResolvedGlyph FontLibrary::glyphFor(int fontId, char32_t codepoint) {
-  std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(fontId)) << 32) | codepoint;
+  std::uint64_t key =
+      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(fontId)) << 32) | codepoint;
   if (auto it = glyphCache_.find(key); it != glyphCache_.end()) return it->second;
   ResolvedGlyph r;
   if (const Font* f = font(fontId); f) {

@@ -6,7 +6,9 @@
 namespace tf {
 
 namespace {
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(mathf::Clamp01(v) * 255.0f + 0.5f); }
+std::uint8_t toByte(float v) {
+  return static_cast<std::uint8_t>(mathf::Clamp01(v) * 255.0f + 0.5f);
+}
 void pack(const Color& c, std::uint8_t out[4]) {
   out[0] = toByte(c.r);
   out[1] = toByte(c.g);
@@ -14,11 +16,13 @@ void pack(const Color& c, std::uint8_t out[4]) {
   out[3] = toByte(c.a);
 }
 Color lerpColor(const Color& a, const Color& b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
 }
 // Bilinear colour over the quad from fractions (fx, fy) of its width and height.
 Color colorAt(const UiQuad& q, float fx, float fy) {
-  return lerpColor(lerpColor(q.color[0], q.color[1], fx), lerpColor(q.color[3], q.color[2], fx), fy);
+  return lerpColor(lerpColor(q.color[0], q.color[1], fx), lerpColor(q.color[3], q.color[2], fx),
+                   fy);
 }
 }  // namespace
 

@@ -10,33 +10,33 @@ namespace tf {
 
 /// What a UI fragment draws; the shader picks its path from this.
 enum class UiDrawKind : std::uint8_t {
-  Shape = 0,  ///< flat or gradient colour inside a (rounded) box
-  Glyph = 1,  ///< glyph distance field from the font atlas
-  Sprite = 2, ///< texel of the sprite atlas times the colour, inside a (rounded) box
+  Shape = 0,   ///< flat or gradient colour inside a (rounded) box
+  Glyph = 1,   ///< glyph distance field from the font atlas
+  Sprite = 2,  ///< texel of the sprite atlas times the colour, inside a (rounded) box
 };
 
 /// One vertex of the UI batch: 56 bytes, every attribute affine across a quad so quads can
 /// be clipped on the CPU without breaking the batch.
 struct UiVertex {
-  float x, y;               // screen pixels, origin bottom-left
-  float u, v;               // atlas coordinates
-  std::uint8_t color[4];    // fill colour (RGBA)
-  std::uint8_t color2[4];   // outline or border colour
-  float lx, ly;             // point in the element's own units, from the shape's centre
-  float hw, hh;             // half size of the shape in own units
-  float radius;             // corner radius in own units
-  float kind;               // UiDrawKind
-  float fill;               // radial fill amount, >= 1 for none
-  float stroke;             // border width (own units) or glyph outline width (bake pixels)
+  float x, y;              // screen pixels, origin bottom-left
+  float u, v;              // atlas coordinates
+  std::uint8_t color[4];   // fill colour (RGBA)
+  std::uint8_t color2[4];  // outline or border colour
+  float lx, ly;            // point in the element's own units, from the shape's centre
+  float hw, hh;            // half size of the shape in own units
+  float radius;            // corner radius in own units
+  float kind;              // UiDrawKind
+  float fill;              // radial fill amount, >= 1 for none
+  float stroke;            // border width (own units) or glyph outline width (bake pixels)
 };
 static_assert(sizeof(UiVertex) == 56);
 
 /// A quad to add: corners bottom-left, bottom-right, top-right, top-left.
 struct UiQuad {
   Vec2 corner[4];
-  Vec2 uvMin{0.0f}, uvMax{0.0f};       // uv at the bottom-left and top-right corners
-  Vec2 localMin{0.0f}, localMax{0.0f}; // own-unit point at the same corners
-  Color color[4];                      // per corner, same order (gradients)
+  Vec2 uvMin{0.0f}, uvMax{0.0f};        // uv at the bottom-left and top-right corners
+  Vec2 localMin{0.0f}, localMax{0.0f};  // own-unit point at the same corners
+  Color color[4];                       // per corner, same order (gradients)
   Color color2 = Color::clear();
   Vec2 halfSize{0.0f};
   float radius = 0.0f;

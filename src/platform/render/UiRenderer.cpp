@@ -149,7 +149,8 @@ bool UiRenderer::ensure() {
   }
   if (program_) return true;
   if (failed_) return false;
-  std::string frag = "#version 330 core\n#define SDF_PADDING " + std::to_string(Font::kSdfPadding) + "\n";
+  std::string frag =
+      "#version 330 core\n#define SDF_PADDING " + std::to_string(Font::kSdfPadding) + "\n";
   frag += kFragmentBody;
   unsigned vs = compile(GL_VERTEX_SHADER, kVertex);
   unsigned fs = compile(GL_FRAGMENT_SHADER, frag.c_str());
@@ -207,7 +208,8 @@ bool UiRenderer::ensure() {
   };
   makeTex(glyphTex_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED,
+               GL_UNSIGNED_BYTE, nullptr);
   makeTex(spriteTex_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UiSpriteAtlas::kSize, UiSpriteAtlas::kSize, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, nullptr);
@@ -225,7 +227,8 @@ void UiRenderer::upload(FontAtlas& glyphs, const UiSpriteAtlas& sprites) {
       hi = FontAtlas::kSize - 1;
     }
     if (lo <= hi) {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, lo, FontAtlas::kSize, hi - lo + 1, GL_RED, GL_UNSIGNED_BYTE,
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, lo, FontAtlas::kSize, hi - lo + 1, GL_RED,
+                      GL_UNSIGNED_BYTE,
                       glyphs.pixels() + static_cast<std::size_t>(lo) * FontAtlas::kSize);
     }
     glyphs.markUploaded();
@@ -234,14 +237,14 @@ void UiRenderer::upload(FontAtlas& glyphs, const UiSpriteAtlas& sprites) {
   }
   if (sprites.version() != spriteVersion_) {
     glBindTexture(GL_TEXTURE_2D, spriteTex_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiSpriteAtlas::kSize, UiSpriteAtlas::kSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                    sprites.pixels());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiSpriteAtlas::kSize, UiSpriteAtlas::kSize, GL_RGBA,
+                    GL_UNSIGNED_BYTE, sprites.pixels());
     spriteVersion_ = sprites.version();
   }
 }
 
-int UiRenderer::draw(const UiDrawList& list, int viewportWidth, int viewportHeight, FontAtlas& glyphs,
-                     const UiSpriteAtlas& sprites) {
+int UiRenderer::draw(const UiDrawList& list, int viewportWidth, int viewportHeight,
+                     FontAtlas& glyphs, const UiSpriteAtlas& sprites) {
   drawCalls_ = 0;
   if (list.indices().empty() || !ensure()) return 0;
   upload(glyphs, sprites);
@@ -274,12 +277,15 @@ int UiRenderer::draw(const UiDrawList& list, int viewportWidth, int viewportHeig
   std::size_t ibytes = list.indices().size() * sizeof(std::uint32_t);
   if (ibytes > iboBytes_) {
     iboBytes_ = ibytes * 2;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes_), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes_), nullptr,
+                 GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices().data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes),
+                  list.indices().data());
   for (const UiBatch& b : list.batches()) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
+                   reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) *
+                                                 sizeof(std::uint32_t)));
     ++drawCalls_;
   }
   glBindVertexArray(0);

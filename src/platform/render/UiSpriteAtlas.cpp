@@ -43,7 +43,8 @@ std::optional<UiSprite> UiSpriteAtlas::add(std::string name, int width, int heig
   }
   for (int row = 0; row < height; ++row) {
     std::memcpy(&pixels_[(static_cast<std::size_t>(y + row) * kSize + x) * 4],
-                &rgba[static_cast<std::size_t>(row) * width * 4], static_cast<std::size_t>(width) * 4);
+                &rgba[static_cast<std::size_t>(row) * width * 4],
+                static_cast<std::size_t>(width) * 4);
   }
   ++version_;
   // The page is uploaded as stored, so memory row r is texture v = r / size: the picture's

@@ -11,7 +11,8 @@ namespace tf {
 
 float Canvas::scaleFactor() const {
   Vec2 screen = Engine::current().system<UiSystem>().screenSize();
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+    return 1.0f;
   float m = mathf::Clamp01(matchWidthOrHeight);
   float lw = std::log2(screen.x / referenceResolution.x);
   float lh = std::log2(screen.y / referenceResolution.y);

@@ -2,7 +2,8 @@
 
 namespace tf {
 
-void Graphic::EmitRect(UiDrawList& list, const UiPaint& paint, const Rect& drawn, const Rect& shape, UiQuad q) {
+void Graphic::EmitRect(UiDrawList& list, const UiPaint& paint, const Rect& drawn, const Rect& shape,
+                       UiQuad q) {
   if (drawn.width <= 0 || drawn.height <= 0) return;
   const Vec2 pts[4] = {{drawn.x, drawn.y},
                        {drawn.x + drawn.width, drawn.y},

@@ -33,7 +33,8 @@ class Graphic : public Component {
 
   /// Adds the part `drawn` of a box `shape` (both in own space) as one quad; the prototype
   /// carries colours, kind and uv; local coordinates and the shape's half size are filled in.
-  static void EmitRect(UiDrawList& list, const UiPaint& paint, const Rect& drawn, const Rect& shape, UiQuad proto);
+  static void EmitRect(UiDrawList& list, const UiPaint& paint, const Rect& drawn, const Rect& shape,
+                       UiQuad proto);
 };
 
 }  // namespace tf

@@ -25,7 +25,9 @@ void RectTransform::stretch(Vec2 anchorLo, Vec2 anchorHi, Vec2 offsetLo, Vec2 of
 // With the anchor rectangle A (size S), the element spans [A.min + offsetMin, A.max + offsetMax]:
 // sizeDelta = offsetMax - offsetMin and the pivot sits at the matching fraction between them.
 Vec2 RectTransform::offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
-Vec2 RectTransform::offsetMax() const { return anchoredPosition + sizeDelta * (Vec2(1.0f) - pivot); }
+Vec2 RectTransform::offsetMax() const {
+  return anchoredPosition + sizeDelta * (Vec2(1.0f) - pivot);
+}
 
 void RectTransform::setOffsetMin(Vec2 v) {
   Vec2 hi = offsetMax();
@@ -52,7 +54,8 @@ Mat3 RectTransform::PoseMatrix(const Transform& t, Vec2 pivotPosition) {
   return m;
 }
 
-void RectTransform::Layout(const RectTransform& child, const Rect& parentRect, Rect& ownRect, Mat3& toParent) {
+void RectTransform::Layout(const RectTransform& child, const Rect& parentRect, Rect& ownRect,
+                           Mat3& toParent) {
   Vec2 psize = parentRect.size();
   Vec2 amin = parentRect.min() + child.anchorMin * psize;
   Vec2 amax = parentRect.min() + child.anchorMax * psize;
@@ -118,7 +121,8 @@ Mat3 RectTransform::localToCanvas() const {
 void RectTransform::canvasCorners(Vec2 out[4]) const {
   Rect r = rect();
   Mat3 m = localToCanvas();
-  const Vec2 pts[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+  const Vec2 pts[4] = {
+      {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
   for (int i = 0; i < 4; ++i) {
     Vec3 q = m * Vec3(pts[i], 1.0f);
     out[i] = {q.x, q.y};

@@ -14,7 +14,9 @@ struct Rect {
   Vec2 max() const { return {x + width, y + height}; }
   Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
   Vec2 size() const { return {width, height}; }
-  bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+  bool contains(Vec2 p) const {
+    return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+  }
   static Rect FromMinMax(Vec2 lo, Vec2 hi) { return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}; }
 };
 
@@ -37,7 +39,8 @@ class RectTransform : public Component {
   /// Anchored at one point of the parent with a fixed size.
   void place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivotAt = {0.5f, 0.5f});
   /// Stretched between the anchors, inset by offsets from the anchor rectangle's corners.
-  void stretch(Vec2 anchorLo = {0, 0}, Vec2 anchorHi = {1, 1}, Vec2 offsetLo = {0, 0}, Vec2 offsetHi = {0, 0});
+  void stretch(Vec2 anchorLo = {0, 0}, Vec2 anchorHi = {1, 1}, Vec2 offsetLo = {0, 0},
+               Vec2 offsetHi = {0, 0});
   /// Lower-left and upper-right corners relative to the anchor rectangle's corners.
   Vec2 offsetMin() const;
   Vec2 offsetMax() const;
@@ -56,7 +59,8 @@ class RectTransform : public Component {
   Canvas* canvas() const;
 
   /// Layout of a child in a parent rectangle: the child's own rectangle and own→parent map.
-  static void Layout(const RectTransform& child, const Rect& parentRect, Rect& ownRect, Mat3& toParent);
+  static void Layout(const RectTransform& child, const Rect& parentRect, Rect& ownRect,
+                     Mat3& toParent);
   /// The map from the object's Transform (offset, z turn, scale) around a pivot point.
   static Mat3 PoseMatrix(const Transform& t, Vec2 pivotPosition);
 };

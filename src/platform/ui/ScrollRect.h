@@ -40,8 +40,8 @@ class ScrollRect : public Behaviour {
   void moveBy(float dx);
 
   bool dragging_ = false;
-  float velocity_ = 0.0f;    // canvas units per second
-  float dragDistance_ = 0.0f; // this frame
+  float velocity_ = 0.0f;      // canvas units per second
+  float dragDistance_ = 0.0f;  // this frame
 };
 
 }  // namespace tf

@@ -10,7 +10,8 @@
 namespace tf {
 
 void Selectable::Awake() {
-  RegisterMessage("SetInteractable", [this](const MessageArg& a) { setInteractable(ArgBool(a, true)); });
+  RegisterMessage("SetInteractable",
+                  [this](const MessageArg& a) { setInteractable(ArgBool(a, true)); });
   refreshLook();
 }
 

@@ -59,7 +59,8 @@ struct Line {
 };
 
 // Advances with kerning between neighbours of the same face.
-float runWidth(const std::vector<Shaped>& run, std::size_t b, std::size_t e, FontLibrary& lib, float size) {
+float runWidth(const std::vector<Shaped>& run, std::size_t b, std::size_t e, FontLibrary& lib,
+               float size) {
   float w = 0;
   for (std::size_t i = b; i < e; ++i) {
     w += run[i].advance;
@@ -74,8 +75,8 @@ float runWidth(const std::vector<Shaped>& run, std::size_t b, std::size_t e, Fon
 
 const Text::Layout& Text::layout(const Rect& rect) {
   FontLibrary& lib = FontLibrary::shared();
-  Key k{text, font, fontSize, lineSpacing, rect.x, rect.y, rect.width, rect.height, alignment, wrap, shrinkToFit,
-        lib.atlas().resets()};
+  Key k{text,       font,        fontSize,  lineSpacing, rect.x,      rect.y,
+        rect.width, rect.height, alignment, wrap,        shrinkToFit, lib.atlas().resets()};
   if (valid_ && k == key_) return layout_;
   key_ = k;
   valid_ = true;
@@ -115,8 +116,9 @@ const Text::Layout& Text::layout(const Rect& rect) {
       }
       if (run[i].cp == ' ') lastSpace = i;
       cur.end = i + 1;
-      if (wrap && rect.width > 0 && runWidth(run, cur.begin, cur.end, lib, 1.0f) * sz > rect.width &&
-          lastSpace != SIZE_MAX && lastSpace > cur.begin) {
+      if (wrap && rect.width > 0 &&
+          runWidth(run, cur.begin, cur.end, lib, 1.0f) * sz > rect.width && lastSpace != SIZE_MAX &&
+          lastSpace > cur.begin) {
         Line done{cur.begin, lastSpace, 0};
         lines.push_back(done);
         cur = Line{lastSpace + 1, i + 1, 0};

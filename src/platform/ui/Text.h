@@ -9,9 +9,15 @@
 namespace tf {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 /// A text label drawn from the font library: family, size in canvas units, alignment inside
@@ -85,16 +91,17 @@ class Icon : public Text {
 
 /// Font Awesome 4.7 codepoints the game's screens use.
 namespace fa {
-inline constexpr char32_t kPause = 0xf04c, kPlay = 0xf04b, kRefresh = 0xf021, kHome = 0xf015, kCog = 0xf013,
-                          kStar = 0xf005, kStarEmpty = 0xf006, kTrophy = 0xf091, kShare = 0xf1e0,
-                          kVolumeUp = 0xf028, kVolumeOff = 0xf026, kMusic = 0xf001, kCheck = 0xf00c,
-                          kTimes = 0xf00d, kLock = 0xf023, kUnlock = 0xf09c, kArrowLeft = 0xf060,
-                          kArrowRight = 0xf061, kChevronLeft = 0xf053, kChevronRight = 0xf054,
-                          kClock = 0xf017, kFlag = 0xf024, kFlagCheckered = 0xf11e, kBolt = 0xf0e7,
-                          kDiamond = 0xf219, kMoney = 0xf0d6, kGift = 0xf06b, kVideo = 0xf03d,
-                          kShoppingCart = 0xf07a, kBicycle = 0xf206, kUser = 0xf007, kHeart = 0xf004,
-                          kCircle = 0xf111, kCaretUp = 0xf0d8, kCaretDown = 0xf0d7, kRepeat = 0xf01e,
-                          kInfo = 0xf129, kQuestion = 0xf128, kCamera = 0xf030, kTachometer = 0xf0e4;
+inline constexpr char32_t kPause = 0xf04c, kPlay = 0xf04b, kRefresh = 0xf021, kHome = 0xf015,
+                          kCog = 0xf013, kStar = 0xf005, kStarEmpty = 0xf006, kTrophy = 0xf091,
+                          kShare = 0xf1e0, kVolumeUp = 0xf028, kVolumeOff = 0xf026, kMusic = 0xf001,
+                          kCheck = 0xf00c, kTimes = 0xf00d, kLock = 0xf023, kUnlock = 0xf09c,
+                          kArrowLeft = 0xf060, kArrowRight = 0xf061, kChevronLeft = 0xf053,
+                          kChevronRight = 0xf054, kClock = 0xf017, kFlag = 0xf024,
+                          kFlagCheckered = 0xf11e, kBolt = 0xf0e7, kDiamond = 0xf219,
+                          kMoney = 0xf0d6, kGift = 0xf06b, kVideo = 0xf03d, kShoppingCart = 0xf07a,
+                          kBicycle = 0xf206, kUser = 0xf007, kHeart = 0xf004, kCircle = 0xf111,
+                          kCaretUp = 0xf0d8, kCaretDown = 0xf0d7, kRepeat = 0xf01e, kInfo = 0xf129,
+                          kQuestion = 0xf128, kCamera = 0xf030, kTachometer = 0xf0e4;
 }  // namespace fa
 
 /// Appends a codepoint as UTF-8.

@@ -19,7 +19,8 @@ void TouchButton::setButtonName(std::string name) {
 
 bool TouchButton::hits(float x, float y) const {
   if (!isActiveAndEnabled()) return false;
-  if (auto* sel = gameObject().GetComponent<Selectable>(); sel && !sel->isInteractableInHierarchy()) return false;
+  if (auto* sel = gameObject().GetComponent<Selectable>(); sel && !sel->isInteractableInHierarchy())
+    return false;
   UiSystem& ui = Engine::current().system<UiSystem>();
   auto hit = ui.raycast({x, ui.screenSize().y - y});
   if (!hit) return false;

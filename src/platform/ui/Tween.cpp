@@ -13,7 +13,9 @@
 namespace tf {
 
 namespace {
-std::int64_t toMicros(float s) { return std::max<std::int64_t>(0, std::llround(static_cast<double>(s) * 1e6)); }
+std::int64_t toMicros(float s) {
+  return std::max<std::int64_t>(0, std::llround(static_cast<double>(s) * 1e6));
+}
 }  // namespace
 
 std::int64_t Tween::durationMicros() const { return toMicros(duration); }
@@ -62,7 +64,8 @@ void Tween::ResetToBeginning() { Sample(0.0f); }
 
 void Tween::Sample(float f) {
   playing_ = false;
-  position_ = std::llround(static_cast<double>(mathf::Clamp01(f)) * static_cast<double>(durationMicros()));
+  position_ =
+      std::llround(static_cast<double>(mathf::Clamp01(f)) * static_cast<double>(durationMicros()));
   applyNow();
 }
 
@@ -108,17 +111,13 @@ void Tween::Update() {
   }
 }
 
-void TweenPosition::apply(float e) {
-  transform().setLocalPosition(from + (to - from) * e);
-}
+void TweenPosition::apply(float e) { transform().setLocalPosition(from + (to - from) * e); }
 
 void TweenRotation::apply(float e) {
   transform().setLocalRotation(quat::Euler(from + (to - from) * e));
 }
 
-void TweenScale::apply(float e) {
-  transform().setLocalScale(from + (to - from) * e);
-}
+void TweenScale::apply(float e) { transform().setLocalScale(from + (to - from) * e); }
 
 void TweenAlpha::apply(float e) {
   float a = mathf::Clamp01(from + (to - from) * e);

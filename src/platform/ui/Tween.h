@@ -71,6 +71,7 @@ class TweenPosition : public Tween {
   Vec3 from{0.0f}, to{0.0f};
   void setFromCurrent() { from = transform().localPosition(); }
   void setToCurrent() { to = transform().localPosition(); }
+
  protected:
   void apply(float e) override;
 };
@@ -81,6 +82,7 @@ class TweenRotation : public Tween {
   Vec3 from{0.0f}, to{0.0f};
   void setFromCurrent() { from = transform().localEulerAngles(); }
   void setToCurrent() { to = transform().localEulerAngles(); }
+
  protected:
   void apply(float e) override;
 };
@@ -90,6 +92,7 @@ class TweenScale : public Tween {
   Vec3 from{1.0f}, to{1.0f};
   void setFromCurrent() { from = transform().localScale(); }
   void setToCurrent() { to = transform().localScale(); }
+
  protected:
   void apply(float e) override;
 };
@@ -98,6 +101,7 @@ class TweenScale : public Tween {
 class TweenAlpha : public Tween {
  public:
   float from = 0.0f, to = 1.0f;
+
  protected:
   void apply(float e) override;
 };

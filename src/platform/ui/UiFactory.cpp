@@ -38,16 +38,16 @@ GameObject& MakeFill(std::string name, GameObject& parent, float inset) {
   return go;
 }
 
-Image& MakeImage(std::string name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size, Color color,
-                 float cornerRadius) {
+Image& MakeImage(std::string name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                 Color color, float cornerRadius) {
   Image& img = MakeRect(std::move(name), parent, anchor, position, size).AddComponent<Image>();
   img.color = color;
   img.cornerRadius = cornerRadius;
   return img;
 }
 
-Text& MakeText(std::string name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size, std::string text,
-               float fontSize, std::string font) {
+Text& MakeText(std::string name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+               std::string text, float fontSize, std::string font) {
   Text& t = MakeRect(std::move(name), parent, anchor, position, size).AddComponent<Text>();
   t.text = std::move(text);
   t.fontSize = fontSize;
@@ -55,16 +55,17 @@ Text& MakeText(std::string name, GameObject& parent, Vec2 anchor, Vec2 position,
   return t;
 }
 
-Icon& MakeIcon(std::string name, GameObject& parent, Vec2 anchor, Vec2 position, float size, char32_t codepoint,
-               Color color) {
-  Icon& i = MakeRect(std::move(name), parent, anchor, position, {size, size}).AddComponent<Icon>(codepoint);
+Icon& MakeIcon(std::string name, GameObject& parent, Vec2 anchor, Vec2 position, float size,
+               char32_t codepoint, Color color) {
+  Icon& i = MakeRect(std::move(name), parent, anchor, position, {size, size})
+                .AddComponent<Icon>(codepoint);
   i.fontSize = size;
   i.color = color;
   return i;
 }
 
-Button& MakeButton(std::string name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size, Color color,
-                   std::string label, float fontSize) {
+Button& MakeButton(std::string name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                   Color color, std::string label, float fontSize) {
   GameObject& go = MakeRect(std::move(name), parent, anchor, position, size);
   Image& img = go.AddComponent<Image>();
   img.color = color;
@@ -75,7 +76,8 @@ Button& MakeButton(std::string name, GameObject& parent, Vec2 anchor, Vec2 posit
   img.borderColor = Color(color.r * 0.6f, color.g * 0.6f, color.b * 0.6f, 1.0f);
   Button& b = go.AddComponent<Button>();
   if (!label.empty()) {
-    Text& t = MakeText("Text", go, {0.5f, 0.5f}, {0, 0}, size, std::move(label), fontSize, "LeagueSpartan");
+    Text& t = MakeText("Text", go, {0.5f, 0.5f}, {0, 0}, size, std::move(label), fontSize,
+                       "LeagueSpartan");
     t.shadowOffset = {0, -3};
     t.shadowColor = Color(0, 0, 0, 0.35f);
     t.shrinkToFit = true;
@@ -84,8 +86,8 @@ Button& MakeButton(std::string name, GameObject& parent, Vec2 anchor, Vec2 posit
   return b;
 }
 
-Slider& MakeSlider(std::string name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size, Color track,
-                   Color fill, bool handle) {
+Slider& MakeSlider(std::string name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                   Color track, Color fill, bool handle) {
   GameObject& go = MakeRect(std::move(name), parent, anchor, position, size);
   Image& bg = go.AddComponent<Image>();
   bg.color = track;
@@ -100,7 +102,8 @@ Slider& MakeSlider(std::string name, GameObject& parent, Vec2 anchor, Vec2 posit
   Slider& s = go.AddComponent<Slider>();
   s.fillRect = f.GetComponent<RectTransform>();
   if (handle) {
-    Image& h = MakeImage("Handle", go, {0, 0.5f}, {0, 0}, {size.y * 1.6f, size.y * 1.6f}, Color::white(), size.y);
+    Image& h = MakeImage("Handle", go, {0, 0.5f}, {0, 0}, {size.y * 1.6f, size.y * 1.6f},
+                         Color::white(), size.y);
     h.borderWidth = 3.0f;
     h.borderColor = fill;
     s.handleRect = h.gameObject().GetComponent<RectTransform>();

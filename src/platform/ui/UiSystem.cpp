@@ -5,8 +5,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "platform/render/FontLibrary.h"
 #include "platform/input/Input.h"
+#include "platform/render/FontLibrary.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiRenderer.h"
@@ -63,8 +63,8 @@ void UiSystem::removeCanvas(Canvas& c) {
   std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
 }
 
-void UiSystem::walk(GameObject& go, const Rect& parentRect, const Mat3& parentToScreen, float alpha, float ppu,
-                    std::optional<UiClipRect> clip, Canvas& canvas, bool blocks) {
+void UiSystem::walk(GameObject& go, const Rect& parentRect, const Mat3& parentToScreen, float alpha,
+                    float ppu, std::optional<UiClipRect> clip, Canvas& canvas, bool blocks) {
   if (!go.activeSelf()) return;
   if (auto* row = go.GetComponent<HorizontalLayout>()) row->apply();
   Rect rect = parentRect;
@@ -100,9 +100,12 @@ void UiSystem::walk(GameObject& go, const Rect& parentRect, const Mat3& parentTo
     elements_.push_back({g, p, clip, &canvas, blocks && g->raycastTarget});
   }
   if (go.GetComponent<RectMask>()) {
-    Vec3 a = toScreen * Vec3(rect.x, rect.y, 1), b = toScreen * Vec3(rect.x + rect.width, rect.y + rect.height, 1);
+    Vec3 a = toScreen * Vec3(rect.x, rect.y, 1),
+         b = toScreen * Vec3(rect.x + rect.width, rect.y + rect.height, 1);
     UiClipRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-    if (clip) r = {std::max(r.x0, clip->x0), std::max(r.y0, clip->y0), std::min(r.x1, clip->x1), std::min(r.y1, clip->y1)};
+    if (clip)
+      r = {std::max(r.x0, clip->x0), std::max(r.y0, clip->y0), std::min(r.x1, clip->x1),
+           std::min(r.y1, clip->y1)};
     clip = r;
   }
   for (Transform* child : go.transform().children()) {
@@ -122,7 +125,8 @@ void UiSystem::collect() {
     if (p && p->gameObject().GetComponentInParent<Canvas>()) continue;
     order.push_back(c);
   }
-  std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(order.begin(), order.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   Vec2 screen = screenSize();
   for (Canvas* c : order) {
     float s = c->scaleFactor();
@@ -149,10 +153,10 @@ const UiDrawList& UiSystem::buildDrawList() {
 int UiSystem::drawNow(int width, int height) {
   buildDrawList();
   if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
-  drawCalls_ = renderer_->draw(list_, width, height, FontLibrary::shared().atlas(), UiSpriteAtlas::shared());
+  drawCalls_ =
+      renderer_->draw(list_, width, height, FontLibrary::shared().atlas(), UiSpriteAtlas::shared());
   return drawCalls_;
 }
-
 
 std::optional<UiSystem::Hit> UiSystem::raycast(Vec2 screenPixels) {
   // Touch zones of the input layer ask once per finger and zone at the start of a frame,
@@ -169,7 +173,9 @@ std::optional<UiSystem::Hit> UiSystem::raycast(Vec2 screenPixels) {
     if (!it->blocks) continue;
     const Mat3& m = it->paint.toScreen;
     if (std::fabs(glm::determinant(m)) < 1e-12f) continue;
-    if (it->clip && (p.x < it->clip->x0 || p.x > it->clip->x1 || p.y < it->clip->y0 || p.y > it->clip->y1)) continue;
+    if (it->clip &&
+        (p.x < it->clip->x0 || p.x > it->clip->x1 || p.y < it->clip->y0 || p.y > it->clip->y1))
+      continue;
     Vec3 local = glm::inverse(m) * Vec3(p, 1.0f);
     if (!it->paint.rect.contains({local.x, local.y})) continue;
     Hit h;
@@ -185,9 +191,15 @@ std::optional<UiSystem::Hit> UiSystem::raycast(Vec2 screenPixels) {
   return std::nullopt;
 }
 
-void UiSystem::pointerDown(int pointer, Vec2 px) { queue_.push_back({PointerEvent::Down, pointer, px}); }
-void UiSystem::pointerMove(int pointer, Vec2 px) { queue_.push_back({PointerEvent::Move, pointer, px}); }
-void UiSystem::pointerUp(int pointer, Vec2 px) { queue_.push_back({PointerEvent::Up, pointer, px}); }
+void UiSystem::pointerDown(int pointer, Vec2 px) {
+  queue_.push_back({PointerEvent::Down, pointer, px});
+}
+void UiSystem::pointerMove(int pointer, Vec2 px) {
+  queue_.push_back({PointerEvent::Move, pointer, px});
+}
+void UiSystem::pointerUp(int pointer, Vec2 px) {
+  queue_.push_back({PointerEvent::Up, pointer, px});
+}
 
 UiSystem::PointerState* UiSystem::state(int pointer) {
   for (auto& s : pointers_) {
@@ -285,11 +297,18 @@ void UiSystem::beginFrame() {
       for (const Touch& t : in->touches()) {
         Vec2 px{t.x, h - t.y};
         switch (t.phase) {
-          case TouchPhase::Began: pointerDown(t.fingerId, px); break;
-          case TouchPhase::Moved: pointerMove(t.fingerId, px); break;
+          case TouchPhase::Began:
+            pointerDown(t.fingerId, px);
+            break;
+          case TouchPhase::Moved:
+            pointerMove(t.fingerId, px);
+            break;
           case TouchPhase::Ended:
-          case TouchPhase::Canceled: pointerUp(t.fingerId, px); break;
-          case TouchPhase::Stationary: break;
+          case TouchPhase::Canceled:
+            pointerUp(t.fingerId, px);
+            break;
+          case TouchPhase::Stationary:
+            break;
         }
       }
     }

@@ -94,8 +94,8 @@ class UiSystem : public EngineSystem {
   };
 
   void collect();
-  void walk(GameObject& go, const Rect& parentRect, const Mat3& parentToScreen, float alpha, float ppu,
-            std::optional<UiClipRect> clip, Canvas& canvas, bool blocks);
+  void walk(GameObject& go, const Rect& parentRect, const Mat3& parentToScreen, float alpha,
+            float ppu, std::optional<UiClipRect> clip, Canvas& canvas, bool blocks);
   PointerState* state(int pointer);
   void handle(const PointerEvent& e);
 

@@ -7,6 +7,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TouchButton.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/input/Input.h"
 
 using namespace tf;
 
@@ -56,8 +56,8 @@ class UiLayoutTest : public ::testing::Test {
 
 struct ScreenCase {
   Vec2 screen;
-  float scale;       // pixels per canvas unit
-  float canvasWidth; // canvas units
+  float scale;        // pixels per canvas unit
+  float canvasWidth;  // canvas units
 };
 
 TEST_F(UiLayoutTest, ScalesByHeightAndPlacesAnchoredCornersOnEveryAspect) {
@@ -67,9 +67,9 @@ TEST_F(UiLayoutTest, ScalesByHeightAndPlacesAnchoredCornersOnEveryAspect) {
   GameObject& bar = element("bar", *canvasObject, {0, 1}, {0, 0}, {0, 0});
   bar.GetComponent<RectTransform>()->stretch({0, 1}, {1, 1}, {40, -90}, {-40, -30});
 
-  for (const ScreenCase& c : {ScreenCase{{1280, 720}, 720.0f / 1080.0f, 1920.0f},
-                              ScreenCase{{2560, 1080}, 1.0f, 2560.0f},
-                              ScreenCase{{1920, 1080}, 1.0f, 1920.0f}}) {
+  for (const ScreenCase& c :
+       {ScreenCase{{1280, 720}, 720.0f / 1080.0f, 1920.0f}, ScreenCase{{2560, 1080}, 1.0f, 2560.0f},
+        ScreenCase{{1920, 1080}, 1.0f, 1920.0f}}) {
     SCOPED_TRACE(c.screen.x);
     ui().setScreenSize(c.screen);
     EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
@@ -397,7 +397,9 @@ TEST_F(UiLayoutTest, HorizontalRowsLineUpChildrenAndSizeTheScrollContent) {
   row.paddingLeft = row.paddingRight = 25;
   scroll.content = content.GetComponent<RectTransform>();
   std::vector<GameObject*> buttons;
-  for (int i = 0; i < 10; ++i) buttons.push_back(&element("level" + std::to_string(i), content, {0.5f, 0.5f}, {0, 0}, {200, 200}));
+  for (int i = 0; i < 10; ++i)
+    buttons.push_back(
+        &element("level" + std::to_string(i), content, {0.5f, 0.5f}, {0, 0}, {200, 200}));
   buttons[9]->SetActive(false);  // hidden ones take no room
 
   // 9 × 200 + 8 × 50 + 2 × 25 = 2250 wide: 1250 of travel.
@@ -431,10 +433,12 @@ TEST(UiCanvas, ABareCanvasAndANestedOneLayOutLikeAnyElement) {
   ok.GetComponent<RectTransform>()->canvasCorners(k);
   EXPECT_NEAR(k[0].x, 1920 - 400, 1e-2f);
   EXPECT_NEAR(k[2].y, 1080, 1e-2f);
-  auto hit = engine.system<UiSystem>().raycast(root.GetComponent<Canvas>()->canvasToScreen({1920 - 200, 1080 - 100}));
+  auto hit = engine.system<UiSystem>().raycast(
+      root.GetComponent<Canvas>()->canvasToScreen({1920 - 200, 1080 - 100}));
   ASSERT_TRUE(hit);
   EXPECT_EQ(&hit->graphic->gameObject(), &ok);
-  EXPECT_EQ(engine.system<UiSystem>().buildDrawList().quadCount(), 1u) << "drawn once, inside its root canvas";
+  EXPECT_EQ(engine.system<UiSystem>().buildDrawList().quadCount(), 1u)
+      << "drawn once, inside its root canvas";
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ std::vector<std::uint8_t> coinPixels(int n) {
       float a = mathf::Clamp01((1.0f - r) * n * 0.5f);
       float shade = 0.75f + 0.25f * (-v);  // rows run top-down: lighter at the top
       float rim = r > 0.78f ? 0.8f : 1.0f;
-      float glint = std::exp(-((u + 0.35f) * (u + 0.35f) + (v + 0.35f) * (v + 0.35f)) * 18.0f) * 0.5f;
+      float glint =
+          std::exp(-((u + 0.35f) * (u + 0.35f) + (v + 0.35f) * (v + 0.35f)) * 18.0f) * 0.5f;
       auto* p = &px[(static_cast<std::size_t>(y) * n + x) * 4];
       p[0] = static_cast<std::uint8_t>(mathf::Clamp01((1.0f * shade * rim) + glint) * 255);
       p[1] = static_cast<std::uint8_t>(mathf::Clamp01((0.76f * shade * rim) + glint) * 255);
@@ -62,22 +63,25 @@ Panel buildPanel() {
   bg.gradient = Image::Gradient::Vertical;
   bg.gradientColor = Color::hex(0x3d7cc9);
 
-  Image& shadow = ui::MakeImage("CardShadow", canvas, {0.5f, 0.5f}, {0, -40}, {1020, 780}, Color(0, 0, 0, 0.35f), 56);
+  Image& shadow = ui::MakeImage("CardShadow", canvas, {0.5f, 0.5f}, {0, -40}, {1020, 780},
+                                Color(0, 0, 0, 0.35f), 56);
   (void)shadow;
-  Image& card = ui::MakeImage("Card", canvas, {0.5f, 0.5f}, {0, -20}, {1000, 760}, Color::hex(0xe9eef5), 48);
+  Image& card =
+      ui::MakeImage("Card", canvas, {0.5f, 0.5f}, {0, -20}, {1000, 760}, Color::hex(0xe9eef5), 48);
   card.gradient = Image::Gradient::Vertical;
   card.gradientColor = Color::hex(0xffffff);
   card.borderWidth = 6;
   card.borderColor = Color::hex(0xc5d0de);
   GameObject& c = card.gameObject();
 
-  Image& ribbon = ui::MakeImage("Ribbon", c, {0.5f, 1.0f}, {0, 0}, {760, 140}, Color::hex(0xf0641e), 40);
+  Image& ribbon =
+      ui::MakeImage("Ribbon", c, {0.5f, 1.0f}, {0, 0}, {760, 140}, Color::hex(0xf0641e), 40);
   ribbon.gradient = Image::Gradient::Vertical;
   ribbon.gradientColor = Color::hex(0xffa23a);
   ribbon.borderWidth = 6;
   ribbon.borderColor = Color::hex(0xb8420c);
-  Text& title = ui::MakeText("Title", ribbon.gameObject(), {0.5f, 0.5f}, {0, 4}, {700, 120}, "LEVEL COMPLETE", 76,
-                             "LeagueSpartan");
+  Text& title = ui::MakeText("Title", ribbon.gameObject(), {0.5f, 0.5f}, {0, 4}, {700, 120},
+                             "LEVEL COMPLETE", 76, "LeagueSpartan");
   title.outlineWidth = 4;
   title.outlineColor = Color::hex(0x8a2e05);
   title.shadowOffset = {0, -6};
@@ -88,8 +92,8 @@ Panel buildPanel() {
     float x = (i - 1) * 170.0f;
     float y = i == 1 ? -160.0f : -185.0f;
     float size = i == 1 ? 150.0f : 120.0f;
-    Icon& back = ui::MakeIcon("StarBack" + std::to_string(i), c, {0.5f, 1.0f}, {x, y}, size, fa::kStar,
-                              Color::hex(0xb7c2d1));
+    Icon& back = ui::MakeIcon("StarBack" + std::to_string(i), c, {0.5f, 1.0f}, {x, y}, size,
+                              fa::kStar, Color::hex(0xb7c2d1));
     (void)back;
     Icon& star = ui::MakeIcon("Star" + std::to_string(i), c, {0.5f, 1.0f}, {x, y}, size, fa::kStar,
                               i < 2 ? Color::hex(0xffc21a) : Color(0, 0, 0, 0));
@@ -101,12 +105,15 @@ Panel buildPanel() {
   const char* values[3] = {"01:23.45", "4", "01:19.80"};
   for (int i = 0; i < 3; ++i) {
     float y = 40.0f - i * 78.0f;
-    Image& row = ui::MakeImage("Row" + std::to_string(i), c, {0.5f, 0.5f}, {0, y}, {760, 64},
-                               i % 2 ? Color(0.82f, 0.87f, 0.94f, 0.0f) : Color(0.82f, 0.87f, 0.94f, 0.7f), 22);
-    Text& l = ui::MakeText("Label", row.gameObject(), {0, 0.5f}, {170, 0}, {300, 60}, labels[i], 38, "Lato-Black");
+    Image& row = ui::MakeImage(
+        "Row" + std::to_string(i), c, {0.5f, 0.5f}, {0, y}, {760, 64},
+        i % 2 ? Color(0.82f, 0.87f, 0.94f, 0.0f) : Color(0.82f, 0.87f, 0.94f, 0.7f), 22);
+    Text& l = ui::MakeText("Label", row.gameObject(), {0, 0.5f}, {170, 0}, {300, 60}, labels[i], 38,
+                           "Lato-Black");
     l.alignment = TextAnchor::MiddleLeft;
     l.color = Color::hex(0x5d6b80);
-    Text& v = ui::MakeText("Value", row.gameObject(), {1, 0.5f}, {-170, 0}, {300, 60}, values[i], 42, "Lato-Black");
+    Text& v = ui::MakeText("Value", row.gameObject(), {1, 0.5f}, {-170, 0}, {300, 60}, values[i],
+                           42, "Lato-Black");
     v.alignment = TextAnchor::MiddleRight;
     v.color = Color::hex(0x1f2d44);
   }
@@ -114,31 +121,35 @@ Panel buildPanel() {
   Image& coin = ui::MakeImage("Coin", c, {0.5f, 0.5f}, {-90, -200}, {72, 72}, Color::white());
   coin.setSprite("coin");
   coin.preserveAspect = true;
-  Text& coins = ui::MakeText("Coins", c, {0.5f, 0.5f}, {40, -200}, {200, 72}, "+250", 56, "LeagueSpartan");
+  Text& coins =
+      ui::MakeText("Coins", c, {0.5f, 0.5f}, {40, -200}, {200, 72}, "+250", 56, "LeagueSpartan");
   coins.alignment = TextAnchor::MiddleLeft;
   coins.color = Color::hex(0xe8a200);
   coins.outlineWidth = 3;
   coins.outlineColor = Color::hex(0x7a4d00);
 
-  Slider& bar = ui::MakeSlider("Progress", c, {0.5f, 0.5f}, {0, -270}, {640, 26}, Color::hex(0xc9d3e0),
-                               Color::hex(0x35c46a), true);
+  Slider& bar = ui::MakeSlider("Progress", c, {0.5f, 0.5f}, {0, -270}, {640, 26},
+                               Color::hex(0xc9d3e0), Color::hex(0x35c46a), true);
   bar.setValue(0.72f);
   bar.setInteractable(false);
   bar.disabledColor = Color::white();
 
-  Image& ringBack = ui::MakeImage("RingBack", c, {1, 1}, {-80, -80}, {96, 96}, Color::hex(0xc9d3e0), 48);
+  Image& ringBack =
+      ui::MakeImage("RingBack", c, {1, 1}, {-80, -80}, {96, 96}, Color::hex(0xc9d3e0), 48);
   (void)ringBack;
   Image& ring = ui::MakeImage("Ring", c, {1, 1}, {-80, -80}, {96, 96}, Color::hex(0x3d7cc9), 48);
   ring.fillMethod = Image::FillMethod::Radial360;
   ring.fillAmount = 0.65f;
-  Image& hole = ui::MakeImage("RingHole", c, {1, 1}, {-80, -80}, {66, 66}, Color::hex(0xf4f7fb), 33);
+  Image& hole =
+      ui::MakeImage("RingHole", c, {1, 1}, {-80, -80}, {66, 66}, Color::hex(0xf4f7fb), 33);
   (void)hole;
   Icon& clock = ui::MakeIcon("Clock", c, {1, 1}, {-80, -80}, 34, fa::kClock, Color::hex(0x3d7cc9));
   (void)clock;
 
   Button& home = ui::MakeButton("Home", c, {0.5f, 0}, {-300, 0}, {150, 150}, Color::hex(0x3d7cc9));
   ui::MakeIcon("Icon", home.gameObject(), {0.5f, 0.5f}, {0, 0}, 70, fa::kHome);
-  Button& next = ui::MakeButton("Next", c, {0.5f, 0}, {0, 0}, {360, 150}, Color::hex(0x2fb45a), "NEXT", 64);
+  Button& next =
+      ui::MakeButton("Next", c, {0.5f, 0}, {0, 0}, {360, 150}, Color::hex(0x2fb45a), "NEXT", 64);
   ui::AddPulse(next.gameObject(), 0.04f);
   Button& retry = ui::MakeButton("Retry", c, {0.5f, 0}, {300, 0}, {150, 150}, Color::hex(0xf0641e));
   ui::MakeIcon("Icon", retry.gameObject(), {0.5f, 0.5f}, {0, 0}, 70, fa::kRefresh);
@@ -146,7 +157,8 @@ Panel buildPanel() {
 }
 
 bool writePng(const std::string& path, const RgbImage& img) {
-  return stbi_write_png(path.c_str(), img.width, img.height, 3, img.pixels.data(), img.width * 3) != 0;
+  return stbi_write_png(path.c_str(), img.width, img.height, 3, img.pixels.data(), img.width * 3) !=
+         0;
 }
 
 TEST(UiRender, OffscreenPanelWithTextLandsWhereItsRectanglesAre) {
@@ -189,8 +201,8 @@ TEST(UiRender, OffscreenPanelWithTextLandsWhereItsRectanglesAre) {
   // Text pixels: draw the title alone on black; everything lit lies inside its rectangle.
   for (Transform* t : panel.canvas->transform().children()) t->gameObject().SetActive(false);
   GameObject& solo = ui::MakeCanvas("Solo", 1);
-  Text& label = ui::MakeText("Title", solo, {0.5f, 0.5f}, {-200, 100}, {900, 160}, "LEVEL COMPLETE", 96,
-                             "LeagueSpartan");
+  Text& label = ui::MakeText("Title", solo, {0.5f, 0.5f}, {-200, 100}, {900, 160}, "LEVEL COMPLETE",
+                             96, "LeagueSpartan");
   label.outlineWidth = 4;
   engine.frame(16666);
   RgbImage textShot = device.readPixels();
@@ -239,7 +251,8 @@ TEST(UiRender, OffscreenPanelWithTextLandsWhereItsRectanglesAre) {
   ASSERT_TRUE(flag.setSprite("bands"));
   engine.frame(16666);
   RgbImage spriteShot = device.readPixels();
-  Vec2 upper = canvas.canvasToScreen({960, 540 + 100}), lower = canvas.canvasToScreen({960, 540 - 100});
+  Vec2 upper = canvas.canvasToScreen({960, 540 + 100}),
+       lower = canvas.canvasToScreen({960, 540 - 100});
   const std::uint8_t* u = spriteShot.at(static_cast<int>(upper.x), static_cast<int>(upper.y));
   const std::uint8_t* d = spriteShot.at(static_cast<int>(lower.x), static_cast<int>(lower.y));
   EXPECT_GT(u[0], 200);

@@ -1,3 +1,5 @@
+#include "platform/ui/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +16,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 using namespace tf;
@@ -175,13 +176,21 @@ TEST_F(UiTextTest, AThirtyWidgetHudIsOneBatchAndClipsToItsMask) {
 
   // A mask on the first button clips its icon's quads to the button's pixels.
   root.transform().GetChild(0)->gameObject().AddComponent<RectMask>();
-  root.transform().GetChild(0)->gameObject().transform().GetChild(0)->gameObject().GetComponent<Icon>()->fontSize = 300;
+  root.transform()
+      .GetChild(0)
+      ->gameObject()
+      .transform()
+      .GetChild(0)
+      ->gameObject()
+      .GetComponent<Icon>()
+      ->fontSize = 300;
   const UiDrawList& clipped = ui.buildDrawList();
   float s = 720.0f / 1080.0f;
   float minX = 1e9f, maxX = 0;
   for (const UiVertex& v : clipped.vertices()) {
     // The big icon spans about -50..250 units; the next button's icon starts past 245.
-    if (static_cast<int>(v.kind) == static_cast<int>(UiDrawKind::Glyph) && v.y < 400 * s && v.x < 230 * s) {
+    if (static_cast<int>(v.kind) == static_cast<int>(UiDrawKind::Glyph) && v.y < 400 * s &&
+        v.x < 230 * s) {
       minX = std::min(minX, v.x);
       maxX = std::max(maxX, v.x);
     }

@@ -1,3 +1,5 @@
+#include "platform/ui/Tween.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Easing.h"
 #include "platform/ui/PanelAnimation.h"
-#include "platform/ui/Tween.h"
 
 using namespace tf;
 
@@ -143,9 +144,9 @@ TEST_F(TweenTest, RotationTurnsAFullCircleByEulerAngles) {
 }
 
 TEST_F(TweenTest, EasingCurvesStartAndEndInPlace) {
-  for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic,
-                 Ease::InOutCubic, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InBack, Ease::OutBack,
-                 Ease::InOutBack, Ease::OutElastic, Ease::OutBounce}) {
+  for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,
+                 Ease::OutCubic, Ease::InOutCubic, Ease::InSine, Ease::OutSine, Ease::InOutSine,
+                 Ease::InBack, Ease::OutBack, Ease::InOutBack, Ease::OutElastic, Ease::OutBounce}) {
     SCOPED_TRACE(static_cast<int>(e));
     EXPECT_NEAR(Evaluate(e, 0.0f), 0.0f, 1e-5f);
     EXPECT_NEAR(Evaluate(e, 1.0f), 1.0f, 1e-5f);

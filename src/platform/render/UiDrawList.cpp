@@ -72,6 +72,7 @@ bool UiDrawList::add(const UiQuad& q) {
     v.kind = static_cast<float>(q.kind);
     v.fill = q.fill;
     v.stroke = q.stroke;
+    v.soft = q.soft;
     vertices_.push_back(v);
   }
   for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);

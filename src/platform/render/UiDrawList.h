@@ -15,7 +15,7 @@ enum class UiDrawKind : std::uint8_t {
   Sprite = 2,  ///< texel of the sprite atlas times the colour, inside a (rounded) box
 };
 
-/// One vertex of the UI batch: 56 bytes, every attribute affine across a quad so quads can
+/// One vertex of the UI batch: 60 bytes, every attribute affine across a quad so quads can
 /// be clipped on the CPU without breaking the batch.
 struct UiVertex {
   float x, y;              // screen pixels, origin bottom-left
@@ -28,8 +28,9 @@ struct UiVertex {
   float kind;              // UiDrawKind
   float fill;              // radial fill amount, >= 1 for none
   float stroke;            // border width (own units) or glyph outline width (bake pixels)
+  float soft;              // width of a shape's blurred edge (own units), 0 for crisp
 };
-static_assert(sizeof(UiVertex) == 56);
+static_assert(sizeof(UiVertex) == 60);
 
 /// A quad to add: corners bottom-left, bottom-right, top-right, top-left.
 struct UiQuad {
@@ -43,6 +44,7 @@ struct UiQuad {
   UiDrawKind kind = UiDrawKind::Shape;
   float fill = 1.0f;
   float stroke = 0.0f;
+  float soft = 0.0f;
   void setColor(const Color& c) { color[0] = color[1] = color[2] = color[3] = c; }
 };
 

@@ -23,14 +23,14 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aColor2;
 layout(location = 4) in vec2 aLocal;
 layout(location = 5) in vec4 aShape;
-layout(location = 6) in vec2 aExtra;
+layout(location = 6) in vec3 aExtra;
 uniform vec2 uViewport;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vColor2;
 out vec2 vLocal;
 out vec4 vShape;
-out vec2 vExtra;
+out vec3 vExtra;
 void main() {
   vUv = aUv;
   vColor = aColor;
@@ -50,7 +50,7 @@ in vec4 vColor;
 in vec4 vColor2;
 in vec2 vLocal;
 in vec4 vShape;
-in vec2 vExtra;
+in vec3 vExtra;
 uniform sampler2D uGlyphs;
 uniform sampler2D uSprites;
 out vec4 fragColor;
@@ -75,7 +75,7 @@ void main() {
   } else {
     if (kind == 2) col *= texture(uSprites, vUv);
     float d = roundedBox(vLocal, vShape.xy, min(vShape.z, min(vShape.x, vShape.y)));
-    float w = max(fwidth(d), 1e-4);
+    float w = max(max(fwidth(d), 1e-4), vExtra.z);
     if (vExtra.y > 0.0) {
       float inner = clamp(0.5 - (d + vExtra.y) / w, 0.0, 1.0);
       col = mix(vColor2, col, inner);
@@ -195,7 +195,7 @@ bool UiRenderer::ensure() {
   attr(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, color2));
   attr(4, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, lx));
   attr(5, 4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, hw));
-  attr(6, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, fill));
+  attr(6, 3, GL_FLOAT, GL_FALSE, offsetof(UiVertex, fill));
   glBindVertexArray(0);
 
   auto makeTex = [](GLuint& tex) {

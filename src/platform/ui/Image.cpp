@@ -48,6 +48,7 @@ void Image::populate(UiDrawList& list, const UiPaint& paint) {
   q.color2 = border;
   q.stroke = borderWidth > 0 ? borderWidth : 0.0f;
   q.radius = std::max(0.0f, cornerRadius);
+  q.soft = std::max(0.0f, softness);
   if (sprite_) {
     q.kind = UiDrawKind::Sprite;
     q.uvMin = sprite_->uvMin;

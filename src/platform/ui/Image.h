@@ -22,6 +22,8 @@ class Image : public Graphic {
   Color gradientColor = Color::white();
   float cornerRadius = 0.0f;  // canvas units
   float borderWidth = 0.0f;   // canvas units, drawn inside the edge
+  /// Blurs the edge over this many canvas units, centred on it (soft drop shadows, glows).
+  float softness = 0.0f;
   Color borderColor = Color::black();
   FillMethod fillMethod = FillMethod::None;
   /// 0–1; horizontal fills grow from the left, vertical from the bottom, radial clockwise

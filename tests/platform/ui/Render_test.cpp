@@ -63,9 +63,9 @@ Panel buildPanel() {
   bg.gradient = Image::Gradient::Vertical;
   bg.gradientColor = Color::hex(0x3d7cc9);
 
-  Image& shadow = ui::MakeImage("CardShadow", canvas, {0.5f, 0.5f}, {0, -40}, {1020, 780},
-                                Color(0, 0, 0, 0.35f), 56);
-  (void)shadow;
+  Image& shadow = ui::MakeImage("CardShadow", canvas, {0.5f, 0.5f}, {0, -36}, {1010, 770},
+                                Color(0, 0, 0, 0.45f), 60);
+  shadow.softness = 40;
   Image& card =
       ui::MakeImage("Card", canvas, {0.5f, 0.5f}, {0, -20}, {1000, 760}, Color::hex(0xe9eef5), 48);
   card.gradient = Image::Gradient::Vertical;
@@ -122,7 +122,7 @@ Panel buildPanel() {
   coin.setSprite("coin");
   coin.preserveAspect = true;
   Text& coins =
-      ui::MakeText("Coins", c, {0.5f, 0.5f}, {40, -200}, {200, 72}, "+250", 56, "LeagueSpartan");
+      ui::MakeText("Coins", c, {0.5f, 0.5f}, {75, -200}, {200, 72}, "+250", 56, "LeagueSpartan");
   coins.alignment = TextAnchor::MiddleLeft;
   coins.color = Color::hex(0xe8a200);
   coins.outlineWidth = 3;

@@ -100,8 +100,12 @@ void HeadlessRunner::Update() {
   }
   applyEvents();
   observe();
+  // Only the captured frame is drawn: a headless run stays fast with a screenshot asked for.
+  Engine& engine = Engine::current();
+  engine.renderFrames = false;
   if (!screenshotTaken_ && !config.screenshotFile.empty() && elapsed() >= config.screenshotAt) {
     screenshotTaken_ = true;
+    engine.renderFrames = true;
     Capture::ScreenshotAtEndOfFrame(config.screenshotFile);
   }
 }

@@ -84,7 +84,9 @@ void Engine::frame(std::int64_t realMicros) {
     Behaviour* b = behaviours_[i];
     if (b && b->isActiveAndEnabled() && b->started()) b->LateUpdate();
   }
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+  if (renderFrames) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+  }
   resumeSequences(true);
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
   processDestroys();

@@ -146,6 +146,9 @@ class Engine {
 
   bool quitRequested = false;
   bool headless = true;
+  /// When false, systems' render hooks are skipped (headless runs draw only the frames they
+  /// capture).
+  bool renderFrames = true;
 
  private:
   struct Sequence;

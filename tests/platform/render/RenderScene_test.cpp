@@ -1,3 +1,4 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -260,6 +261,7 @@ TEST_F(LitScene, SkinnedPartsAreDrawnWhereTheirBonesAre) {
   // Swing the elbow 90° toward -x: the blue block follows, the red one stays.
   elbow.transform().setLocalRotation(quat::Euler(0, 0, 90));
   RgbImage bent = drawFrame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   ASSERT_TRUE(Capture::WritePng(bent, outPath("trailflip_skinned.png")));
   const std::uint8_t* moved = pixelAt(bent, *camera, side);
   EXPECT_GT(moved[2], 120);
@@ -309,8 +311,11 @@ TEST_F(LitScene, LowPolyRideScene) {
   dustGo.transform().setEulerAngles(Vec3(0, 0, 50));
   sun->shadows = Light::Shadows::Soft;
   particles::Dust(dustGo.AddComponent<ParticleSystem>());
+  while (glGetError() != GL_NO_ERROR) {
+  }
   for (int i = 0; i < 40; ++i) engine.frame(16667);
   RgbImage img = drawFrame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   ASSERT_TRUE(Capture::WritePng(img, outPath("trailflip_ride_scene.png")));
   // A faceted tree top shows several shades across its faces, lit from the sun's side (+x).
   const Vec3 tree(-4.9f, 1.7f, -6.0f + 0.6f);

@@ -1,6 +1,8 @@
 #include "scenes/ReferenceRider.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "hud/UIController.h"
@@ -101,7 +103,20 @@ void ReferenceRider::Update() {
     set("Right", right_, false);
     return;
   }
-  BotAction a = brain.decide(Look(*bike), dt);
+  BotView view = Look(*bike);
+  BotAction a = brain.decide(view, dt);
+  if (trace_) {
+    traceClock_ += dt;
+    if (traceClock_ >= 0.25f) {
+      traceClock_ = 0.0f;
+      Vec3 p = bike->body ? bike->body->position() : Vec3(0.0f);
+      std::fprintf(stderr, "bot t=%.2f x=%.1f y=%.1f vx=%.1f vy=%.1f pitch=%.0f rate=%.0f gnd=%d%d ahead=%.1f,%.1f,%.1f,%.1f act=%s%s%s%s%s\n",
+                   Time::timeSinceLevelLoad(), p.x, p.y, view.vx, view.vy, view.pitch, view.pitchRate,
+                   view.rearOnGround, view.frontOnGround, view.groundAhead[1], view.groundAhead[2],
+                   view.groundAhead[3], view.groundAhead[4], a.accelerate ? "A" : "", a.brake ? "B" : "",
+                   a.leanBack ? "L" : "", a.leanForward ? "R" : "", a.hop ? "H" : "");
+    }
+  }
   set("Accelerate", accelerate_, a.accelerate);
   set("Brake", brake_, a.brake);
   set("Left", left_, a.leanBack);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/core/Behaviour.h"
 #include "scenes/BotBrain.h"
@@ -29,6 +30,9 @@ class ReferenceRider : public Behaviour {
 
   bool accelerate_ = false, brake_ = false, left_ = false, right_ = false;
   float briefingWait_ = 0.0f;
+  // TRAILFLIP_BOT_TRACE=1 prints what the rider sees and does, four times a second.
+  bool trace_ = std::getenv("TRAILFLIP_BOT_TRACE") != nullptr;
+  float traceClock_ = 0.0f;
 };
 
 }  // namespace tf

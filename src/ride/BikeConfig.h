@@ -29,19 +29,19 @@ struct BikeConfig {
   float wheelRadius = 0.33f;
   Vec2 rearWheel{-0.52f, 0.33f};
   Vec2 frontWheel{0.52f, 0.33f};
-  BikePart frame{{0.0f, 0.62f}, {0.9f, 0.14f, 0.14f}, {0.0f, 0.0f}, 8.0f, 0.6f};
+  BikePart frame{{0.0f, 0.62f}, {0.9f, 0.14f, 0.14f}, {0.0f, 0.0f}, 16.0f, 0.6f};
   BikePart rearFork{{-0.3f, 0.45f}, {0.5f, 0.06f, 0.12f}, {-0.06f, 0.55f}, 1.0f};
   BikePart frontFork{{0.47f, 0.6f}, {0.06f, 0.55f, 0.12f}, {0.42f, 0.86f}, 1.0f};
   float forkTravelDegrees = 0.5f;
   float forkSpring = 0.0f;
   float forkDamper = 40.0f;
-  float wheelMass = 2.0f;
+  float wheelMass = 2.5f;
   /// Air and rolling resistance of every bike body.
-  float linearDrag = 0.3f;
+  float linearDrag = 0.2f;
   float wheelFriction = 1.0f;
   float wheelAngularDrag = 0.05f;
   Vec2 hipsPosition{-0.1f, 1.02f};
-  float hipsMass = 14.0f;
+  float hipsMass = 20.0f;
   float hipsRadius = 0.14f;
   float hipsLimit = 0.3f;
   float hipsSpring = 1200.0f;
@@ -58,13 +58,13 @@ struct BikeConfig {
   Vec3 bunnyHopTargetPosition{0.0f, 0.12f, 0.0f};
   float leanSpeed = 2.0f;
   // Handling of a bike built without a chosen vehicle.
-  float speed = 60.0f;
-  float groundedWeightFactor = 20.0f;
-  float groundedWeightFactorFrontWheel = 100.0f;
-  float inAirRotationSpeed = 10.0f;
-  float wheelieStrength = 15.0f;
-  float hopVerticalMultiplier = 50.0f;
-  float hopHorizontalMultiplier = 30.0f;
+  float speed = 55.0f;
+  float groundedWeightFactor = 100.0f;
+  float groundedWeightFactorFrontWheel = 150.0f;
+  float inAirRotationSpeed = 5.0f;
+  float wheelieStrength = 50.0f;
+  float hopVerticalMultiplier = 70.0f;
+  float hopHorizontalMultiplier = 50.0f;
   std::vector<Surface> surfaces{{"street", Color(0.55f, 0.55f, 0.55f, 0.8f), "roll_street"},
                                 {"dirt", Color(0.55f, 0.38f, 0.2f, 0.85f), "roll_dirt"},
                                 {"wood", Color(0.72f, 0.55f, 0.33f, 0.8f), "roll_wood"}};

@@ -144,8 +144,10 @@ void IK_Snap1::EndingCelebration(const std::string& name) {
 
 void IK_Snap1::CrashedIk() {
   if (hipsFromVince) hipsFromVince->SetActive(false);
-  const Vec3 pos = transform().position();
-  const Quat rot = transform().rotation();
+  // The skeleton carries the rider's pose in the layout the ragdoll is built in.
+  const Transform* skeleton = transform().Find("Skeleton");
+  const Vec3 pos = (skeleton ? *skeleton : transform()).position();
+  const Quat rot = (skeleton ? *skeleton : transform()).rotation();
   Transform* grand = transform().parent() ? transform().parent()->parent() : nullptr;
   gameObject().SetActive(false);
 

@@ -138,11 +138,16 @@ const RiderConfig& DefaultRiderConfig() {
 }
 
 GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConfig& c) {
+  // The rider's forward (-z) is the riding direction (+x); the skeleton is laid out with x
+  // forward, so it turns back under the rider.
   GameObject& rider = GameObject::Create("Rider", &seat.transform());
   rider.layer = LayerMask::kMotorcycle;
+  rider.transform().setLocalRotation(quat::Euler(0, -90, 0));
+  GameObject& skeleton = GameObject::Create("Skeleton", &rider.transform());
+  skeleton.transform().setLocalRotation(quat::Euler(0, 90, 0));
   std::map<std::string, GameObject*, std::less<>> byName;
   for (const RiderBone& b : c.bones) {
-    Transform* parent = b.parent.empty() ? &rider.transform() : &byName[b.parent]->transform();
+    Transform* parent = b.parent.empty() ? &skeleton.transform() : &byName[b.parent]->transform();
     GameObject& bone = GameObject::Create(b.name, parent);
     bone.transform().setLocalPosition(b.pos);
     bone.transform().setLocalRotation(quat::Euler(0, 0, b.rotZ));
@@ -175,7 +180,7 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   ik.Ragdoll_target = MakeRagdollTemplate(c, &rider);
   AttachRiderAnimator(rider);
 
-  GameObject& trig = GameObject::Create("BodyTrigger", &rider.transform());
+  GameObject& trig = GameObject::Create("BodyTrigger", &skeleton.transform());
   trig.layer = LayerMask::kMotorcycle;
   trig.transform().setLocalPosition(c.triggerCenter);
   trig.transform().setLocalRotation(quat::Euler(0, 0, c.triggerRotZ));
@@ -200,7 +205,8 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
     }
     if (from) {
       // Take the pose the rider holds right now.
-      const Mat4 toRider = from->transform().worldToLocalMatrix();
+      Transform* skel = from->transform().Find("Skeleton");
+      const Mat4 toRider = (skel ? *skel : from->transform()).worldToLocalMatrix();
       std::vector<Transform*> stack{&from->transform()};
       while (!stack.empty()) {
         Transform* t = stack.back();

@@ -1,9 +1,50 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "RideFixture.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "ride/CameraFollow2D.h"
+#include "ride/RideRules.h"
 
 using namespace tf;
 using ridetest::BikeWorld;
+
+namespace {
+
+void rideTo(BikeWorld& w, float speed) {
+  w.press(KeyCode::UpArrow);
+  for (int i = 0; i < 600 && w.speed() < speed; ++i) w.step();
+  w.release(KeyCode::UpArrow);
+}
+
+// Rides at a kicker 3.5 high and leans from `leanFrom` on; returns the score at landing.
+int kicker(KeyCode lean, float leanFrom) {
+  BikeWorld w(Vec3(-30, 0.02f, 0));
+  BuildGroundProfile("Kicker", {{-5, 0}, {0, 0}, {4.2f, 2.1f}, {5.6f, 3.5f}}, "wood", 6, -2, false);
+  w.press(KeyCode::UpArrow);
+  bool leaned = false, flew = false;
+  for (int i = 0; i < 600; ++i) {
+    w.step();
+    if (!leaned && w.position().x > leanFrom) {
+      w.release(KeyCode::UpArrow);
+      w.press(lean);
+      leaned = true;
+    }
+    flew = flew || (w.mc->inAir && w.mc->inAirFrontWheel);
+    if (flew && w.mc->onGround) {
+      w.step(30);
+      break;
+    }
+  }
+  EXPECT_TRUE(flew);
+  return Motorcycle_Controller::score;
+}
+
+}  // namespace
 
 TEST(BikeHandling, StandsStillOnFlatGround) {
   BikeWorld w;
@@ -14,19 +55,114 @@ TEST(BikeHandling, StandsStillOnFlatGround) {
   EXPECT_LT(std::fabs(w.pitch()), 5.0f);
 }
 
-TEST(BikeHandling, ThrottleReachesSpeedBelowSpinLimit) {
+TEST(BikeHandling, ThrottleReachesSpeedAndTopsOutBelowSpinLimit) {
   BikeWorld w;
   w.step(10);
   w.press(KeyCode::UpArrow);
-  float at4 = 0;
-  float top = 0;
-  for (int i = 0; i < 500; ++i) {
+  float at4 = 0, top = 0;
+  for (int i = 0; i < 600; ++i) {
     w.step();
     if (i == 199) at4 = w.speed();
     top = std::max(top, w.speed());
   }
-  std::printf("speed at 4 s %.2f, top %.2f, limit %.2f\n", at4, top, w.mc->speed * 0.33f);
   EXPECT_GE(at4, 8.0f);
   EXPECT_LT(top, w.mc->speed * ride::DefaultBikeConfig().wheelRadius);
   EXPECT_FALSE(Motorcycle_Controller::crash);
+}
+
+TEST(BikeHandling, FasterBikeIsFaster) {
+  auto topSpeed = [](float speedParam) {
+    BikeWorld w;
+    w.mc->speed = speedParam;
+    w.mc->rearWheel->setMaxAngularVelocity(speedParam);
+    w.mc->frontWheel->setMaxAngularVelocity(speedParam);
+    w.step(5);
+    w.press(KeyCode::UpArrow);
+    w.step(400);
+    return w.speed();
+  };
+  EXPECT_GT(topSpeed(75.0f), topSpeed(55.0f) + 1.0f);
+}
+
+TEST(BikeHandling, WheelieLiftsAndComesBackDown) {
+  BikeWorld w;
+  w.step(10);
+  rideTo(w, 8.0f);
+  w.press(KeyCode::LeftArrow);
+  float maxPitch = 0;
+  for (int i = 0; i < 25; ++i) {
+    w.step();
+    maxPitch = std::max(maxPitch, w.pitch());
+  }
+  w.release(KeyCode::LeftArrow);
+  for (int i = 0; i < 100; ++i) {
+    w.step();
+    maxPitch = std::max(maxPitch, w.pitch());
+  }
+  EXPECT_GT(maxPitch, 12.0f);
+  EXPECT_LT(maxPitch, 70.0f);
+  EXPECT_LT(std::fabs(w.pitch()), 6.0f);
+  EXPECT_FALSE(w.mc->inAirFrontWheel);
+  EXPECT_FALSE(Motorcycle_Controller::crash);
+}
+
+TEST(BikeHandling, BrakingFromEightStopsWithinSix) {
+  BikeWorld w;
+  w.step(10);
+  rideTo(w, 8.0f);
+  const float x0 = w.position().x;
+  w.press(KeyCode::DownArrow);
+  for (int i = 0; i < 400 && w.speed() > 0.05f; ++i) w.step();
+  EXPECT_LT(w.speed(), 0.1f);
+  EXPECT_LT(w.position().x - x0, 6.0f);
+  EXPECT_FALSE(Motorcycle_Controller::crash);
+}
+
+TEST(BikeHandling, DropOfThreeOnBothWheelsIsSurvived) {
+  BikeWorld w(Vec3(0, 3.0f, 0));
+  w.step(200);
+  EXPECT_FALSE(Motorcycle_Controller::crash);
+  EXPECT_TRUE(w.mc->onGround);
+}
+
+TEST(BikeHandling, BackAndFrontFlipsOffAKicker) {
+  EXPECT_EQ(kicker(KeyCode::LeftArrow, 2.0f), ride::kFlipPoints);
+  EXPECT_FALSE(Motorcycle_Controller::crash);
+  EXPECT_EQ(kicker(KeyCode::RightArrow, 4.5f), ride::kFlipPoints);
+  EXPECT_FALSE(Motorcycle_Controller::crash);
+}
+
+TEST(BikeHandling, LandingOnTheHeadCrashesAndHandsOverOnce) {
+  BikeWorld w(Vec3(0, 2.5f, 0));
+  GameObject& camGo = GameObject::Create("Main Camera");
+  camGo.tag = "MainCamera";
+  camGo.AddComponent<Camera>();
+  auto& follow = camGo.AddComponent<CameraFollow2D>();
+  w.bike->transform().setRotation(quat::Euler(0, 0, 180));
+  int crashedAt = -1;
+  for (int i = 0; i < 100 && crashedAt < 0; ++i) {
+    w.step();
+    if (Motorcycle_Controller::crashed) crashedAt = i;
+  }
+  ASSERT_GE(crashedAt, 0);
+  w.step();  // deferred destruction ends with the frame
+  EXPECT_FALSE(Motorcycle_Controller::isControllable);
+  EXPECT_FALSE(w.mc->hips);
+  EXPECT_FALSE(w.mc->leftHand);
+  EXPECT_FALSE(w.mc->rightFoot);
+  EXPECT_EQ(w.mc->rearWheel->gameObject().GetComponent<Joint>(), nullptr);
+  EXPECT_EQ(w.mc->frontWheel->gameObject().GetComponent<Joint>(), nullptr);
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(LayerMask::NameToLayer("Motorcycle"), LayerMask::NameToLayer("Ragdoll")));
+  ASSERT_TRUE(w.mc->CharacterIK);
+  ASSERT_TRUE(w.mc->CharacterIK->deadCharac);
+  GameObject* hips = &w.mc->CharacterIK->deadCharac->transform().Find("mixamorig:Hips")->gameObject();
+  EXPECT_EQ(follow.target.get(), hips);
+  EXPECT_FALSE(w.mc->CharacterIK->gameObject().activeSelf());
+
+  // A second request changes nothing: the ragdoll stays the one made.
+  GameObject* ragdoll = w.mc->CharacterIK->deadCharac.get();
+  Motorcycle_Controller::crash = true;
+  w.step(5);
+  EXPECT_EQ(w.mc->CharacterIK->deadCharac.get(), ragdoll);
+  EXPECT_EQ(GameObject::Find("RiderRagdoll"), ragdoll);
 }

@@ -93,7 +93,8 @@ struct Renderer::Gl {
   GLuint instanceVbo = 0;
   std::size_t instanceCapacity = 0;
   GLuint emptyVao = 0;
-  GLuint particleVao = 0, particleVbo = 0;
+  GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
+  std::size_t particleQuads = 0;  // quads the index buffer covers
   std::size_t particleCapacity = 0;
   struct {
     GLint viewProj, skinned, bones, color, emission, unlit, lightCount, lightDir, lightColor, ambientSky,
@@ -121,6 +122,7 @@ struct Renderer::Gl {
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (particleVbo) glDeleteBuffers(1, &particleVbo);
+    if (particleIbo) glDeleteBuffers(1, &particleIbo);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     *this = Gl{};
@@ -317,7 +319,9 @@ bool Renderer::ensureGl() {
   glGenVertexArrays(1, &gl_->emptyVao);
   glGenVertexArrays(1, &gl_->particleVao);
   glGenBuffers(1, &gl_->particleVbo);
+  glGenBuffers(1, &gl_->particleIbo);
   glBindVertexArray(gl_->particleVao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->particleIbo);
   glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(0));
@@ -727,7 +731,7 @@ void Renderer::drawParticles(const Camera& camera, float aspect) {
           q[k] = {corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1], {}};
           packColor(c, q[k].color);
         }
-        for (int k : {0, 1, 2, 0, 2, 3}) verts.push_back(q[k]);
+        verts.insert(verts.end(), q, q + 4);
         ++stats_.particles;
       }
     }
@@ -744,6 +748,19 @@ void Renderer::drawParticles(const Camera& camera, float aspect) {
   const Vec3 eye = camera.transform().position();
   glUniform3fv(u.cameraPos, 1, &eye[0]);
   glBindVertexArray(gl_->particleVao);
+  // Four corners per particle, drawn as two triangles through one shared index list.
+  const std::size_t quads = verts.size() / 4;
+  if (quads > gl_->particleQuads) {
+    gl_->particleQuads = std::max(quads, gl_->particleQuads * 2);
+    std::vector<std::uint32_t> idx(gl_->particleQuads * 6);
+    for (std::size_t q = 0; q < gl_->particleQuads; ++q) {
+      const auto b = static_cast<std::uint32_t>(q * 4);
+      const std::uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::copy(tri, tri + 6, idx.begin() + static_cast<long>(q * 6));
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+  }
   glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
   const std::size_t bytes = verts.size() * sizeof(ParticleVertex);
   if (bytes > gl_->particleCapacity) gl_->particleCapacity = std::max(bytes, gl_->particleCapacity * 2);
@@ -756,13 +773,14 @@ void Renderer::drawParticles(const Camera& camera, float aspect) {
   if (additiveStart > 0) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUniform1i(u.additive, 0);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(additiveStart));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(additiveStart / 4 * 6), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
   }
   if (verts.size() > additiveStart) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glUniform1i(u.additive, 1);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(additiveStart), static_cast<GLsizei>(verts.size() - additiveStart));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((verts.size() - additiveStart) / 4 * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(additiveStart / 4 * 6 * sizeof(std::uint32_t)));
     ++stats_.drawCalls;
   }
   glDepthMask(GL_TRUE);

@@ -283,7 +283,10 @@ struct RawScene {
 template <class Scene>
 void RunSteps(benchmark::State& state) {
   SceneSpec spec = MakeSpec();
+  std::uint64_t beforeBuild = gAllocs.load();
   Scene scene(spec);
+  // Building allocates plenty: a non-zero count here shows the counting hooks are live.
+  state.counters["allocs_build"] = static_cast<double>(gAllocs.load() - beforeBuild);
   std::uint64_t before = gAllocs.load();
   std::int64_t steps = 0;
   for (auto _ : state) {

@@ -65,7 +65,12 @@ void PhysicsWorld::Impl::buildJoint(Joint& j) {
   JointRecord& r = *j.record_;
   Rigidbody* own = j.gameObject().GetComponent<Rigidbody>();
   btRigidBody* a = bulletBody(own);
-  if (!a) return;
+  if (!a) {
+    if (!own)
+      Log::warnOnce("physics.joint.nobody." + j.gameObject().name,
+                    "physics: joint on '" + j.gameObject().name + "' has no rigid body");
+    return;
+  }
   bool toWorld = j.connectedBody == Ref<Rigidbody>();
   Rigidbody* other = j.connectedBody.get();
   btRigidBody* b = toWorld ? nullptr : bulletBody(other);

@@ -3,6 +3,8 @@
 #include "level/Checkpoint.h"
 #include "level/CoinsGet.h"
 #include "level/FinishLine.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/ui/Tween.h"
@@ -36,6 +38,9 @@ GameObject& addCheckpoint(GameObject& root, const SegmentDef& def, bool startLin
   g.tag = "Checkpoint";
   g.layer = LayerMask::kLevelTriggers;
   parts::TriggerBox(g, Vec3(0.8f, 3.0f, parts::kTrackDepth), Vec3(0.0f, 1.5f, 0.0f));
+  AudioSource& chime = g.AddComponent<AudioSource>();
+  chime.setClip(ClipLibrary::instance().get("checkpoint"));
+  chime.volume = 0.6f;
   auto& cp = g.AddComponent<Checkpoint>();
   cp.isStartLineCheckpoint = startLine;
   cp.motorcyclePrefab = bike;
@@ -85,7 +90,9 @@ void addFinish(GameObject& root, const SegmentDef& def) {
   GameObject& fw = child(g, "Fireworks", Vec3(0.0f, 6.0f, -3.0f));
   parts::FireworksEffect(fw);
   fw.SetActive(false);
+  g.AddComponent<AudioSource>().volume = 0.8f;
   auto& line = g.AddComponent<FinishLine>();
+  line.finshsound = ClipLibrary::instance().get("finish_fanfare");
   line.enableFireWorks = fw;
   line.Ft = def.finishType == "brake" ? FinishLine::FinshType::brake : FinishLine::FinshType::accelaccelerate;
 }

@@ -113,7 +113,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     hit->distance = cb.m_closestHitFraction * dist;
     hit->collider = cb.hitCollider;
     hit->rigidbody = cb.hitCollider->attachedRigidbody();
-    hit->transform = &cb.hitCollider->transform();
+    hit->transform = hit->rigidbody ? &hit->rigidbody->transform() : &cb.hitCollider->transform();
   }
   return true;
 }

@@ -114,6 +114,7 @@ struct RaycastHit {
   float distance = 0.0f;
   Collider* collider = nullptr;
   Rigidbody* rigidbody = nullptr;
+  /// The hit body's transform, or the collider's when it has no body.
   Transform* transform = nullptr;
 };
 

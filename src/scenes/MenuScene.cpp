@@ -6,6 +6,8 @@
 
 #include "data/EconomyManager.h"
 #include "menu/MainMenuController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -130,9 +132,17 @@ class LevelChooser : public Behaviour {
         st.fontSize = 26;
         st.color = kAccent;
         Button& button = b.AddComponent<Button>();
-        button.onClick.AddListener([set, level] { StartLevel(set, level); });
+        button.onClick.AddListener([this, set, level] {
+          click();
+          StartLevel(set, level);
+        });
       }
     }
+  }
+
+  Ref<AudioSource> sound;
+  void click() {
+    if (sound) sound->PlayOneShot(ClipLibrary::instance().get("click"));
   }
 
   static void StartLevel(int set, int level) {
@@ -172,6 +182,7 @@ void BuildMenuScene(Scene&) {
   Label("TitleText", titleBox.transform(), "TRAILFLIP", 130, kAccent, "LeagueSpartan").outlineWidth = 4;
 
   LevelChooser& chooser = canvasObject.AddComponent<LevelChooser>();
+  chooser.sound = &canvasObject.AddComponent<AudioSource>();
   for (int set = 0; set < 3; ++set) {
     GameObject& tab = Box(std::string("Set ") + kSetNames[set], root, {0.5f, 1.0f},
                           {-520.0f + set * 520.0f, -250.0f}, {460, 96}, set == 0 ? kAccent : kLocked, 48);
@@ -186,7 +197,10 @@ void BuildMenuScene(Scene&) {
       icon.color = Color(1, 1, 1, 0.8f);
     }
     Button& b = tab.AddComponent<Button>();
-    b.onClick.AddListener([&chooser, set] { chooser.show(set); });
+    b.onClick.AddListener([&chooser, set] {
+      chooser.click();
+      chooser.show(set);
+    });
     chooser.tabs.emplace_back(tab.GetComponent<Image>());
   }
   GameObject& panel = Box("LevelPanel", root, {0.5f, 0.5f}, {0, -110}, {1560, 640}, kPanel, 36);

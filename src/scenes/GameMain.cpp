@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/GameEconomyLoader.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
@@ -39,6 +40,11 @@ int RunGame(int argc, char** argv) {
   }
 
   if (!opt.home.empty()) Paths::setHome(opt.home);
+  // Broken designer data stops the game before anything opens, naming file, entry and field.
+  if (const GameEconomyLoadResult& content = GameEconomyAsset(); !content.economy) {
+    std::fprintf(stderr, "trailflip: %s\n", content.error.c_str());
+    return 2;
+  }
   Random::InitState(opt.seed);
   Engine engine;
   AddStandardSystems(engine);

@@ -13,6 +13,7 @@ namespace {
 
 float gMasterVolume = 1.0f;
 bool gPaused = false;
+bool gEnabled = true;
 Vec3 gListener{0.0f};
 
 std::int64_t nowMicros() { return Engine::exists() ? Engine::current().clock().realMicros : 0; }
@@ -21,6 +22,9 @@ std::int64_t nowMicros() { return Engine::exists() ? Engine::current().clock().r
 
 float AudioListener::volume() { return gMasterVolume; }
 void AudioListener::setVolume(float v) { gMasterVolume = std::clamp(v, 0.0f, 1.0f); }
+bool AudioListener::enabled() { return gEnabled; }
+void AudioListener::setEnabled(bool on) { gEnabled = on; }
+float AudioListener::effectiveVolume() { return gEnabled ? gMasterVolume : 0.0f; }
 bool AudioListener::pause() { return gPaused; }
 void AudioListener::setPause(bool paused) {
   if (paused == gPaused) return;
@@ -68,7 +72,7 @@ void AudioSource::startVoice(const AudioClip* c, std::shared_ptr<const AudioClip
   v.loop = lp;
   v.main = main;
   v.startMicros = nowMicros();
-  const float vol = mute ? 0.0f : volume * scale * AudioListener::volume() * distanceGain();
+  const float vol = mute ? 0.0f : volume * scale * AudioListener::effectiveVolume() * distanceGain();
   v.deviceVoice = AudioDevice::instance().play(*c, vol, lp);
   voices_.push_back(std::move(v));
 }
@@ -132,7 +136,7 @@ void AudioSource::refresh() {
     stopVoice(v);
     return true;
   });
-  const float master = AudioListener::volume() * distanceGain();
+  const float master = AudioListener::effectiveVolume() * distanceGain();
   for (const Voice& v : voices_) {
     AudioDevice::instance().setVolume(v.deviceVoice, mute ? 0.0f : volume * v.scale * master);
   }

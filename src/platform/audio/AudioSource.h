@@ -78,6 +78,11 @@ class AudioListener {
  public:
   static float volume();
   static void setVolume(float v);
+  /// All sound off (or back on) without touching the volume setting.
+  static bool enabled();
+  static void setEnabled(bool on);
+  /// What sources are multiplied by: the volume, or 0 while sound is off.
+  static float effectiveVolume();
   static bool pause();
   static void setPause(bool paused);
   /// Where the ears are (the camera moves it); distances for 3D sources are measured here.

@@ -158,6 +158,12 @@ TEST_F(AudioSourceTest, PlayOnAwakeAndMasterVolume) {
   EXPECT_EQ(AudioListener::volume(), 1.0f);
   AudioListener::setVolume(0.25f);
   EXPECT_EQ(AudioListener::volume(), 0.25f);
+  AudioListener::setEnabled(false);
+  EXPECT_EQ(AudioListener::effectiveVolume(), 0.0f);
+  EXPECT_EQ(AudioListener::volume(), 0.25f);
+  EXPECT_TRUE(go.GetComponent<AudioSource>()->isPlaying());  // silenced, not stopped
+  AudioListener::setEnabled(true);
+  EXPECT_EQ(AudioListener::effectiveVolume(), 0.25f);
   AudioListener::setVolume(1.0f);
 }
 

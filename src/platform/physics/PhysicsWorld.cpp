@@ -290,7 +290,10 @@ void PhysicsWorld::Impl::assignCollider(Collider& c) {
     bool same = c.isTrigger()
                     ? (c.object_->kind == PhysObject::Kind::Trigger && c.object_->rb == rb)
                     : (rb ? c.object_ == rb->object_ : c.object_->kind == PhysObject::Kind::Static);
-    if (same && c.shape_) return;
+    if (same && c.shape_) {
+      c.body_ = rb;
+      return;
+    }
     detachCollider(c);
   }
   if (c.shape_ && c.shape_->triangleMesh && onBody) c.shape_.reset();
@@ -679,7 +682,10 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
   o->children.clear();
   // Triggers riding on this body become plain triggers (or move to another body).
   for (auto& other : w.objects) {
-    if (other->kind == PhysObject::Kind::Trigger && other->rb == &rb) other->rb = nullptr;
+    if (other->kind == PhysObject::Kind::Trigger && other->rb == &rb) {
+      other->rb = nullptr;
+      if (other->collider) other->collider->body_ = nullptr;
+    }
   }
   rb.object_ = nullptr;
   w.destroyObject(o);

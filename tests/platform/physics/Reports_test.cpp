@@ -197,6 +197,26 @@ TEST(Reports, TriggerOnAMovingBodyReportsStaticGround) {
   EXPECT_NE(std::find(groundRec.log.begin(), groundRec.log.end(), "TE:rider"), groundRec.log.end());
 }
 
+TEST(Reports, TriggerOutlivesTheBodyItRodeOn) {
+  Engine engine;
+  Rigidbody& body = MakeBody<BoxCollider>("body", Vec3(0, 0, 0), 1.0f, Vec3(1.0f));
+  body.setUseGravity(false);
+  GameObject& sensor = GameObject::Create("sensor", &body.transform());
+  auto& trigger = sensor.AddComponent<SphereCollider>(0.5f);
+  trigger.setIsTrigger(true);
+  Step(engine, 2);
+  EXPECT_EQ(trigger.attachedRigidbody(), &body);
+  Destroy(&body);
+  Step(engine, 2);
+  EXPECT_EQ(trigger.attachedRigidbody(), nullptr);
+  // Now a static trigger: a passing body still reports against it.
+  Rigidbody& ball = MakeBody<SphereCollider>("ball", Vec3(0, 0.3f, 0), 1.0f, 0.2f);
+  ball.setUseGravity(false);
+  auto& rec = sensor.AddComponent<Recorder>();
+  Step(engine, 2);
+  EXPECT_EQ(rec.triggerEnter, 1);
+}
+
 TEST(Reports, OrderIsStableAcrossRuns) {
   auto run = [] {
     Engine engine;

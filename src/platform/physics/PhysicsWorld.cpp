@@ -594,6 +594,11 @@ void PhysicsWorld::sync() {
 
 void PhysicsWorld::fixedStep(float dt) {
   Impl& w = *impl_;
+  if (w.dispatching) {
+    // A report handler asked for a step: the report buffers are in use.
+    Log::warnOnce("physics.reentrant", "physics: step requested from inside a report; ignored");
+    return;
+  }
   sync();
   for (PhysObject* o : w.writeOrder) o->preVelocity = fromBt(o->body()->getLinearVelocity());
   for (Joint* j : w.joints) w.applyJoint(*j, dt);

@@ -36,8 +36,6 @@ struct PhysicsWorld::Impl {
   struct PairRecord {
     std::uint64_t keyA = 0, keyB = 0;  // serials, keyA < keyB
     Ref<Collider> a, b;
-    Collider* rawA = nullptr;
-    Collider* rawB = nullptr;
     bool trigger = false;
     std::uint32_t contactBegin =
         0;  // a's view at [begin, begin+count), b's at [begin+count, begin+2count)

@@ -22,8 +22,11 @@ btTransform jointFrame(const Rigidbody& rb, const Vec3& anchor, Vec3 x, Vec3 y) 
   x = vec::Normalized(x);
   if (glm::length(x) < 0.5f) x = Vec3(1, 0, 0);
   y = y - x * glm::dot(x, y);
-  if (glm::length(y) < 1e-4f)
-    y = std::fabs(x.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), y = y - x * glm::dot(x, y);
+  if (glm::length(y) < 1e-4f) {
+    // Secondary axis along the main one: pick any perpendicular.
+    y = std::fabs(x.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+    y = y - x * glm::dot(x, y);
+  }
   y = vec::Normalized(y);
   Vec3 z = glm::cross(x, y);
   btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);

@@ -125,3 +125,27 @@ TEST_F(GameplayScenario, ChallengeLevelGetsItsTimeLimitAndWeather) {
   EXPECT_EQ(gm().IsCoroutineRunning("Thunder"), gm().useRain);
   EXPECT_EQ(gm().trackGenerator->trackRoot()->name, "Track - 4");
 }
+
+// Every middle template, twice in a row between a start and an end piece, ridden with the
+// throttle held: the designers' gaps and heights must let the default bike through.
+TEST_F(GameplayScenario, EveryMiddlePieceCanBeRiddenAtFullThrottle) {
+  const int count = 20;
+  for (int k = 1; k <= count; ++k) {
+    SCOPED_TRACE(k);
+    Load(0, 3);
+    gm().trackGenerator->predefinedTrackOrders[2] = "1," + std::to_string(k) + "," + std::to_string(k) + ",1";
+    run(2.6);
+    CrossPlatformInput::SetButtonDown("Accelerate");
+    double t = 0.0;
+    while (t < 40.0 && !gm().playerBike->isFinshed && !Motorcycle_Controller::crashed) {
+      run(0.25);
+      t += 0.25;
+    }
+    CrossPlatformInput::SetButtonUp("Accelerate");
+    const std::string name = gm().trackGenerator->generatedTrackObjects[1]->name;
+    EXPECT_FALSE(Motorcycle_Controller::crashed) << name;
+    EXPECT_TRUE(gm().playerBike->isFinshed) << name << " not cleared in 40 s, stopped at x="
+                                            << gm().playerBike->body->transform().position().x;
+  }
+}
+

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 
@@ -74,11 +75,18 @@ void AudioSource::startVoice(const AudioClip* c, std::shared_ptr<const AudioClip
   v.startMicros = nowMicros();
   const float vol = mute ? 0.0f : volume * scale * AudioListener::effectiveVolume() * distanceGain();
   v.deviceVoice = AudioDevice::instance().play(*c, vol, lp);
+  if (Engine::exists()) Engine::current().system<AudioSystem>().add(*this);
   voices_.push_back(std::move(v));
 }
 
+// Enabled on an active object is enough: a behaviour's creation step may start a sibling
+// source whose own OnEnable has not run yet.
+bool AudioSource::canPlay() const {
+  return enabled() && !destroyRequested() && gameObject().activeInHierarchy();
+}
+
 void AudioSource::Play() {
-  if (!isActiveAndEnabled()) {
+  if (!canPlay()) {
     Log::warnOnce("audio.play.inactive", "Audio: Play on an inactive source is ignored");
     return;
   }
@@ -97,12 +105,12 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
-  if (!oneShot || !isActiveAndEnabled()) return;
+  if (!oneShot || !canPlay()) return;
   startVoice(oneShot, nullptr, volumeScale, false, false);
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale) {
-  if (!oneShot || !isActiveAndEnabled()) return;
+  if (!oneShot || !canPlay()) return;
   startVoice(oneShot.get(), oneShot, volumeScale, false, false);
 }
 

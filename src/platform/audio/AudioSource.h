@@ -67,6 +67,7 @@ class AudioSource final : public Component {
  private:
   void startVoice(const AudioClip* c, std::shared_ptr<const AudioClip> keep, float scale, bool loop, bool main);
   bool voiceAlive(const Voice& v) const;
+  bool canPlay() const;
   void stopVoice(Voice& v);
 
   std::shared_ptr<const AudioClip> clipKeep_;

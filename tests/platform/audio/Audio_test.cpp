@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
@@ -244,6 +245,37 @@ TEST(MixerDevice, PlaysThroughTheDummyDriverAndForgetsClips) {
   AudioDevice::close();
   EXPECT_TRUE(AudioDevice::instance().isNull());
   unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+/// Starts a sibling source from its creation step, before that source's OnEnable.
+class StartsMusic : public Behaviour {
+ public:
+  void Awake() override {
+    auto* s = gameObject().GetComponent<AudioSource>();
+    s->setClip(ClipLibrary::instance().get(clips::kMenuMusic));
+    s->loop = true;
+    s->Play();
+  }
+};
+
+TEST(AudioWakeOrder, ASourceStartedFromAnEarlierCreationStepPlays) {
+  Engine engine;
+  GameObject& go = GameObject::Create("menu");
+  {
+    ConstructionScope scope;
+    go.AddComponent<StartsMusic>();  // wakes first
+    go.AddComponent<AudioSource>();
+  }
+  // Order of components: the behaviour wakes before the source is enabled.
+  auto* s = go.GetComponent<AudioSource>();
+  engine.frame(10000);
+  EXPECT_TRUE(s->isPlaying());
 }
 
 }  // namespace

@@ -333,6 +333,35 @@ std::vector<std::string> CheckTrackContent(const TrackContent& c, const LevelCou
   };
   checkLessons("level1Lessons", c.level1Lessons);
   checkLessons("level2Lessons", c.level2Lessons);
+
+  // A lesson must lie before the finish of its level even with every gap at its smallest.
+  auto shortestTrack = [&](std::size_t level) -> float {
+    if (level >= c.careerOrders.size()) return 0.0f;
+    TrackOrderResult r = ParseTrackOrder(c.careerOrders[level], !c.start.empty(), !c.end.empty());
+    if (!r.order || r.order->empty) return 0.0f;
+    float x = 0.0f;
+    auto add = [&](const std::vector<SegmentDef>& list, int number) {
+      if (number < 1 || number > static_cast<int>(list.size())) return;
+      const SegmentDef& s = list[static_cast<std::size_t>(number - 1)];
+      x += SegmentEnd(s).x + s.gap.x;
+    };
+    if (r.order->start) add(c.start, *r.order->start);
+    for (int m : r.order->middles) add(c.middle, m);
+    if (r.order->end && *r.order->end >= 1 && *r.order->end <= static_cast<int>(c.end.size())) {
+      x += c.end[static_cast<std::size_t>(*r.order->end - 1)].finishX.value_or(0.0f);
+    }
+    return x;
+  };
+  auto lessonsOnTrack = [&](const char* key, const std::vector<LessonDef>& lessons, std::size_t level) {
+    const float finish = shortestTrack(level);
+    for (std::size_t i = 0; i < lessons.size(); ++i) {
+      if (lessons[i].x >= finish)
+        err(std::string(key) + "[" + std::to_string(i) + "].x: " + std::to_string(lessons[i].x) +
+            " m lies past the finish of career level " + std::to_string(level + 1) + " (" + std::to_string(finish) + " m)");
+    }
+  };
+  lessonsOnTrack("level1Lessons", c.level1Lessons, 0);
+  lessonsOnTrack("level2Lessons", c.level2Lessons, 1);
   return errors;
 }
 

@@ -42,7 +42,8 @@ const char* kMinimal = R"({
   "endSegments": [{"name": "E", "length": 20, "ground": [[[0,0],[20,0]]], "finish": 5}],
   "backgroundSegments": [{"name": "B", "length": 60, "scenery": "hills"}],
   "careerOrders": ["1,1,1", "1,1,1,1"],
-  "challengeOrders": ["1,1,1"]
+  "challengeOrders": ["1,1,1"],
+  "level1Lessons": [{"type": "brake", "x": 12}]
 })";
 
 }  // namespace
@@ -96,6 +97,8 @@ TEST(TrackContentCheck, ErrorsNameFileLevelAndField) {
       {"drop too deep", "\"height\": [-1, 0]", "\"height\": [-9, 0]", "trackSegments \"M\".height: drops"},
       {"gap without a lip", "[8,0],[10,0.5]", "[8,0],[10,-0.5]", "needs the ground to rise"},
       {"id out of place", "\"id\": 1", "\"id\": 2", "trackSegments[0] \"M\".id is 2, must be 1"},
+      {"lesson past the finish", "\"x\": 12", "\"x\": 40", "level1Lessons[0].x: 40"},
+      {"unknown lesson", "\"brake\"", "\"wheelie\"", "level1Lessons[0].type: unknown lesson"},
       {"start line missing", "\"ground\": [[[0,0],[10,0]]], \"checkpoint\": 3", "\"ground\": [[[0,0],[10,0]]]",
        "startSegments \"S\".checkpoint"},
   };

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
+#include "level/Checkpoint.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
 
@@ -214,4 +215,32 @@ TEST(TrackGenerator, LayoutRepeatsForALevelAndDiffersBetweenLevels) {
   };
   EXPECT_EQ(layout(1), layout(1));
   EXPECT_NE(layout(1), layout(2));
+}
+
+TEST(TrackGeneratorReset, RespawnPointInsideARebuiltPieceMovesToItsCopy) {
+  Fixture f;
+  f.gen->startSegments.push_back(piece({"S"}));
+  f.gen->trackSegments.push_back(Template("Bridge", []() -> GameObject& {
+    GameObject& g = GameObject::Create("Bridge");
+    auto& s = g.AddComponent<TrackSegment>();
+    s.segmentID = 1;
+    s.resetOnCheckpoint = true;
+    s.nextSegmentDistanceMinMax = Vec2(0.0f);
+    s.nextSegmentHeightMinMax = Vec2(0.0f);
+    GameObject& cp = GameObject::Create("Checkpoint", &g.transform());
+    cp.AddComponent<Checkpoint>();
+    cp.SetActive(false);
+    s.checkPointObject = cp;
+    return g;
+  }));
+  f.gen->endSegments.push_back(piece({"E"}));
+  f.gen->predefinedTrackOrders = {"1,1,1,1"};
+  f.gen->GenerateTrackPredefinedAtRuntime(1);
+  GameObject& live = *f.gen->generatedTrackObjects[2]->GetComponent<TrackSegment>()->checkPointObject;
+  Checkpoint::lastPoint = live;
+  f.gen->ResetGeneratedTrackSegments();
+  f.engine.frame(8333);
+  ASSERT_TRUE(Checkpoint::lastPoint) << "a later return still finds its checkpoint";
+  EXPECT_EQ(Checkpoint::lastPoint.get(), f.gen->generatedTrackObjects[2]->GetComponent<TrackSegment>()->checkPointObject.get());
+  Checkpoint::lastPoint.reset();
 }

@@ -4,7 +4,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "ride/Motorcycle_Controller.h"
@@ -44,6 +46,8 @@ Vec3 v3(const Vec2& v) { return Vec3(v.x, v.y, 0.0f); }
 }  // namespace
 
 GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
+  // The bike's joint chain is the stiffest thing in a scene: it sets the world's solver passes.
+  if (c.solverIterations > 0) Engine::current().system<PhysicsWorld>().setSolverIterations(c.solverIterations);
   GameObject& root = GameObject::Create("Bike");
   root.layer = LayerMask::kMotorcycle;
   root.tag = "Player";
@@ -82,7 +86,6 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   auto wheel = [&](const char* name, const Vec2& at, Rigidbody& onFork) -> Rigidbody& {
     GameObject& go = child(name, root, v3(at));
     Rigidbody& rb = body(go, c.wheelMass, o.is2D, c.wheelAngularDrag, c.linearDrag);
-    rb.setCollisionDetectionMode(CollisionDetectionMode::Continuous);
     auto& shape = go.AddComponent<SphereCollider>(c.wheelRadius);
     shape.setMaterial({c.wheelFriction, 0.0f});
     visuals::Wheel(go, c.wheelRadius, c.tyreColor, c.rimColor);
@@ -131,19 +134,21 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   hips.linearLimit = c.hipsLimit;
   hips.xDrive = hips.yDrive = {c.hipsSpring, c.hipsDamper};
 
-  // Hands and feet hold on through light hinged holds on the frame.
-  auto hold = [&](const char* name, const Vec3& worldLocal) -> HingeJoint& {
-    GameObject& go = child(name, root, worldLocal);
-    body(go, c.limbMass, o.is2D, 0.05f, c.linearDrag);
-    auto& hinge = go.AddComponent<HingeJoint>();
+  // Hands and feet hold on through hinges from one light hold body to the frame, each
+  // anchored at its grip or pedal; one body keeps the step cheap.
+  GameObject& holdsGo = child("RiderHolds", root, v3(c.crank));
+  body(holdsGo, c.limbMass * 4.0f, o.is2D, 0.05f, c.linearDrag);
+  auto hold = [&](const Vec3& at) -> HingeJoint& {
+    auto& hinge = holdsGo.AddComponent<HingeJoint>();
     hinge.connectedBody = &frame;
+    hinge.anchor = at - v3(c.crank);
     return hinge;
   };
   const Vec3 gripRoot(c.grips.x, c.grips.y, 0);
-  HingeJoint& leftHand = hold("LeftHandHold", gripRoot + Vec3(0, 0, c.grips.z));
-  HingeJoint& rightHand = hold("RightHandHold", gripRoot - Vec3(0, 0, c.grips.z));
-  HingeJoint& leftFoot = hold("LeftFootHold", v3(c.crank) + Vec3(0, -c.pedalOffset, -0.1f));
-  HingeJoint& rightFoot = hold("RightFootHold", v3(c.crank) + Vec3(0, c.pedalOffset, 0.1f));
+  HingeJoint& leftHand = hold(gripRoot + Vec3(0, 0, c.grips.z));
+  HingeJoint& rightHand = hold(gripRoot - Vec3(0, 0, c.grips.z));
+  HingeJoint& leftFoot = hold(v3(c.crank) + Vec3(0, -c.pedalOffset, -0.1f));
+  HingeJoint& rightFoot = hold(v3(c.crank) + Vec3(0, c.pedalOffset, 0.1f));
 
   // Camera points.
   GameObject& camTarget = point("CameraTarget", frameGo, Vec3(1.5f, 0.4f, 0));

@@ -1,0 +1,86 @@
+// One physics step of the bike and its rider: controller input and physics steps, ground
+// probes, pedals, the rider's animator and IK pass, and Bullet for those bodies, driven
+// through a whole engine frame of one fixed step. Allocations are counted by interposing
+// the C allocator, as the physics benchmark does.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "ride/BikeTemplate.h"
+#include "ride/Motorcycle_Controller.h"
+#include "scenes/TestSlopeGround.h"
+
+namespace {
+std::atomic<std::uint64_t> gAllocs{0};
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t a, std::size_t b) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(a, b);
+}
+void* realloc(void* p, std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+void* aligned_alloc(std::size_t al, std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(al, n);
+}
+void* memalign(std::size_t al, std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(al, n);
+}
+int posix_memalign(void** out, std::size_t al, std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  *out = __libc_memalign(al, n);
+  return *out ? 0 : 12;
+}
+}
+
+namespace {
+
+constexpr std::int64_t kStepMicros = 20000;
+
+void BM_BikeRiderStep(benchmark::State& state) {
+  tf::Engine engine;
+  // Long enough that the bike never runs out of ground at full throttle.
+  tf::BuildGroundProfile("Ground", {{-50, 0}, {40000, 0}}, "street", 6.0f, -2.0f, false);
+  tf::GameObject& bike = tf::Instantiate(tf::ride::MakeBikeTemplate(), tf::Vec3(0, 0.02f, 0), tf::quat::Identity());
+  auto* mc = bike.GetComponent<tf::Motorcycle_Controller>();
+  tf::Input::system()->keyDown(tf::KeyCode::UpArrow);
+  for (int i = 0; i < 200; ++i) engine.frame(kStepMicros);
+
+  const std::uint64_t before = gAllocs.load();
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    engine.frame(kStepMicros);
+    ++steps;
+  }
+  const std::uint64_t allocs = gAllocs.load() - before;
+  state.counters["allocs_per_step"] = steps ? static_cast<double>(allocs) / static_cast<double>(steps) : 0.0;
+  state.counters["speed"] = mc && mc->body ? mc->bodySpeed() : 0.0;
+  state.counters["crashed"] = tf::Motorcycle_Controller::crashed ? 1.0 : 0.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_BikeRiderStep)->MinTime(2.0);
+
+BENCHMARK_MAIN();

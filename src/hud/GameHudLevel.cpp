@@ -1,8 +1,17 @@
 #include <algorithm>
 #include <memory>
 
+#include "data/EconomyManager.h"
+#include "data/GameEconomy.h"
 #include "hud/HudLevel.h"
 #include "hud/HudWidgets.h"
+#include "level/GameManager.h"
+#include "menu/MainMenuController.h"
+#include "platform/core/Engine.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/PreferenceStore.h"
+#include "ride/IK_Snap1.h"
+#include "ride/Motorcycle_Controller.h"
 
 namespace tf {
 
@@ -20,41 +29,138 @@ int NextLevelNumber(int currentLevel, int levelsInSet) {
 
 namespace {
 
+GameManager* Gm() { return GameManager::instance; }
+Motorcycle_Controller* Bike() {
+  GameManager* gm = Gm();
+  return gm ? gm->playerBike.get() : nullptr;
+}
+GameEconomy* Eco() { return EconomyManager::instance ? &EconomyManager::instance->Game_Eco : nullptr; }
+
+template <class List>
+const GameEconomy::LevelRecord* RecordIn(const List& list, int levelNo) {
+  if (levelNo < 1 || levelNo > static_cast<int>(list.size())) return nullptr;
+  return &list[static_cast<std::size_t>(levelNo - 1)];
+}
+
+const GameEconomy::LevelRecord* Record(int levelSet, int levelNo) {
+  const GameEconomy* e = Eco();
+  if (!e) return nullptr;
+  switch (levelSet) {
+    case 1: return RecordIn(e->level_detailsChallange, levelNo);
+    case 2: return RecordIn(e->level_detailsMultiplayer, levelNo);
+    default: return RecordIn(e->level_details, levelNo);
+  }
+}
+
 class GameHudLevel final : public HudLevel {
  public:
-  int levelModes() const override { return 0; }
-  int currentLevel() const override { return 1; }
-  float gameplayTimer() const override { return 0.0f; }
-  float reverseTime() const override { return 0.0f; }
-  void setReverseTime(float) override {}
-  int gameplayCoinsCollected() const override { return 0; }
-  int timeCompleteCoins() const override { return 0; }
-  int rewardedCoins() const override { return 0; }
-  int rewardedStars() const override { return 0; }
-  bool showBestTimeNewRecord() const override { return false; }
-  void startRace(float) override {}
-  void setReverseTimer() override {}
-  void levelFailed(float) override {}
-  void hop(float) override {}
-  void activateTutorialTriggers(int) override {}
-  bool bikeLeft() const override { return false; }
-  bool bikeRight() const override { return false; }
-  void speedDecrease() override {}
-  void holdBikeForTutorial() override {}
-  void clearFinishedAndBrake() override {}
-  void resetToCheckpoint() override {}
-  void resetLevel() override {}
-  void performStunt(int) override {}
-  void performSceneRiderStunt(int) override {}
-  bool careerLevelIsTutorial(int) const override { return false; }
-  float bestTime(int, int) const override { return 0.0f; }
-  int levelCount(int) const override { return 1; }
-  bool firstBikeOfferDue() const override { return false; }
-  void setPrefInt(const std::string&, int) override {}
-  std::string temporaryCachePath() const override { return "/tmp"; }
+  int levelModes() const override { return Gm() ? Gm()->levelSet() : 0; }
+  int currentLevel() const override { return Gm() ? Gm()->currentLevel : 1; }
+  float gameplayTimer() const override { return Gm() ? Gm()->gameplayTimer : 0.0f; }
+  float reverseTime() const override { return Gm() ? Gm()->Reverse_Time : 0.0f; }
+  void setReverseTime(float s) override {
+    if (Gm()) Gm()->Reverse_Time = s;
+  }
+  int gameplayCoinsCollected() const override { return Gm() ? Gm()->gameplayCoinsCollected : 0; }
+  int timeCompleteCoins() const override { return Gm() ? Gm()->timeCompleteCoins : 0; }
+  int rewardedCoins() const override { return Gm() ? Gm()->rewardedCoins : 0; }
+  int rewardedStars() const override { return Gm() ? Gm()->rewardedStars : 0; }
+  bool showBestTimeNewRecord() const override { return Gm() && Gm()->showBestTimeNewRecord; }
+  void startRace(float s) override {
+    if (Gm()) Gm()->BeginStartRace(static_cast<int>(s));
+  }
+  void setReverseTimer() override {
+    if (Gm()) Gm()->SetReverseTimer();
+  }
+  void levelFailed(float d) override {
+    if (Gm()) Gm()->LevelFailed(d);
+  }
+  void hop(float d) override {
+    if (Gm()) Gm()->Hop(d);
+  }
+  void activateTutorialTriggers(int level) override {
+    if (!Gm()) return;
+    Ref<GameObject>& group = level == 1 ? Gm()->Level1Triggers : Gm()->Level2Triggers;
+    if (GameObject* g = group.get()) g->SetActive(true);
+  }
+  bool bikeLeft() const override { return Bike() && Bike()->left; }
+  bool bikeRight() const override { return Bike() && Bike()->right; }
+  void speedDecrease() override {
+    if (Bike()) Bike()->SpeedDecerese();
+  }
+  void holdBikeForTutorial() override {
+    if (Motorcycle_Controller* b = Bike()) {
+      b->brake = true;
+      b->intutorial = true;
+    }
+  }
+  void clearFinishedAndBrake() override {
+    if (Motorcycle_Controller* b = Bike()) {
+      b->isFinshed = false;
+      b->brake = false;
+    }
+  }
+  void resetToCheckpoint() override {
+    if (Bike()) Bike()->ResetToCheckpoint();
+  }
+  void resetLevel() override {
+    if (Bike()) Bike()->ResetLevel();
+  }
+  void performStunt(int which) override {
+    Motorcycle_Controller* b = Bike();
+    stunt(b ? b->CharacterIK.get() : nullptr, which);
+  }
+  void performSceneRiderStunt(int which) override {
+    IK_Snap1* rider = nullptr;
+    for (Behaviour* be : Engine::current().behaviours()) {
+      if (auto* r = dynamic_cast<IK_Snap1*>(be); r && r->isActiveAndEnabled()) {
+        rider = r;
+        break;
+      }
+    }
+    stunt(rider, which);
+  }
+  bool careerLevelIsTutorial(int levelNo) const override {
+    const auto* r = Record(0, levelNo);
+    return r && r->isTutorial;
+  }
+  float bestTime(int levelSet, int levelNo) const override {
+    const auto* r = Record(levelSet, levelNo);
+    return r ? r->Best_time() : 0.0f;
+  }
+  int levelCount(int levelSet) const override {
+    const GameEconomy* e = Eco();
+    if (!e) return 1;
+    switch (levelSet) {
+      case 1: return static_cast<int>(e->level_detailsChallange.size());
+      case 2: return static_cast<int>(e->level_detailsMultiplayer.size());
+      default: return static_cast<int>(e->level_details.size());
+    }
+  }
+  bool firstBikeOfferDue() const override {
+    const GameEconomy* e = Eco();
+    if (!e) return false;
+    const int current = e->userstats.User_Current_Vehicle();
+    const int next = current + 1;
+    const int count = static_cast<int>(e->vehicles.size());
+    const bool exists = current >= 0 && next < count;
+    const auto* v = exists ? &e->vehicles[static_cast<std::size_t>(next)] : nullptr;
+    return FirstBikeOfferDue(PreferenceStore::shared().getInt("BuyFirstBike", 0), current, count,
+                             e->userstats.User_Coins(), v ? v->Coins_To_Buy : 0, v && v->Unlocked());
+  }
+  void setPrefInt(const std::string& key, int value) override { PreferenceStore::shared().setInt(key, value); }
+  std::string temporaryCachePath() const override { return Paths::temporaryCachePath(); }
   void setGlobalVolume(float v) override { hudw::SetGlobalVolume(v); }
-  void setFog(bool) override {}
-  void showVehicleSelectionNext() override {}
+  void setFog(bool on) override { hudw::SetFog(on); }
+  void showVehicleSelectionNext() override { MainMenuController::showVehicleSelection = true; }
+
+ private:
+  static void stunt(IK_Snap1* rider, int which) {
+    if (!rider) return;
+    if (which == 1) rider->PerformStunt();
+    else if (which == 2) rider->PerformStunt_2();
+    else if (which == 3) rider->PerformStunt_3();
+  }
 };
 
 }  // namespace

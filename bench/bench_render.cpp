@@ -37,22 +37,26 @@ void buildTrackScene(bool shadows = false) {
   RenderSettings::fog = true;
 
   // Track pieces, props and coins along 200 m, a few shared meshes and materials as in a level.
-  std::vector<MeshPtr> shapes = {meshes::Box(Vec3(4, 0.5f, 4)), meshes::Cylinder(0.3f, 2, 10),
-                                 meshes::Sphere(0.5f, 10, 6), meshes::Torus(0.4f, 0.08f, 16, 6),
+  std::vector<MeshPtr> shapes = {meshes::Box(Vec3(4, 0.5f, 4)),
+                                 meshes::Cylinder(0.3f, 2, 10),
+                                 meshes::Sphere(0.5f, 10, 6),
+                                 meshes::Torus(0.4f, 0.08f, 16, 6),
                                  meshes::Capsule(0.3f, 1.6f, 10, 2),
                                  meshes::ExtrudeProfile({{0, 0}, {2, 0.6f}, {4, 0.2f}}, -2, 4)};
   std::vector<MaterialPtr> mats;
-  const unsigned colors[] = {0x6ab04c, 0x8e6e53, 0xf9ca24, 0xe17055, 0x74b9ff, 0xdfe6e9, 0x636e72, 0xfdcb6e};
+  const unsigned colors[] = {0x6ab04c, 0x8e6e53, 0xf9ca24, 0xe17055,
+                             0x74b9ff, 0xdfe6e9, 0x636e72, 0xfdcb6e};
   for (unsigned c : colors) mats.push_back(std::make_shared<Material>(Color::hex(c)));
   for (int i = 0; i < 200; ++i) {
     GameObject& go = GameObject::Create("Piece");
     go.AddComponent<MeshFilter>(shapes[i % shapes.size()]);
     go.AddComponent<MeshRenderer>(mats[(i / 3) % mats.size()]);
-    go.transform().setPosition(Vec3(static_cast<float>(i), static_cast<float>(i % 5) * 0.5f, static_cast<float>(i % 3) - 1.0f));
+    go.transform().setPosition(Vec3(static_cast<float>(i), static_cast<float>(i % 5) * 0.5f,
+                                    static_cast<float>(i % 3) - 1.0f));
   }
   // 500 live particles in five effects, held still so the count stays put.
-  void (*presets[])(ParticleSystem&) = {particles::Dust, particles::Fire, particles::FlipSparks, particles::Fireworks,
-                                        particles::Explosion};
+  void (*presets[])(ParticleSystem&) = {particles::Dust, particles::Fire, particles::FlipSparks,
+                                        particles::Fireworks, particles::Explosion};
   for (int k = 0; k < 5; ++k) {
     GameObject& go = GameObject::Create("Fx");
     go.transform().setPosition(Vec3(18.0f + k * 3.0f, 1, 0));
@@ -72,7 +76,8 @@ void buildHud() {
   canvasGo.AddComponent<Canvas>();
   for (int i = 0; i < 30; ++i) {
     GameObject& w = GameObject::Create("Widget", &canvasGo.transform());
-    w.AddComponent<RectTransform>().place(Vec2((i % 6) / 5.0f, (i / 6) / 4.0f), Vec2(0, 0), Vec2(180, 64));
+    w.AddComponent<RectTransform>().place(Vec2((i % 6) / 5.0f, (i / 6) / 4.0f), Vec2(0, 0),
+                                          Vec2(180, 64));
     if (i % 3 == 0) {
       auto& t = w.AddComponent<Text>();
       t.text = "00:" + std::to_string(10 + i);

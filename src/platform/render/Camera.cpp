@@ -34,7 +34,8 @@ Mat4 Camera::viewMatrix() const {
 Mat4 Camera::projectionMatrix(float aspect) const {
   const float n = std::max(1e-3f, nearClipPlane);
   const float f = std::max(n * 1.001f, farClipPlane);
-  return glm::perspective(glm::radians(mathf::Clamp(fieldOfView, 1.0f, 179.0f)), std::max(1e-3f, aspect), n, f);
+  return glm::perspective(glm::radians(mathf::Clamp(fieldOfView, 1.0f, 179.0f)),
+                          std::max(1e-3f, aspect), n, f);
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world, float aspect) const {

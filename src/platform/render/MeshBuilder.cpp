@@ -75,7 +75,9 @@ float signedArea(const std::vector<Vec2>& p) {
 }
 
 bool insideTriangle(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c) {
-  auto cross = [](const Vec2& o, const Vec2& u, const Vec2& v) { return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x); };
+  auto cross = [](const Vec2& o, const Vec2& u, const Vec2& v) {
+    return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x);
+  };
   return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
 }
 
@@ -155,14 +157,17 @@ MeshPtr Cylinder(float radius, float height, int segments, const Color& color, b
       addVertex(*m, Vec3(std::cos(a) * radius, y, -std::sin(a) * radius), n, c);
     }
     for (int i = 0; i < segments; ++i) {
-      if (side) tri(*m, centre, first + i, first + i + 1);
-      else tri(*m, centre, first + i + 1, first + i);
+      if (side)
+        tri(*m, centre, first + i, first + i + 1);
+      else
+        tri(*m, centre, first + i + 1, first + i);
     }
   }
   return finish(m, smooth);
 }
 
-MeshPtr Torus(float majorRadius, float minorRadius, int segments, int sides, const Color& color, bool smooth) {
+MeshPtr Torus(float majorRadius, float minorRadius, int segments, int sides, const Color& color,
+              bool smooth) {
   auto m = std::make_shared<Mesh>();
   std::uint8_t c[4];
   packColor(color, c);
@@ -172,7 +177,8 @@ MeshPtr Torus(float majorRadius, float minorRadius, int segments, int sides, con
     p = Vec3(std::cos(a) * majorRadius, std::sin(a) * majorRadius, 0) + n * minorRadius;
   });
   // The grid's winding follows (u, v); for a torus it faces inward, so turn it round.
-  for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3) std::swap(m->indices[i + 1], m->indices[i + 2]);
+  for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3)
+    std::swap(m->indices[i + 1], m->indices[i + 2]);
   return finish(m, smooth);
 }
 
@@ -188,7 +194,8 @@ MeshPtr Sphere(float radius, int segments, int rings, const Color& color, bool s
   return finish(m, smooth);
 }
 
-MeshPtr Capsule(float radius, float height, int segments, int capRings, const Color& color, bool smooth) {
+MeshPtr Capsule(float radius, float height, int segments, int capRings, const Color& color,
+                bool smooth) {
   auto m = std::make_shared<Mesh>();
   std::uint8_t c[4];
   packColor(color, c);
@@ -238,8 +245,10 @@ MeshPtr Extrude(const std::vector<Vec2>& outline, float depth, const Color& colo
       auto base = static_cast<std::uint32_t>(m->vertices.size());
       for (const Vec2& q : p) addVertex(*m, Vec3(q, z), n, c);
       for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-        if (side) tri(*m, base + t[i], base + t[i + 1], base + t[i + 2]);
-        else tri(*m, base + t[i], base + t[i + 2], base + t[i + 1]);
+        if (side)
+          tri(*m, base + t[i], base + t[i + 1], base + t[i + 2]);
+        else
+          tri(*m, base + t[i], base + t[i + 2], base + t[i + 1]);
       }
     }
   }
@@ -247,7 +256,8 @@ MeshPtr Extrude(const std::vector<Vec2>& outline, float depth, const Color& colo
   return m;
 }
 
-MeshPtr ExtrudeProfile(const std::vector<Vec2>& line, float bottom, float depth, const Color& top, const Color& side) {
+MeshPtr ExtrudeProfile(const std::vector<Vec2>& line, float bottom, float depth, const Color& top,
+                       const Color& side) {
   auto m = std::make_shared<Mesh>();
   if (line.size() < 2) return m;
   std::uint8_t ct[4], cs[4];
@@ -262,13 +272,18 @@ MeshPtr ExtrudeProfile(const std::vector<Vec2>& line, float bottom, float depth,
     if (e.x < 0) n = -n;
     // Top surface, then the front (+z, toward the camera) and back walls down to `bottom`.
     quad(*m, Vec3(a, hz), Vec3(b, hz), Vec3(b, -hz), Vec3(a, -hz), n, ct);
-    quad(*m, Vec3(a.x, bottom, hz), Vec3(b.x, bottom, hz), Vec3(b, hz), Vec3(a, hz), Vec3(0, 0, 1), cs);
-    quad(*m, Vec3(b.x, bottom, -hz), Vec3(a.x, bottom, -hz), Vec3(a, -hz), Vec3(b, -hz), Vec3(0, 0, -1), cs);
-    quad(*m, Vec3(a.x, bottom, -hz), Vec3(b.x, bottom, -hz), Vec3(b.x, bottom, hz), Vec3(a.x, bottom, hz), Vec3(0, -1, 0), cs);
+    quad(*m, Vec3(a.x, bottom, hz), Vec3(b.x, bottom, hz), Vec3(b, hz), Vec3(a, hz), Vec3(0, 0, 1),
+         cs);
+    quad(*m, Vec3(b.x, bottom, -hz), Vec3(a.x, bottom, -hz), Vec3(a, -hz), Vec3(b, -hz),
+         Vec3(0, 0, -1), cs);
+    quad(*m, Vec3(a.x, bottom, -hz), Vec3(b.x, bottom, -hz), Vec3(b.x, bottom, hz),
+         Vec3(a.x, bottom, hz), Vec3(0, -1, 0), cs);
   }
   const Vec2 &f = line.front(), &l = line.back();
-  quad(*m, Vec3(f.x, bottom, -hz), Vec3(f.x, bottom, hz), Vec3(f, hz), Vec3(f, -hz), Vec3(-1, 0, 0), cs);
-  quad(*m, Vec3(l.x, bottom, hz), Vec3(l.x, bottom, -hz), Vec3(l, -hz), Vec3(l, hz), Vec3(1, 0, 0), cs);
+  quad(*m, Vec3(f.x, bottom, -hz), Vec3(f.x, bottom, hz), Vec3(f, hz), Vec3(f, -hz), Vec3(-1, 0, 0),
+       cs);
+  quad(*m, Vec3(l.x, bottom, hz), Vec3(l.x, bottom, -hz), Vec3(l, -hz), Vec3(l, hz), Vec3(1, 0, 0),
+       cs);
   m->markChanged();
   return m;
 }
@@ -278,7 +293,8 @@ MeshPtr Plane(float width, float length, const Color& color) {
   std::uint8_t c[4];
   packColor(color, c);
   const float hx = width * 0.5f, hz = length * 0.5f;
-  quad(*m, Vec3(-hx, 0, hz), Vec3(hx, 0, hz), Vec3(hx, 0, -hz), Vec3(-hx, 0, -hz), Vec3(0, 1, 0), c);
+  quad(*m, Vec3(-hx, 0, hz), Vec3(hx, 0, hz), Vec3(hx, 0, -hz), Vec3(-hx, 0, -hz), Vec3(0, 1, 0),
+       c);
   m->markChanged();
   return m;
 }

@@ -11,13 +11,13 @@ namespace tf::meshes {
 /// the game's low-poly look. Colours are vertex colours; white leaves the material colour alone.
 MeshPtr Box(const Vec3& size = Vec3(1.0f), const Color& color = Color::white());
 /// Along y, from -height/2 to +height/2.
-MeshPtr Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 12, const Color& color = Color::white(),
-                 bool smooth = false);
+MeshPtr Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 12,
+                 const Color& color = Color::white(), bool smooth = false);
 /// In the xy plane (axis along z), major radius R, tube radius r: a wheel.
 MeshPtr Torus(float majorRadius = 0.5f, float minorRadius = 0.1f, int segments = 16, int sides = 6,
               const Color& color = Color::white(), bool smooth = false);
-MeshPtr Sphere(float radius = 0.5f, int segments = 12, int rings = 8, const Color& color = Color::white(),
-               bool smooth = false);
+MeshPtr Sphere(float radius = 0.5f, int segments = 12, int rings = 8,
+               const Color& color = Color::white(), bool smooth = false);
 /// Along y, total height including the caps.
 MeshPtr Capsule(float radius = 0.5f, float height = 2.0f, int segments = 12, int capRings = 3,
                 const Color& color = Color::white(), bool smooth = false);

@@ -19,7 +19,8 @@ void ParticleSystem::Awake() { ensureSeeded(); }
 void ParticleSystem::ensureSeeded() {
   // A seed set after waking takes effect at the next Play or Emit.
   if (seeded_ && randomSeed == seededWith_) return;
-  if (randomSeed == 0 && Engine::exists()) randomSeed = Engine::current().system<Renderer>().nextParticleSeed();
+  if (randomSeed == 0 && Engine::exists())
+    randomSeed = Engine::current().system<Renderer>().nextParticleSeed();
   if (randomSeed == 0) randomSeed = 1;
   random_.seed(randomSeed);
   seededWith_ = randomSeed;
@@ -107,8 +108,10 @@ void ParticleSystem::spawn(int n) {
     p.lifetime = std::max(1e-3f, random_.Range(startLifetime.min, startLifetime.max));
     p.size = random_.Range(startSize.min, startSize.max);
     const float t = random_.value();
-    p.color = Color(mathf::LerpUnclamped(startColor.r, startColor2.r, t), mathf::LerpUnclamped(startColor.g, startColor2.g, t),
-                    mathf::LerpUnclamped(startColor.b, startColor2.b, t), mathf::LerpUnclamped(startColor.a, startColor2.a, t));
+    p.color = Color(mathf::LerpUnclamped(startColor.r, startColor2.r, t),
+                    mathf::LerpUnclamped(startColor.g, startColor2.g, t),
+                    mathf::LerpUnclamped(startColor.b, startColor2.b, t),
+                    mathf::LerpUnclamped(startColor.a, startColor2.a, t));
     p.spin = random_.Range(0.0f, 2.0f * mathf::kPi);
     if (world) {
       p.position = Vec3(toWorld * Vec4(pos, 1.0f));

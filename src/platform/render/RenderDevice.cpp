@@ -64,7 +64,8 @@ DeviceResult RenderDevice::create(const DeviceOptions& options) {
     if (samples < 0) continue;
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
       r.error = SDL_GetError();
       if (samples == 0) break;
@@ -162,7 +163,8 @@ RgbImage RenderDevice::readPixels(const PixelRect& rect) const {
   if (!isOpen()) return img;
   const int dw = drawableWidth(), dh = drawableHeight();
   const int x0 = std::clamp(rect.x, 0, dw), y0 = std::clamp(rect.y, 0, dh);
-  const int x1 = std::clamp(rect.x + rect.width, 0, dw), y1 = std::clamp(rect.y + rect.height, 0, dh);
+  const int x1 = std::clamp(rect.x + rect.width, 0, dw),
+            y1 = std::clamp(rect.y + rect.height, 0, dh);
   if (x1 <= x0 || y1 <= y0) return img;
   img.width = x1 - x0;
   img.height = y1 - y0;
@@ -182,7 +184,9 @@ RgbImage RenderDevice::readPixels(const PixelRect& rect) const {
   return img;
 }
 
-RgbImage RenderDevice::readPixels() const { return readPixels({0, 0, drawableWidth(), drawableHeight()}); }
+RgbImage RenderDevice::readPixels() const {
+  return readPixels({0, 0, drawableWidth(), drawableHeight()});
+}
 
 std::string RenderDevice::rendererInfo() const {
   if (!isOpen()) return {};

@@ -46,7 +46,9 @@ struct RgbImage {
   std::vector<std::uint8_t> pixels;  // width * height * 3
   bool empty() const { return width <= 0 || height <= 0; }
   /// Pixel at (x, y) with y counted from the top row.
-  const std::uint8_t* at(int x, int y) const { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
+  const std::uint8_t* at(int x, int y) const {
+    return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+  }
 };
 
 /// The window and its OpenGL 3.3 core context (through SDL2 and libepoxy). One per process;

@@ -64,7 +64,8 @@ static_assert(sizeof(InstanceData) == 25 * sizeof(float));
 void pointInstances(std::size_t first) {
   const std::size_t base = first * sizeof(InstanceData);
   for (int c = 0; c < 4; ++c) {
-    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + sizeof(Vec4) * c));
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                          reinterpret_cast<void*>(base + sizeof(Vec4) * c));
   }
   for (int c = 0; c < 3; ++c) {
     glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
@@ -97,9 +98,9 @@ struct Renderer::Gl {
   std::size_t particleQuads = 0;  // quads the index buffer covers
   std::size_t particleCapacity = 0;
   struct {
-    GLint viewProj, skinned, bones, color, emission, unlit, lightCount, lightDir, lightColor, ambientSky,
-        ambientGround, fog, fogColor, fogRange, cameraPos, shadowOn, shadowMap, lightViewProj, shadowTexel,
-        shadowSpread, shadowStrength;
+    GLint viewProj, skinned, bones, color, emission, unlit, lightCount, lightDir, lightColor,
+        ambientSky, ambientGround, fog, fogColor, fogRange, cameraPos, shadowOn, shadowMap,
+        lightViewProj, shadowTexel, shadowSpread, shadowStrength;
   } mesh{};
   struct {
     GLint viewProj, skinned, bones;
@@ -132,13 +133,15 @@ struct Renderer::Gl {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
-  if (gl_ && RenderDevice::current() && gl_->generation == RenderDevice::generation()) gl_->release();
+  if (gl_ && RenderDevice::current() && gl_->generation == RenderDevice::generation())
+    gl_->release();
 }
 
 int Renderer::addOverlay(OverlayFn fn, int order) {
   const int id = nextOverlay_++;
   overlays_.push_back({id, order, std::move(fn)});
-  std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+  std::stable_sort(overlays_.begin(), overlays_.end(),
+                   [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
   return id;
 }
 
@@ -183,14 +186,16 @@ void Renderer::buildFrame(const Camera& camera, float aspect) {
     }
     DrawItem item;
     item.mesh = mesh;
-    item.material = r->sharedMaterial() ? r->sharedMaterial().get() : const_cast<Material*>(&defaultMaterial());
+    item.material =
+        r->sharedMaterial() ? r->sharedMaterial().get() : const_cast<Material*>(&defaultMaterial());
     item.skin = skin;
     item.model = model;
     item.distance = glm::length(wb.center() - eye);
     const bool blended = item.material->blend != Material::Blend::Opaque;
-    const auto queue = static_cast<std::uint64_t>(std::clamp(item.material->renderQueue + 512, 0, 1023));
-    item.key = (blended ? 1ull << 63 : 0ull) | (queue << 53) | ((item.material->id() & 0xFFFFFull) << 33) |
-               ((mesh->id() & 0x1FFFFFFull) << 8);
+    const auto queue =
+        static_cast<std::uint64_t>(std::clamp(item.material->renderQueue + 512, 0, 1023));
+    item.key = (blended ? 1ull << 63 : 0ull) | (queue << 53) |
+               ((item.material->id() & 0xFFFFFull) << 33) | ((mesh->id() & 0x1FFFFFFull) << 8);
     items_.push_back(item);
   }
   std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -231,8 +236,10 @@ bool Renderer::ensureGl() {
   std::string log;
   gl_->meshProgram = gl::buildProgram(gl::kMeshVertex, gl::kMeshFragment, &log);
   if (gl_->meshProgram) gl_->skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &log);
-  if (gl_->skyProgram) gl_->particleProgram = gl::buildProgram(gl::kParticleVertex, gl::kParticleFragment, &log);
-  if (gl_->particleProgram) gl_->shadowProgram = gl::buildProgram(gl::kShadowVertex, gl::kShadowFragment, &log);
+  if (gl_->skyProgram)
+    gl_->particleProgram = gl::buildProgram(gl::kParticleVertex, gl::kParticleFragment, &log);
+  if (gl_->particleProgram)
+    gl_->shadowProgram = gl::buildProgram(gl::kShadowVertex, gl::kShadowFragment, &log);
   if (!gl_->shadowProgram) {
     Log::warnOnce("render.shader", "renderer: shader build failed: " + log);
     gl_->failed = true;
@@ -291,8 +298,8 @@ bool Renderer::ensureGl() {
   // The shadow map: a depth texture compared in the sampler (hardware 2x2 filtering).
   glGenTextures(1, &gl_->shadowTexture);
   glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, gl_->shadowSize, gl_->shadowSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, gl_->shadowSize, gl_->shadowSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -324,11 +331,14 @@ bool Renderer::ensureGl() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->particleIbo);
   glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(0));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(12));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(12));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), reinterpret_cast<void*>(20));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
+                        reinterpret_cast<void*>(20));
   glBindVertexArray(0);
   return true;
 }
@@ -347,16 +357,20 @@ void uploadMesh(Mesh& mesh, GLuint instanceVbo) {
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+               mesh.vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, color)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, bone)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, bone)));
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   for (int a = 4; a < 11; ++a) {
     glEnableVertexAttribArray(a);
@@ -364,15 +378,18 @@ void uploadMesh(Mesh& mesh, GLuint instanceVbo) {
   }
   pointInstances(0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                mesh.indices.data(), GL_STATIC_DRAW);
   g.uploadedIndices = mesh.indices.size();
   g.uploadedVersion = mesh.version();
 }
 
 void applyBlend(Material::Blend b, bool doubleSided) {
-  if (doubleSided) glDisable(GL_CULL_FACE);
-  else glEnable(GL_CULL_FACE);
+  if (doubleSided)
+    glDisable(GL_CULL_FACE);
+  else
+    glEnable(GL_CULL_FACE);
   switch (b) {
     case Material::Blend::Opaque:
       glDisable(GL_BLEND);
@@ -410,7 +427,8 @@ void Renderer::renderTo(int width, int height) {
   for (Camera* c : cameras_) {
     if (c->isActiveAndEnabled()) order.push_back(c);
   }
-  std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(order.begin(), order.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
   if (order.empty()) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -445,8 +463,10 @@ void Renderer::renderTo(int width, int height) {
 
 void Renderer::drawCamera(Camera& camera, int width, int height) {
   shadowsOn_ = drawShadowMap(camera);
-  const int vx = static_cast<int>(camera.rect.x * width), vy = static_cast<int>(camera.rect.y * height);
-  const int vw = std::max(1, static_cast<int>(camera.rect.z * width)), vh = std::max(1, static_cast<int>(camera.rect.w * height));
+  const int vx = static_cast<int>(camera.rect.x * width),
+            vy = static_cast<int>(camera.rect.y * height);
+  const int vw = std::max(1, static_cast<int>(camera.rect.z * width)),
+            vh = std::max(1, static_cast<int>(camera.rect.w * height));
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
@@ -458,7 +478,8 @@ void Renderer::drawCamera(Camera& camera, int width, int height) {
       drawSky(camera, aspect);
       break;
     case Camera::ClearFlags::SolidColor:
-      glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1.0f);
+      glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
+                   1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     case Camera::ClearFlags::Depth:
@@ -567,12 +588,15 @@ void Renderer::uploadInstances(const std::vector<DrawItem>& items) {
   glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
   const std::size_t bytes = inst.size() * sizeof(InstanceData);
   // Orphan the old storage each pass so the driver never waits on earlier draws.
-  if (bytes > gl_->instanceCapacity) gl_->instanceCapacity = std::max(bytes, gl_->instanceCapacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->instanceCapacity), nullptr, GL_STREAM_DRAW);
+  if (bytes > gl_->instanceCapacity)
+    gl_->instanceCapacity = std::max(bytes, gl_->instanceCapacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->instanceCapacity), nullptr,
+               GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst.data());
 }
 
-void Renderer::drawItems(const std::vector<DrawItem>& items, const std::vector<Batch>& batches, bool shadowPass) {
+void Renderer::drawItems(const std::vector<DrawItem>& items, const std::vector<Batch>& batches,
+                         bool shadowPass) {
   auto& u = gl_->mesh;
   const GLint skinnedLoc = shadowPass ? gl_->shadow.skinned : u.skinned;
   const GLint bonesLoc = shadowPass ? gl_->shadow.bones : u.bones;
@@ -605,8 +629,8 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const std::vector<B
     // Point the per-instance matrices at this batch's slice of the buffer.
     glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
     pointInstances(b.first);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.gpu().uploadedIndices), GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.count));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.gpu().uploadedIndices),
+                            GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;
     stats_.triangles += mesh.triangleCount() * b.count;
   }
@@ -625,8 +649,9 @@ bool Renderer::drawShadowMap(const Camera& camera) {
   // Snap the box to whole texels so the shadow edges do not crawl as the camera moves.
   const float texelWorld = radius * 2.0f / static_cast<float>(gl_->shadowSize);
   Vec4 origin = view * Vec4(0, 0, 0, 1);
-  view = glm::translate(Mat4(1.0f), Vec3(std::round(origin.x / texelWorld) * texelWorld - origin.x,
-                                         std::round(origin.y / texelWorld) * texelWorld - origin.y, 0.0f)) *
+  view = glm::translate(Mat4(1.0f),
+                        Vec3(std::round(origin.x / texelWorld) * texelWorld - origin.x,
+                             std::round(origin.y / texelWorld) * texelWorld - origin.y, 0.0f)) *
          view;
   const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f);
   lightViewProj_ = proj * view;
@@ -651,7 +676,8 @@ bool Renderer::drawShadowMap(const Camera& camera) {
     item.key = mesh->id();
     shadowItems_.push_back(item);
   }
-  std::sort(shadowItems_.begin(), shadowItems_.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+  std::sort(shadowItems_.begin(), shadowItems_.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
   makeBatches(shadowItems_, shadowBatches_);
 
   GLint previous = 0;
@@ -758,13 +784,16 @@ void Renderer::drawParticles(const Camera& camera, float aspect) {
       const std::uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
       std::copy(tri, tri + 6, idx.begin() + static_cast<long>(q * 6));
     }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                  GL_STATIC_DRAW);
   }
   glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
   const std::size_t bytes = verts.size() * sizeof(ParticleVertex);
-  if (bytes > gl_->particleCapacity) gl_->particleCapacity = std::max(bytes, gl_->particleCapacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr, GL_STREAM_DRAW);
+  if (bytes > gl_->particleCapacity)
+    gl_->particleCapacity = std::max(bytes, gl_->particleCapacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr,
+               GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -773,13 +802,15 @@ void Renderer::drawParticles(const Camera& camera, float aspect) {
   if (additiveStart > 0) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUniform1i(u.additive, 0);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(additiveStart / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(additiveStart / 4 * 6), GL_UNSIGNED_INT,
+                   nullptr);
     ++stats_.drawCalls;
   }
   if (verts.size() > additiveStart) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glUniform1i(u.additive, 1);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((verts.size() - additiveStart) / 4 * 6), GL_UNSIGNED_INT,
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((verts.size() - additiveStart) / 4 * 6),
+                   GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(additiveStart / 4 * 6 * sizeof(std::uint32_t)));
     ++stats_.drawCalls;
   }

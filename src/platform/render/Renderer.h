@@ -29,9 +29,9 @@ struct OverlayContext {
 
 /// Counts of the last frame.
 struct FrameStats {
-  int drawCalls = 0;     // 3D pass: sky, mesh batches, particle batches
-  int uiDrawCalls = 0;   // reported by overlays
-  int visible = 0;       // mesh renderers that passed culling
+  int drawCalls = 0;    // 3D pass: sky, mesh batches, particle batches
+  int uiDrawCalls = 0;  // reported by overlays
+  int visible = 0;      // mesh renderers that passed culling
   int culled = 0;
   int batches = 0;
   int particles = 0;
@@ -98,7 +98,8 @@ class Renderer : public EngineSystem {
   void drawSky(const Camera& camera, float aspect);
   /// Renders the sun's shadow map for this camera; false when no light casts shadows.
   bool drawShadowMap(const Camera& camera);
-  void drawItems(const std::vector<DrawItem>& items, const std::vector<Batch>& batches, bool shadowPass);
+  void drawItems(const std::vector<DrawItem>& items, const std::vector<Batch>& batches,
+                 bool shadowPass);
   void uploadInstances(const std::vector<DrawItem>& items);
   static void makeBatches(const std::vector<DrawItem>& items, std::vector<Batch>& out);
   void drawBatches(const Camera& camera, float aspect);

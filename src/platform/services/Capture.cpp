@@ -66,8 +66,11 @@ std::optional<RgbImage> Capture::Rect(const PixelRect& rect) {
 
 std::vector<std::uint8_t> Capture::EncodePng(const RgbImage& image) {
   std::vector<std::uint8_t> out;
-  if (image.empty() || image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 3) return out;
-  if (!stbi_write_png_to_func(appendBytes, &out, image.width, image.height, 3, image.pixels.data(), image.width * 3)) {
+  if (image.empty() ||
+      image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 3)
+    return out;
+  if (!stbi_write_png_to_func(appendBytes, &out, image.width, image.height, 3, image.pixels.data(),
+                              image.width * 3)) {
     out.clear();
   }
   return out;

@@ -36,9 +36,11 @@ RgbImage pattern(int w, int h) {
 
 RgbImage decode(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)),
+                                   std::istreambuf_iterator<char>());
   int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 3);
+  unsigned char* data =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 3);
   RgbImage img;
   if (!data) return img;
   img.width = w;
@@ -112,7 +114,8 @@ TEST(Capture, EndOfFrameRequestSeesTheDrawnFrameAndSquareCropSitsWhereAsked) {
   const int left = static_cast<int>(350 / 3.5f - 100 / 3.5f);
   ASSERT_EQ(left, 71);
   std::optional<RgbImage> square;
-  Capture::RequestAtEndOfFrame([&](const RgbImage& img) { square = img; }, PixelRect{left, 0, 100, 100});
+  Capture::RequestAtEndOfFrame([&](const RgbImage& img) { square = img; },
+                               PixelRect{left, 0, 100, 100});
   engine.frame(16667);
   ASSERT_TRUE(got.has_value());
   ASSERT_EQ(got->width, 350);

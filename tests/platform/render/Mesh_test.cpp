@@ -37,7 +37,8 @@ bool watertight(const Mesh& m) {
   };
   for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
     for (int k = 0; k < 3; ++k) {
-      P a = key(m.vertices[m.indices[i + k]].position), b = key(m.vertices[m.indices[i + (k + 1) % 3]].position);
+      P a = key(m.vertices[m.indices[i + k]].position),
+        b = key(m.vertices[m.indices[i + (k + 1) % 3]].position);
       if (a == b) continue;
       edges[{a, b}] += 1;
     }
@@ -64,8 +65,10 @@ TEST(MeshBuilder, ClosedShapesAreWatertightOutwardAndOfTheRightVolume) {
       {"cylinder", meshes::Cylinder(r, h, 12), prism * h, 1e-4},
       {"smooth cylinder", meshes::Cylinder(r, h, 12, Color::white(), true), prism * h, 1e-4},
       {"sphere", meshes::Sphere(1.0f, 24, 16), 4.0 / 3.0 * mathf::kPi, 0.15},
-      {"capsule", meshes::Capsule(0.5f, 3.0f, 16, 4), mathf::kPi * 0.25 * 2.0 + 4.0 / 3.0 * mathf::kPi * 0.125, 0.08},
-      {"torus", meshes::Torus(1.0f, 0.25f, 24, 12), 2 * mathf::kPi * mathf::kPi * 1.0 * 0.0625, 0.07},  // 24 x 12 facets hold ~94% of the round volume
+      {"capsule", meshes::Capsule(0.5f, 3.0f, 16, 4),
+       mathf::kPi * 0.25 * 2.0 + 4.0 / 3.0 * mathf::kPi * 0.125, 0.08},
+      {"torus", meshes::Torus(1.0f, 0.25f, 24, 12), 2 * mathf::kPi * mathf::kPi * 1.0 * 0.0625,
+       0.07},  // 24 x 12 facets hold ~94% of the round volume
       {"extruded L", meshes::Extrude(ell, 0.5f), 1.5, 1e-4},
   };
   for (const Case& c : cases) {
@@ -101,7 +104,8 @@ TEST(MeshBuilder, BoundsProfilesAndMerging) {
   EXPECT_EQ(box->bounds().max, Vec3(1, 2, 3));
   EXPECT_EQ(box->vertices[0].color[0], 255);
   EXPECT_EQ(box->vertices[0].color[1], 0);
-  Bounds turned = box->bounds().transformed(glm::translate(Mat4(1), Vec3(10, 0, 0)) * glm::mat4_cast(quat::Euler(0, 90, 0)));
+  Bounds turned = box->bounds().transformed(glm::translate(Mat4(1), Vec3(10, 0, 0)) *
+                                            glm::mat4_cast(quat::Euler(0, 90, 0)));
   EXPECT_NEAR(turned.min.x, 7, 1e-4);
   EXPECT_NEAR(turned.max.x, 13, 1e-4);
   EXPECT_NEAR(turned.max.z, 1, 1e-4);
@@ -114,12 +118,14 @@ TEST(MeshBuilder, BoundsProfilesAndMerging) {
   EXPECT_TRUE(watertight(*ground));
   EXPECT_GT(signedVolume(*ground), 0.0);
   int up = 0;
-  for (const Vertex& v : ground->vertices) up += v.color[1] == 255 && v.color[0] == 0 ? (v.normal.y > 0.5f ? 1 : -100) : 0;
+  for (const Vertex& v : ground->vertices)
+    up += v.color[1] == 255 && v.color[0] == 0 ? (v.normal.y > 0.5f ? 1 : -100) : 0;
   EXPECT_EQ(up, 12);  // three top quads, all facing up
 
   // Merged parts: transforms applied, colours multiplied, a mirrored part stays outward.
-  MeshPtr merged = meshes::Merge({{box, glm::translate(Mat4(1), Vec3(5, 0, 0)), Color::white()},
-                                  {meshes::Box(Vec3(1)), glm::scale(Mat4(1), Vec3(-1, 1, 1)), Color(0.5f, 1, 1)}});
+  MeshPtr merged = meshes::Merge(
+      {{box, glm::translate(Mat4(1), Vec3(5, 0, 0)), Color::white()},
+       {meshes::Box(Vec3(1)), glm::scale(Mat4(1), Vec3(-1, 1, 1)), Color(0.5f, 1, 1)}});
   EXPECT_EQ(merged->vertices.size(), 48u);
   EXPECT_NEAR(merged->bounds().max.x, 6, 1e-5);
   EXPECT_NEAR(merged->bounds().min.x, -0.5f, 1e-5);
@@ -146,12 +152,13 @@ TEST(RendererBuild, CullsOutsideTheFrustumAndBatchesByMaterialAndMesh) {
     return go.AddComponent<MeshRenderer>(mat);
   };
   GameObject* doomed = nullptr;
-  for (int i = 0; i < 6; ++i) doomed = &make(cube, i % 2 ? red : blue, Vec3(i - 3, 0, 0)).gameObject();
+  for (int i = 0; i < 6; ++i)
+    doomed = &make(cube, i % 2 ? red : blue, Vec3(i - 3, 0, 0)).gameObject();
   make(ball, red, Vec3(0, 2, 0));
   make(cube, glass, Vec3(0, 0, -5));
   make(cube, glass, Vec3(0, 0, 5));
-  make(cube, red, Vec3(0, 0, 20));     // behind the camera
-  make(cube, red, Vec3(200, 0, 0));    // far off to the side
+  make(cube, red, Vec3(0, 0, 20));   // behind the camera
+  make(cube, red, Vec3(200, 0, 0));  // far off to the side
   MeshRenderer& big = make(cube, red, Vec3(0, 0, 20));
   big.alwaysVisible = true;
   make(cube, blue, Vec3(0, 0, -2000)).gameObject().SetActive(false);

@@ -45,8 +45,8 @@ TEST(RenderDevice, OffscreenContextReadsBackTopDownRows) {
   RgbImage part = device.readPixels({50, 20, 30, 8});
   ASSERT_EQ(part.width, 14);
   ASSERT_EQ(part.height, 8);
-  EXPECT_EQ(part.at(0, 0)[2], 255);   // row y=27 (blue)
-  EXPECT_EQ(part.at(0, 7)[0], 255);   // row y=20 (red)
+  EXPECT_EQ(part.at(0, 0)[2], 255);  // row y=27 (blue)
+  EXPECT_EQ(part.at(0, 7)[0], 255);  // row y=20 (red)
   EXPECT_TRUE(device.readPixels({100, 100, 10, 10}).empty());
 
   device.destroy();
@@ -60,7 +60,10 @@ TEST(RenderDevice, MissingVideoDriverReportsSdlErrorAndHeadlessHint) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
   RenderDevice device;
   DeviceResult r = device.create({});
-  if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1); else unsetenv("SDL_VIDEODRIVER");
+  if (old)
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
   ASSERT_FALSE(r);
   EXPECT_FALSE(r.error.empty());
   EXPECT_FALSE(device.isOpen());

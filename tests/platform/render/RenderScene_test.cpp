@@ -79,7 +79,8 @@ class LitScene : public ::testing::Test {
 
     GameObject& box = GameObject::Create("Box");
     box.AddComponent<MeshFilter>(meshes::Box(Vec3(1.6f)));
-    boxRenderer = &box.AddComponent<MeshRenderer>(std::make_shared<Material>(Color::hex(0xe67e22), "Crate"));
+    boxRenderer =
+        &box.AddComponent<MeshRenderer>(std::make_shared<Material>(Color::hex(0xe67e22), "Crate"));
     box.transform().setPosition(Vec3(0, 0.8f, 0));
     box.transform().setRotation(quat::Euler(0, 45, 0));
   }
@@ -250,7 +251,8 @@ TEST_F(LitScene, SkinnedPartsAreDrawnWhereTheirBonesAre) {
   MeshPtr lower = meshes::Box(Vec3(0.4f), Color::red());
   MeshPtr upper = meshes::Box(Vec3(0.4f), Color(0, 0, 1));
   upper->setBone(1);
-  MeshPtr arm = meshes::Merge({{lower, Mat4(1.0f)}, {upper, glm::translate(Mat4(1.0f), Vec3(0, 1.2f, 0))}});
+  MeshPtr arm =
+      meshes::Merge({{lower, Mat4(1.0f)}, {upper, glm::translate(Mat4(1.0f), Vec3(0, 1.2f, 0))}});
   rider.AddComponent<MeshFilter>(arm);
   auto& skin = rider.AddComponent<SkinnedMeshRenderer>(std::make_shared<Material>(Color::white()));
   skin.bones = {&shoulder, &elbow};
@@ -282,7 +284,8 @@ TEST_F(LitScene, LowPolyRideScene) {
   RenderSettings::fog = true;
   RenderSettings::fogStartDistance = 12;
   RenderSettings::fogEndDistance = 60;
-  auto add = [](MeshPtr mesh, const Color& c, const Vec3& pos, const Vec3& euler = Vec3(0)) -> GameObject& {
+  auto add = [](MeshPtr mesh, const Color& c, const Vec3& pos,
+                const Vec3& euler = Vec3(0)) -> GameObject& {
     GameObject& go = GameObject::Create("Prop");
     go.AddComponent<MeshFilter>(std::move(mesh));
     go.AddComponent<MeshRenderer>(std::make_shared<Material>(c));
@@ -290,21 +293,26 @@ TEST_F(LitScene, LowPolyRideScene) {
     go.transform().setEulerAngles(euler);
     return go;
   };
-  add(meshes::ExtrudeProfile({{-12, 0}, {-4, 0}, {0, 0.3f}, {3, 0.1f}, {6, 1.2f}, {8, 1.4f}, {14, 0.2f}}, -3, 3,
-                             Color::hex(0x8bc34a), Color::hex(0x8d6e63)),
+  add(meshes::ExtrudeProfile(
+          {{-12, 0}, {-4, 0}, {0, 0.3f}, {3, 0.1f}, {6, 1.2f}, {8, 1.4f}, {14, 0.2f}}, -3, 3,
+          Color::hex(0x8bc34a), Color::hex(0x8d6e63)),
       Color::white(), Vec3(0, -0.05f, 0));
   // Bike: two wheels, a frame and a saddle.
   add(meshes::Torus(0.42f, 0.07f, 18, 6), Color::hex(0x263238), Vec3(0.2f, 0.8f, 0));
   add(meshes::Torus(0.42f, 0.07f, 18, 6), Color::hex(0x263238), Vec3(1.7f, 0.9f, 0));
-  add(meshes::Cylinder(0.05f, 1.5f, 8), Color::hex(0xe53935), Vec3(0.95f, 1.15f, 0), Vec3(0, 0, 80));
-  add(meshes::Cylinder(0.05f, 0.8f, 8), Color::hex(0xe53935), Vec3(0.55f, 1.05f, 0), Vec3(0, 0, 35));
-  add(meshes::Capsule(0.08f, 0.4f, 8, 2), Color::hex(0x212121), Vec3(0.6f, 1.45f, 0), Vec3(0, 0, 90));
+  add(meshes::Cylinder(0.05f, 1.5f, 8), Color::hex(0xe53935), Vec3(0.95f, 1.15f, 0),
+      Vec3(0, 0, 80));
+  add(meshes::Cylinder(0.05f, 0.8f, 8), Color::hex(0xe53935), Vec3(0.55f, 1.05f, 0),
+      Vec3(0, 0, 35));
+  add(meshes::Capsule(0.08f, 0.4f, 8, 2), Color::hex(0x212121), Vec3(0.6f, 1.45f, 0),
+      Vec3(0, 0, 90));
   // Trees and rocks behind the track.
   for (int i = 0; i < 7; ++i) {
     const float x = -8.0f + i * 3.1f, z = -3.5f - (i % 3) * 2.5f;
     add(meshes::Cylinder(0.15f, 1.2f, 6), Color::hex(0x6d4c41), Vec3(x, 0.6f, z));
     add(meshes::Sphere(0.9f, 7, 5), Color::hex(i % 2 ? 0x2e7d32 : 0x43a047), Vec3(x, 1.7f, z));
-    add(meshes::Sphere(0.5f, 6, 4), Color::hex(0x90a4ae), Vec3(x + 1.3f, 0.2f, z + 1.2f), Vec3(20, 30, 10));
+    add(meshes::Sphere(0.5f, 6, 4), Color::hex(0x90a4ae), Vec3(x + 1.3f, 0.2f, z + 1.2f),
+        Vec3(20, 30, 10));
   }
   GameObject& dustGo = GameObject::Create("Dust");
   dustGo.transform().setPosition(Vec3(0.1f, 0.4f, 0.2f));

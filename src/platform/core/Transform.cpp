@@ -13,8 +13,11 @@ Transform::~Transform() {
 }
 
 void Transform::markDirty() {
-  dirty_ = true;
   ++changeCount_;
+  // A dirty transform's descendants are dirty too and unread since (reading one cleans its
+  // ancestors), so the walk can stop here.
+  if (dirty_) return;
+  dirty_ = true;
   for (Transform* c : children_) c->markDirty();
 }
 
@@ -38,6 +41,7 @@ const Mat4& Transform::localToWorldMatrix() const {
     Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                  glm::scale(Mat4(1.0f), localScale_);
     world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldRotation_ = parent_ ? glm::normalize(parent_->worldRotation_ * localRotation_) : localRotation_;
     dirty_ = false;
   }
   return world_;
@@ -48,7 +52,8 @@ Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
 
 Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  localToWorldMatrix();  // refreshes the cached world rotation too
+  return worldRotation_;
 }
 
 void Transform::setPosition(const Vec3& p) {

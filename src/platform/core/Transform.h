@@ -85,6 +85,7 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
   mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = false;
   std::uint64_t changeCount_ = 0;
 

@@ -19,8 +19,11 @@ void CoinsGet::OnTriggerEnter(Collider& other) { Collect(other.gameObject().laye
 
 bool CoinsGet::Collect(int enteringLayer) {
   if (collected_) return false;
-  Motorcycle_Controller* bike = GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
-  if (enteringLayer != LayerMask::kMotorcycle || Motorcycle_Controller::crash || (bike && bike->isFinshed)) return false;
+  Motorcycle_Controller* bike =
+      GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
+  if (enteringLayer != LayerMask::kMotorcycle || Motorcycle_Controller::crash ||
+      (bike && bike->isFinshed))
+    return false;
   collected_ = true;
   GameObject& coin = gameObject();
   if (auto* s = coin.GetComponent<TweenScale>()) {

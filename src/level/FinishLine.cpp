@@ -24,8 +24,10 @@ void FinishLine::OnTriggerEnter(Collider& other) { Reached(other.gameObject().ta
 void FinishLine::Reached(const std::string& enteringTag) {
   if (enteringTag != "Player") return;
   ride::links::setCamFlag("Finish", true);
-  if (UIController* ui = UIController::instance; ui && ui->inGameUIPanel) ui->inGameUIPanel->SetActive(false);
-  Motorcycle_Controller* bike = GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
+  if (UIController* ui = UIController::instance; ui && ui->inGameUIPanel)
+    ui->inGameUIPanel->SetActive(false);
+  Motorcycle_Controller* bike =
+      GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
   if (bike) {
     bike->isFinshed = true;
     bike->left = false;
@@ -49,7 +51,8 @@ void FinishLine::Reached(const std::string& enteringTag) {
 Coroutine FinishLine::BrakeActive() {
   co_await EndOfFrame{};
   co_await EndOfFrame{};
-  Motorcycle_Controller* bike = GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
+  Motorcycle_Controller* bike =
+      GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
   if (!bike) co_return;
   if (IK_Snap1* ik = bike->CharacterIK.get()) ik->EndingCelebration(celebrationName);
   bike->brakingAfterFinish = true;

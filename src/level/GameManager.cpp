@@ -33,7 +33,9 @@ GameManager::~GameManager() = default;
 
 namespace {
 
-GameEconomy* economy() { return EconomyManager::instance ? &EconomyManager::instance->Game_Eco : nullptr; }
+GameEconomy* economy() {
+  return EconomyManager::instance ? &EconomyManager::instance->Game_Eco : nullptr;
+}
 
 // The record of a level in its set's list, or null when the list has none (logged once).
 GameEconomy::LevelRecord* levelRecord(int levelSet, int levelNumber) {
@@ -42,14 +44,17 @@ GameEconomy::LevelRecord* levelRecord(int levelSet, int levelNumber) {
   const std::size_t i = static_cast<std::size_t>(levelNumber - 1);
   GameEconomy::LevelRecord* rec = nullptr;
   if (levelNumber >= 1) {
-    if (levelSet == 1 && i < eco->level_detailsChallange.size()) rec = &eco->level_detailsChallange[i];
-    if (levelSet == 2 && i < eco->level_detailsMultiplayer.size()) rec = &eco->level_detailsMultiplayer[i];
+    if (levelSet == 1 && i < eco->level_detailsChallange.size())
+      rec = &eco->level_detailsChallange[i];
+    if (levelSet == 2 && i < eco->level_detailsMultiplayer.size())
+      rec = &eco->level_detailsMultiplayer[i];
     if (levelSet == 0 && i < eco->level_details.size()) rec = &eco->level_details[i];
   }
   if (!rec) {
-    Log::warnOnce("level-record-missing-" + std::to_string(levelSet) + "-" + std::to_string(levelNumber),
-                  "GameManager: no record for level " + std::to_string(levelNumber) + " of set " +
-                      std::to_string(levelSet));
+    Log::warnOnce(
+        "level-record-missing-" + std::to_string(levelSet) + "-" + std::to_string(levelNumber),
+        "GameManager: no record for level " + std::to_string(levelNumber) + " of set " +
+            std::to_string(levelSet));
   }
   return rec;
 }
@@ -122,7 +127,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
-  if (generateTrackAtStart && trackGenerator) trackGenerator->GenerateTrackPredefinedAtRuntime(currentLevel);
+  if (generateTrackAtStart && trackGenerator)
+    trackGenerator->GenerateTrackPredefinedAtRuntime(currentLevel);
   RenderSettings::fog = true;
   Motorcycle_Controller::hasEnterenCheckpoint = false;
   Motorcycle_Controller::score = 0;
@@ -181,9 +187,11 @@ void GameManager::placeCheckpointMarks() {
   }
   if (!checkList.empty()) checkList.pop_back();
   UIController* ui = UIController::instance;
-  if (!ui || !ui->checkpointsProgressSliderVal || !checkpointSliderPrefab || trackDistance <= 0.0f) return;
+  if (!ui || !ui->checkpointsProgressSliderVal || !checkpointSliderPrefab || trackDistance <= 0.0f)
+    return;
   for (const auto& c : checkList) {
-    GameObject& mark = Instantiate(checkpointSliderPrefab, &ui->checkpointsProgressSliderVal->transform());
+    GameObject& mark =
+        Instantiate(checkpointSliderPrefab, &ui->checkpointsProgressSliderVal->transform());
     if (Slider* s = mark.GetComponentInChildren<Slider>(true)) {
       s->setValue(glm::distance(end, c->transform().position()) / trackDistance, false);
     }
@@ -271,7 +279,8 @@ Coroutine GameManager::Thunder() {
   while (true) {
     co_await WaitSeconds(Random::Range(6.0f, 15.0f));
     if (AudioSource* src = thunderAudioSource.get(); src && !thunderAudios.empty()) {
-      src->PlayOneShot(thunderAudios[static_cast<std::size_t>(Random::Range(0, static_cast<int>(thunderAudios.size())))]);
+      src->PlayOneShot(thunderAudios[static_cast<std::size_t>(
+          Random::Range(0, static_cast<int>(thunderAudios.size())))]);
     }
     setActive(thunderLight, true);
     co_await WaitSeconds(0.1f);
@@ -288,7 +297,8 @@ void GameManager::Hop(float direction) {
 }
 
 void GameManager::SetScreenResolution(int newHeight) {
-  Log::info("GameManager: resolution height ", newHeight, " (the window backend keeps its own size)");
+  Log::info("GameManager: resolution height ", newHeight,
+            " (the window backend keeps its own size)");
 }
 
 void GameManager::CalculateDistance(Vec3 start, Vec3 end) { dist = glm::distance(start, end); }
@@ -309,8 +319,8 @@ void GameManager::LevelComplete(float delay) {
   const int set = levelSet();
   if (GameEconomy::LevelRecord* rec = levelRecord(set, currentLevel)) {
     level::RecordBefore before{rec->completed, rec->best_time, rec->most_Stars, rec->Reward_coins};
-    level::LevelReward r =
-        level::ComputeReward(set, before, rewardedStars, t, gameplayCoinsCollected, Motorcycle_Controller::score);
+    level::LevelReward r = level::ComputeReward(
+        set, before, rewardedStars, t, gameplayCoinsCollected, Motorcycle_Controller::score);
     if (r.newRewardCoins) rec->Reward_coins = *r.newRewardCoins;
     if (r.markCompleted) rec->Completed(true);
     if (r.newBestTime) rec->Best_time(*r.newBestTime);
@@ -318,11 +328,13 @@ void GameManager::LevelComplete(float delay) {
     if (r.newMostStars) rec->Most_Stars(*r.newMostStars);
     timeCompleteCoins = r.timeCompleteCoins;
     rewardedCoins = r.rewardedCoins;
-    if (GameEconomy* eco = economy()) eco->userstats.User_Coins(eco->userstats.user_Coins + rewardedCoins);
+    if (GameEconomy* eco = economy())
+      eco->userstats.User_Coins(eco->userstats.user_Coins + rewardedCoins);
   }
   PreferenceStore& prefs = PreferenceStore::shared();
   const char* key = level::UnlockKey(set);
-  if (auto next = level::NextUnlockValue(currentLevel, prefs.getInt(key, 1), levelCount(set))) prefs.setInt(key, *next);
+  if (auto next = level::NextUnlockValue(currentLevel, prefs.getInt(key, 1), levelCount(set)))
+    prefs.setInt(key, *next);
   reports::LevelComplete(set, currentLevel, t);
   StartCoroutine("LevelCompleteCoroutine", LevelCompleteCoroutine(delay));
 }

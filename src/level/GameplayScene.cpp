@@ -56,15 +56,16 @@ GameObject& lessonGroup(const char* name, const std::vector<track::LessonDef>& l
     t.layer = LayerMask::kLevelTriggers;
     t.transform().setPosition(Vec3(l.x, 0.0f, 0.0f));
     // Tall enough to catch the bike over any hill or valley of the first pieces.
-    track::parts::TriggerBox(t, Vec3(1.0f, 30.0f, track::parts::kTrackDepth), Vec3(0.0f, 0.0f, 0.0f));
+    track::parts::TriggerBox(t, Vec3(1.0f, 30.0f, track::parts::kTrackDepth),
+                             Vec3(0.0f, 0.0f, 0.0f));
     auto& a = t.AddComponent<TutorialActive>();
     using T = TutorialActive::TutorialType;
-    a.GetTutorialType = l.type == "reverse"  ? T::reverse
-                        : l.type == "brake"  ? T::brake
+    a.GetTutorialType = l.type == "reverse"    ? T::reverse
+                        : l.type == "brake"    ? T::brake
                         : l.type == "leftTilt" ? T::leftTilt
                         : l.type == "rigtTile" ? T::rigtTile
-                        : l.type == "hop"    ? T::hop
-                                             : T::race;
+                        : l.type == "hop"      ? T::hop
+                                               : T::race;
   }
   group.SetActive(false);
   return group;
@@ -107,7 +108,8 @@ void buildWeather(GameManager& gm, GameObject& camera) {
 }  // namespace
 
 void BuildGameplayScene(Scene&, int buildIndex) {
-  if (!EconomyManager::instance) GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+  if (!EconomyManager::instance)
+    GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
 
   RenderSettings::reset();
   RenderSettings::skybox = SkyMaterial::Day();

@@ -42,7 +42,8 @@ LevelReward ComputeReward(int levelSet, const RecordBefore& record, int stars, f
       r.rewardedCoins = coinsCollected + static_cast<int>(s - m) + stuntScore;
       r.newMostStars = stars;
     } else if (levelSet == 2) {
-      r.rewardedCoins = coinsCollected + static_cast<int>(static_cast<float>(stuntScore) / kMultiplayerStuntDivisor);
+      r.rewardedCoins = coinsCollected +
+                        static_cast<int>(static_cast<float>(stuntScore) / kMultiplayerStuntDivisor);
     } else {
       r.rewardedCoins = coinsCollected + stuntScore;
     }
@@ -59,15 +60,19 @@ LevelReward ComputeReward(int levelSet, const RecordBefore& record, int stars, f
 
 std::optional<int> NextUnlockValue(int currentLevel, int unlocked, int levelCount) {
   // Never store a level past the end of the set: a later start would index no record.
-  if (currentLevel >= unlocked && unlocked < levelCount) return std::min(currentLevel + 1, levelCount);
+  if (currentLevel >= unlocked && unlocked < levelCount)
+    return std::min(currentLevel + 1, levelCount);
   return std::nullopt;
 }
 
 const char* UnlockKey(int levelSet) {
   switch (levelSet) {
-    case 1: return "ChallangeUnlocked";
-    case 2: return "MultiplayerUnlocked";
-    default: return "LevelsUnlocked";
+    case 1:
+      return "ChallangeUnlocked";
+    case 2:
+      return "MultiplayerUnlocked";
+    default:
+      return "LevelsUnlocked";
   }
 }
 

@@ -7,20 +7,29 @@
 namespace tf {
 
 namespace {
-Motorcycle_Controller* bike() { return GameManager::instance ? GameManager::instance->playerBike.get() : nullptr; }
+Motorcycle_Controller* bike() {
+  return GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
+}
 }  // namespace
 
 bool Tutorialpanel::conditionHolds() const {
-  if (GetTutorialType == TutorialType::hop) return UIController::instance && UIController::instance->hopOnce;
+  if (GetTutorialType == TutorialType::hop)
+    return UIController::instance && UIController::instance->hopOnce;
   const Motorcycle_Controller* b = bike();
   if (!b) return false;
   switch (GetTutorialType) {
-    case TutorialType::race: return b->accelerate;
-    case TutorialType::reverse: return b->reverse;
-    case TutorialType::brake: return b->brake;
-    case TutorialType::leftTilt: return b->left;
-    case TutorialType::rigtTile: return b->right;
-    case TutorialType::hop: break;
+    case TutorialType::race:
+      return b->accelerate;
+    case TutorialType::reverse:
+      return b->reverse;
+    case TutorialType::brake:
+      return b->brake;
+    case TutorialType::leftTilt:
+      return b->left;
+    case TutorialType::rigtTile:
+      return b->right;
+    case TutorialType::hop:
+      break;
   }
   return false;
 }

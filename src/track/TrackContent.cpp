@@ -1,9 +1,8 @@
 #include "track/TrackContent.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "track/TrackOrder.h"
 
@@ -20,7 +19,8 @@ struct Reader {
     if (error.empty()) error = file + ": " + where + ": " + what;
     return false;
   }
-  bool num(const json& j, const char* key, float& out, const std::string& where, bool required = false) {
+  bool num(const json& j, const char* key, float& out, const std::string& where,
+           bool required = false) {
     auto it = j.find(key);
     if (it == j.end()) return required ? fail(where, std::string("missing \"") + key + "\"") : true;
     if (!it->is_number()) return fail(where + "." + key, "not a number");
@@ -36,7 +36,8 @@ struct Reader {
     return true;
   }
   bool vec3(const json& j, Vec3& out, const std::string& where) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3) return fail(where, "not an [x, y(, z)] point");
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+      return fail(where, "not an [x, y(, z)] point");
     for (std::size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) return fail(where, "not a number");
       out[static_cast<int>(i)] = j[i].get<float>();
@@ -64,17 +65,21 @@ struct Reader {
     }
     if (j.contains("surface")) s.surface = j["surface"].get<std::string>();
     if (j.contains("scenery")) s.scenery = j["scenery"].get<std::string>();
-    if (!num(j, "length", s.length, at) || !pair(j, "gap", s.gap, at) || !pair(j, "height", s.height, at)) return false;
+    if (!num(j, "length", s.length, at) || !pair(j, "gap", s.gap, at) ||
+        !pair(j, "height", s.height, at))
+      return false;
     if (auto it = j.find("ground"); it != j.end()) {
       if (!it->is_array()) return fail(at + ".ground", "not a list of ground lines");
       for (std::size_t k = 0; k < it->size(); ++k) {
         const json& line = (*it)[k];
         std::vector<Vec2> pts;
-        if (!line.is_array() || line.size() < 2) return fail(at + ".ground[" + std::to_string(k) + "]", "needs 2 or more points");
+        if (!line.is_array() || line.size() < 2)
+          return fail(at + ".ground[" + std::to_string(k) + "]", "needs 2 or more points");
         for (const json& p : line) {
           Vec3 v(0.0f);
           if (!vec3(p, v, at + ".ground[" + std::to_string(k) + "]")) return false;
-          if (!pts.empty() && v.x <= pts.back().x) return fail(at + ".ground[" + std::to_string(k) + "]", "x must grow along the line");
+          if (!pts.empty() && v.x <= pts.back().x)
+            return fail(at + ".ground[" + std::to_string(k) + "]", "x must grow along the line");
           pts.emplace_back(v.x, v.y);
         }
         s.ground.push_back(std::move(pts));
@@ -88,8 +93,10 @@ struct Reader {
     if (auto it = j.find("coins"); it != j.end()) {
       const json& c = *it;
       float count = 0.0f;
-      if (!num(c, "count", count, at + ".coins", true) || !num(c, "x", s.coinX, at + ".coins", true) ||
-          !num(c, "spacing", s.coinSpacing, at + ".coins") || !num(c, "lift", s.coinLift, at + ".coins"))
+      if (!num(c, "count", count, at + ".coins", true) ||
+          !num(c, "x", s.coinX, at + ".coins", true) ||
+          !num(c, "spacing", s.coinSpacing, at + ".coins") ||
+          !num(c, "lift", s.coinLift, at + ".coins"))
         return false;
       s.coinCount = static_cast<int>(count);
     }
@@ -113,8 +120,11 @@ struct Reader {
         PadDef d;
         if (!p.contains("kind")) return fail(pw, "missing \"kind\"");
         d.kind = p["kind"].get<std::string>();
-        if (d.kind != "speed" && d.kind != "fire" && d.kind != "slow") return fail(pw + ".kind", "not speed, fire or slow");
-        if (!num(p, "x", d.x, pw, true) || !num(p, "width", d.width, pw) || !num(p, "boost", d.boost, pw)) return false;
+        if (d.kind != "speed" && d.kind != "fire" && d.kind != "slow")
+          return fail(pw + ".kind", "not speed, fire or slow");
+        if (!num(p, "x", d.x, pw, true) || !num(p, "width", d.width, pw) ||
+            !num(p, "boost", d.boost, pw))
+          return false;
         s.pads.push_back(d);
       }
     }
@@ -128,7 +138,8 @@ struct Reader {
     }
     if (j.contains("finishType")) {
       s.finishType = j["finishType"].get<std::string>();
-      if (s.finishType != "accelerate" && s.finishType != "brake") return fail(at + ".finishType", "not accelerate or brake");
+      if (s.finishType != "accelerate" && s.finishType != "brake")
+        return fail(at + ".finishType", "not accelerate or brake");
     }
     if (j.contains("tint") && !color(j["tint"], s.tint, at + ".tint")) return false;
     return true;
@@ -149,7 +160,8 @@ struct Reader {
     auto it = root.find(key);
     if (it == root.end() || !it->is_array()) return fail(key, "missing list of orders");
     for (std::size_t i = 0; i < it->size(); ++i) {
-      if (!(*it)[i].is_string()) return fail(std::string(key) + "[" + std::to_string(i) + "]", "not a text");
+      if (!(*it)[i].is_string())
+        return fail(std::string(key) + "[" + std::to_string(i) + "]", "not a text");
       out.push_back((*it)[i].get<std::string>());
     }
     return true;
@@ -203,9 +215,12 @@ TrackContentResult ParseTrackContent(const std::string& jsonText, const std::str
   }
   if (r.error.empty()) {
     r.segments(root, "startSegments", c.start) && r.segments(root, "trackSegments", c.middle) &&
-        r.segments(root, "endSegments", c.end) && r.segments(root, "backgroundSegments", c.background) &&
-        r.orders(root, "careerOrders", c.careerOrders) && r.orders(root, "challengeOrders", c.challengeOrders) &&
-        r.lessons(root, "level1Lessons", c.level1Lessons) && r.lessons(root, "level2Lessons", c.level2Lessons);
+        r.segments(root, "endSegments", c.end) &&
+        r.segments(root, "backgroundSegments", c.background) &&
+        r.orders(root, "careerOrders", c.careerOrders) &&
+        r.orders(root, "challengeOrders", c.challengeOrders) &&
+        r.lessons(root, "level1Lessons", c.level1Lessons) &&
+        r.lessons(root, "level2Lessons", c.level2Lessons);
   }
   if (!r.error.empty()) {
     result.error = r.error;
@@ -225,7 +240,8 @@ TrackContentResult LoadTrackContent(const std::string& path) {
 }
 
 const TrackContentResult& TrackContentAsset() {
-  static const TrackContentResult r = LoadTrackContent(std::string(TRAILFLIP_CONTENT_DIR) + "/tracks.json");
+  static const TrackContentResult r =
+      LoadTrackContent(std::string(TRAILFLIP_CONTENT_DIR) + "/tracks.json");
   return r;
 }
 
@@ -266,25 +282,36 @@ std::vector<std::string> CheckTrackContent(const TrackContent& c, const LevelCou
     if (s.gap.x > s.gap.y) err(at + ".gap: min above max");
     if (s.height.x > s.height.y) err(at + ".height: min above max");
     if (s.gap.x < 0.0f) err(at + ".gap: negative gap overlaps the next piece");
-    if (s.gap.y > lim.maxGap) err(at + ".gap: up to " + std::to_string(s.gap.y) + " m, limit " + std::to_string(lim.maxGap));
+    if (s.gap.y > lim.maxGap)
+      err(at + ".gap: up to " + std::to_string(s.gap.y) + " m, limit " +
+          std::to_string(lim.maxGap));
     const float rise = s.gap.x > 0.0f ? lim.maxRiseAfterGap : lim.maxStepUp;
-    if (s.height.y > rise) err(at + ".height: rises up to " + std::to_string(s.height.y) + " m, limit " + std::to_string(rise));
-    if (s.height.x < -lim.maxDrop) err(at + ".height: drops up to " + std::to_string(-s.height.x) + " m, limit " + std::to_string(lim.maxDrop));
+    if (s.height.y > rise)
+      err(at + ".height: rises up to " + std::to_string(s.height.y) + " m, limit " +
+          std::to_string(rise));
+    if (s.height.x < -lim.maxDrop)
+      err(at + ".height: drops up to " + std::to_string(-s.height.x) + " m, limit " +
+          std::to_string(lim.maxDrop));
     if (s.gap.y > lim.gapNeedsKicker) {
       const auto& last = s.ground.back();
       const Vec2 a = last[last.size() - 2], b = last.back();
-      if (b.y <= a.y) err(at + ".gap: a gap of " + std::to_string(s.gap.y) + " m needs the ground to rise into the end");
+      if (b.y <= a.y)
+        err(at + ".gap: a gap of " + std::to_string(s.gap.y) +
+            " m needs the ground to rise into the end");
     }
     for (std::size_t k = 1; k < s.ground.size(); ++k) {
       float inner = s.ground[k].front().x - s.ground[k - 1].back().x;
-      if (inner > lim.maxGap) err(at + ".ground[" + std::to_string(k) + "]: inner gap " + std::to_string(inner) + " m");
+      if (inner > lim.maxGap)
+        err(at + ".ground[" + std::to_string(k) + "]: inner gap " + std::to_string(inner) + " m");
       if (s.ground[k].front().y - s.ground[k - 1].back().y > lim.maxRiseAfterGap)
         err(at + ".ground[" + std::to_string(k) + "]: landing too high");
     }
   };
   for (const auto& s : c.start) {
     checkJoin("startSegments", s);
-    if (!s.checkpointX) err("startSegments \"" + s.name + "\".checkpoint: a start piece needs the start-line checkpoint");
+    if (!s.checkpointX)
+      err("startSegments \"" + s.name +
+          "\".checkpoint: a start piece needs the start-line checkpoint");
   }
   for (const auto& s : c.middle) {
     checkJoin("trackSegments", s);
@@ -298,14 +325,17 @@ std::vector<std::string> CheckTrackContent(const TrackContent& c, const LevelCou
   for (const auto& s : c.background) {
     if (!(s.length > 0.0f)) err("backgroundSegments \"" + s.name + "\".length: must be above 0");
   }
-  if (c.start.empty() && !c.background.empty()) err("startSegments: scenery needs a start piece's height marker");
+  if (c.start.empty() && !c.background.empty())
+    err("startSegments: scenery needs a start piece's height marker");
 
-  auto checkOrders = [&](const char* key, const std::vector<std::string>& orders, int needed, const char* set) {
+  auto checkOrders = [&](const char* key, const std::vector<std::string>& orders, int needed,
+                         const char* set) {
     if (static_cast<int>(orders.size()) < needed)
-      err(std::string(key) + ": " + std::to_string(orders.size()) + " orders, the " + set + " has " +
-          std::to_string(needed) + " levels");
+      err(std::string(key) + ": " + std::to_string(orders.size()) + " orders, the " + set +
+          " has " + std::to_string(needed) + " levels");
     for (std::size_t i = 0; i < orders.size(); ++i) {
-      const std::string at = std::string(key) + "[" + std::to_string(i) + "] (level " + std::to_string(i + 1) + ")";
+      const std::string at =
+          std::string(key) + "[" + std::to_string(i) + "] (level " + std::to_string(i + 1) + ")";
       TrackOrderResult r = ParseTrackOrder(orders[i], !c.start.empty(), !c.end.empty());
       if (!r.order) {
         err(at + ": " + r.error);
@@ -315,20 +345,24 @@ std::vector<std::string> CheckTrackContent(const TrackContent& c, const LevelCou
         err(at + ": empty order");
         continue;
       }
-      std::string e = CheckOrderIndices(*r.order, static_cast<int>(c.start.size()), static_cast<int>(c.middle.size()),
-                                        static_cast<int>(c.end.size()));
+      std::string e =
+          CheckOrderIndices(*r.order, static_cast<int>(c.start.size()),
+                            static_cast<int>(c.middle.size()), static_cast<int>(c.end.size()));
       if (!e.empty()) err(at + ": " + e);
     }
   };
   checkOrders("careerOrders", c.careerOrders, levels.career, "career set");
-  checkOrders("challengeOrders", c.challengeOrders, std::max(levels.challenge, levels.third), "challenge or third set");
+  checkOrders("challengeOrders", c.challengeOrders, std::max(levels.challenge, levels.third),
+              "challenge or third set");
 
   auto checkLessons = [&](const char* key, const std::vector<LessonDef>& lessons) {
     for (std::size_t i = 0; i < lessons.size(); ++i) {
       const std::string& t = lessons[i].type;
-      if (t != "race" && t != "reverse" && t != "brake" && t != "leftTilt" && t != "rigtTile" && t != "hop")
+      if (t != "race" && t != "reverse" && t != "brake" && t != "leftTilt" && t != "rigtTile" &&
+          t != "hop")
         err(std::string(key) + "[" + std::to_string(i) + "].type: unknown lesson \"" + t + "\"");
-      if (lessons[i].x <= 0.0f) err(std::string(key) + "[" + std::to_string(i) + "].x: must lie on the track");
+      if (lessons[i].x <= 0.0f)
+        err(std::string(key) + "[" + std::to_string(i) + "].x: must lie on the track");
     }
   };
   checkLessons("level1Lessons", c.level1Lessons);
@@ -352,12 +386,14 @@ std::vector<std::string> CheckTrackContent(const TrackContent& c, const LevelCou
     }
     return x;
   };
-  auto lessonsOnTrack = [&](const char* key, const std::vector<LessonDef>& lessons, std::size_t level) {
+  auto lessonsOnTrack = [&](const char* key, const std::vector<LessonDef>& lessons,
+                            std::size_t level) {
     const float finish = shortestTrack(level);
     for (std::size_t i = 0; i < lessons.size(); ++i) {
       if (lessons[i].x >= finish)
         err(std::string(key) + "[" + std::to_string(i) + "].x: " + std::to_string(lessons[i].x) +
-            " m lies past the finish of career level " + std::to_string(level + 1) + " (" + std::to_string(finish) + " m)");
+            " m lies past the finish of career level " + std::to_string(level + 1) + " (" +
+            std::to_string(finish) + " m)");
     }
   };
   lessonsOnTrack("level1Lessons", c.level1Lessons, 0);

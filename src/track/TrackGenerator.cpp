@@ -4,8 +4,8 @@
 
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
-#include "platform/ui/Text.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Text.h"
 #include "track/TrackOrder.h"
 #include "track/TrackSegment.h"
 
@@ -28,10 +28,12 @@ void shiftUp(GameObject& piece, float amount) {
 
 }  // namespace
 
-float TrackGenerator::drawGap(const TrackSegment& s) { return drawRange(layoutRandom, s.nextSegmentDistanceMinMax); }
+float TrackGenerator::drawGap(const TrackSegment& s) {
+  return drawRange(layoutRandom, s.nextSegmentDistanceMinMax);
+}
 
-GameObject& TrackGenerator::place(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent,
-                                  int pieceNumber, TrackSegment* previous) {
+GameObject& TrackGenerator::place(const Template& t, const Vec3& position, const Quat& rotation,
+                                  Transform* parent, int pieceNumber, TrackSegment* previous) {
   GameObject& piece = Instantiate(t, position, rotation, parent);
   piece.name = track::PieceName(pieceNumber, t.name());
   if (previous) shiftUp(piece, drawRange(layoutRandom, previous->nextSegmentHeightMinMax));
@@ -45,12 +47,13 @@ void TrackGenerator::GenerateTrackPredefinedAtRuntime(int levelNumber) {
                   "TrackGenerator: no track order for level " + std::to_string(levelNumber));
     return;
   }
-  track::TrackOrderResult parsed =
-      track::ParseTrackOrder(predefinedTrackOrders[index], !startSegments.empty(), !endSegments.empty());
+  track::TrackOrderResult parsed = track::ParseTrackOrder(
+      predefinedTrackOrders[index], !startSegments.empty(), !endSegments.empty());
   std::string error = parsed.error;
   if (parsed.order && error.empty()) {
     error = track::CheckOrderIndices(*parsed.order, static_cast<int>(startSegments.size()),
-                                     static_cast<int>(trackSegments.size()), static_cast<int>(endSegments.size()));
+                                     static_cast<int>(trackSegments.size()),
+                                     static_cast<int>(endSegments.size()));
   }
   if (!error.empty()) {
     // Refuse the whole order rather than lay half a track the player cannot finish.
@@ -79,8 +82,8 @@ void TrackGenerator::GenerateTrackPredefinedAtRuntime(int levelNumber) {
     TrackSegment* start = nullptr;
 
     if (order.start) {
-      GameObject& piece = place(startSegments[static_cast<std::size_t>(*order.start - 1)], p, r, &root.transform(),
-                                ++pieceNumber, nullptr);
+      GameObject& piece = place(startSegments[static_cast<std::size_t>(*order.start - 1)], p, r,
+                                &root.transform(), ++pieceNumber, nullptr);
       generatedTrackObjects.emplace_back(piece);
       start = piece.GetComponent<TrackSegment>();
       if (start) {
@@ -89,7 +92,8 @@ void TrackGenerator::GenerateTrackPredefinedAtRuntime(int levelNumber) {
         currentStartSegment = start;
         p = start->endPointPosition() + f * drawGap(*start);
       } else {
-        Log::warnOnce("track-start-no-segment", "TrackGenerator: start template without a TrackSegment");
+        Log::warnOnce("track-start-no-segment",
+                      "TrackGenerator: start template without a TrackSegment");
         p = piece.transform().position();
       }
       previous = start;
@@ -111,8 +115,8 @@ void TrackGenerator::GenerateTrackPredefinedAtRuntime(int levelNumber) {
 
     TrackSegment* last = previous;
     if (order.end) {
-      GameObject& piece = place(endSegments[static_cast<std::size_t>(*order.end - 1)], p, r, &root.transform(),
-                                ++pieceNumber, previous);
+      GameObject& piece = place(endSegments[static_cast<std::size_t>(*order.end - 1)], p, r,
+                                &root.transform(), ++pieceNumber, previous);
       generatedTrackObjects.emplace_back(piece);
       if (TrackSegment* seg = piece.GetComponent<TrackSegment>()) {
         currentEndSegment = seg;
@@ -124,7 +128,8 @@ void TrackGenerator::GenerateTrackPredefinedAtRuntime(int levelNumber) {
   }
 }
 
-void TrackGenerator::layBackground(const GameObject& anchor, TrackSegment* start, TrackSegment* last) {
+void TrackGenerator::layBackground(const GameObject& anchor, TrackSegment* start,
+                                   TrackSegment* last) {
   const Vec3 p0 = anchor.transform().position();
   const Quat r = anchor.transform().rotation();
   const Vec3 f = trackDirection(anchor);
@@ -132,7 +137,8 @@ void TrackGenerator::layBackground(const GameObject& anchor, TrackSegment* start
   // The row's unit length is a value of the first template: read it from a throwaway copy.
   float w = 0.0f;
   {
-    GameObject& probe = Instantiate(backgroundSegments.front(), Vec3(0.0f), quat::Identity(), nullptr);
+    GameObject& probe =
+        Instantiate(backgroundSegments.front(), Vec3(0.0f), quat::Identity(), nullptr);
     if (TrackSegment* s = probe.GetComponent<TrackSegment>()) w = s->segmentLength;
     probe.SetActive(false);
     Destroy(&probe);
@@ -143,15 +149,16 @@ void TrackGenerator::layBackground(const GameObject& anchor, TrackSegment* start
   if (start && start->startSegmentBGHeightReference) {
     rowY = start->startSegmentBGHeightReference->transform().position().y;
   } else {
-    Log::warnOnce("track-bg-no-height", "TrackGenerator: no start piece height marker; scenery at the anchor height");
+    Log::warnOnce("track-bg-no-height",
+                  "TrackGenerator: no start piece height marker; scenery at the anchor height");
   }
   GameObject& bgs = GameObject::Create("BGs", &transform());
   bgRoot_ = bgs;
   Vec3 b = Vec3(p0.x, rowY, p0.z) - f * w;
   TrackSegment* prev = nullptr;
   for (int k = 1; k <= count; ++k) {
-    const Template& t =
-        backgroundSegments[static_cast<std::size_t>(layoutRandom.Range(0, static_cast<int>(backgroundSegments.size())))];
+    const Template& t = backgroundSegments[static_cast<std::size_t>(
+        layoutRandom.Range(0, static_cast<int>(backgroundSegments.size())))];
     GameObject& piece = place(t, b, r, &bgs.transform(), k, prev);
     TrackSegment* seg = piece.GetComponent<TrackSegment>();
     b = seg ? seg->endPointPosition() + f * drawGap(*seg) : piece.transform().position() + f * w;
@@ -172,8 +179,8 @@ void TrackGenerator::ResetGeneratedTrackSegments() {
       continue;
     }
     Transform& ot = old->transform();
-    GameObject& copy = Instantiate(trackSegments[static_cast<std::size_t>(id - 1)], ot.position(), ot.rotation(),
-                                   ot.parent());
+    GameObject& copy = Instantiate(trackSegments[static_cast<std::size_t>(id - 1)], ot.position(),
+                                   ot.rotation(), ot.parent());
     copy.transform().setPositionAndRotation(ot.position(), ot.rotation());
     copy.name = old->name;
     // Keep the sibling order of the track root so the pieces still read in placement order.
@@ -186,7 +193,8 @@ void TrackGenerator::ResetGeneratedTrackSegments() {
     }
     // A respawn point inside the old piece moves to its copy, or later returns would find none.
     if (GameObject* lp = Checkpoint::lastPoint.get(); lp && lp->transform().IsChildOf(ot)) {
-      if (Checkpoint* fresh = copy.GetComponentInChildren<Checkpoint>(true)) Checkpoint::lastPoint = fresh->gameObject();
+      if (Checkpoint* fresh = copy.GetComponentInChildren<Checkpoint>(true))
+        Checkpoint::lastPoint = fresh->gameObject();
     }
     old->SetActive(false);
     Destroy(old);
@@ -209,7 +217,8 @@ void TrackGenerator::GenerateTrack() {
     };
     auto advance = [&](GameObject& piece) {
       TrackSegment* seg = piece.GetComponent<TrackSegment>();
-      p = seg ? seg->endPointPosition() + f * Random::Range(seg->nextSegmentDistanceMinMax.x, seg->nextSegmentDistanceMinMax.y)
+      p = seg ? seg->endPointPosition() + f * Random::Range(seg->nextSegmentDistanceMinMax.x,
+                                                            seg->nextSegmentDistanceMinMax.y)
               : piece.transform().position();
       previous = seg;
     };
@@ -217,7 +226,8 @@ void TrackGenerator::GenerateTrack() {
       GameObject& piece = Instantiate(t, p, r, parent);
       piece.name = track::PieceName(++pieceNumber, t.name());
       if (shift && previous)
-        shiftUp(piece, Random::Range(previous->nextSegmentHeightMinMax.x, previous->nextSegmentHeightMinMax.y));
+        shiftUp(piece, Random::Range(previous->nextSegmentHeightMinMax.x,
+                                     previous->nextSegmentHeightMinMax.y));
       return piece;
     };
     if (!startSegments.empty()) advance(placeRandom(pick(startSegments), false));

@@ -75,8 +75,8 @@ class TrackGenerator : public Behaviour {
     Vec3 position{0.0f};
     TrackSegment* previous = nullptr;
   };
-  GameObject& place(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent,
-                    int pieceNumber, TrackSegment* previous);
+  GameObject& place(const Template& t, const Vec3& position, const Quat& rotation,
+                    Transform* parent, int pieceNumber, TrackSegment* previous);
   void layBackground(const GameObject& anchor, TrackSegment* start, TrackSegment* last);
   float drawGap(const TrackSegment& s);
 

@@ -41,7 +41,8 @@ std::optional<int> parseField(std::string_view field) {
 
 }  // namespace
 
-TrackOrderResult ParseTrackOrder(std::string_view text, bool haveStartSegments, bool haveEndSegments) {
+TrackOrderResult ParseTrackOrder(std::string_view text, bool haveStartSegments,
+                                 bool haveEndSegments) {
   TrackOrderResult result;
   std::vector<std::string_view> fields = split(text);
   if (fields.front().empty()) {
@@ -79,17 +80,22 @@ TrackOrderResult ParseTrackOrder(std::string_view text, bool haveStartSegments, 
   return result;
 }
 
-std::string CheckOrderIndices(const TrackOrder& order, int startCount, int middleCount, int endCount) {
+std::string CheckOrderIndices(const TrackOrder& order, int startCount, int middleCount,
+                              int endCount) {
   if (order.empty) return {};
   auto bad = [](const char* what, int v, int count) {
-    return std::string(what) + " number " + std::to_string(v) + " is outside 1.." + std::to_string(count);
+    return std::string(what) + " number " + std::to_string(v) + " is outside 1.." +
+           std::to_string(count);
   };
-  if (order.start && (*order.start < 1 || *order.start > startCount)) return bad("start piece", *order.start, startCount);
+  if (order.start && (*order.start < 1 || *order.start > startCount))
+    return bad("start piece", *order.start, startCount);
   for (std::size_t i = 0; i < order.middles.size(); ++i) {
     int v = order.middles[i];
-    if (v < 1 || v > middleCount) return bad("middle piece", v, middleCount) + " (field " + std::to_string(i + 2) + ")";
+    if (v < 1 || v > middleCount)
+      return bad("middle piece", v, middleCount) + " (field " + std::to_string(i + 2) + ")";
   }
-  if (order.end && (*order.end < 1 || *order.end > endCount)) return bad("end piece", *order.end, endCount);
+  if (order.end && (*order.end < 1 || *order.end > endCount))
+    return bad("end piece", *order.end, endCount);
   return {};
 }
 

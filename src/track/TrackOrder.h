@@ -25,10 +25,12 @@ struct TrackOrderResult {
 /// Splits an order at commas; every field is a decimal signed 16-bit integer with optional
 /// blanks around it. Without start (end) templates the first (last) field is not read; a
 /// single field serves as both start and end number. An empty first field is an empty order.
-TrackOrderResult ParseTrackOrder(std::string_view text, bool haveStartSegments, bool haveEndSegments);
+TrackOrderResult ParseTrackOrder(std::string_view text, bool haveStartSegments,
+                                 bool haveEndSegments);
 
 /// Checks every number of an order against the list sizes; returns the first problem or "".
-std::string CheckOrderIndices(const TrackOrder& order, int startCount, int middleCount, int endCount);
+std::string CheckOrderIndices(const TrackOrder& order, int startCount, int middleCount,
+                              int endCount);
 
 /// "Track - 12": the root object of a level's pieces.
 std::string TrackRootName(int levelNumber);

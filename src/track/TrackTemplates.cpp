@@ -32,9 +32,11 @@ void addGround(GameObject& root, const SegmentDef& def) {
   }
 }
 
-GameObject& addCheckpoint(GameObject& root, const SegmentDef& def, bool startLine, const Template& bike) {
+GameObject& addCheckpoint(GameObject& root, const SegmentDef& def, bool startLine,
+                          const Template& bike) {
   const float x = *def.checkpointX;
-  GameObject& g = child(root, startLine ? "Start Checkpoint" : "Checkpoint", Vec3(x, GroundHeightAt(def, x), 0.0f));
+  GameObject& g = child(root, startLine ? "Start Checkpoint" : "Checkpoint",
+                        Vec3(x, GroundHeightAt(def, x), 0.0f));
   g.tag = "Checkpoint";
   g.layer = LayerMask::kLevelTriggers;
   parts::TriggerBox(g, Vec3(0.8f, 3.0f, parts::kTrackDepth), Vec3(0.0f, 1.5f, 0.0f));
@@ -44,7 +46,8 @@ GameObject& addCheckpoint(GameObject& root, const SegmentDef& def, bool startLin
   auto& cp = g.AddComponent<Checkpoint>();
   cp.isStartLineCheckpoint = startLine;
   cp.motorcyclePrefab = bike;
-  cp.objectToChangeColor = parts::GateVisual(g, startLine ? Color::hex(0xffffff) : Color::hex(0xe03c31), 2.6f);
+  cp.objectToChangeColor =
+      parts::GateVisual(g, startLine ? Color::hex(0xffffff) : Color::hex(0xe03c31), 2.6f);
   return g;
 }
 
@@ -52,7 +55,8 @@ GameObject& addCoins(GameObject& root, const SegmentDef& def) {
   GameObject& container = child(root, "Coins", Vec3(0.0f));
   for (int i = 0; i < def.coinCount; ++i) {
     const float x = def.coinX + def.coinSpacing * static_cast<float>(i);
-    GameObject& coin = child(container, "Coin", Vec3(x, GroundHeightAt(def, x) + def.coinLift, 0.0f));
+    GameObject& coin =
+        child(container, "Coin", Vec3(x, GroundHeightAt(def, x) + def.coinLift, 0.0f));
     coin.layer = LayerMask::kLevelTriggers;
     parts::TriggerSphere(coin, 0.45f);
     auto& scale = coin.AddComponent<TweenScale>();
@@ -69,13 +73,17 @@ GameObject& addCoins(GameObject& root, const SegmentDef& def) {
 
 void addPads(GameObject& root, const SegmentDef& def) {
   for (const PadDef& p : def.pads) {
-    GameObject& g = child(root, p.kind == "speed" ? "Speed Pad" : p.kind == "fire" ? "Fire Pad" : "Slow Pad",
+    GameObject& g = child(root,
+                          p.kind == "speed"  ? "Speed Pad"
+                          : p.kind == "fire" ? "Fire Pad"
+                                             : "Slow Pad",
                           Vec3(p.x, GroundHeightAt(def, p.x), 0.0f));
     g.layer = LayerMask::kLevelTriggers;
     parts::PadVisual(g, p);
     parts::TriggerBox(g, Vec3(p.width, 1.2f, parts::kTrackDepth), Vec3(0.0f, 0.6f, 0.0f));
     auto& pad = g.AddComponent<AddForceBike>();
-    pad.todo = p.kind == "fire" ? AddForceBike::TriggerType::fireActive : AddForceBike::TriggerType::Force;
+    pad.todo =
+        p.kind == "fire" ? AddForceBike::TriggerType::fireActive : AddForceBike::TriggerType::Force;
     pad.boostspeed = p.kind == "slow" ? -std::abs(p.boost) : p.boost;
   }
 }
@@ -94,7 +102,8 @@ void addFinish(GameObject& root, const SegmentDef& def) {
   auto& line = g.AddComponent<FinishLine>();
   line.finshsound = ClipLibrary::instance().get("finish_fanfare");
   line.enableFireWorks = fw;
-  line.Ft = def.finishType == "brake" ? FinishLine::FinshType::brake : FinishLine::FinshType::accelaccelerate;
+  line.Ft = def.finishType == "brake" ? FinishLine::FinshType::brake
+                                      : FinishLine::FinshType::accelaccelerate;
 }
 
 GameObject& buildSegment(const SegmentDef& def, SegmentRole role, const Template& bike) {
@@ -145,8 +154,11 @@ GameObject& buildSegment(const SegmentDef& def, SegmentRole role, const Template
 
 }  // namespace
 
-Template MakeSegmentTemplate(const SegmentDef& def, SegmentRole role, const Template& bikeTemplate) {
-  return Template(def.name, [def, role, bikeTemplate]() -> GameObject& { return buildSegment(def, role, bikeTemplate); });
+Template MakeSegmentTemplate(const SegmentDef& def, SegmentRole role,
+                             const Template& bikeTemplate) {
+  return Template(def.name, [def, role, bikeTemplate]() -> GameObject& {
+    return buildSegment(def, role, bikeTemplate);
+  });
 }
 
 void ConfigureTrackGenerator(TrackGenerator& generator, const TrackContent& content, int buildIndex,
@@ -155,12 +167,17 @@ void ConfigureTrackGenerator(TrackGenerator& generator, const TrackContent& cont
   generator.trackSegments.clear();
   generator.endSegments.clear();
   generator.backgroundSegments.clear();
-  for (const auto& d : content.start) generator.startSegments.push_back(MakeSegmentTemplate(d, SegmentRole::Start, bikeTemplate));
-  for (const auto& d : content.middle) generator.trackSegments.push_back(MakeSegmentTemplate(d, SegmentRole::Middle, bikeTemplate));
-  for (const auto& d : content.end) generator.endSegments.push_back(MakeSegmentTemplate(d, SegmentRole::End, bikeTemplate));
+  for (const auto& d : content.start)
+    generator.startSegments.push_back(MakeSegmentTemplate(d, SegmentRole::Start, bikeTemplate));
+  for (const auto& d : content.middle)
+    generator.trackSegments.push_back(MakeSegmentTemplate(d, SegmentRole::Middle, bikeTemplate));
+  for (const auto& d : content.end)
+    generator.endSegments.push_back(MakeSegmentTemplate(d, SegmentRole::End, bikeTemplate));
   for (const auto& d : content.background)
-    generator.backgroundSegments.push_back(MakeSegmentTemplate(d, SegmentRole::Background, bikeTemplate));
-  generator.predefinedTrackOrders = buildIndex == 2 ? content.challengeOrders : content.careerOrders;
+    generator.backgroundSegments.push_back(
+        MakeSegmentTemplate(d, SegmentRole::Background, bikeTemplate));
+  generator.predefinedTrackOrders =
+      buildIndex == 2 ? content.challengeOrders : content.careerOrders;
 }
 
 }  // namespace tf::track

@@ -1,8 +1,9 @@
+#include "level/GameManager.h"
+
 #include <gtest/gtest.h>
 
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
-#include "level/GameManager.h"
 #include "level/LevelFixture.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -56,8 +57,10 @@ TEST_F(GameManagerFlow, ModeNumbersPickTheSet) {
     int mode;
     GameManager::LevelType type;
   };
-  for (const Case& c : {Case{0, GameManager::LevelType::Simple}, Case{1, GameManager::LevelType::Challange},
-                        Case{2, GameManager::LevelType::Multiplayer}, Case{7, GameManager::LevelType::Multiplayer}}) {
+  for (const Case& c :
+       {Case{0, GameManager::LevelType::Simple}, Case{1, GameManager::LevelType::Challange},
+        Case{2, GameManager::LevelType::Multiplayer},
+        Case{7, GameManager::LevelType::Multiplayer}}) {
     Build(c.mode, 2);
     EXPECT_EQ(gm->levelModes, c.type) << c.mode;
   }
@@ -114,7 +117,8 @@ TEST_F(GameManagerFlow, CheckpointMarksLeaveOneOut) {
   Build(0, 3, 400.0f, {4.0f, 100.0f, 300.0f});
   EXPECT_EQ(gm->checkList.size(), 2u);
   for (const auto& c : gm->checkList) {
-    EXPECT_FALSE(c->GetComponent<Checkpoint>()->isStartLineCheckpoint) << "the start line gets no mark";
+    EXPECT_FALSE(c->GetComponent<Checkpoint>()->isStartLineCheckpoint)
+        << "the start line gets no mark";
   }
 }
 
@@ -150,9 +154,11 @@ TEST_F(GameManagerFlow, LevelResultTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Build(c.mode, 4);
-    GameEconomy::LevelRecord& rec = c.mode == 1   ? static_cast<GameEconomy::LevelRecord&>(data().level_detailsChallange[3 - 1])
-                                    : c.mode == 2 ? static_cast<GameEconomy::LevelRecord&>(data().level_detailsMultiplayer[3 - 1])
-                                                  : static_cast<GameEconomy::LevelRecord&>(data().level_details[4 - 1]);
+    GameEconomy::LevelRecord& rec =
+        c.mode == 1 ? static_cast<GameEconomy::LevelRecord&>(data().level_detailsChallange[3 - 1])
+        : c.mode == 2
+            ? static_cast<GameEconomy::LevelRecord&>(data().level_detailsMultiplayer[3 - 1])
+            : static_cast<GameEconomy::LevelRecord&>(data().level_details[4 - 1]);
     if (c.mode != 0) {
       gm->currentLevel = 3;
     }

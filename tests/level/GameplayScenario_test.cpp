@@ -63,7 +63,8 @@ TEST_F(GameplayScenario, CareerLevelBuildsFromItsOrder) {
   Load(0, 5);
   run(0.05);
   std::vector<Vec3> second;
-  for (const auto& p : gm().trackGenerator->generatedTrackObjects) second.push_back(p->transform().position());
+  for (const auto& p : gm().trackGenerator->generatedTrackObjects)
+    second.push_back(p->transform().position());
   EXPECT_EQ(first, second);
 }
 
@@ -86,14 +87,16 @@ TEST_F(GameplayScenario, ThrottleRideReachesTheFinishAndCompletes) {
   run(2.6);
   CrossPlatformInput::SetButtonDown("Accelerate");
   double t = 0.0;
-  while (t < 60.0 && !(gm().playerBike && gm().playerBike->isFinshed) && !Motorcycle_Controller::crashed) {
+  while (t < 60.0 && !(gm().playerBike && gm().playerBike->isFinshed) &&
+         !Motorcycle_Controller::crashed) {
     run(0.25);
     t += 0.25;
   }
   CrossPlatformInput::SetButtonUp("Accelerate");
   ASSERT_FALSE(Motorcycle_Controller::crashed);
   ASSERT_TRUE(gm().playerBike->isFinshed) << "finish line not reached in 60 s";
-  EXPECT_TRUE(Motorcycle_Controller::hasEnterenCheckpoint) << "the live gate of the second middle piece";
+  EXPECT_TRUE(Motorcycle_Controller::hasEnterenCheckpoint)
+      << "the live gate of the second middle piece";
   EXPECT_GT(gm().gameplayCoinsCollected, 0) << "its coin row lies on the riding line";
   run(4.2);
   EXPECT_TRUE(gm().ended) << "the bike reports the finish and the level completes";
@@ -112,7 +115,8 @@ TEST_F(GameplayScenario, FirstTutorialLessonFiresOnTheTrack) {
   for (int i = 0; i < 120 && brake->gameObject().activeSelf(); ++i) run(0.25);
   CrossPlatformInput::SetButtonUp("Accelerate");
   EXPECT_FALSE(brake->gameObject().activeSelf()) << "the bike rode through the brake lesson";
-  EXPECT_TRUE(UIController::instance->brakeTutorial && UIController::instance->brakeTutorial->activeSelf());
+  EXPECT_TRUE(UIController::instance->brakeTutorial &&
+              UIController::instance->brakeTutorial->activeSelf());
   EXPECT_FLOAT_EQ(gm().gameplayTimer, 0.0f) << "tutorials are not timed";
 }
 
@@ -133,7 +137,8 @@ TEST_F(GameplayScenario, EveryMiddlePieceCanBeRiddenAtFullThrottle) {
   for (int k = 1; k <= count; ++k) {
     SCOPED_TRACE(k);
     Load(0, 3);
-    gm().trackGenerator->predefinedTrackOrders[2] = "1," + std::to_string(k) + "," + std::to_string(k) + ",1";
+    gm().trackGenerator->predefinedTrackOrders[2] =
+        "1," + std::to_string(k) + "," + std::to_string(k) + ",1";
     run(2.6);
     CrossPlatformInput::SetButtonDown("Accelerate");
     double t = 0.0;
@@ -144,8 +149,8 @@ TEST_F(GameplayScenario, EveryMiddlePieceCanBeRiddenAtFullThrottle) {
     CrossPlatformInput::SetButtonUp("Accelerate");
     const std::string name = gm().trackGenerator->generatedTrackObjects[1]->name;
     EXPECT_FALSE(Motorcycle_Controller::crashed) << name;
-    EXPECT_TRUE(gm().playerBike->isFinshed) << name << " not cleared in 40 s, stopped at x="
-                                            << gm().playerBike->body->transform().position().x;
+    EXPECT_TRUE(gm().playerBike->isFinshed)
+        << name
+        << " not cleared in 40 s, stopped at x=" << gm().playerBike->body->transform().position().x;
   }
 }
-

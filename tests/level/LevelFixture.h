@@ -20,7 +20,8 @@ namespace tf::testing {
 
 // A straight track: a start piece whose end marker lies `length` along x, a zero-length end
 // piece right after it, and one checkpoint gate per entry of `checkpointsAt`.
-inline Template StraightPiece(const std::string& name, float length, std::vector<float> checkpointsAt = {}) {
+inline Template StraightPiece(const std::string& name, float length,
+                              std::vector<float> checkpointsAt = {}) {
   return Template(name, [name, length, checkpointsAt]() -> GameObject& {
     GameObject& g = GameObject::Create(name);
     auto& s = g.AddComponent<TrackSegment>();
@@ -63,12 +64,14 @@ class LevelFixture : public HudFixture {
   /// Builds the scene for a set and level; `wake` runs the set-up by stepping one frame.
   void Build(int mode, int level, float trackLength = 400.0f, std::vector<float> checkpoints = {}) {
     // A table of cases builds one scene after another: clear the previous level first.
-    for (Component* c : {static_cast<Component*>(gm), static_cast<Component*>(gen), static_cast<Component*>(bike)}) {
+    for (Component* c : {static_cast<Component*>(gm), static_cast<Component*>(gen),
+                         static_cast<Component*>(bike)}) {
       if (c) Destroy(&c->gameObject());
     }
     if (gm) engine.frame(8333);
-    for (Ref<GameObject>* panel : {&ui->LevelFailedPanel, &ui->goToCheckpoint_RewardedVideoPanel, &ui->restartGameOver_Panel,
-                                   &ui->FailedTimesUp, &ui->challangeInfoPanel}) {
+    for (Ref<GameObject>* panel :
+         {&ui->LevelFailedPanel, &ui->goToCheckpoint_RewardedVideoPanel, &ui->restartGameOver_Panel,
+          &ui->FailedTimesUp, &ui->challangeInfoPanel}) {
       (*panel)->SetActive(false);
     }
     ui->inGameUIPanel->SetActive(true);
@@ -81,7 +84,8 @@ class LevelFixture : public HudFixture {
     fake->level = level;
     MainMenuController::modeType = mode;
     PreferenceStore::shared().setInt("CurrentLevel", level);
-    if (!EconomyManager::instance) GameObject::Create("EconomyManager").AddComponent<EconomyManager>(Economy());
+    if (!EconomyManager::instance)
+      GameObject::Create("EconomyManager").AddComponent<EconomyManager>(Economy());
     eco = EconomyManager::instance;
     eco->Game_Eco = Economy();
     {

@@ -57,7 +57,8 @@ TEST_F(LevelPieces, CheckpointsABAKeepTheLastScore) {
   EXPECT_EQ(Checkpoint::scoreAtLastPoint, 600);
   Motorcycle_Controller::score = 800;
   a.Activate("Player");
-  EXPECT_EQ(Checkpoint::scoreAtLastPoint, 600) << "the same checkpoint twice in a row changes nothing";
+  EXPECT_EQ(Checkpoint::scoreAtLastPoint, 600)
+      << "the same checkpoint twice in a row changes nothing";
   EXPECT_TRUE(Motorcycle_Controller::hasEnterenCheckpoint);
 }
 
@@ -114,10 +115,11 @@ TEST_F(LevelPieces, CoinCountsOnceAndOnlyForTheRidingBike) {
     bool crash, finished;
     int counted;
   };
-  for (const Case& c : std::vector<Case>{{"bike", LayerMask::kMotorcycle, false, false, 1},
-                                         {"rider on another layer", LayerMask::kRagdoll, false, false, 0},
-                                         {"after a crash", LayerMask::kMotorcycle, true, false, 0},
-                                         {"after the finish", LayerMask::kMotorcycle, false, true, 0}}) {
+  for (const Case& c :
+       std::vector<Case>{{"bike", LayerMask::kMotorcycle, false, false, 1},
+                         {"rider on another layer", LayerMask::kRagdoll, false, false, 0},
+                         {"after a crash", LayerMask::kMotorcycle, true, false, 0},
+                         {"after the finish", LayerMask::kMotorcycle, false, true, 0}}) {
     SCOPED_TRACE(c.name);
     gm->gameplayCoinsCollected = 0;
     Motorcycle_Controller::crash = c.crash;
@@ -128,7 +130,8 @@ TEST_F(LevelPieces, CoinCountsOnceAndOnlyForTheRidingBike) {
     k->Collect(c.layer);
     EXPECT_EQ(gm->gameplayCoinsCollected, c.counted);
     run(1.1);
-    EXPECT_EQ(static_cast<bool>(obj), c.counted == 0) << "a collected coin is removed a second later";
+    EXPECT_EQ(static_cast<bool>(obj), c.counted == 0)
+        << "a collected coin is removed a second later";
   }
   Motorcycle_Controller::crash = false;
 }
@@ -167,8 +170,8 @@ TEST_F(LevelPieces, FinishKinds) {
 
 TEST_F(LevelPieces, LessonNames) {
   using T = TutorialActive::TutorialType;
-  const std::pair<T, const char*> names[] = {{T::race, "race"},         {T::reverse, "reverse"},
-                                             {T::brake, "brake"},       {T::leftTilt, "leftTilt"},
+  const std::pair<T, const char*> names[] = {{T::race, "race"},          {T::reverse, "reverse"},
+                                             {T::brake, "brake"},        {T::leftTilt, "leftTilt"},
                                              {T::rigtTile, "RightTilt"}, {T::hop, "hop"}};
   for (auto [t, n] : names) EXPECT_STREQ(TutorialActive::LessonName(t), n);
 }

@@ -1,9 +1,9 @@
+#include "level/LevelRules.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
-
-#include "level/LevelRules.h"
 
 using namespace tf::level;
 
@@ -12,7 +12,8 @@ TEST(LevelStars, ByTimeOnA400Track) {
     float t;
     int stars;
   };
-  for (const Case& c : std::vector<Case>{{60.0f, 3}, {80.0f, 3}, {80.01f, 2}, {100.0f, 2}, {101.0f, 1}, {500.0f, 1}}) {
+  for (const Case& c : std::vector<Case>{
+           {60.0f, 3}, {80.0f, 3}, {80.01f, 2}, {100.0f, 2}, {101.0f, 1}, {500.0f, 1}}) {
     SCOPED_TRACE(c.t);
     EXPECT_EQ(StarsForTime(c.t, 400.0f), c.stars);
   }
@@ -42,12 +43,62 @@ TEST(LevelReward, Table) {
       {"first completion", 0, {false, 0.0f, 0, 200}, 2, 90.0f, 5, 400, 538, 133, true, 2},
       {"better rating", 0, {true, 90.0f, 2, 200}, 3, 70.0f, 5, 400, 5 + 66 + 400, 200, true, 3},
       {"same rating", 0, {true, 90.0f, 2, 200}, 2, 95.0f, 5, 400, 405, 0, false, std::nullopt},
-      {"lower rating, faster", 0, {true, 90.0f, 3, 200}, 2, 85.0f, 7, 33, 40, 0, true, std::nullopt},
-      {"third set same rating", 2, {true, 90.0f, 2, 200}, 2, 95.0f, 5, 409, 45, 0, false, std::nullopt},
-      {"third set better rating", 2, {true, 90.0f, 1, 300}, 2, 95.0f, 5, 409, 5 + 100 + 409, 200, false, 2},
+      {"lower rating, faster",
+       0,
+       {true, 90.0f, 3, 200},
+       2,
+       85.0f,
+       7,
+       33,
+       40,
+       0,
+       true,
+       std::nullopt},
+      {"third set same rating",
+       2,
+       {true, 90.0f, 2, 200},
+       2,
+       95.0f,
+       5,
+       409,
+       45,
+       0,
+       false,
+       std::nullopt},
+      {"third set better rating",
+       2,
+       {true, 90.0f, 1, 300},
+       2,
+       95.0f,
+       5,
+       409,
+       5 + 100 + 409,
+       200,
+       false,
+       2},
       {"challenge first, 3 stars", 1, {false, 0.0f, 0, 200}, 3, 50.0f, 0, 0, 1000, 1000, true, 3},
-      {"challenge same rating", 1, {true, 50.0f, 3, 1000}, 3, 60.0f, 2, 10, 12, 0, false, std::nullopt},
-      {"best time 0 never beaten", 0, {true, 0.0f, 3, 200}, 3, 1.0f, 0, 0, 0, 0, false, std::nullopt},
+      {"challenge same rating",
+       1,
+       {true, 50.0f, 3, 1000},
+       3,
+       60.0f,
+       2,
+       10,
+       12,
+       0,
+       false,
+       std::nullopt},
+      {"best time 0 never beaten",
+       0,
+       {true, 0.0f, 3, 200},
+       3,
+       1.0f,
+       0,
+       0,
+       0,
+       0,
+       false,
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,8 +121,12 @@ TEST(LevelUnlock, CounterRules) {
     std::optional<int> stored;
   };
   const std::vector<Case> cases = {
-      {5, 5, 20, 6}, {3, 6, 20, std::nullopt}, {20, 20, 20, std::nullopt},
-      {19, 19, 20, 20}, {1, 1, 1, std::nullopt}, {6, 6, 20, 7},
+      {5, 5, 20, 6},
+      {3, 6, 20, std::nullopt},
+      {20, 20, 20, std::nullopt},
+      {19, 19, 20, 20},
+      {1, 1, 1, std::nullopt},
+      {6, 6, 20, 7},
       // A level beyond the counter (never offered by the menu) still cannot open a level
       // past the end of the set.
       {25, 5, 20, 20},

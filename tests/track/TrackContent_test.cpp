@@ -1,13 +1,13 @@
+#include "track/TrackContent.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "track/TrackContent.h"
 #include "track/TrackOrder.h"
 
 using namespace tf::track;
@@ -22,9 +22,11 @@ std::string readFile(const std::string& path) {
 }
 
 LevelCounts economyCounts() {
-  auto j = nlohmann::json::parse(readFile(std::string(TRAILFLIP_CONTENT_DIR) + "/economy.json"), nullptr, false);
+  auto j = nlohmann::json::parse(readFile(std::string(TRAILFLIP_CONTENT_DIR) + "/economy.json"),
+                                 nullptr, false);
   if (j.is_discarded()) return {};
-  return {static_cast<int>(j["level_details"].size()), static_cast<int>(j["level_detailsChallange"].size()),
+  return {static_cast<int>(j["level_details"].size()),
+          static_cast<int>(j["level_detailsChallange"].size()),
           static_cast<int>(j["level_detailsMultiplayer"].size())};
 }
 
@@ -76,7 +78,8 @@ TEST(TrackContentCheck, LevelsGrowLonger) {
   const auto& o = r.content->careerOrders;
   ASSERT_GE(o.size(), 40u);
   EXPECT_LT(middles(o[0]), middles(o[39]));
-  EXPECT_LT(middles(r.content->challengeOrders.front()), middles(r.content->challengeOrders.back()));
+  EXPECT_LT(middles(r.content->challengeOrders.front()),
+            middles(r.content->challengeOrders.back()));
 }
 
 TEST(TrackContentCheck, ErrorsNameFileLevelAndField) {
@@ -87,20 +90,24 @@ TEST(TrackContentCheck, ErrorsNameFileLevelAndField) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"unparsable order", "\"1,1,1,1\"", "\"1,x,1\"", "t.json: careerOrders[1] (level 2): field 2"},
-      {"missing template", "\"1,1,1,1\"", "\"1,2,1\"", "careerOrders[1] (level 2): middle piece number 2"},
+      {"unparsable order", "\"1,1,1,1\"", "\"1,x,1\"",
+       "t.json: careerOrders[1] (level 2): field 2"},
+      {"missing template", "\"1,1,1,1\"", "\"1,2,1\"",
+       "careerOrders[1] (level 2): middle piece number 2"},
       {"empty order", "\"1,1,1,1\"", "\"\"", "careerOrders[1] (level 2): empty order"},
-      {"too few orders", "\"careerOrders\": [\"1,1,1\", \"1,1,1,1\"]", "\"careerOrders\": [\"1,1,1\"]",
-       "careerOrders: 1 orders, the career set has 2 levels"},
+      {"too few orders", "\"careerOrders\": [\"1,1,1\", \"1,1,1,1\"]",
+       "\"careerOrders\": [\"1,1,1\"]", "careerOrders: 1 orders, the career set has 2 levels"},
       {"gap too wide", "\"gap\": [0, 3]", "\"gap\": [0, 9]", "trackSegments \"M\".gap: up to 9"},
-      {"step too high", "\"height\": [-1, 0]", "\"height\": [-1, 0.8]", "trackSegments \"M\".height: rises"},
-      {"drop too deep", "\"height\": [-1, 0]", "\"height\": [-9, 0]", "trackSegments \"M\".height: drops"},
+      {"step too high", "\"height\": [-1, 0]", "\"height\": [-1, 0.8]",
+       "trackSegments \"M\".height: rises"},
+      {"drop too deep", "\"height\": [-1, 0]", "\"height\": [-9, 0]",
+       "trackSegments \"M\".height: drops"},
       {"gap without a lip", "[8,0],[10,0.5]", "[8,0],[10,-0.5]", "needs the ground to rise"},
       {"id out of place", "\"id\": 1", "\"id\": 2", "trackSegments[0] \"M\".id is 2, must be 1"},
       {"lesson past the finish", "\"x\": 12", "\"x\": 40", "level1Lessons[0].x: 40"},
       {"unknown lesson", "\"brake\"", "\"wheelie\"", "level1Lessons[0].type: unknown lesson"},
-      {"start line missing", "\"ground\": [[[0,0],[10,0]]], \"checkpoint\": 3", "\"ground\": [[[0,0],[10,0]]]",
-       "startSegments \"S\".checkpoint"},
+      {"start line missing", "\"ground\": [[[0,0],[10,0]]], \"checkpoint\": 3",
+       "\"ground\": [[[0,0],[10,0]]]", "startSegments \"S\".checkpoint"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,7 +135,8 @@ TEST(TrackContentCheck, BrokenFilesNameTheField) {
   for (const Case& c : std::vector<Case>{
            {"[1]", "t.json: not a JSON object"},
            {"{\"startSegments\": 3}", "t.json: startSegments: missing list"},
-           {"{\"startSegments\": [{\"name\": \"S\", \"length\": \"long\"}]}", "startSegments[0] \"S\".length: not a number"},
+           {"{\"startSegments\": [{\"name\": \"S\", \"length\": \"long\"}]}",
+            "startSegments[0] \"S\".length: not a number"},
            {"{\"startSegments\": [{\"name\": \"S\", \"ground\": [[[0,0],[0,1]]]}]}", "x must grow"},
        }) {
     TrackContentResult r = ParseTrackContent(c.text, "t.json");

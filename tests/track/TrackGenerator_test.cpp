@@ -1,13 +1,14 @@
+#include "track/TrackGenerator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "level/Checkpoint.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
-#include "level/Checkpoint.h"
-#include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
 
 using namespace tf;
@@ -68,7 +69,8 @@ struct Fixture {
 
 bool checkpointLive(const GameObject& piece) {
   const TrackSegment* s = piece.GetComponent<TrackSegment>();
-  return s->isCheckpointEnabled && s->checkPointObject->activeSelf() && s->coinsContainer->activeSelf();
+  return s->isCheckpointEnabled && s->checkPointObject->activeSelf() &&
+         s->coinsContainer->activeSelf();
 }
 
 }  // namespace
@@ -76,21 +78,25 @@ bool checkpointLive(const GameObject& piece) {
 TEST(TrackGenerator, LaysOrderWithNamesAndEveryOtherCheckpoint) {
   Fixture f;
   for (int i = 1; i <= 2; ++i) f.gen->startSegments.push_back(piece({"Start" + std::to_string(i)}));
-  for (int i = 1; i <= 6; ++i) f.gen->trackSegments.push_back(piece({"Mid" + std::to_string(i), 10.0f, {}, {}, i}));
+  for (int i = 1; i <= 6; ++i)
+    f.gen->trackSegments.push_back(piece({"Mid" + std::to_string(i), 10.0f, {}, {}, i}));
   for (int i = 1; i <= 3; ++i) f.gen->endSegments.push_back(piece({"End" + std::to_string(i)}));
   f.gen->predefinedTrackOrders = {"", "", "", "", "", "", "1,4,2,6,3,2"};
   f.gen->GenerateTrackPredefinedAtRuntime(7);
 
   ASSERT_NE(f.gen->trackRoot(), nullptr);
   EXPECT_EQ(f.gen->trackRoot()->name, "Track - 7");
-  EXPECT_EQ(f.names(), (std::vector<std::string>{"1 - Start1", "2 - Mid4", "3 - Mid2", "4 - Mid6", "5 - Mid3", "6 - End2"}));
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"1 - Start1", "2 - Mid4", "3 - Mid2", "4 - Mid6",
+                                                 "5 - Mid3", "6 - End2"}));
   const std::vector<bool> live = {false, false, true, false, true, false};
-  for (std::size_t i = 0; i < live.size(); ++i) EXPECT_EQ(checkpointLive(*f.gen->generatedTrackObjects[i]), live[i]) << i;
+  for (std::size_t i = 0; i < live.size(); ++i)
+    EXPECT_EQ(checkpointLive(*f.gen->generatedTrackObjects[i]), live[i]) << i;
   EXPECT_EQ(f.gen->currentStartSegment->gameObject().name, "1 - Start1");
   EXPECT_EQ(f.gen->currentEndSegment->gameObject().name, "6 - End2");
   // Pieces joined end to end with no gap: 10 units each.
   EXPECT_FLOAT_EQ(f.gen->currentEndSegment->transform().position().x, 50.0f);
-  EXPECT_EQ(f.gen->generatedTrackObjects[1]->transform().parent(), &f.gen->trackRoot()->transform());
+  EXPECT_EQ(f.gen->generatedTrackObjects[1]->transform().parent(),
+            &f.gen->trackRoot()->transform());
 }
 
 TEST(TrackGenerator, CheckpointSpacingSetting) {
@@ -98,7 +104,8 @@ TEST(TrackGenerator, CheckpointSpacingSetting) {
     int every;
     std::vector<bool> live;
   };
-  for (const Case& c : std::vector<Case>{{1, {true, true, true}}, {5, {false, false, false}}, {3, {false, false, true}}}) {
+  for (const Case& c : std::vector<Case>{
+           {1, {true, true, true}}, {5, {false, false, false}}, {3, {false, false, true}}}) {
     Fixture f;
     f.gen->startSegments.push_back(piece({"S"}));
     f.gen->trackSegments.push_back(piece({"M", 10.0f, {}, {}, 1}));
@@ -106,8 +113,10 @@ TEST(TrackGenerator, CheckpointSpacingSetting) {
     f.gen->segmentsbeforeEachCheckpoint = c.every;
     f.gen->predefinedTrackOrders = {"1,1,1,1,1"};
     f.gen->GenerateTrackPredefinedAtRuntime(1);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(checkpointLive(*f.gen->generatedTrackObjects[i + 1]), c.live[i]);
-    EXPECT_FALSE(checkpointLive(*f.gen->generatedTrackObjects[4])) << "the end piece never gets one";
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(checkpointLive(*f.gen->generatedTrackObjects[i + 1]), c.live[i]);
+    EXPECT_FALSE(checkpointLive(*f.gen->generatedTrackObjects[4]))
+        << "the end piece never gets one";
   }
 }
 
@@ -139,7 +148,9 @@ TEST(TrackGenerator, VerticalShiftUsesPreviousPieceRange) {
   f.gen->predefinedTrackOrders = {"1,1,2,1"};
   f.anchor->transform().setPosition(Vec3(100, 7, 0));
   f.gen->GenerateTrackPredefinedAtRuntime(1);
-  auto pos = [&](int i) { return f.gen->generatedTrackObjects[static_cast<std::size_t>(i)]->transform().position(); };
+  auto pos = [&](int i) {
+    return f.gen->generatedTrackObjects[static_cast<std::size_t>(i)]->transform().position();
+  };
   EXPECT_EQ(pos(0), Vec3(100, 7, 0)) << "the start piece is never shifted";
   EXPECT_EQ(pos(1), Vec3(112, 12, 0)) << "first middle: start's gap and height";
   EXPECT_EQ(pos(2), Vec3(122, 9, 0)) << "second middle: A's range, not its own";
@@ -148,7 +159,8 @@ TEST(TrackGenerator, VerticalShiftUsesPreviousPieceRange) {
 
 TEST(TrackGenerator, BackgroundRowLength) {
   Fixture f;
-  f.gen->startSegments.push_back(piece({"S", 400.0f, {600.0f, 600.0f}, {0.0f, 0.0f}, 0, false, -12.0f}));
+  f.gen->startSegments.push_back(
+      piece({"S", 400.0f, {600.0f, 600.0f}, {0.0f, 0.0f}, 0, false, -12.0f}));
   f.gen->endSegments.push_back(piece({"E"}));
   f.gen->backgroundSegments.push_back(piece({"Hills", 180.0f, {0.0f, 0.0f}, {0.0f, 0.0f}}));
   f.gen->backgroundSegments.push_back(piece({"Town", 180.0f, {0.0f, 0.0f}, {0.0f, 0.0f}}));
@@ -236,11 +248,13 @@ TEST(TrackGeneratorReset, RespawnPointInsideARebuiltPieceMovesToItsCopy) {
   f.gen->endSegments.push_back(piece({"E"}));
   f.gen->predefinedTrackOrders = {"1,1,1,1"};
   f.gen->GenerateTrackPredefinedAtRuntime(1);
-  GameObject& live = *f.gen->generatedTrackObjects[2]->GetComponent<TrackSegment>()->checkPointObject;
+  GameObject& live =
+      *f.gen->generatedTrackObjects[2]->GetComponent<TrackSegment>()->checkPointObject;
   Checkpoint::lastPoint = live;
   f.gen->ResetGeneratedTrackSegments();
   f.engine.frame(8333);
   ASSERT_TRUE(Checkpoint::lastPoint) << "a later return still finds its checkpoint";
-  EXPECT_EQ(Checkpoint::lastPoint.get(), f.gen->generatedTrackObjects[2]->GetComponent<TrackSegment>()->checkPointObject.get());
+  EXPECT_EQ(Checkpoint::lastPoint.get(),
+            f.gen->generatedTrackObjects[2]->GetComponent<TrackSegment>()->checkPointObject.get());
   Checkpoint::lastPoint.reset();
 }

@@ -1,10 +1,10 @@
+#include "track/TrackOrder.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "track/TrackOrder.h"
 
 using namespace tf::track;
 

@@ -1,3 +1,5 @@
+#include "track/TrackTemplates.h"
+
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -18,7 +20,6 @@
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
-#include "track/TrackTemplates.h"
 
 using namespace tf;
 using namespace tf::track;
@@ -53,7 +54,8 @@ TEST(TrackTemplates, MiddlePiecesCarryGateCoinsAndGroundBySurface) {
   Engine engine;
   for (const SegmentDef& d : Content().middle) {
     SCOPED_TRACE(d.name);
-    GameObject& g = Instantiate(MakeSegmentTemplate(d, SegmentRole::Middle, NoBike()), Vec3(0.0f), quat::Identity());
+    GameObject& g = Instantiate(MakeSegmentTemplate(d, SegmentRole::Middle, NoBike()), Vec3(0.0f),
+                                quat::Identity());
     auto* s = g.GetComponent<TrackSegment>();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->segmentID, d.id);
@@ -66,8 +68,10 @@ TEST(TrackTemplates, MiddlePiecesCarryGateCoinsAndGroundBySurface) {
     EXPECT_FALSE(s->checkPointObject->GetComponent<Checkpoint>()->isStartLineCheckpoint);
     ASSERT_TRUE(s->coinsContainer);
     EXPECT_FALSE(s->coinsContainer->activeSelf());
-    EXPECT_EQ(s->coinsContainer->GetComponentsInChildren<CoinsGet>(true).size(), static_cast<std::size_t>(d.coinCount));
-    EXPECT_EQ(countTagged(g, d.surface), static_cast<int>(d.ground.size())) << "ground carries its surface tag";
+    EXPECT_EQ(s->coinsContainer->GetComponentsInChildren<CoinsGet>(true).size(),
+              static_cast<std::size_t>(d.coinCount));
+    EXPECT_EQ(countTagged(g, d.surface), static_cast<int>(d.ground.size()))
+        << "ground carries its surface tag";
     EXPECT_EQ(g.GetComponentsInChildren<AddForceBike>(true).size(), d.pads.size());
     EXPECT_EQ(s->resetOnCheckpoint, d.resetOnCheckpoint);
   }
@@ -76,7 +80,8 @@ TEST(TrackTemplates, MiddlePiecesCarryGateCoinsAndGroundBySurface) {
 TEST(TrackTemplates, StartAndEndPieces) {
   Engine engine;
   for (const SegmentDef& d : Content().start) {
-    GameObject& g = Instantiate(MakeSegmentTemplate(d, SegmentRole::Start, NoBike()), Vec3(0.0f), quat::Identity());
+    GameObject& g = Instantiate(MakeSegmentTemplate(d, SegmentRole::Start, NoBike()), Vec3(0.0f),
+                                quat::Identity());
     auto* s = g.GetComponent<TrackSegment>();
     ASSERT_TRUE(s->startSegmentBGHeightReference) << d.name;
     Checkpoint* cp = g.GetComponentInChildren<Checkpoint>();
@@ -85,11 +90,13 @@ TEST(TrackTemplates, StartAndEndPieces) {
     EXPECT_EQ(cp->gameObject().tag, "Checkpoint");
   }
   for (const SegmentDef& d : Content().end) {
-    GameObject& g = Instantiate(MakeSegmentTemplate(d, SegmentRole::End, NoBike()), Vec3(0.0f), quat::Identity());
+    GameObject& g = Instantiate(MakeSegmentTemplate(d, SegmentRole::End, NoBike()), Vec3(0.0f),
+                                quat::Identity());
     FinishLine* f = g.GetComponentInChildren<FinishLine>();
     ASSERT_NE(f, nullptr) << d.name;
     EXPECT_EQ(f->gameObject().tag, "Finish");
-    EXPECT_EQ(f->Ft, d.finishType == "brake" ? FinishLine::FinshType::brake : FinishLine::FinshType::accelaccelerate);
+    EXPECT_EQ(f->Ft, d.finishType == "brake" ? FinishLine::FinshType::brake
+                                             : FinishLine::FinshType::accelaccelerate);
     ASSERT_TRUE(f->enableFireWorks);
     EXPECT_FALSE(f->enableFireWorks->activeSelf());
   }
@@ -132,27 +139,33 @@ TEST(TrackTemplates, EveryTemplateRenders) {
     SegmentRole role;
     const char* kind;
   };
-  for (const Shot& shot : {Shot{&Content().start, SegmentRole::Start, "start"}, Shot{&Content().middle, SegmentRole::Middle, "middle"},
+  for (const Shot& shot : {Shot{&Content().start, SegmentRole::Start, "start"},
+                           Shot{&Content().middle, SegmentRole::Middle, "middle"},
                            Shot{&Content().end, SegmentRole::End, "end"},
                            Shot{&Content().background, SegmentRole::Background, "background"}}) {
     for (std::size_t i = 0; i < shot.list->size(); ++i) {
       const SegmentDef& d = (*shot.list)[i];
       SCOPED_TRACE(d.name);
-      GameObject& g = Instantiate(MakeSegmentTemplate(d, shot.role, NoBike()), Vec3(0.0f), quat::Identity());
+      GameObject& g =
+          Instantiate(MakeSegmentTemplate(d, shot.role, NoBike()), Vec3(0.0f), quat::Identity());
       if (auto* s = g.GetComponent<TrackSegment>()) {
         if (s->checkPointObject) s->checkPointObject->SetActive(true);
         if (s->coinsContainer) s->coinsContainer->SetActive(true);
       }
       const bool far = shot.role == SegmentRole::Background;
       const float len = d.length > 0.0f ? d.length : 20.0f;
-      cam.transform().setPosition(far ? Vec3(len * 0.5f, 8.0f, 45.0f) : Vec3(len * 0.5f, 3.0f, len * 0.75f + 4.0f));
+      cam.transform().setPosition(far ? Vec3(len * 0.5f, 8.0f, 45.0f)
+                                      : Vec3(len * 0.5f, 3.0f, len * 0.75f + 4.0f));
       cam.transform().setRotation(quat::Euler(far ? -5.0f : -8.0f, 0.0f, 0.0f));
       engine.frame(16666);
       engine.frame(16666);
       RgbImage img = device.readPixels();
       ASSERT_FALSE(img.empty());
-      const std::string path = OutDir() + "/track_" + shot.kind + "_" + std::to_string(i + 1) + ".png";
-      EXPECT_NE(stbi_write_png(path.c_str(), img.width, img.height, 3, img.pixels.data(), img.width * 3), 0);
+      const std::string path =
+          OutDir() + "/track_" + shot.kind + "_" + std::to_string(i + 1) + ".png";
+      EXPECT_NE(
+          stbi_write_png(path.c_str(), img.width, img.height, 3, img.pixels.data(), img.width * 3),
+          0);
       // The lower middle of the frame is ground or scenery, not sky: it differs from the top.
       const std::uint8_t* top = img.at(img.width / 2, img.height - 5);
       const std::uint8_t* low = img.at(img.width / 2, img.height / 3);

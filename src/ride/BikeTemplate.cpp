@@ -1,5 +1,7 @@
 #include "ride/BikeTemplate.h"
 
+#include "data/EconomyManager.h"
+
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -221,6 +223,43 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
 
   auto& player = root.AddComponent<PlayerScript>();
   player.motorcycleController = &mc;
+  // One entry per vehicle and rider of the game data, same order; each vehicle's look is a
+  // frame in its colours, shown when it is chosen.
+  if (EconomyManager::instance) {
+    for (const GameEconomy::Vehicles& v : EconomyManager::instance->Game_Eco.vehicles) {
+      PlayerScript::Vehicle pv;
+      pv.speed = v.speed;
+      pv.groundedWeightFactor = v.groundedWeightFactor;
+      pv.groundedWeightFactorFrontWheel = v.groundedWeightFactorFrontWheel;
+      pv.inAirRotationSpeed = v.inAirRotationSpeed;
+      pv.wheelieStrength = v.wheelieStrength;
+      pv.hopVerticalMultiplier = v.hopVerticalMultiplier;
+      pv.hopHorizontalMultiplier = v.hopHorizontalMultiplier;
+      pv.leftHandIK = &gripLeft;
+      pv.rightHandIK = &gripRight;
+      auto colour = [&v](const char* part, Color fallback) {
+        auto it = v.colors.find(part);
+        return it != v.colors.end() ? it->second : fallback;
+      };
+      GameObject& look = GameObject::Create("Look " + v.name, &frameGo.transform());
+      look.transform().setLocalScale(Vec3(1.03f));
+      visuals::Box(look, c.frame.size, colour("frame", c.frameColor));
+      look.SetActive(false);
+      pv.objects.push_back(&look);
+      player.vehicles.push_back(std::move(pv));
+    }
+    for (const GameEconomy::Character& ch : EconomyManager::instance->Game_Eco.characters) {
+      PlayerScript::Character pc;
+      Color tint = Color::white();
+      if (auto it = ch.colors.find("body"); it != ch.colors.end()) {
+        tint = it->second;
+      } else if (!ch.colors.empty()) {
+        tint = ch.colors.begin()->second;
+      }
+      pc.characterMaterial = visuals::RiderMaterial(tint, ch.Character_Name);
+      player.characters.push_back(std::move(pc));
+    }
+  }
 
   if (o.withRider) {
     RiderPoints pts{&gripLeft, &gripRight, &footLeft, &footRight, &camTarget};

@@ -4,6 +4,7 @@
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
+#include "track/props/FollowLookAt.h"
 #include "platform/core/GameObject.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideIo.h"
@@ -43,8 +44,12 @@ bool currentLevelIsTutorial() {
   const int i = GameManager::instance->currentLevel - 1;
   return i >= 0 && i < static_cast<int>(levels.size()) && levels[static_cast<std::size_t>(i)].isTutorial;
 }
-void levelFailed(float) {}
-void levelComplete(float) {}
+void levelFailed(float delaySeconds) {
+  if (GameManager::instance) GameManager::instance->LevelFailed(delaySeconds);
+}
+void levelComplete(float delaySeconds) {
+  if (GameManager::instance) GameManager::instance->LevelComplete(delaySeconds);
+}
 void stopRaceTimer() {
   if (GameManager::instance) GameManager::instance->timerEnabled = false;
 }
@@ -64,7 +69,7 @@ void failOnSuccesses() {
 }
 
 bool hasLastCheckpoint() { return static_cast<bool>(Checkpoint::lastPoint); }
-void resetToCheckpoint() {}
+void resetToCheckpoint() { Checkpoint::Reset(); }
 
 void addFlip(bool back) {
   UIController* ui = UIController::instance;
@@ -74,7 +79,9 @@ void addFlip(bool back) {
   ui->StuntsTween();
 }
 
-void setAnimalTarget(GameObject&, GameObject&) {}
+void setAnimalTarget(GameObject& animal, GameObject& hips) {
+  if (auto* follow = animal.GetComponentInChildren<FollowLookAt>(true)) follow->Target = &hips;
+}
 
 bool leanBackLocked() { return UIController::instance && UIController::instance->leftfalse; }
 bool leanForwardLocked() { return UIController::instance && UIController::instance->rightfalse; }

@@ -57,6 +57,10 @@ void Sphere(GameObject& go, float radius, const Color& color, const Vec3& offset
   attach(go, meshes::Merge({{meshes::Sphere(radius, 12, 8, color), m, Color::white()}}));
 }
 
+std::shared_ptr<Material> RiderMaterial(const Color& tint, const std::string& name) {
+  return std::make_shared<Material>(tint, name);
+}
+
 Ref<ParticleSystem> Particles(GameObject& go, Effect effect, const Color& tint) {
   auto& ps = go.AddComponent<ParticleSystem>();
   switch (effect) {

@@ -3,12 +3,16 @@
 // Meshes and effects of the bike and rider, built on plain objects so the physics side of the
 // templates stays apart from the renderer's headers.
 
+#include <memory>
+#include <string>
+
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace tf {
 
 class GameObject;
+class Material;
 class ParticleSystem;
 
 namespace ride::visuals {
@@ -19,6 +23,9 @@ void Wheel(GameObject& go, float radius, const Color& tyre, const Color& rim);
 /// A capsule along y from offset, with its length including the caps.
 void Capsule(GameObject& go, float radius, float length, const Color& color, const Vec3& offset = Vec3(0.0f));
 void Sphere(GameObject& go, float radius, const Color& color, const Vec3& offset = Vec3(0.0f));
+/// A rider's material: tints the parts' own colours.
+std::shared_ptr<Material> RiderMaterial(const Color& tint, const std::string& name);
+
 enum class Effect { Dust, Fire, FlipSparks };
 /// A particle effect on go that waits to be started.
 Ref<ParticleSystem> Particles(GameObject& go, Effect effect, const Color& tint = Color::white());

@@ -1,0 +1,97 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/EconomyManager.h"
+#include "platform/app/EngineSetup.h"
+#include "platform/app/MainLoop.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Template.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/PreferenceStore.h"
+#include "scenes/HeadlessRun.h"
+#include "scenes/ReferenceRider.h"
+#include "scenes/SceneRegistry.h"
+#include "services/AdsManager.h"
+
+using namespace tf;
+
+namespace {
+
+void freshHome() {
+  static std::string home = [] {
+    std::string h = (std::filesystem::temp_directory_path() / "trailflip-bench-home").string();
+    std::filesystem::remove_all(h);
+    return h;
+  }();
+  Paths::setHome(home);
+}
+
+// A whole career level ridden by the reference rider, headless at 120 frames a second.
+void BM_LevelSimSpeed(benchmark::State& state) {
+  Log::setLevel(Log::Level::Error);
+  freshHome();
+  ClipLibrary::instance();  // sounds are made once per process, not per level
+  double simSeconds = 0, wallSeconds = 0;
+  std::string outcome;
+  for (auto _ : state) {
+    Random::InitState(1);
+    Engine engine;
+    AddStandardSystems(engine);
+    RegisterScenes();
+    LoopConfig cfg;
+    MainLoop loop(engine, cfg);
+    HeadlessRunConfig run;
+    run.mode = 0;
+    run.level = static_cast<int>(state.range(0));
+    run.bot = true;
+    run.maxSeconds = 300;
+    run.reportFile = (std::filesystem::temp_directory_path() / "trailflip-bench-report.json").string();
+    auto t0 = std::chrono::steady_clock::now();
+    RunHeadlessLevel(loop, run);
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    simSeconds += HeadlessRunner::instance ? HeadlessRunner::instance->report.simSeconds : 0.0;
+    if (HeadlessRunner::instance) outcome = HeadlessRunner::instance->report.outcome;
+  }
+  state.counters["sim_x_realtime"] = wallSeconds > 0 ? simSeconds / wallSeconds : 0;
+  state.counters["sim_seconds"] = simSeconds / static_cast<double>(state.iterations());
+  state.SetLabel(outcome);
+}
+BENCHMARK(BM_LevelSimSpeed)->Arg(5)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Loading a gameplay scene: objects, track, physics bodies, interface.
+void BM_LevelLoad(benchmark::State& state) {
+  Log::setLevel(Log::Level::Error);
+  freshHome();
+  ClipLibrary::instance();
+  Random::InitState(1);
+  Engine engine;
+  AddStandardSystems(engine);
+  RegisterScenes();
+  {
+    ConstructionScope scope;
+    GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+    GameObject::Create("AdsManager").AddComponent<AdsManager>();
+  }
+  // The last career level is the longest track.
+  PreferenceStore::shared().setInt("CurrentLevel", static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    engine.loadSceneNow(kCareerScene);
+    engine.frame(8333);  // the set-up step lays out the track
+    state.PauseTiming();
+    engine.loadSceneNow(kMenuScene);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LevelLoad)->Arg(40)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

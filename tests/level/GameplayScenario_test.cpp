@@ -7,6 +7,7 @@
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
 #include "level/GameplayScene.h"
+#include "level/Respawn.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -153,4 +154,47 @@ TEST_F(GameplayScenario, EveryMiddlePieceCanBeRiddenAtFullThrottle) {
         << name
         << " not cleared in 40 s, stopped at x=" << gm().playerBike->body->transform().position().x;
   }
+}
+
+TEST_F(GameplayScenario, ReturnToCheckpointBuildsAFreshBikeThere) {
+  Load(0, 4);
+  run(2.6);
+  Ref<Motorcycle_Controller> first = gm().playerBike;
+  ASSERT_TRUE(first);
+  // Before any checkpoint the request does nothing: the bike stays.
+  Checkpoint::lastPoint.reset();
+  level::ResetToCheckpoint(*first);
+  run(0.1);
+  ASSERT_TRUE(first) << "no checkpoint yet: the bike must not be removed";
+
+  CrossPlatformInput::SetButtonDown("Accelerate");
+  for (int i = 0; i < 160 && !Motorcycle_Controller::hasEnterenCheckpoint; ++i) run(0.25);
+  CrossPlatformInput::SetButtonUp("Accelerate");
+  ASSERT_TRUE(Motorcycle_Controller::hasEnterenCheckpoint);
+  const Vec3 at = Checkpoint::lastPoint->transform().position();
+  const int scoreThen = Checkpoint::scoreAtLastPoint;
+  Motorcycle_Controller::score = scoreThen + 500;
+  gm().timerEnabled = false;
+  run(1.0);
+  level::ResetToCheckpoint(*first);
+  run(0.2);
+  EXPECT_FALSE(first) << "the old bike is gone";
+  ASSERT_TRUE(gm().playerBike);
+  EXPECT_NE(gm().playerBike.get(), first.get());
+  const Vec3 p = gm().playerBike->transform().position();
+  EXPECT_NEAR(p.x, at.x, 0.5f);
+  EXPECT_EQ(Motorcycle_Controller::score, scoreThen);
+  EXPECT_TRUE(gm().timerEnabled) << "the race clock runs again";
+}
+
+// The bike's own return (C key, "ResetToCheckpoint", the revive) must take the same path.
+TEST_F(GameplayScenario, BikeReturnWithoutCheckpointKeepsTheBike) {
+  Load(0, 4);
+  run(2.6);
+  Ref<Motorcycle_Controller> bike = gm().playerBike;
+  ASSERT_TRUE(bike);
+  Checkpoint::lastPoint.reset();
+  bike->ResetToCheckpoint();
+  run(0.1);
+  EXPECT_TRUE(bike) << "Motorcycle_Controller::ResetToCheckpoint should be level::ResetToCheckpoint(*this)";
 }

@@ -57,6 +57,15 @@ void Sphere(GameObject& go, float radius, const Color& color, const Vec3& offset
   attach(go, meshes::Merge({{meshes::Sphere(radius, 12, 8, color), m, Color::white()}}));
 }
 
+void Marker(GameObject& go, const Vec3& size, const Color& color) {
+  auto m = std::make_shared<Material>(color, "Marker");
+  m->unlit = true;
+  m->blend = Material::Blend::Alpha;
+  m->receiveFog = false;
+  go.AddComponent<MeshFilter>(meshes::Box(size));
+  go.AddComponent<MeshRenderer>(std::move(m));
+}
+
 std::shared_ptr<Material> RiderMaterial(const Color& tint, const std::string& name) {
   return std::make_shared<Material>(tint, name);
 }

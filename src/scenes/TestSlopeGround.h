@@ -6,15 +6,10 @@
 
 namespace tf {
 class GameObject;
-class Scene;
 
 /// Static ground along a side-on profile (x increasing): an exact triangle-mesh surface the
 /// bike rolls on and probes, with a look extruded down to `bottom`.
 GameObject& BuildGroundProfile(const char* name, const std::vector<Vec2>& line, const char* tag = "street",
                                float depth = 6.0f, float bottom = -3.0f, bool visible = true);
-
-/// Builds the side-on test slope: flat run-up, ramps of several sizes, a drop, three surfaces,
-/// the flip effects, a side-on camera, and one bike.
-void BuildTestSlopeScene(Scene& scene);
 
 }  // namespace tf

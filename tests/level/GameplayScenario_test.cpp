@@ -102,6 +102,11 @@ TEST_F(GameplayScenario, ThrottleRideReachesTheFinishAndCompletes) {
   run(4.2);
   EXPECT_TRUE(gm().ended) << "the bike reports the finish and the level completes";
   EXPECT_GE(gm().rewardedStars, 1);
+  EXPECT_FLOAT_EQ(gm().playerBike->speed, 120.0f)
+      << "this level's finish rides on at full throttle";
+  EXPECT_LT(gm().playerBike->body->transform().position().x,
+            gm().trackGenerator->currentEndSegment->endPointPosition().x)
+      << "the run-out is long enough for the sprint finish";
 }
 
 TEST_F(GameplayScenario, FirstTutorialLessonFiresOnTheTrack) {
@@ -196,5 +201,6 @@ TEST_F(GameplayScenario, BikeReturnWithoutCheckpointKeepsTheBike) {
   Checkpoint::lastPoint.reset();
   bike->ResetToCheckpoint();
   run(0.1);
-  EXPECT_TRUE(bike) << "Motorcycle_Controller::ResetToCheckpoint should be level::ResetToCheckpoint(*this)";
+  EXPECT_TRUE(bike)
+      << "Motorcycle_Controller::ResetToCheckpoint should be level::ResetToCheckpoint(*this)";
 }

@@ -68,12 +68,13 @@ void AdOverlay::build() {
   bl.color = Color::hex(0x53627a);
   banner_ = bannerBox.gameObject();
 
-  Image& bigBox = ui::MakeImage("BigBanner", canvas, {1.0f, 1.0f}, {-260, -210}, {450, 375}, Color::hex(0xdadfe8), 10);
+  // 300 x 250 at the top right, where the medium rectangle sits.
+  Image& bigBox = ui::MakeImage("BigBanner", canvas, {1.0f, 1.0f}, {-170, -145}, {300, 250}, Color::hex(0xdadfe8), 10);
   bigBox.borderWidth = 4;
   bigBox.borderColor = Color::hex(0x8a96a8);
   bigBox.raycastTarget = false;
-  Text& gl = ui::MakeText("Label", bigBox.gameObject(), {0.5f, 0.5f}, {0, 0}, {400, 200},
-                          "BIG BANNER\n300 x 250 (TEST)", 40);
+  Text& gl = ui::MakeText("Label", bigBox.gameObject(), {0.5f, 0.5f}, {0, 0}, {270, 160},
+                          "BIG BANNER\n300 x 250 (TEST)", 30);
   gl.color = Color::hex(0x53627a);
   bigBanner_ = bigBox.gameObject();
 

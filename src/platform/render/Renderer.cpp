@@ -166,6 +166,7 @@ Light* Renderer::sun() const {
 }
 
 void Renderer::buildFrame(const Camera& camera, float aspect) {
+  if (!rendering_) stats_ = {};
   items_.clear();
   batches_.clear();
   const Mat4 view = camera.viewMatrix();
@@ -422,6 +423,7 @@ void Renderer::render() {
 void Renderer::renderTo(int width, int height) {
   stats_ = {};
   if (width <= 0 || height <= 0 || !ensureGl()) return;
+  rendering_ = true;
   glViewport(0, 0, width, height);
   std::vector<Camera*> order;
   for (Camera* c : cameras_) {
@@ -436,6 +438,7 @@ void Renderer::renderTo(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (Camera* c : order) drawCamera(*c, width, height);
+  rendering_ = false;
 
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);

@@ -187,6 +187,7 @@ TEST(RendererBuild, CullsOutsideTheFrustumAndBatchesByMaterialAndMesh) {
   engine.frame(8333);
   r.buildFrame(cam, 16.0f / 9.0f);
   EXPECT_EQ(r.drawItems().size(), 8u);
+  EXPECT_EQ(r.stats().visible, 8);
 }
 
 TEST(SkinnedMesh, VerticesFollowTheirBonesFromTheBindPose) {

@@ -1,14 +1,16 @@
 #include "scenes/GameMain.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 
 #include "data/GameEconomyLoader.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
-#include "platform/app/SdlEvents.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/input/GameControllers.h"
+#include "platform/input/SdlInput.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/core/Time.h"
@@ -65,13 +67,11 @@ int RunGame(int argc, char** argv) {
   if (RenderDevice* dev = main.device()) input.setScreenSize(dev->drawableWidth(), dev->drawableHeight());
   if (!opt.headless) {
     AudioDevice::open();
-    GameControllers::openAll();
-    main.eventHook = [&](const void* e) {
-      RenderDevice* dev = main.device();
-      FeedSdlEvent(e, input, dev ? dev->drawableWidth() : opt.width, dev ? dev->drawableHeight() : opt.height);
-    };
+    SdlInput::open(input);
+    main.eventHook = [&](const void* e) { SdlInput::handleEvent(input, *static_cast<const SDL_Event*>(e)); };
   }
 
+  ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
   RegisterScenes();
   if (opt.mode >= 0 || opt.level >= 0) {
     HeadlessRunConfig run;
@@ -119,7 +119,7 @@ int RunGame(int argc, char** argv) {
   }
   main.run();
   if (!opt.headless) {
-    GameControllers::closeAll();
+    SdlInput::close();
     AudioDevice::close();
   }
   return 0;

@@ -239,3 +239,52 @@ TEST_F(GameManagerFlow, FailureShowsCrashScreenOrRevivesTutorial) {
   EXPECT_EQ(fake->count("resetToCheckpoint"), 1) << "tutorials revive 2 s after the failure delay";
   EXPECT_FALSE(on(ui->LevelFailedPanel));
 }
+
+TEST_F(GameManagerFlow, StartAndCompleteReportsPerSet) {
+  struct Case {
+    int mode;
+    const char* levelEvent;
+    const char* analytics;
+    const char* progression;
+  };
+  for (const Case& c : {Case{0, "Level", "LevelProgression", "Level2"},
+                        Case{1, "LevelProgression_Challenge", "LevelProgression_Challenge",
+                             "LevelProgression_Challenge2"},
+                        Case{2, "LevelProgression_Multiplayer", "LevelProgression_Multiplayer",
+                             "LevelProgression_Multiplayer2"}}) {
+    SCOPED_TRACE(c.mode);
+    reportsSeen.clear();
+    Build(c.mode, 2);
+    auto has = [&](auto pred) {
+      for (const AnalyticsReport& r : reportsSeen.reports()) {
+        if (pred(r)) return true;
+      }
+      return false;
+    };
+    using K = AnalyticsReport::Kind;
+    using S = AnalyticsReport::Status;
+    EXPECT_TRUE(has([&](const AnalyticsReport& r) {
+      return r.kind == K::Level && r.event == c.levelEvent && r.levelNo == 2 && r.state == "Start";
+    }));
+    EXPECT_TRUE(has([&](const AnalyticsReport& r) {
+      return r.kind == K::Analytics && r.event == c.analytics && r.param == "Started" &&
+             r.value == "Level2";
+    }));
+    EXPECT_TRUE(has([&](const AnalyticsReport& r) {
+      return r.kind == K::Progression && r.status == S::Start && r.id == c.progression;
+    }));
+    EXPECT_TRUE(has([&](const AnalyticsReport& r) {
+      return r.event == "GameDesign" && r.param == "CharacterUsed" && r.value == "1";
+    }));
+    gm->gameplayTimer = 61.9f;
+    gm->LevelComplete(4.0f);
+    EXPECT_TRUE(has([&](const AnalyticsReport& r) {
+      return r.kind == K::Progression && r.status == S::Complete && r.id == c.progression &&
+             r.score == 61;
+    }));
+    EXPECT_TRUE(has([&](const AnalyticsReport& r) {
+      return r.kind == K::Analytics && r.event == c.analytics && r.param == "Completed" &&
+             r.value == "Level2";
+    }));
+  }
+}

@@ -37,7 +37,7 @@ struct BikeConfig {
   float forkDamper = 40.0f;
   float wheelMass = 2.5f;
   /// Air and rolling resistance of every bike body.
-  float linearDrag = 0.2f;
+  float linearDrag = 0.23f;
   float wheelFriction = 1.0f;
   float wheelAngularDrag = 0.05f;
   Vec2 hipsPosition{-0.1f, 1.02f};

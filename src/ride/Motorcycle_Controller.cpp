@@ -50,7 +50,6 @@ void Motorcycle_Controller::Awake() {
       if (bodyShape && wheelShape) Physics::IgnoreCollision(*wheelShape, *bodyShape, true);
     }
     audioSource = ride::io::audioOn(b->gameObject());
-    ride::io::play(audioSource);
   }
   const int motorcycle = LayerMask::NameToLayer("Motorcycle");
   const int ragdoll = LayerMask::NameToLayer("Ragdoll");
@@ -182,6 +181,8 @@ void Motorcycle_Controller::crashHandOff() {
 
 void Motorcycle_Controller::rideSound() {
   pitch = ride::RideSoundVolume(onGround, bodySpeed(), pitch, Time::deltaTime());
+  // The rolling loop runs all the time; its volume is the ride sound.
+  if (!ride::io::isPlaying(audioSource)) ride::io::play(audioSource);
   ride::io::setVolume(audioSource, pitch);
 }
 

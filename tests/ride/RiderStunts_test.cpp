@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "RideFixture.h"
 #include "platform/render/ParticleSystem.h"
 #include "ride/RideLinks.h"
@@ -68,4 +71,26 @@ TEST(RiderStunts, DustTakesTheSurfaceUnderTheRearWheel) {
   w.release(KeyCode::UpArrow);
   w.step(2);
   EXPECT_FALSE(ps->emission.enabled);  // coasting shows no dust
+}
+
+TEST(RiderStunts, HandsAndFeetReachGripsAndPedals) {
+  BikeWorld w;
+  w.step(30);
+  IK_Snap1* ik = w.mc->CharacterIK.get();
+  ASSERT_NE(ik, nullptr);
+  auto gap = [&](const char* bone, const Ref<GameObject>& point) {
+    // Bones sit at several depths under the rider: walk the tree.
+    Transform* b = nullptr;
+    std::vector<Transform*> stack{&ik->transform()};
+    while (!stack.empty() && !b) {
+      Transform* x = stack.back();
+      stack.pop_back();
+      if (x->gameObject().name == bone) b = x;
+      for (Transform* c : x->children()) stack.push_back(c);
+    }
+    return b && point ? glm::length(b->position() - point->transform().position()) : 99.0f;
+  };
+  EXPECT_LT(gap("mixamorig:LeftHand", ik->StratureLeftPoint), 0.05f);
+  EXPECT_LT(gap("mixamorig:RightHand", ik->StratureRightPoint), 0.05f);
+  EXPECT_LT(gap("mixamorig:LeftFoot", ik->StratureLeftPoint_Leg), 0.08f);
 }

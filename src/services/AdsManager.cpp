@@ -6,6 +6,7 @@
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "services/AdOverlay.h"
+#include "services/AdsConfig.h"
 #include "services/GameServices.h"
 #include "services/RewardHooks.h"
 
@@ -46,15 +47,19 @@ void AdsManager::Awake() {
   if (!transform().parent()) DontDestroyOnLoad(gameObject());
   if (installServices) InstallGameServices();
   const bool headless = Application::isHeadless();
+  const std::optional<AdsConfig>& content = useContentConfig ? ContentAdsConfig() : std::optional<AdsConfig>();
   auto makeSim = [&](const char* name) {
-    SimulatedAdNetwork::Config c;
-    c.fill = defaultFill;
+    SimulatedAdNetwork::Config c = content ? content->network : SimulatedAdNetwork::Config{};
+    // Headless runs answer as the command line says; a player at a window gets the content's fill.
+    if (headless || !content) c.fill = defaultFill;
     c.autoClose = headless;
     return std::make_shared<SimulatedAdNetwork>(name, c);
   };
   if (!networkA) networkA = makeSim("A");
   if (!networkB) networkB = makeSim("B");
-  if (adPlaceholdersList.empty()) adPlaceholdersList = DefaultPlacements();
+  if (adPlaceholdersList.empty()) {
+    adPlaceholdersList = content && !content->placements.empty() ? content->placements : DefaultPlacements();
+  }
   if (!GetComponent<AdOverlay>()) gameObject().AddComponent<AdOverlay>();
 }
 

@@ -60,6 +60,8 @@ class AdsManager : public Behaviour {
   static AdFill defaultFill;
   /// The first manager of the process installs the analytics file and share sheet.
   static bool installServices;
+  /// Simulated networks and empty placements come from ads.json of the content folder.
+  static inline bool useContentConfig = true;
   /// Without a splash to start the clients, the manager starts them itself on its first frame.
   bool autoInitialize = true;
 

@@ -99,13 +99,15 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   Rigidbody& frontWheel = wheel("FrontWheel", c.frontWheel, frontFork);
 
   // Crank and pedals turn with the rear wheel.
+  // The crank's x axis is the axle (the track's z), so its turns about x spin it in the plane.
   GameObject& crank = GameObject::Create("Paddles", &frameGo.transform());
   crank.transform().setLocalPosition(v3(c.crank) - v3(c.frame.position));
-  visuals::Box(crank, Vec3(0.04f, c.pedalOffset * 2.0f, 0.03f), c.crankColor);
+  crank.transform().setLocalRotation(quat::Euler(0, 90, 0));
+  visuals::Box(crank, Vec3(0.03f, c.pedalOffset * 2.0f, 0.04f), c.crankColor);
   auto pedal = [&](const char* name, float side) -> GameObject& {
     GameObject& go = GameObject::Create(name, &crank.transform());
-    go.transform().setLocalPosition(Vec3(0, side * c.pedalOffset, side * 0.1f));
-    visuals::Box(go, Vec3(0.1f, 0.02f, 0.08f), c.crankColor);
+    go.transform().setLocalPosition(Vec3(-side * 0.1f, side * c.pedalOffset, 0));
+    visuals::Box(go, Vec3(0.08f, 0.02f, 0.1f), c.crankColor);
     return go;
   };
   GameObject& pedalRight = pedal("pedalRight", 1.0f);

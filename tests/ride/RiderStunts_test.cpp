@@ -94,3 +94,16 @@ TEST(RiderStunts, HandsAndFeetReachGripsAndPedals) {
   EXPECT_LT(gap("mixamorig:RightHand", ik->StratureRightPoint), 0.05f);
   EXPECT_LT(gap("mixamorig:LeftFoot", ik->StratureLeftPoint_Leg), 0.08f);
 }
+
+TEST(RiderStunts, CrankTurnsInTheTrackPlaneWhilePedalling) {
+  BikeWorld w;
+  w.step(10);
+  GameObject* pedal = &w.bike->transform().Find("Frame/Paddles/pedalRight")->gameObject();
+  const float z0 = pedal->transform().position().z;
+  const Vec3 start = pedal->transform().position() - w.mc->body->position();
+  w.press(KeyCode::UpArrow);
+  w.step(20);
+  const Vec3 now = pedal->transform().position() - w.mc->body->position();
+  EXPECT_GT(glm::length(now - start), 0.05f);                 // it moved round the axle
+  EXPECT_NEAR(pedal->transform().position().z, z0, 1e-3f);  // and stayed beside the frame
+}

@@ -107,6 +107,7 @@ void MainLoop::step() {
 }
 
 void MainLoop::run() {
+  startTicks_ = lastTicks_ = wallMicros();
   while (!engine_.quitRequested) {
     std::int64_t frameStart = wallMicros();
     step();

@@ -96,12 +96,12 @@ void BuildTestSlopeScene(Scene& scene) {
 
   GameObject& cam = GameObject::Create("Main Camera");
   cam.tag = "MainCamera";
-  cam.transform().setPosition(Vec3(0, 2.0f, 11.0f));
+  cam.transform().setPosition(Vec3(0, 1.8f, 6.5f));
   Camera& camera = cam.AddComponent<Camera>();
   auto& follow = cam.AddComponent<CameraFollow2D>();
   follow.cam = &cam;
   follow.cameraComponent = &camera;
-  follow.offsetY = 1.2f;
+  follow.offsetY = 0.9f;
   addTouchZones(cam);
 
   ride::BikeOptions options;

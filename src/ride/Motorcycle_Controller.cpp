@@ -208,8 +208,8 @@ void Motorcycle_Controller::ResetLevel() {
 }
 
 void Motorcycle_Controller::ResetToCheckpoint() {
-  ride::links::resetToCheckpoint();
-  Destroy(&gameObject());
+  // The level's return path: a new bike at the checkpoint, then this one goes.
+  ride::links::resetToCheckpoint(*this);
 }
 
 Coroutine Motorcycle_Controller::startDelay() {

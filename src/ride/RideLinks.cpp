@@ -4,6 +4,7 @@
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
+#include "level/Respawn.h"
 #include "track/props/FollowLookAt.h"
 #include "platform/core/GameObject.h"
 #include "ride/Motorcycle_Controller.h"
@@ -69,7 +70,7 @@ void failOnSuccesses() {
 }
 
 bool hasLastCheckpoint() { return static_cast<bool>(Checkpoint::lastPoint); }
-void resetToCheckpoint() { Checkpoint::Reset(); }
+bool resetToCheckpoint(Motorcycle_Controller& bike) { return level::ResetToCheckpoint(bike); }
 
 void addFlip(bool back) {
   UIController* ui = UIController::instance;

@@ -30,7 +30,8 @@ bool missingRequiredStunts();
 void startFuneralScene();
 void failOnSuccesses();
 bool hasLastCheckpoint();
-void resetToCheckpoint();
+/// A fresh bike at the last checkpoint and this one gone; false when there is none yet.
+bool resetToCheckpoint(Motorcycle_Controller& bike);
 /// Adds a scored flip to the interface's counters and shows the stunt banner.
 void addFlip(bool back);
 /// Points the carry-away animal at the ragdoll's hips.

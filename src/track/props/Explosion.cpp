@@ -1,6 +1,7 @@
 #include "track/props/Explosion.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -43,8 +44,11 @@ Coroutine Explosion::ActiveExplosion() {
     } else {
       rb->transform().SetParent(nullptr, true);
     }
-    rb->AddExplosionForce(force, centre, radius, kUpwardsModifier);
-    rb->setIsKinematic(false);
+    // Released first: a kinematic body would drop the push.
+    if (rb->isKinematic()) rb->setIsKinematic(false);
+    // One physics step of the force, given as an impulse: a force added outside a physics
+    // step to a body already awake in the world is dropped before the next step.
+    rb->AddExplosionForce(force * Time::fixedDeltaTime(), centre, radius, kUpwardsModifier, ForceMode::Impulse);
   }
 }
 

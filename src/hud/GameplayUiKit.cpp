@@ -124,11 +124,15 @@ void PopOnEnable(GameObject& go, float fromScale, float duration) {
 }
 
 Text& Row(GameObject& card, const std::string& name, Vec2 pos, float width, char32_t icon, const std::string& caption,
-          const std::string& value) {
+          const std::string& value, Color iconColor) {
   Image& row = ui::MakeImage(name, card, {0.5f, 0.5f}, pos, {width, 76}, Color(0.80f, 0.86f, 0.94f, 0.75f), 26);
   row.raycastTarget = false;
   GameObject& r = row.gameObject();
-  ui::MakeIcon("Icon", r, {0.0f, 0.5f}, {48, 0}, 40, icon, Color::hex(kBlue));
+  Icon& mark = ui::MakeIcon("Icon", r, {0.0f, 0.5f}, {48, 0}, 40, icon, iconColor);
+  if (iconColor == Color::hex(kGold)) {
+    mark.outlineWidth = 2;
+    mark.outlineColor = Color::hex(0x9a6a00);
+  }
   Label(r, "Caption", {0.0f, 0.5f}, {88 + (width * 0.55f - 110) * 0.5f, 0}, {width * 0.55f - 110, 60}, caption, 34,
         kTextFont, Color::hex(kMuted), TextAnchor::MiddleLeft);
   return Label(r, "Value", {1.0f, 0.5f}, {-30 - width * 0.2f, 0}, {width * 0.4f, 62}, value, 44, kTitleFont,

@@ -34,6 +34,6 @@ GameObject& Banner(GameObject& parent, const std::string& name, Vec2 pos, Vec2 s
 void PopOnEnable(GameObject& go, float fromScale = 0.3f, float duration = 0.35f);
 /// A row of a result or briefing card: a caption on the left, a value on the right.
 Text& Row(GameObject& card, const std::string& name, Vec2 pos, float width, char32_t icon, const std::string& caption,
-          const std::string& value);
+          const std::string& value, Color iconColor = Color::hex(hudstyle::kBlue));
 
 }  // namespace tf::hudkit

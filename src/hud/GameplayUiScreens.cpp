@@ -157,9 +157,9 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
   ui.finalTimeText = Row(card, "Time", {-262, 70}, 500, fa::kClock, "TIME", "00:00:000");
   ui.frontFlipText = Row(card, "Front", {-262, -20}, 500, fa::kRepeat, "FRONT FLIPS", "0");
   ui.backFlipText = Row(card, "Back", {-262, -110}, 500, 0xf0e2, "BACK FLIPS", "0");
-  ui.coinsCollectedText = Row(card, "Coins", {262, 70}, 500, fa::kCircle, "COINS", "0");
+  ui.coinsCollectedText = Row(card, "Coins", {262, 70}, 500, fa::kCircle, "COINS", "0", Color::hex(kGold));
   ui.scoreText = Row(card, "Bonus", {262, -20}, 500, fa::kBolt, "TIME BONUS", "0");
-  ui.TotalCoinsText = Row(card, "Total", {262, -110}, 500, fa::kMoney, "TOTAL COINS", "0");
+  ui.TotalCoinsText = Row(card, "Total", {262, -110}, 500, fa::kMoney, "TOTAL COINS", "0", Color::hex(0x2fa35a));
 
   GameObject& buttons = ui::MakeRect("Buttons", card, {0.5f, 0}, {0, 110}, {1040, 150});
   Quiet(Action(buttons, "Menu", {0.5f, 0.5f}, {-420, 0}, {140, 140}, kBlue, fa::kHome, "", canvas, "LoadMainMenu"));

@@ -25,14 +25,14 @@
 namespace tf {
 namespace {
 
-void buildTrackScene(bool shadows = false) {
+void buildTrackScene(int shadows = 0) {
   GameObject& camGo = GameObject::Create("Main Camera");
   camGo.tag = "MainCamera";
   camGo.AddComponent<Camera>();
   camGo.transform().setPosition(Vec3(20, 4, 14));
   camGo.transform().LookAt(Vec3(24, 1, 0));
   GameObject& sun = GameObject::Create("Sun");
-  sun.AddComponent<Light>().shadows = shadows ? Light::Shadows::Soft : Light::Shadows::None;
+  sun.AddComponent<Light>().shadows = static_cast<Light::Shadows>(shadows);
   sun.transform().setRotation(quat::LookRotation(Vec3(-0.6f, -1, -0.4f)));
   RenderSettings::fog = true;
 
@@ -101,7 +101,7 @@ void BM_RenderFrameBuild(benchmark::State& state) {
     state.SkipWithError(RenderDevice::failureMessage(r).c_str());
     return;
   }
-  buildTrackScene(state.range(0) != 0);
+  buildTrackScene(static_cast<int>(state.range(0)));
   buildHud();
   engine.frame(16667);
   Renderer& renderer = engine.system<Renderer>();
@@ -118,8 +118,8 @@ void BM_RenderFrameBuild(benchmark::State& state) {
   state.counters["particles"] = s.particles;
   state.counters["triangles"] = static_cast<double>(s.triangles);
 }
-// Argument: sun shadows off (0) or soft (1, as the gameplay scenes use them).
-BENCHMARK(BM_RenderFrameBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument: sun shadows off (0), hard (1) or soft (2, as the gameplay scenes use them).
+BENCHMARK(BM_RenderFrameBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The CPU side alone: culling, sorting and batching the 3D view, and laying out the UI. Under
 // a software rasterizer (llvmpipe) the frame build above also pays for vertex processing and

@@ -115,10 +115,15 @@ float sunVisibility(vec3 n) {
   vec4 p = uLightViewProj * vec4(vWorld + n * (uShadowTexel * 60.0), 1.0);
   vec3 c = p.xyz / p.w * 0.5 + 0.5;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-  float o = uShadowTexel * uShadowSpread;
-  float s = texture(uShadowMap, vec3(c.xy + vec2(-o, -o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, -o), c.z)) +
-            texture(uShadowMap, vec3(c.xy + vec2(-o, o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, o), c.z));
-  return 1.0 - uShadowStrength * (1.0 - s * 0.25);
+  float s;
+  if (uShadowSpread <= 0.0) {
+    s = texture(uShadowMap, c);  // hard: one filtered tap
+  } else {
+    float o = uShadowTexel * uShadowSpread;
+    s = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o, -o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, -o), c.z)) +
+                texture(uShadowMap, vec3(c.xy + vec2(-o, o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, o), c.z)));
+  }
+  return 1.0 - uShadowStrength * (1.0 - s);
 }
 void main() {
   vec4 albedo = uColor * vColor;

@@ -83,9 +83,9 @@ Bounds Collider::bounds() const {
     }
     shape_->shape->getAabb(t, lo, hi);
     Vec3 a = fromBt(lo), b = fromBt(hi);
-    return Bounds{(a + b) * 0.5f, (b - a) * 0.5f};
+    return Bounds{a, b};
   }
-  return Bounds{transform().position(), Vec3(0.0f)};
+  return Bounds::FromCenterExtents(transform().position(), Vec3(0.0f));
 }
 
 // ---------------------------------------------------------------------------------------------

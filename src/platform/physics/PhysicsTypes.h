@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "platform/core/Bounds.h"
 #include "platform/core/Math.h"
 
 namespace tf {
@@ -63,19 +64,6 @@ enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 struct PhysicMaterial {
   float dynamicFriction = 0.6f;
   float bounciness = 0.0f;
-};
-
-/// World-space axis-aligned box.
-struct Bounds {
-  Vec3 center{0.0f};
-  Vec3 extents{0.0f};
-  Vec3 min() const { return center - extents; }
-  Vec3 max() const { return center + extents; }
-  Vec3 size() const { return extents * 2.0f; }
-  bool Contains(const Vec3& p) const {
-    Vec3 d = glm::abs(p - center);
-    return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
-  }
 };
 
 /// One point of contact as seen from one side of a collision.

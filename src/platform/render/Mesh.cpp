@@ -9,16 +9,6 @@
 
 namespace tf {
 
-Bounds Bounds::transformed(const Mat4& m) const {
-  Bounds out;
-  if (empty()) return out;
-  for (int i = 0; i < 8; ++i) {
-    Vec3 c((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
-    out.encapsulate(Vec3(m * Vec4(c, 1.0f)));
-  }
-  return out;
-}
-
 void packColor(const Color& c, std::uint8_t out[4]) {
   out[0] = static_cast<std::uint8_t>(mathf::Clamp01(c.r) * 255.0f + 0.5f);
   out[1] = static_cast<std::uint8_t>(mathf::Clamp01(c.g) * 255.0f + 0.5f);

@@ -4,24 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Bounds.h"
 #include "platform/core/Math.h"
 
 namespace tf {
-
-/// Axis-aligned box; an empty box has min > max.
-struct Bounds {
-  Vec3 min{1e30f};
-  Vec3 max{-1e30f};
-  bool empty() const { return min.x > max.x; }
-  void encapsulate(const Vec3& p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-  }
-  Vec3 center() const { return (min + max) * 0.5f; }
-  Vec3 extents() const { return (max - min) * 0.5f; }
-  /// The box around this one after a transform.
-  Bounds transformed(const Mat4& m) const;
-};
 
 /// One vertex: position, normal, colour (RGBA8) and the bone it follows (skinned meshes).
 /// A zero normal means "use the face normal" (faceted shading).

@@ -195,8 +195,8 @@ TEST(Sync, GameCodeMovesAndChangesReachTheWorld) {
   Step(engine, 80);
   EXPECT_NEAR(box.position().y, 0.0f, 0.03f);
   Bounds b = box.gameObject().GetComponent<Collider>()->bounds();
-  EXPECT_NEAR(b.center.x, box.position().x, 1e-3f);
-  EXPECT_NEAR(b.extents.y, 1.0f, 0.01f);
+  EXPECT_NEAR(b.center().x, box.position().x, 1e-3f);
+  EXPECT_NEAR(b.extents().y, 1.0f, 0.01f);
   EXPECT_NEAR(b.min().y, -1.0f, 0.04f);
   // Deactivating the object takes it out of the world; the ray then misses it.
   RaycastHit hit;

@@ -57,7 +57,7 @@ BotAction BotBrain::decide(const BotView& v, float dt) {
   }
 
   // In the air.
-  if (v.wantFlips && (flipping_ || (airTime_ < 0.25f && v.vy > 4.0f))) {
+  if (v.wantFlips && (flipping_ || (airTime_ < 0.25f && v.vy > flipTakeoffSpeed))) {
     flipping_ = true;
     // Keep rotating nose-up until the body comes round to level again.
     bool nearlyRound = v.pitch < -20.0f && v.pitch > -60.0f;

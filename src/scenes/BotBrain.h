@@ -34,6 +34,8 @@ class BotBrain {
 
   float cruiseSpeed = 11.0f;
   float maxSpeed = 15.0f;
+  /// Upward speed at take-off from which a flip is tried.
+  float flipTakeoffSpeed = 2.0f;
 
  private:
   bool flipping_ = false;

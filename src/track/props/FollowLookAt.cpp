@@ -22,8 +22,22 @@ void FollowLookAt::Awake() {
   if (!character_Animator) character_Animator = gameObject().GetComponentInChildren<Animator>(true);
   // The ride hands over the fallen rider's hips right after creating the animal.
   RegisterMessage("SetTarget", [this](const MessageArg& a) {
-    if (auto* g = std::get_if<Ref<GameObject>>(&a)) Target = *g;
+    if (auto* g = std::get_if<Ref<GameObject>>(&a)) SetTarget(g->get());
   });
+}
+
+void FollowLookAt::SetTarget(GameObject* target) {
+  Target = target;
+  if (!target) return;
+  // The animal picks up at a trigger tagged "target" under what it flies to; a rider
+  // without one gets a grab point, so the aftermath never leaves the bird circling.
+  for (Transform* c : target->transform().children()) {
+    if (c->gameObject().CompareTag("target") && c->gameObject().GetComponent<Collider>()) return;
+  }
+  GameObject& grab = GameObject::Create("GrabPoint", &target->transform());
+  grab.tag = "target";
+  grab.transform().setLocalPosition(Vec3(0.0f));
+  grab.AddComponent<SphereCollider>(0.4f).setIsTrigger(true);
 }
 
 void FollowLookAt::Update() {

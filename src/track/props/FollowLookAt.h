@@ -24,6 +24,9 @@ class FollowLookAt : public Behaviour {
   Ref<GameObject> colliderobject;
   Vec3 deadpos{0.0f};
 
+  /// Sets what to fly to (also reachable as the message "SetTarget").
+  void SetTarget(GameObject* target);
+
   void Awake() override;
   void Update() override;
   void OnTriggerEnter(Collider& other) override;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Template.h"
+#include "track/props/Explosionbirdge.h"
+
+namespace tf {
+
+class GameObject;
+
+namespace track {
+struct PropDef;
+}
+
+namespace props {
+
+// Ready-made props, each built around its root at the origin, x along the track, the deck
+// or ground at y = 0 and the track's depth along z.
+Template BlastTemplate();
+Template MineTemplate();
+/// A span of planks that collapse one by one behind the bike; `pieces` planks 1.5 m long.
+Template CollapsingBridgeTemplate(Explosionbirdge::ExplosionType type, int pieces = 4);
+Template FlyingPlankTemplate();
+/// A rolling barrel patrolling three waypoints in a ring above the track.
+Template PatrollerTemplate();
+/// A ramp lying folded up that swings down into place when the bike reaches its trigger.
+Template SwingRampTemplate();
+/// Platform pieces that slide in one after another, then a clunk, when the bike arrives.
+Template SlidePlatformTemplate();
+/// A volume that sets a camera-rig flag while the bike is inside ("ThirdCam", "farpos").
+Template CameraViewTriggerTemplate(const std::string& flag);
+/// The large bird of the crash aftermath (animator booleans "land" and "catch").
+Template AnimalTemplate();
+
+/// Names the track content may use in a segment's props list.
+void RegisterPropTemplates();
+const Template* FindPropTemplate(std::string_view kind);
+std::vector<std::string> PropTemplateNames();
+/// Builds the named prop under the segment at the definition's local position; false (and
+/// nothing built) for a kind that is not a registered prop.
+bool SpawnProp(GameObject& segment, const track::PropDef& def);
+/// Whether the prop is used up on its run (the segment must be rebuilt after a checkpoint).
+bool IsOneShotProp(std::string_view kind);
+
+}  // namespace props
+}  // namespace tf

@@ -5,6 +5,7 @@
 #include "platform/core/SceneManager.h"
 #include "level/GameplayScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/TestSlope.h"
 
 namespace tf {
 
@@ -13,10 +14,11 @@ void RegisterScenes() {
   SceneManager::Register(kCareerScene, "Gameplay", [](Scene& s) { BuildGameplayScene(s, kCareerScene); });
   SceneManager::Register(kChallengeScene, "GameplayChallenge",
                          [](Scene& s) { BuildGameplayScene(s, kChallengeScene); });
+  SceneManager::Register(kFirstDeveloperScene, "TestSlope", BuildTestSlopeScene);
 }
 
 int DeveloperSceneIndex(std::string_view name) {
-  (void)name;
+  if (name == "testslope") return kFirstDeveloperScene;
   return -1;
 }
 

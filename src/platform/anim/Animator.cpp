@@ -499,10 +499,13 @@ void Animator::ikPass(int layer) {
   for (auto& g : goals_) g.positionWeight = g.rotationWeight = 0.0f;
   lookWeight_ = 0.0f;
   boneRotations_.clear();
-  // Behaviours may add or destroy components from their callback: take the list first.
-  std::vector<Ref<Component>> targets;
+  // Behaviours may add or destroy components from their callback: take the list first, into a
+  // kept buffer so the pass allocates nothing once warmed up.
+  std::vector<Ref<Component>>& targets = ikTargets_;
+  targets.clear();
   for (const auto& c : gameObject().components()) targets.emplace_back(c.get());
-  for (const auto& ref : targets) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const Ref<Component> ref = targets[i];
     auto* b = dynamic_cast<Behaviour*>(ref.get());
     if (b && b->isActiveAndEnabled()) b->OnAnimatorIK(layer);
   }

@@ -173,6 +173,7 @@ class Animator final : public Component {
   Vec3 lookAtPosition_{0.0f};
   float lookWeight_ = 0.0f, lookBody_ = 0.0f, lookHead_ = 1.0f, lookClamp_ = 0.5f;
   std::vector<std::pair<HumanBodyBones, Quat>> boneRotations_;
+  std::vector<Ref<Component>> ikTargets_;
   bool bound_ = false;
   std::vector<BonePose> poseA_, poseB_, result_;
   std::vector<char> setMask_;

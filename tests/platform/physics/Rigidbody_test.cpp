@@ -197,7 +197,7 @@ TEST(Sync, GameCodeMovesAndChangesReachTheWorld) {
   Bounds b = box.gameObject().GetComponent<Collider>()->bounds();
   EXPECT_NEAR(b.center().x, box.position().x, 1e-3f);
   EXPECT_NEAR(b.extents().y, 1.0f, 0.01f);
-  EXPECT_NEAR(b.min().y, -1.0f, 0.04f);
+  EXPECT_NEAR(b.min.y, -1.0f, 0.04f);
   // Deactivating the object takes it out of the world; the ray then misses it.
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast(Vec3(5, 5, 0), Vec3(0, -1, 0), hit, 10.0f));

@@ -12,6 +12,7 @@
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackParts.h"
+#include "track/props/PropTemplates.h"
 #include "track/TrackSegment.h"
 
 namespace tf::track {
@@ -122,7 +123,9 @@ GameObject& buildSegment(const SegmentDef& def, SegmentRole role, const Template
     return root;
   }
   addGround(root, def);
-  for (const PropDef& p : def.props) parts::PropVisual(root, p);
+  for (const PropDef& p : def.props) {
+    if (!props::SpawnProp(root, p)) parts::PropVisual(root, p);
+  }
   addPads(root, def);
   switch (role) {
     case SegmentRole::Start: {

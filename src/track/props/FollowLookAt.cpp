@@ -26,6 +26,11 @@ void FollowLookAt::Awake() {
   });
 }
 
+void FollowLookAt::Start() {
+  // The target may have been set straight on the field right after the animal was made.
+  if (Target) SetTarget(Target.get());
+}
+
 void FollowLookAt::SetTarget(GameObject* target) {
   Target = target;
   if (!target) return;

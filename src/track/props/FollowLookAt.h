@@ -28,6 +28,7 @@ class FollowLookAt : public Behaviour {
   void SetTarget(GameObject* target);
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnTriggerEnter(Collider& other) override;
 

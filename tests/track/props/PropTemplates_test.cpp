@@ -17,6 +17,7 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
 #include "track/TrackContent.h"
+#include "track/TrackTemplates.h"
 #include "track/props/Explosion.h"
 #include "track/props/Explosionbirdge.h"
 #include "track/props/FollowList.h"
@@ -237,4 +238,39 @@ TEST(PropTemplatesRender, PropsRender) {
     Destroy(&ground);
     engine.frame(16666);
   }
+}
+
+TEST_F(PropTemplates, SegmentPropsNamingATemplateBuildIt) {
+  track::SegmentDef def;
+  def.name = "Mined Street";
+  def.length = 20.0f;
+  def.ground = {{{0, 0}, {20, 0}}};
+  track::PropDef mine, tree;
+  mine.kind = "hazardMine";
+  mine.position = Vec3(8, 0, 0);
+  tree.kind = "tree";
+  tree.position = Vec3(4, 0, -3);
+  def.props = {mine, tree};
+  GameObject& seg = Instantiate(track::MakeSegmentTemplate(def, track::SegmentRole::Middle, Template()),
+                                Vec3(100, 0, 0), quat::Identity());
+  auto mines = seg.GetComponentsInChildren<Explosion>();
+  ASSERT_EQ(mines.size(), 1u);
+  EXPECT_NEAR(mines[0]->transform().position().x, 108.0f, 1e-4f);
+  EXPECT_NE(seg.transform().Find("tree"), nullptr) << "dressing kinds still come from the track builder";
+}
+
+TEST_F(PropTemplates, AnimalFromTheTemplateFindsAGrabPointAndLifts) {
+  GameObject& rag = GameObject::Create("Ragdoll");
+  GameObject& hips = GameObject::Create("mixamorig:Hips", &rag.transform());
+  hips.AddComponent<SphereCollider>(0.3f);
+  auto& rb = hips.AddComponent<Rigidbody>();
+  rb.setUseGravity(false);
+  GameObject& animal = Instantiate(*props::FindPropTemplate("animal"), Vec3(15, 10, 0), quat::Identity());
+  auto* fla = animal.GetComponent<FollowLookAt>();
+  fla->Target = &hips;  // set on the field, as the ride does
+  for (int i = 0; i < 600 && !fla->pickedup; ++i) frames(1);
+  ASSERT_TRUE(fla->pickedup);
+  frames(60);
+  EXPECT_EQ(hips.transform().parent(), &animal.transform());
+  EXPECT_TRUE(animal.GetComponent<AudioSource>()->isPlaying());
 }

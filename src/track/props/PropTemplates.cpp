@@ -138,7 +138,8 @@ Template MineTemplate() {
                        at(Vec3(0.36f * std::cos(a), 0.2f, 0.36f * std::sin(a)))});
     }
     // Hazard stripes so it reads from the side.
-    parts.push_back({meshes::Box(Vec3(0.86f, 0.04f, 0.86f), Color::hex(0xf2c12e)), at(Vec3(0, 0.12f, 0))});
+    parts.push_back({meshes::Cylinder(0.47f, 0.05f, 16, Color::hex(0xf2c12e)), at(Vec3(0, 0.1f, 0))});
+    parts.push_back({meshes::Cylinder(0.5f, 0.03f, 16, Color::hex(0x1f1f1f)), at(Vec3(0, 0.015f, 0))});
     draw(g, parts);
     g.AddComponent<BoxCollider>(Vec3(1.0f, 1.2f, kDepth), Vec3(0, 0.6f, 0)).setIsTrigger(true);
     g.AddComponent<AudioSource>();
@@ -165,6 +166,12 @@ Template CollapsingBridgeTemplate(Explosionbirdge::ExplosionType type, int piece
       parts.push_back({meshes::Box(Vec3(len - 0.06f, 0.3f, kDepth), wood), Mat4(1.0f)});
       parts.push_back({meshes::Box(Vec3(0.08f, 0.32f, kDepth + 0.02f), Color::hex(0x5a3b1f)), at(Vec3(-len * 0.35f, 0, 0))});
       parts.push_back({meshes::Box(Vec3(0.08f, 0.32f, kDepth + 0.02f), Color::hex(0x5a3b1f)), at(Vec3(len * 0.35f, 0, 0))});
+      // Rope rails on posts at both edges, so the span reads as a bridge from the side.
+      for (float z : {-kDepth * 0.5f + 0.08f, kDepth * 0.5f - 0.08f}) {
+        parts.push_back({meshes::Box(Vec3(0.08f, 1.0f, 0.08f), Color::hex(0x5a3b1f)), at(Vec3(-len * 0.45f, 0.6f, z))});
+        parts.push_back({meshes::Box(Vec3(len, 0.05f, 0.05f), Color::hex(0xd9c79a)), at(Vec3(0, 1.02f, z))});
+        parts.push_back({meshes::Box(Vec3(len, 0.04f, 0.04f), Color::hex(0xd9c79a)), at(Vec3(0, 0.6f, z))});
+      }
       if (loud) {
         // A charge strapped underneath marks the pieces that blow.
         parts.push_back({meshes::Box(Vec3(0.35f, 0.18f, 0.35f), Color::hex(0xc0392b)), at(Vec3(0, -0.24f, 0))});
@@ -350,9 +357,16 @@ Template AnimalTemplate() {
       const float s = side == 0 ? 1.0f : -1.0f;
       GameObject& w = GameObject::Create(side == 0 ? "WingL" : "WingR", &g.transform());
       w.transform().setLocalPosition(Vec3(0.35f * s, 0.2f, -0.1f));
-      draw(w, {{meshes::Box(Vec3(1.6f, 0.07f, 0.9f), brown), at(Vec3(0.8f * s, 0, 0))},
-               {meshes::Box(Vec3(1.0f, 0.05f, 0.6f), dark), at(Vec3(2.0f * s, 0, 0.1f))},
-               {meshes::Box(Vec3(0.5f, 0.04f, 0.4f), dark), at(Vec3(2.7f * s, 0, 0.2f))}});
+      // Inner wing, outer wing and splayed primaries, each a little higher and further back.
+      std::vector<meshes::Part> wing;
+      wing.push_back({meshes::Box(Vec3(1.5f, 0.08f, 1.0f), brown), at(Vec3(0.75f * s, 0, 0))});
+      wing.push_back({meshes::Box(Vec3(1.2f, 0.06f, 0.8f), dark), atRot(Vec3(2.0f * s, 0.08f, 0.1f), 6.0f * s)});
+      for (int f = 0; f < 4; ++f) {
+        const float ff = static_cast<float>(f);
+        wing.push_back({meshes::Box(Vec3(0.9f, 0.04f, 0.16f), Color::hex(0x24170b)),
+                        at(Vec3((2.9f + 0.08f * ff) * s, 0.14f, -0.2f + 0.2f * ff))});
+      }
+      draw(w, wing);
       wings[side] = &w;
     }
     auto ctrl = std::make_shared<AnimatorController>();

@@ -207,10 +207,10 @@ TEST(PropTemplatesRender, PropsRender) {
     Vec3 camAt;
     Vec3 camEuler;
   } shots[] = {
-      {"hazardMine", {0.6f, 1.2f, 3.2f}, {-18, 0, 0}},        {"collapseBridge", {3, 2.0f, 9}, {-12, 0, 0}},
+      {"hazardMine", {0, 1.3f, 2.6f}, {-25, 0, 0}},        {"collapseBridge", {3, 0.6f, 9}, {-2, 0, 0}},
       {"collapseBridgeSilent", {3, 2.0f, 9}, {-12, 0, 0}}, {"flyingPlank", {0, 1.2f, 4}, {-10, 0, 0}},
-      {"patroller", {0, 4, 12}, {-8, 0, 0}},              {"swingRamp", {-2, 3, 12}, {-10, 0, 0}},
-      {"slidePlatform", {-1, 1, 12}, {-5, 0, 0}},         {"animal", {0, 0.6f, 7}, {-5, -30, 0}},
+      {"patroller", {0, 4, 9}, {5, 0, 0}},              {"swingRamp", {-2, 3, 12}, {-10, 0, 0}},
+      {"slidePlatform", {-1, 1, 12}, {-5, 0, 0}},         {"animal", {0, 2.5f, 9}, {-14, 0, 0}},
   };
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.kind);
@@ -219,7 +219,7 @@ TEST(PropTemplatesRender, PropsRender) {
     GameObject& g = Instantiate(*props::FindPropTemplate(s.kind), Vec3(0.0f), quat::Identity());
     if (std::string(s.kind) == "animal") {
       g.GetComponent<FollowLookAt>()->onmouseDown = true;  // hold it still for the picture
-      g.transform().setRotation(quat::Euler(0, 60, 0));
+      g.transform().setRotation(quat::Euler(0, 70, 0));
     }
     cam.transform().setPosition(s.camAt);
     cam.transform().setRotation(quat::Euler(s.camEuler));

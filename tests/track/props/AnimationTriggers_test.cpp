@@ -14,6 +14,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
 #include "track/props/AutoType.h"
+#include "track/props/LoadingCover.h"
+#include "platform/ui/UiFactory.h"
 #include "track/props/CustomSceneEvent.h"
 #include "track/props/PlayAnimationByTrigger.h"
 #include "track/props/PlayAnimationScript.h"
@@ -220,4 +222,22 @@ TEST_F(AnimationTriggers, RelayFansOutAndPanelToggles) {
   EXPECT_NE(pa.isOpen(), before);
   panel.SendMessage("PlayAnim");
   EXPECT_EQ(pa.isOpen(), before);
+}
+
+TEST_F(AnimationTriggers, LoadingCoverSpinsCountsAndTypesItsHint) {
+  GameObject& canvas = ui::MakeCanvas("Canvas");
+  GameObject& cover = ui::MakeFill("Loading", canvas);
+  GameObject& hint = props::DressLoadingCover(cover, "Lean back to land a back flip.", 2.0f);
+  frames(1);
+  GameObject* spinner = cover.transform().Find("Spinner") ? &cover.transform().Find("Spinner")->gameObject() : nullptr;
+  ASSERT_NE(spinner, nullptr);
+  const Quat start = spinner->transform().localRotation();
+  frames(60);
+  EXPECT_LT(std::abs(glm::dot(start, spinner->transform().localRotation())), 0.9999f);
+  EXPECT_GT(hint.GetComponent<Text>()->text.size(), 10u);
+  int shown = 0;
+  for (Transform* d : cover.transform().Find("Dots")->children()) shown += d->gameObject().activeSelf() ? 1 : 0;
+  EXPECT_EQ(shown, 2) << "0.6 s in: the second dot";
+  frames(150);
+  EXPECT_FALSE(hint.activeSelf()) << "the hint hides itself";
 }

@@ -123,14 +123,18 @@ void BuildGameplayScene(Scene&, int buildIndex) {
 
   GameObject& cam = GameObject::Create("Main Camera");
   cam.tag = "MainCamera";
-  cam.transform().setPosition(Vec3(kBikeStartX, 2.5f, 12.0f));
+  cam.transform().setPosition(Vec3(kBikeStartX, 2.5f, 13.0f));
   Camera& camera = cam.AddComponent<Camera>();
   camera.fieldOfView = 50.0f;
   camera.farClipPlane = 600.0f;
   CameraFollow2D& follow = cam.AddComponent<CameraFollow2D>();
   follow.cam = cam;
   follow.cameraComponent = camera;
-  follow.offsetY = 1.2f;
+  // Ahead of the bike and a little above it, so the track coming up is in view; the vertical
+  // follow is quick enough to keep jumps and drops on screen.
+  follow.offsetX = 2.5f;
+  follow.offsetY = 1.6f;
+  follow.YDamping = 3.0f;
 
   // The interface wakes first: the level controller writes into it while waking.
   UIController& ui = BuildGameplayUi();

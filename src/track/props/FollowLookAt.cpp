@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
 #include "ride/Motorcycle_Controller.h"
 #include "track/props/PropLinks.h"
@@ -41,6 +42,7 @@ void FollowLookAt::SetTarget(GameObject* target) {
   }
   GameObject& grab = GameObject::Create("GrabPoint", &target->transform());
   grab.tag = "target";
+  grab.layer = LayerMask::kLevelTriggers;
   grab.transform().setLocalPosition(Vec3(0.0f));
   grab.AddComponent<SphereCollider>(0.4f).setIsTrigger(true);
 }

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
@@ -35,7 +36,8 @@ namespace tf::props {
 namespace {
 
 constexpr float kDepth = track::parts::kTrackDepth;
-constexpr int kBikeLayer = 8;
+// Trigger volumes sit on this layer: the rider's body trigger ignores it.
+constexpr int kTriggerLayer = LayerMask::kLevelTriggers;
 
 MaterialPtr propMaterial() {
   // Colours live in the vertices, so every prop shares one material and batches.
@@ -53,6 +55,7 @@ void draw(GameObject& go, const std::vector<meshes::Part>& parts) {
 
 GameObject& trigger(const char* name, Transform& parent, const Vec3& local, const Vec3& size) {
   GameObject& g = GameObject::Create(name, &parent);
+  g.layer = kTriggerLayer;
   g.transform().setLocalPosition(local);
   g.AddComponent<BoxCollider>(size).setIsTrigger(true);
   return g;
@@ -141,6 +144,7 @@ Template MineTemplate() {
     parts.push_back({meshes::Cylinder(0.47f, 0.05f, 16, Color::hex(0xf2c12e)), at(Vec3(0, 0.1f, 0))});
     parts.push_back({meshes::Cylinder(0.5f, 0.03f, 16, Color::hex(0x1f1f1f)), at(Vec3(0, 0.015f, 0))});
     draw(g, parts);
+    g.layer = kTriggerLayer;
     g.AddComponent<BoxCollider>(Vec3(1.0f, 1.2f, kDepth), Vec3(0, 0.6f, 0)).setIsTrigger(true);
     g.AddComponent<AudioSource>();
     GameObject& point = GameObject::Create("BlastPoint", &g.transform());
@@ -177,7 +181,7 @@ Template CollapsingBridgeTemplate(Explosionbirdge::ExplosionType type, int piece
         parts.push_back({meshes::Box(Vec3(0.35f, 0.18f, 0.35f), Color::hex(0xc0392b)), at(Vec3(0, -0.24f, 0))});
       }
       draw(p, parts);
-      p.layer = kBikeLayer;
+      p.layer = kTriggerLayer;
       // The trigger first (it is the piece's box collider), then the deck the bike rides on.
       p.AddComponent<BoxCollider>(Vec3(len, 2.4f, kDepth), Vec3(0, 1.2f, 0)).setIsTrigger(true);
       if (loud) {
@@ -201,10 +205,12 @@ Template CollapsingBridgeTemplate(Explosionbirdge::ExplosionType type, int piece
 Template FlyingPlankTemplate() {
   return Template("FlyingPlank", []() -> GameObject& {
     GameObject& g = GameObject::Create("FlyingPlank");
+    g.layer = kTriggerLayer;
     g.AddComponent<BoxCollider>(Vec3(1.2f, 1.6f, kDepth), Vec3(0, 0.8f, 0)).setIsTrigger(true);
     GameObject& plank = GameObject::Create("Plank", &g.transform());
-    plank.transform().setLocalPosition(Vec3(0, 0.7f, 0));
-    plank.transform().setLocalRotation(quat::Euler(0, 0, 70));
+    // Loose on the ground beside the riding line: the bike passes it, it flies up spinning.
+    plank.transform().setLocalPosition(Vec3(0, 0.06f, 1.1f));
+    plank.transform().setLocalRotation(quat::Euler(0, 20, 0));
     std::vector<meshes::Part> parts;
     parts.push_back({meshes::Box(Vec3(1.4f, 0.08f, 0.35f), Color::hex(0xc58d4e)), Mat4(1.0f)});
     parts.push_back({meshes::Box(Vec3(0.06f, 0.1f, 0.37f), Color::hex(0x6e4a26)), at(Vec3(0.5f, 0, 0))});
@@ -324,6 +330,7 @@ Template SlidePlatformTemplate() {
 Template CameraViewTriggerTemplate(const std::string& flag) {
   return Template("CameraView_" + flag, [flag]() -> GameObject& {
     GameObject& g = GameObject::Create("CameraView_" + flag);
+    g.layer = kTriggerLayer;
     g.AddComponent<BoxCollider>(Vec3(6.0f, 8.0f, kDepth), Vec3(0, 4.0f, 0)).setIsTrigger(true);
     auto& pat = g.AddComponent<PlayAnimationByTrigger>();
     for (auto* half : {&pat.triggerEnterEvent, &pat.triggerExitEvent}) {

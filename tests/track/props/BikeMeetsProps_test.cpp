@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
+#include "platform/physics/Rigidbody.h"
+#include "ride/Motorcycle_Controller.h"
+#include "ride/RideFixture.h"
+#include "ride/RideLinks.h"
+#include "track/props/Explosionbirdge.h"
+#include "track/props/PropTemplates.h"
+#include "track/props/woodPlank.h"
+
+using namespace tf;
+
+// The real bike riding into the props: its colliders carry the tag and layer they test.
+TEST(BikeMeetsProps, MineCrashesTheRiderAndThrowsTheBike) {
+  ridetest::BikeWorld w;
+  ride::links::setPlayerBike(w.mc);
+  Motorcycle_Controller::crash = false;
+  Instantiate(*props::FindPropTemplate("hazardMine"), Vec3(8, 0, 0), quat::Identity());
+  w.step(10);
+  w.press(KeyCode::UpArrow);
+  float topSpeedUp = 0.0f;
+  for (int i = 0; i < 250 && !Motorcycle_Controller::crash; ++i) w.step(1);
+  EXPECT_TRUE(Motorcycle_Controller::crash) << "the mine crashed the rider";
+  for (int i = 0; i < 20; ++i) {
+    w.step(1);
+    topSpeedUp = std::max(topSpeedUp, w.velocity().y);
+  }
+  w.release(KeyCode::UpArrow);
+  EXPECT_GT(topSpeedUp, 2.0f) << "thrown upward";
+  ride::links::setPlayerBike(nullptr);
+  Motorcycle_Controller::crash = false;
+}
+
+TEST(BikeMeetsProps, RidingOverPlanksAndASilentBridgeSetsThemOff) {
+  ridetest::BikeWorld w;
+  ride::links::setPlayerBike(w.mc);
+  Motorcycle_Controller::crash = false;
+  GameObject& plank = Instantiate(*props::FindPropTemplate("flyingPlank"), Vec3(6, 0, 0), quat::Identity());
+  Ref<woodPlank> wp = plank.GetComponent<woodPlank>();
+  // Flush with the ground, as a deck over it.
+  GameObject& bridge = Instantiate(*props::FindPropTemplate("collapseBridgeSilent"), Vec3(12, 0.0f, 0), quat::Identity());
+  std::vector<Ref<Explosionbirdge>> pieces;
+  for (auto* p : bridge.GetComponentsInChildren<Explosionbirdge>()) pieces.emplace_back(p);
+  w.step(10);
+  w.press(KeyCode::UpArrow);
+  for (int i = 0; i < 400 && w.position().x < 22.0f; ++i) {
+    w.step(1);
+    if (Motorcycle_Controller::crash) {
+      ADD_FAILURE() << "crashed at x " << w.position().x << " y " << w.position().y;
+      break;
+    }
+  }
+  w.release(KeyCode::UpArrow);
+  // Pieces and planks remove themselves a few seconds after they go; gone counts as gone off.
+  EXPECT_TRUE(!wp || wp->forceActive);
+  int falling = 0;
+  for (auto& p : pieces) falling += (!p || p->falling()) ? 1 : 0;
+  EXPECT_GE(falling, 3) << "each piece the bike has left";
+  EXPECT_FALSE(Motorcycle_Controller::crash);
+  ride::links::setPlayerBike(nullptr);
+}

@@ -18,6 +18,8 @@ constexpr float kFallbackFadeSeconds = 0.1f;
 void PlayAnimationByTrigger::AnimatorTriggerEvent::FindAnimator() {
   if (animator || !getAnimatorByGOName) return;
   if (GameObject* g = GameObject::Find(animatorGOName)) animator = g->GetComponent<Animator>();
+  // The level's rig may go by another name; the default still means that rig.
+  if (!animator && animatorGOName == props::kCameraRigName) animator = props::CameraRigAnimator();
 }
 
 bool PlayAnimationByTrigger::AnimatorTriggerEvent::ActivatedBy(const GameObject& other) const {

@@ -29,6 +29,13 @@ Motorcycle_Controller* PlayerBike() {
   return ride::links::playerBike();
 }
 
+Animator* CameraRigAnimator() {
+  if (GameManager::instance && GameManager::instance->bikeVirtualCamAnimator) {
+    return GameManager::instance->bikeVirtualCamAnimator.get();
+  }
+  return nullptr;
+}
+
 void DetachCameras() {
   if (Camera* cam = Camera::main()) {
     if (auto* follow = cam->gameObject().GetComponent<CameraFollow2D>(); follow && follow->enabled()) {

@@ -4,6 +4,7 @@
 
 namespace tf {
 
+class Animator;
 class Collider;
 class GameObject;
 class Motorcycle_Controller;
@@ -19,6 +20,8 @@ Motorcycle_Controller* BikeOf(const Collider& c);
 void CrashRider(Motorcycle_Controller& bike);
 /// The level's bike, else the last bike the ride knows.
 Motorcycle_Controller* PlayerBike();
+/// The animator of the level's ride camera rig, or null.
+Animator* CameraRigAnimator();
 /// Stops the ride cameras following anything, so the view stays put.
 void DetachCameras();
 

@@ -13,6 +13,7 @@
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
+#include "level/GameManager.h"
 #include "track/props/AutoType.h"
 #include "track/props/LoadingCover.h"
 #include "platform/ui/UiFactory.h"
@@ -240,4 +241,21 @@ TEST_F(AnimationTriggers, LoadingCoverSpinsCountsAndTypesItsHint) {
   EXPECT_EQ(shown, 2) << "0.6 s in: the second dot";
   frames(150);
   EXPECT_FALSE(hint.activeSelf()) << "the hint hides itself";
+}
+
+TEST_F(AnimationTriggers, DefaultRigNameFallsBackToTheLevelsRig) {
+  GameObject& rig = GameObject::Create("Vcam Rig");
+  Animator& anim = rig.AddComponent<Animator>(rigController());
+  GameObject& gmObj = GameObject::Create("GameManager");
+  auto& gm = gmObj.AddComponent<GameManager>();
+  GameManager::instance = &gm;
+  gm.bikeVirtualCamAnimator = &anim;
+  PlayAnimationByTrigger::AnimatorTriggerEvent half;
+  half.FindAnimator();
+  EXPECT_EQ(half.animator.get(), &anim);
+  PlayAnimationByTrigger::AnimatorTriggerEvent named;
+  named.animatorGOName = "SomethingElse";
+  named.FindAnimator();
+  EXPECT_FALSE(named.animator) << "another name is looked up as written";
+  GameManager::instance = nullptr;
 }

@@ -7,8 +7,6 @@
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 namespace tf {
 
 using detail::fromBt;
@@ -107,8 +105,6 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                      (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
   RayCallback cb(from, to, layerMask, hitTriggers);
-  // The default sub-simplex cast loses precision on long boxes (track-length ground).
-  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   impl_->world->rayTest(from, to, cb);
   if (!cb.hitCollider) return false;
   if (hit) {

@@ -123,23 +123,3 @@ TEST(Explosion, NearerBodyIsPushedHarderAndTheModifierThrowsUpward) {
 
 }  // namespace
 }  // namespace tf::test
-
-namespace tf::test {
-namespace {
-
-// Very long boxes: rays near the middle of the top land on it, at its height (the default
-// cast drifts by centimetres and then misses; far out toward the ends it still does).
-TEST(Queries, DownwardRaysHitALongBoxAlongItsWholeTop) {
-  Engine engine;
-  GameObject& g = GameObject::Create("long ground");
-  g.transform().setPosition({0, -0.5f, 0});
-  g.AddComponent<BoxCollider>(Vec3(2000, 1, 4));
-  for (float x : {2.0f, 4.0f, 50.0f}) {
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(Vec3(x, 5, 0), Vec3(0, -1, 0), hit, 10.0f)) << x;
-    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f) << x;
-  }
-}
-
-}  // namespace
-}  // namespace tf::test

@@ -8,6 +8,7 @@
 #include "ride/RideLinks.h"
 #include "track/props/Explosionbirdge.h"
 #include "track/props/PropTemplates.h"
+#include "track/props/TriggerSystemLoc.h"
 #include "track/props/woodPlank.h"
 
 using namespace tf;
@@ -59,5 +60,19 @@ TEST(BikeMeetsProps, RidingOverPlanksAndASilentBridgeSetsThemOff) {
   for (auto& p : pieces) falling += (!p || p->falling()) ? 1 : 0;
   EXPECT_GE(falling, 3) << "each piece the bike has left";
   EXPECT_FALSE(Motorcycle_Controller::crash);
+  ride::links::setPlayerBike(nullptr);
+}
+
+TEST(BikeMeetsProps, SlowDownBindingCutsTheBikeToAFifth) {
+  ridetest::BikeWorld w;
+  ride::links::setPlayerBike(w.mc);
+  GameObject& vol = GameObject::Create("Mud");
+  auto& tsl = vol.AddComponent<TriggerSystemLoc>();
+  tsl._InteractTag = "Player";
+  tsl._triggerEnetrEvt.AddCall(vol, "SpeedDec");
+  w.step(5);
+  w.mc->body->setVelocity(Vec3(10, 0, 0));
+  tsl._triggerEnetrEvt.Invoke();
+  EXPECT_NEAR(w.mc->body->velocity().x, 2.0f, 1e-4f);
   ride::links::setPlayerBike(nullptr);
 }

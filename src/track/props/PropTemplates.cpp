@@ -145,7 +145,8 @@ Template MineTemplate() {
     parts.push_back({meshes::Cylinder(0.5f, 0.03f, 16, Color::hex(0x1f1f1f)), at(Vec3(0, 0.015f, 0))});
     draw(g, parts);
     g.layer = kTriggerLayer;
-    g.AddComponent<BoxCollider>(Vec3(1.0f, 1.2f, kDepth), Vec3(0, 0.6f, 0)).setIsTrigger(true);
+    // Only as deep as the mine itself: one beside the riding line is scenery, one on it a hazard.
+    g.AddComponent<BoxCollider>(Vec3(1.0f, 1.2f, 1.5f), Vec3(0, 0.6f, 0)).setIsTrigger(true);
     g.AddComponent<AudioSource>();
     GameObject& point = GameObject::Create("BlastPoint", &g.transform());
     point.transform().setLocalPosition(Vec3(0, 0.4f, 0));

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/storage/Paths.h"
 
 namespace tf::ride {
 
@@ -125,7 +126,7 @@ std::optional<BikeConfig> ParseBikeConfig(std::string_view text) {
 
 const BikeConfig& DefaultBikeConfig() {
   static const BikeConfig config = [] {
-    std::ifstream in(std::string(TRAILFLIP_CONTENT_DIR) + "/bike.json");
+    std::ifstream in(Paths::contentDir() + "/bike.json");
     if (!in) {
       Log::warnOnce("bike.json", "bike.json not found; using the built-in bike");
       return BikeConfig{};

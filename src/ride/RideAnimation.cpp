@@ -9,6 +9,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/storage/Paths.h"
 
 namespace tf::ride {
 
@@ -16,7 +17,7 @@ namespace {
 
 std::shared_ptr<const AnimatorController> riderController() {
   static const std::shared_ptr<const AnimatorController> controller = []() -> std::shared_ptr<const AnimatorController> {
-    const std::string dir = TRAILFLIP_CONTENT_DIR;
+    const std::string dir = Paths::contentDir();
     std::string error;
     auto clips = AnimationClip::LoadJson(dir + "/animations.json", error);
     if (!clips) {

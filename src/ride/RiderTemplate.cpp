@@ -17,6 +17,7 @@
 #include "ride/IK_Snap1.h"
 #include "ride/RideAnimation.h"
 #include "ride/RideVisuals.h"
+#include "platform/storage/Paths.h"
 
 namespace tf::ride {
 
@@ -127,7 +128,7 @@ std::optional<RiderConfig> ParseRiderConfig(std::string_view t) {
 
 const RiderConfig& DefaultRiderConfig() {
   static const RiderConfig config = [] {
-    std::ifstream in(std::string(TRAILFLIP_CONTENT_DIR) + "/rider.json");
+    std::ifstream in(Paths::contentDir() + "/rider.json");
     std::stringstream ss;
     if (in) ss << in.rdbuf();
     if (auto c = ParseRiderConfig(ss.str())) return *c;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/GameEconomyLoader.h"
+#include "track/TrackContent.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
@@ -45,6 +46,10 @@ int RunGame(int argc, char** argv) {
   // Broken designer data stops the game before anything opens, naming file, entry and field.
   if (const GameEconomyLoadResult& content = GameEconomyAsset(); !content.economy) {
     std::fprintf(stderr, "trailflip: %s\n", content.error.c_str());
+    return 2;
+  }
+  if (const track::TrackContentResult& tracks = track::TrackContentAsset(); !tracks.content) {
+    std::fprintf(stderr, "trailflip: %s\n", tracks.error.c_str());
     return 2;
   }
   Random::InitState(opt.seed);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "track/TrackOrder.h"
+#include "platform/storage/Paths.h"
 
 namespace tf::track {
 namespace {
@@ -241,7 +242,7 @@ TrackContentResult LoadTrackContent(const std::string& path) {
 
 const TrackContentResult& TrackContentAsset() {
   static const TrackContentResult r =
-      LoadTrackContent(std::string(TRAILFLIP_CONTENT_DIR) + "/tracks.json");
+      LoadTrackContent(Paths::contentDir() + "/tracks.json");
   return r;
 }
 

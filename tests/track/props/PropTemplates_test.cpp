@@ -12,6 +12,7 @@
 #include "platform/core/Template.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderDevice.h"
@@ -154,6 +155,10 @@ TEST_F(PropTemplates, RampAndPlatformMoveIntoPlaceAndCameraZoneTogglesItsFlag) {
   frames(100);
   EXPECT_LT(std::abs(glm::dot(folded, hinge->transform().localRotation())), 0.9999f);
   EXPECT_NEAR(hinge->transform().localEulerAngles().z, 18.0f, 0.5f) << "swung down into place";
+  // The deck's shape went with it: a ray straight down 3 m past the hinge lands on the slope.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(3.0f, 10.0f, 0.0f), Vec3(0, -1, 0), hit, 20.0f));
+  EXPECT_NEAR(hit.point.y, 3.0f * std::tan(glm::radians(18.0f)), 0.15f);
 
   auto parts = platform.GetComponentsInChildren<TracksAnimations>();
   ASSERT_EQ(parts.size(), 3u);

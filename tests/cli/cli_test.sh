@@ -33,6 +33,11 @@ sed -i '0,/"Coins_To_Buy": [0-9]*/s//"Coins_To_Buy": "many"/' "$content/economy.
 TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3 > /tmp/tf_cli_out.$$ 2>&1
 [ $? = 2 ] && grep -q 'economy.json: entry vehicles\[0\]: field "Coins_To_Buy"' /tmp/tf_cli_out.$$ ||
   { echo "FAIL: broken content must stop with exit 2 naming the file, entry and field"; cat /tmp/tf_cli_out.$$; fail=1; }
+cp "$(dirname "$0")/../../assets/content/"*.json "$content/"
+sed -i '0,/"length": [0-9]*/s//"length": "long"/' "$content/tracks.json"
+TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3 > /tmp/tf_cli_out.$$ 2>&1
+[ $? = 2 ] && grep -q 'tracks.json: startSegments\[0\] "Start Street".length' /tmp/tf_cli_out.$$ ||
+  { echo "FAIL: broken tracks must stop with exit 2 naming the file, piece and field"; cat /tmp/tf_cli_out.$$; fail=1; }
 rm -rf "$home"
 rm -f /tmp/tf_cli_out.$$
 exit $fail

@@ -9,6 +9,9 @@
 #include "track/props/Explosionbirdge.h"
 #include "track/props/PropTemplates.h"
 #include "track/props/TriggerSystemLoc.h"
+#include "track/props/FollowLookAt.h"
+#include "track/props/PropLinks.h"
+#include "ride/IK_Snap1.h"
 #include "track/props/woodPlank.h"
 
 using namespace tf;
@@ -75,4 +78,35 @@ TEST(BikeMeetsProps, SlowDownBindingCutsTheBikeToAFifth) {
   tsl._triggerEnetrEvt.Invoke();
   EXPECT_NEAR(w.mc->body->velocity().x, 2.0f, 1e-4f);
   ride::links::setPlayerBike(nullptr);
+}
+
+TEST(BikeMeetsProps, CrashAftermathBringsTheBirdWhichCarriesTheRiderOff) {
+  ridetest::BikeWorld w;
+  ride::links::setPlayerBike(w.mc);
+  Motorcycle_Controller::crash = false;
+  IK_Snap1::alternateCall = true;          // this crash takes the delayed aftermath
+  IK_Snap1::alternateCall_Funeral = true;  // and the bird rather than the funeral
+  ASSERT_TRUE(w.mc->CharacterIK);
+  w.mc->CharacterIK->Animal_object = props::AnimalTemplate();
+  w.step(10);
+  props::CrashRider(*w.mc);
+  FollowLookAt* bird = nullptr;
+  for (int i = 0; i < 500 && !(bird && bird->pickedup); ++i) {
+    w.step(1);
+    if (!bird) {
+      if (GameObject* g = GameObject::Find("Animal")) bird = g->GetComponent<FollowLookAt>();
+    }
+  }
+  ASSERT_NE(bird, nullptr) << "the aftermath made the bird";
+  ASSERT_TRUE(bird->pickedup) << "it reached the fallen rider";
+  const float y0 = bird->transform().position().y;
+  w.step(100);
+  EXPECT_TRUE(bird->moveauto);
+  EXPECT_GT(bird->transform().position().y, y0) << "drifting up and away with its load";
+  ASSERT_TRUE(bird->colliderobject);
+  EXPECT_TRUE(bird->colliderobject->transform().IsChildOf(bird->transform()));
+  ride::links::setPlayerBike(nullptr);
+  Motorcycle_Controller::crash = false;
+  IK_Snap1::alternateCall = false;
+  IK_Snap1::alternateCall_Funeral = false;
 }

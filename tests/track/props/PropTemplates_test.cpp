@@ -215,7 +215,7 @@ TEST(PropTemplatesRender, PropsRender) {
       {"hazardMine", {0, 1.3f, 2.6f}, {-25, 0, 0}},        {"collapseBridge", {3, 0.6f, 9}, {-2, 0, 0}},
       {"collapseBridgeSilent", {3, 2.0f, 9}, {-12, 0, 0}}, {"flyingPlank", {0, 1.2f, 5}, {-12, 0, 0}},
       {"patroller", {0, 4, 9}, {5, 0, 0}},              {"swingRamp", {-2, 3, 12}, {-10, 0, 0}},
-      {"slidePlatform", {-1, 1, 12}, {-5, 0, 0}},         {"animal", {0, 2.5f, 9}, {-14, 0, 0}},
+      {"slidePlatform", {3, 2.5f, 11}, {-10, 0, 0}},         {"animal", {0, 2.5f, 9}, {-14, 0, 0}},
   };
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.kind);
@@ -225,6 +225,9 @@ TEST(PropTemplatesRender, PropsRender) {
     if (std::string(s.kind) == "animal") {
       g.GetComponent<FollowLookAt>()->onmouseDown = true;  // hold it still for the picture
       g.transform().setRotation(quat::Euler(0, 70, 0));
+    }
+    if (std::string(s.kind) == "slidePlatform") {
+      for (auto* p : g.GetComponentsInChildren<TracksAnimations>()) p->SetEndValues();  // in place
     }
     cam.transform().setPosition(s.camAt);
     cam.transform().setRotation(quat::Euler(s.camEuler));

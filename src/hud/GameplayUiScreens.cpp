@@ -8,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiFactory.h"
+#include "track/props/LoadingCover.h"
 
 namespace tf::hudbuild {
 
@@ -256,6 +257,7 @@ void BuildPauseAndLoading(UIController& ui, GameObject& canvas) {
   Text& lt = Label(loading, "Text", {0.5f, 0}, {0, 160}, {900, 110}, "LOADING...", 80, kTitleFont);
   lt.outlineWidth = 3;
   lt.outlineColor = Color(0, 0, 0, 0.5f);
+  props::DressLoadingCover(loading, "Lean back in the air for a back flip, forward for a front flip");
   loading.SetActive(false);
   ui.LoadingPanel = loading;
 

@@ -15,6 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "ride/BodyTrigger.h"
 #include "ride/IK_Snap1.h"
+#include "track/props/PropTemplates.h"
 #include "ride/RideAnimation.h"
 #include "ride/RideVisuals.h"
 #include "platform/storage/Paths.h"
@@ -178,6 +179,8 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   GameObject& flypos = GameObject::Create("FlyPos", &seat.transform());
   flypos.transform().setLocalPosition(Vec3(-0.1f, 0.45f, 0));
   ik.flypos = &flypos;
+  // The crash aftermath's bird, which may carry the fallen rider off.
+  ik.Animal_object = props::AnimalTemplate();
   ik.Ragdoll_target = MakeRagdollTemplate(c, &rider);
   AttachRiderAnimator(rider);
 

@@ -282,9 +282,9 @@ struct RawScene {
 
 template <class Scene>
 void RunSteps(benchmark::State& state) {
-  SceneSpec spec = MakeSpec();
+  SceneSpec layout = MakeSpec();
   std::uint64_t beforeBuild = gAllocs.load();
-  Scene scene(spec);
+  Scene scene(layout);
   // Building allocates plenty: a non-zero count here shows the counting hooks are live.
   state.counters["allocs_build"] = static_cast<double>(gAllocs.load() - beforeBuild);
   std::uint64_t before = gAllocs.load();
@@ -296,7 +296,7 @@ void RunSteps(benchmark::State& state) {
   std::uint64_t allocs = gAllocs.load() - before;
   state.counters["allocs_per_step"] =
       steps ? static_cast<double>(allocs) / static_cast<double>(steps) : 0.0;
-  state.counters["bodies"] = static_cast<double>(spec.bodies.size());
+  state.counters["bodies"] = static_cast<double>(layout.bodies.size());
 }
 
 void BM_PhysicsStep_Scene30(benchmark::State& state) { RunSteps<OurScene>(state); }

@@ -25,17 +25,17 @@ struct PieceSpec {
   float bgMarkerY = 0.0f;
 };
 
-Template piece(PieceSpec spec) {
-  return Template(spec.name, [spec]() -> GameObject& {
-    GameObject& g = GameObject::Create(spec.name);
+Template piece(PieceSpec def) {
+  return Template(def.name, [def]() -> GameObject& {
+    GameObject& g = GameObject::Create(def.name);
     auto& s = g.AddComponent<TrackSegment>();
-    s.segmentID = spec.id;
-    s.segmentLength = spec.length;
-    s.nextSegmentDistanceMinMax = spec.gap;
-    s.nextSegmentHeightMinMax = spec.height;
-    s.resetOnCheckpoint = spec.reset;
+    s.segmentID = def.id;
+    s.segmentLength = def.length;
+    s.nextSegmentDistanceMinMax = def.gap;
+    s.nextSegmentHeightMinMax = def.height;
+    s.resetOnCheckpoint = def.reset;
     GameObject& end = GameObject::Create("End", &g.transform());
-    end.transform().setLocalPosition(Vec3(spec.length, 0, 0));
+    end.transform().setLocalPosition(Vec3(def.length, 0, 0));
     s.segmentEndPoint = end;
     GameObject& cp = GameObject::Create("Checkpoint", &g.transform());
     cp.SetActive(false);
@@ -44,7 +44,7 @@ Template piece(PieceSpec spec) {
     coins.SetActive(false);
     s.coinsContainer = coins;
     GameObject& marker = GameObject::Create("BGHeight", &g.transform());
-    marker.transform().setLocalPosition(Vec3(0, spec.bgMarkerY, 0));
+    marker.transform().setLocalPosition(Vec3(0, def.bgMarkerY, 0));
     s.startSegmentBGHeightReference = marker;
     return g;
   });

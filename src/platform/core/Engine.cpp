@@ -121,6 +121,9 @@ void Engine::fixedPhase() {
 }
 
 void Engine::runStarts() {
+  // Only frames in which something was enabled can have a set-up step to run.
+  if (!startsPending_) return;
+  startsPending_ = false;
   for (std::size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
     if (b && !b->started_ && b->isActiveAndEnabled()) {
@@ -247,6 +250,7 @@ void Engine::refreshActivation(GameObject& go) {
       }
       if (c->enabled_ && !c->live_ && !c->destroyRequested_) {
         c->live_ = true;
+        startsPending_ = true;
         c->OnEnable();
       }
     } else if (c->live_) {
@@ -277,6 +281,7 @@ void Engine::setComponentEnabled(Component& c, bool enabled) {
   if (enabled) {
     if (c.awakened_ && !c.live_ && c.owner_->activeInHierarchy() && !c.destroyRequested_) {
       c.live_ = true;
+      startsPending_ = true;
       c.OnEnable();
     }
   } else if (c.live_) {

@@ -182,6 +182,7 @@ class Engine {
 
   std::vector<Behaviour*> behaviours_;
   bool behavioursDirty_ = false;
+  bool startsPending_ = false;  // a component went live since the last set-up pass
   std::vector<std::unique_ptr<Sequence>> sequences_;
   Sequence* running_ = nullptr;
   std::uint64_t nextSequenceId_ = 1;

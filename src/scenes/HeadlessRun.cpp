@@ -21,11 +21,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Capture.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/ReferenceRider.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/ScreenButtons.h"
 #include "services/AdsManager.h"
 
 namespace tf {
@@ -140,18 +140,7 @@ void HeadlessRunner::applyEvents() {
 }
 
 void HeadlessRunner::pressCall(const std::string& operation) {
-  // The button a player would tap: bound to the operation, on screen and enabled.
-  for (Scene* s : Engine::current().scenes()) {
-    for (const auto& g : s->objects()) {
-      if (!g || !g->activeInHierarchy()) continue;
-      Button* b = g->GetComponent<Button>();
-      if (b && b->isActiveAndEnabled() && b->onClick.Binds(operation)) {
-        b->Press();
-        return;
-      }
-    }
-  }
-  Log::warn("scripted call ", operation, ": no button for it is on screen");
+  if (!TapVisibleButton(operation)) Log::warn("scripted call ", operation, ": no button for it is on screen");
 }
 
 void HeadlessRunner::observe() {

@@ -9,14 +9,13 @@
 #include "level/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/Button.h"
 #include "ride/Motorcycle_Controller.h"
+#include "scenes/ScreenButtons.h"
 
 namespace tf {
 
@@ -70,20 +69,6 @@ void ReferenceRider::set(const char* button, bool& held, bool want) {
   }
 }
 
-bool ReferenceRider::pressVisible(const char* operation) {
-  for (Scene* s : Engine::current().scenes()) {
-    for (const auto& g : s->objects()) {
-      if (!g || !g->activeInHierarchy()) continue;
-      Button* b = g->GetComponent<Button>();
-      if (b && b->isActiveAndEnabled() && b->onClick.Binds(operation)) {
-        b->Press();
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 void ReferenceRider::Update() {
   GameManager* gm = GameManager::instance;
   float dt = Time::unscaledDeltaTime();
@@ -91,7 +76,7 @@ void ReferenceRider::Update() {
   if (UIController* ui = UIController::instance; ui && ui->challangeInfoPanel && ui->challangeInfoPanel->activeInHierarchy()) {
     briefingWait_ += dt;
     if (briefingWait_ > 1.0f) {
-      pressVisible("Discleinfo");
+      TapVisibleButton("Discleinfo");
       briefingWait_ = 0.0f;
     }
   }
@@ -121,7 +106,7 @@ void ReferenceRider::Update() {
   set("Brake", brake_, a.brake);
   set("Left", left_, a.leanBack);
   set("Right", right_, a.leanForward);
-  if (a.hop) pressVisible("BikeBunnyHop");
+  if (a.hop) TapVisibleButton("BikeBunnyHop");
 }
 
 void ReferenceRider::OnDisable() {

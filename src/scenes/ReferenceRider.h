@@ -26,7 +26,6 @@ class ReferenceRider : public Behaviour {
 
  private:
   void set(const char* button, bool& held, bool want);
-  bool pressVisible(const char* operation);
 
   bool accelerate_ = false, brake_ = false, left_ = false, right_ = false;
   float briefingWait_ = 0.0f;

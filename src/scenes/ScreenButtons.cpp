@@ -1,0 +1,24 @@
+#include "scenes/ScreenButtons.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+
+namespace tf {
+
+bool TapVisibleButton(std::string_view operation) {
+  for (Scene* s : Engine::current().scenes()) {
+    for (const auto& g : s->objects()) {
+      if (!g || !g->activeInHierarchy()) continue;
+      Button* b = g->GetComponent<Button>();
+      if (b && b->isActiveAndEnabled() && b->onClick.Binds(operation)) {
+        b->Press();
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace tf

@@ -9,6 +9,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/Shaders.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/render/UiSpriteAtlas.h"
 
@@ -97,22 +98,6 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum type, const char* src) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::error("ui shader: ", log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
 UiRenderer::~UiRenderer() {
@@ -152,24 +137,10 @@ bool UiRenderer::ensure() {
   std::string frag =
       "#version 330 core\n#define SDF_PADDING " + std::to_string(Font::kSdfPadding) + "\n";
   frag += kFragmentBody;
-  unsigned vs = compile(GL_VERTEX_SHADER, kVertex);
-  unsigned fs = compile(GL_FRAGMENT_SHADER, frag.c_str());
-  if (!vs || !fs) {
-    failed_ = true;
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    Log::error("ui shader failed to link");
-    glDeleteProgram(program_);
-    program_ = 0;
+  std::string log;
+  program_ = gl::buildProgram(kVertex, frag.c_str(), &log);
+  if (!program_) {
+    Log::error("ui shader: ", log);
     failed_ = true;
     return false;
   }

@@ -60,15 +60,19 @@ struct BodySpec {
   Vec3 size;  // box: full size; sphere: x = radius; capsule: x = radius, y = height
   Vec3 pos;
   float mass;
+  bool planar = false;  // kept in its track plane, turning about z only (the ridden bike)
 };
 struct JointSpec {
   int a, b;  // body indices; b = -1 for the world
   bool hinge;
   Vec3 worldAnchor;
+  bool motor = false;  // a driven wheel hinge
 };
 struct SceneSpec {
   std::vector<BodySpec> bodies;
   std::vector<JointSpec> joints;
+  int bikeFrame = -1;
+  std::vector<int> ragdoll;
 };
 
 SceneSpec MakeSpec() {
@@ -110,6 +114,42 @@ SceneSpec MakeSpec() {
   return s;
 }
 
+// The same bodies as a ride looks: the bike upright in its own lane, wheels driven by their
+// hinge motors back and forth along the track; the ragdoll thrown up again every 1.5 s so it
+// keeps tumbling; the props lie where they fell.
+SceneSpec MakeRideSpec() {
+  SceneSpec s = MakeSpec();
+  constexpr float kLane = -1.3f;
+  for (int i = 0; i < 5; ++i) {
+    s.bodies[static_cast<std::size_t>(i)].pos.z = kLane;
+    s.bodies[static_cast<std::size_t>(i)].planar = true;
+  }
+  for (int i = 0; i < 4; ++i) s.joints[static_cast<std::size_t>(i)].worldAnchor.z = kLane;
+  s.joints[2].motor = s.joints[3].motor = true;
+  s.bikeFrame = 0;
+  for (int i = 5; i < 16; ++i) s.ragdoll.push_back(i);
+  return s;
+}
+
+constexpr float kMotorSpeed = -1300.0f;  // degrees per second: about 8 m/s forward
+constexpr float kMotorTorque = 30.0f;
+constexpr int kKickEvery = 75;
+constexpr int kBikeBodies = 5;
+
+// Drives a ride scene one step: the bike rides on and is put back near the start before the
+// track ends (as a respawn does); the ragdoll is thrown up again every kKickEvery steps.
+template <class Scene>
+void RideControl(Scene& scene, const SceneSpec& s, std::int64_t step) {
+  if (step == 0) scene.setMotor(kMotorSpeed);
+  if (scene.bodyX(s.bikeFrame) > kSegments * kSegmentLength - 30.0f)
+    scene.shiftBike(-(kSegments - 6) * kSegmentLength);
+  if (step % kKickEvery == 0) {
+    float side = (step / kKickEvery) % 2 == 0 ? 1.0f : -1.0f;
+    for (std::size_t i = 2; i < s.ragdoll.size(); i += 3)
+      scene.kick(s.ragdoll[i], Vec3(6.0f * side, 14.0f, 0.0f));
+  }
+}
+
 // Through our layer.
 struct OurScene {
   Engine engine;
@@ -131,13 +171,24 @@ struct OurScene {
       Rigidbody& rb = g.AddComponent<Rigidbody>();
       rb.setMass(b.mass);
       rb.setMaxAngularVelocity(60.0f);
+      if (b.planar) {
+        rb.setConstraints(RigidbodyConstraints::FreezePositionZ |
+                          RigidbodyConstraints::FreezeRotationX |
+                          RigidbodyConstraints::FreezeRotationY);
+      }
       rbs.push_back(&rb);
     }
     for (const JointSpec& j : s.joints) {
       Rigidbody& a = *rbs[static_cast<std::size_t>(j.a)];
       Joint* joint;
       if (j.hinge) {
-        joint = &a.gameObject().AddComponent<HingeJoint>();
+        auto& h = a.gameObject().AddComponent<HingeJoint>();
+        if (j.motor) {
+          h.useMotor = true;
+          h.motor.force = kMotorTorque;
+          motors.push_back(&h);
+        }
+        joint = &h;
       } else {
         joint = &a.gameObject().AddComponent<FixedJoint>();
       }
@@ -146,8 +197,24 @@ struct OurScene {
     }
     world = &engine.system<PhysicsWorld>();
     for (int i = 0; i < kSettleSteps; ++i) world->fixedStep(kDt);
+    bodies = std::move(rbs);
   }
   void step() { world->fixedStep(kDt); }
+  float bodyX(int i) const { return bodies[static_cast<std::size_t>(i)]->position().x; }
+  void setMotor(float degPerSecond) {
+    for (HingeJoint* h : motors) h->motor.targetVelocity = degPerSecond;
+  }
+  void kick(int i, const Vec3& impulse) {
+    bodies[static_cast<std::size_t>(i)]->AddForce(impulse, ForceMode::Impulse);
+  }
+  void shiftBike(float dx) {
+    for (int i = 0; i < kBikeBodies; ++i) {
+      Rigidbody* rb = bodies[static_cast<std::size_t>(i)];
+      rb->setPosition(rb->position() + Vec3(dx, 0, 0));
+    }
+  }
+  std::vector<Rigidbody*> bodies;
+  std::vector<HingeJoint*> motors;
 };
 
 bool EdgeCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
@@ -214,6 +281,10 @@ struct RawScene {
       ci.m_angularDamping = 0.05f;
       auto body = std::make_unique<btRigidBody>(ci);
       body->setActivationState(DISABLE_DEACTIVATION);
+      if (b.planar) {
+        body->setLinearFactor(btVector3(1, 1, 0));
+        body->setAngularFactor(btVector3(0, 0, 1));
+      }
       world.addRigidBody(body.get());
       dyn.push_back(body.get());
       shapes.push_back(std::move(shape));
@@ -229,7 +300,12 @@ struct RawScene {
       btTransform fb = b.getWorldTransform().inverse() * world;
       std::unique_ptr<btTypedConstraint> c;
       if (j.hinge) {
-        c = std::make_unique<btHingeConstraint>(a, b, fa, fb);
+        auto h = std::make_unique<btHingeConstraint>(a, b, fa, fb);
+        if (j.motor) {
+          h->enableAngularMotor(true, 0.0f, kMotorTorque * kDt);
+          motors.push_back(h.get());
+        }
+        c = std::move(h);
       } else {
         c = std::make_unique<btFixedConstraint>(a, b, fa, fb);
       }
@@ -237,17 +313,42 @@ struct RawScene {
       joints.push_back(std::move(c));
     }
     for (int i = 0; i < kSettleSteps; ++i) step();
+    this->dyn = std::move(dyn);
   }
   ~RawScene() {
     for (auto& c : joints) world.removeConstraint(c.get());
     for (auto& b : bodies) world.removeRigidBody(b.get());
   }
   void step() { world.stepSimulation(kDt, 0, kDt); }
+  float bodyX(int i) const {
+    return dyn[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin().x();
+  }
+  void setMotor(float degPerSecond) {
+    for (btHingeConstraint* h : motors)
+      h->enableAngularMotor(true, degPerSecond * mathf::kDeg2Rad, kMotorTorque * kDt);
+  }
+  void kick(int i, const Vec3& impulse) {
+    btRigidBody* b = dyn[static_cast<std::size_t>(i)];
+    b->activate(true);
+    b->applyCentralImpulse(btVector3(impulse.x, impulse.y, impulse.z));
+  }
+  void shiftBike(float dx) {
+    for (int i = 0; i < kBikeBodies; ++i) {
+      btRigidBody* b = dyn[static_cast<std::size_t>(i)];
+      btTransform t = b->getWorldTransform();
+      t.setOrigin(t.getOrigin() + btVector3(dx, 0, 0));
+      b->setWorldTransform(t);
+      b->setInterpolationWorldTransform(t);
+      b->activate(true);
+    }
+  }
+  std::vector<btRigidBody*> dyn;
+  std::vector<btHingeConstraint*> motors;
 };
 
-template <class Scene>
+template <class Scene, bool kRide>
 void RunSteps(benchmark::State& state) {
-  SceneSpec layout = MakeSpec();
+  SceneSpec layout = kRide ? MakeRideSpec() : MakeSpec();
   std::uint64_t beforeBuild = gAllocs.load();
   Scene scene(layout);
   // Building allocates plenty: a non-zero count here shows the counting hooks are live.
@@ -255,6 +356,7 @@ void RunSteps(benchmark::State& state) {
   std::uint64_t before = gAllocs.load();
   std::int64_t steps = 0;
   for (auto _ : state) {
+    if constexpr (kRide) RideControl(scene, layout, steps);
     scene.step();
     ++steps;
   }
@@ -264,12 +366,17 @@ void RunSteps(benchmark::State& state) {
   state.counters["bodies"] = static_cast<double>(layout.bodies.size());
 }
 
-void BM_PhysicsStep_Scene30(benchmark::State& state) { RunSteps<OurScene>(state); }
-void BM_PhysicsStep_RawBullet30(benchmark::State& state) { RunSteps<RawScene>(state); }
+void BM_PhysicsStep_Scene30(benchmark::State& state) { RunSteps<OurScene, false>(state); }
+void BM_PhysicsStep_RawBullet30(benchmark::State& state) { RunSteps<RawScene, false>(state); }
+// The same world while it is being ridden: moving bike and tumbling ragdoll.
+void BM_PhysicsStep_Ride30(benchmark::State& state) { RunSteps<OurScene, true>(state); }
+void BM_PhysicsStep_RawBulletRide30(benchmark::State& state) { RunSteps<RawScene, true>(state); }
 
 }  // namespace
 
 BENCHMARK(BM_PhysicsStep_Scene30)->MinTime(2.0);
 BENCHMARK(BM_PhysicsStep_RawBullet30)->MinTime(2.0);
+BENCHMARK(BM_PhysicsStep_Ride30)->MinTime(2.0);
+BENCHMARK(BM_PhysicsStep_RawBulletRide30)->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -6,8 +6,10 @@
 #include "hud/GameplayUi.h"
 #include "hud/UIController.h"
 #include "level/GameManager.h"
+#include "level/RideCameraRig.h"
 #include "level/TutorialActive.h"
 #include "menu/MainMenuController.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/GameObject.h"
@@ -22,7 +24,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "ride/BikeTemplate.h"
-#include "ride/CameraFollow2D.h"
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackParts.h"
@@ -127,14 +128,9 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   Camera& camera = cam.AddComponent<Camera>();
   camera.fieldOfView = 50.0f;
   camera.farClipPlane = 600.0f;
-  CameraFollow2D& follow = cam.AddComponent<CameraFollow2D>();
-  follow.cam = cam;
-  follow.cameraComponent = camera;
-  // Ahead of the bike and a little above it, so the track coming up is in view; the vertical
-  // follow is quick enough to keep jumps and drops on screen.
-  follow.offsetX = 2.5f;
-  follow.offsetY = 1.6f;
-  follow.YDamping = 3.0f;
+  // The rig moves the camera: the bike finds no side-on follow camera on it and hands its
+  // camera point to the rig, whose flags (camera zones, air, crash, finish) pick the view.
+  Animator& rigAnimator = BuildRideCameraRig(cam);
 
   // The interface wakes first: the level controller writes into it while waking.
   UIController& ui = BuildGameplayUi();
@@ -158,6 +154,7 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   GameObject& gmObject = GameObject::Create("GameManager");
   GameManager& gm = gmObject.AddComponent<GameManager>();
   gm.trackGenerator = gen;
+  gm.bikeVirtualCamAnimator = &rigAnimator;
   gm.checkpointSliderPrefab = checkpointMarkTemplate();
   if (content.content) {
     gm.Level1Triggers = lessonGroup("Level1Triggers", content.content->level1Lessons);

@@ -7,9 +7,11 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
 #include "ride/AddForceBike.h"
 #include "track/TrackContent.h"
+#include "track/LevelNumberSign.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackParts.h"
 #include "track/props/PropTemplates.h"
@@ -131,6 +133,19 @@ GameObject& buildSegment(const SegmentDef& def, SegmentRole role, const Template
     case SegmentRole::Start: {
       seg.startSegmentBGHeightReference = child(root, "BG Height", Vec3(0.0f, def.bgHeight, 0.0f));
       if (def.checkpointX) addCheckpoint(root, def, true, bike);
+      if (def.levelLabel) {
+        // On the start arch when there is one, else over the start line.
+        float x = def.checkpointX.value_or(def.length * 0.25f), height = 3.0f;
+        Color trim = Color::hex(0xeeeeee);
+        for (const PropDef& p : def.props) {
+          if (p.kind != "arch") continue;
+          x = p.position.x;
+          height = p.size.y;
+          trim = p.color;
+          break;
+        }
+        seg.startSegLevelNumberTextRef = LevelNumberSignVisual(root, x, height, trim);
+      }
       break;
     }
     case SegmentRole::Middle: {

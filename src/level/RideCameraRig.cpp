@@ -1,0 +1,161 @@
+#include "level/RideCameraRig.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "level/GameManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/VirtualCamera.h"
+#include "ride/IK_Snap1.h"
+#include "ride/Motorcycle_Controller.h"
+#include "ride/RideRules.h"
+
+namespace tf {
+
+namespace {
+
+struct ViewSpec {
+  const char* name;
+  const char* flag;
+  int priority;
+  Vec3 followOffset;
+  Vec3 lookAtOffset;
+  Vec3 damping;
+  float aimDamping;
+  float fieldOfView;
+};
+
+// The bike's camera point sits 1.5 ahead of the frame, so every view is framed around the
+// ground just in front of the bike. Flags win by priority: a crash over everything, the
+// finish over the track's own zones, the zones over the short in-air widening.
+constexpr ViewSpec kViews[] = {
+    // Side-on follow: rigid along the track, lagging a little in height, aimed ahead so
+    // the ground coming up is in view.
+    {"Side Cam", "", 10, {1.6f, 1.9f, 13.0f}, {2.6f, 0.9f, 0.0f}, {0.04f, 0.25f, 0.0f}, 0.08f, 50.0f},
+    // In the air: drawn back and up a little, so the landing shows before the wheels get there.
+    {"Air Cam", "InAir", 15, {3.0f, 2.6f, 15.5f}, {3.6f, 0.2f, 0.0f}, {0.12f, 0.35f, 0.4f}, 0.15f, 52.0f},
+    // Third person: low, behind and beside the rider, looking down the track.
+    {"Third Cam", "ThirdCam", 20, {-5.5f, 1.4f, 6.0f}, {4.0f, -0.3f, 0.0f}, {0.1f, 0.2f, 0.2f}, 0.12f, 55.0f},
+    // Far: the whole jump, bike small against the scenery.
+    {"Far Cam", "farpos", 21, {6.0f, 4.5f, 30.0f}, {6.0f, 0.5f, 0.0f}, {0.25f, 0.4f, 0.5f}, 0.25f, 50.0f},
+    // Finish: closer, swung toward the front of the rider.
+    {"Finish Cam", "Finish", 30, {2.5f, 1.6f, 8.5f}, {-0.5f, 0.4f, 0.0f}, {0.3f, 0.3f, 0.4f}, 0.3f, 48.0f},
+    // Crash: the fallen rider, from a little further out, slow to settle.
+    {"Crash Cam", "Crash", 40, {0.0f, 2.5f, 11.0f}, {0.0f, 0.2f, 0.0f}, {0.35f, 0.35f, 0.5f}, 0.2f, 48.0f},
+};
+
+std::shared_ptr<const AnimatorController> RigController() {
+  static const std::shared_ptr<const AnimatorController> controller = [] {
+    auto c = std::make_shared<AnimatorController>();
+    for (const char* f : {"ThirdCam", "Crash", "farpos", "Finish", "InAir"}) c->addBool(f);
+    return std::shared_ptr<const AnimatorController>(std::move(c));
+  }();
+  return controller;
+}
+
+GameObject* RagdollHips(const Motorcycle_Controller& bike) {
+  const IK_Snap1* ik = bike.CharacterIK.get();
+  if (!ik || !ik->deadCharac) return nullptr;
+  Transform* t = ik->deadCharac->transform().Find("mixamorig:Hips");
+  return t ? &t->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void RideCameraLink::Update() {
+  CameraRig* r = rig.get();
+  if (!r) return;
+  Motorcycle_Controller* bike = GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
+  if (bike && bike != bound_.get()) bind(*bike);
+  if (!bike || bike != bound_.get()) return;
+  if (Motorcycle_Controller::crashed) {
+    if (!crashBound_) bindCrash(*bike);
+    return;  // the field of view keeps its last value after a crash
+  }
+  if (VirtualCamera* side = sideView.get(); side && side == live_.get()) {
+    side->fieldOfView = ride::FieldOfViewStep(side->fieldOfView, bike->bodySpeed(), maxFieldOfView,
+                                              restingFieldOfView, fieldOfViewSpeed, Time::deltaTime());
+  }
+}
+
+void RideCameraLink::LateUpdate() {
+  CameraRig* r = rig.get();
+  if (!r) return;
+  VirtualCamera* active = r->activeCamera();
+  const Camera* out = r->outputCamera ? r->outputCamera->GetComponent<Camera>() : Camera::main();
+  if (active && active != live_.get() && live_ && out) {
+    active->transform().setPositionAndRotation(out->transform().position(), out->transform().rotation());
+    active->fieldOfView = out->fieldOfView;
+  }
+  live_ = active;
+  if (!active || active == sideView.get()) return;
+  for (auto& [view, fov] : viewFieldOfView) {
+    if (view.get() == active) {
+      const float k = 1.0f - std::exp(-std::max(0.0f, Time::deltaTime()) / fieldOfViewDamping);
+      active->fieldOfView += (fov - active->fieldOfView) * k;
+    }
+  }
+}
+
+void RideCameraLink::bind(Motorcycle_Controller& bike) {
+  bound_ = &bike;
+  crashBound_ = false;
+  GameObject* target = (bike.use2dCam ? bike.cameraTarget2 : bike.cameraTarget).get();
+  if (!target && bike.body) target = &bike.body->gameObject();
+  CameraRig& r = *rig;
+  r.follow = target;
+  r.lookAt = target;
+  // Views follow the rig's targets; clear any left on them from the last bike's crash.
+  for (VirtualCamera* v : r.cameras()) {
+    v->follow = nullptr;
+    v->lookAt = nullptr;
+  }
+}
+
+void RideCameraLink::bindCrash(Motorcycle_Controller& bike) {
+  // Side-on bikes watch the fallen rider; others the bike's crash point.
+  GameObject* target = bike.is2D ? RagdollHips(bike) : bike.crashCamTarget.get();
+  if (!target) return;  // the ragdoll appears in the hand-off; try again next frame
+  crashBound_ = true;
+  rig->follow = target;
+  rig->lookAt = target;
+}
+
+Animator& BuildRideCameraRig(GameObject& mainCamera) {
+  GameObject& go = GameObject::Create("BikeCameraRig");
+  go.transform().setPosition(mainCamera.transform().position());
+  Animator& animator = go.AddComponent<Animator>(RigController());
+  // The link first: it readies a view taking over before the rig moves the camera.
+  auto& link = go.AddComponent<RideCameraLink>();
+  CameraRig& rig = go.AddComponent<CameraRig>();
+  rig.outputCamera = &mainCamera;
+  rig.animator = &animator;
+  // The views glide on their own damping; the rig's cross-fade only bridges a frame or two.
+  rig.blendTime = 0.02f;
+  link.rig = &rig;
+  for (const ViewSpec& s : kViews) {
+    GameObject& v = GameObject::Create(s.name, &go.transform());
+    v.transform().setPosition(mainCamera.transform().position());
+    auto& cam = v.AddComponent<VirtualCamera>();
+    cam.flag = s.flag;
+    cam.priority = s.priority;
+    cam.followOffset = s.followOffset;
+    cam.lookAtOffset = s.lookAtOffset;
+    cam.damping = s.damping;
+    cam.aimDamping = s.aimDamping;
+    cam.fieldOfView = s.fieldOfView;
+    link.viewFieldOfView.emplace_back(&cam, s.fieldOfView);
+    if (cam.flag.empty()) {
+      link.sideView = &cam;
+      link.restingFieldOfView = s.fieldOfView;
+    }
+  }
+  return animator;
+}
+
+}  // namespace tf

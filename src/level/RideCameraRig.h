@@ -1,0 +1,59 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "ride/Motorcycle_Controller.h"
+
+namespace tf {
+
+class Animator;
+class CameraRig;
+class VirtualCamera;
+
+/// Keeps the ride camera rig on the player's bike. The rig moves the main camera; its
+/// animator's flags ("ThirdCam", "farpos", "Crash", "Finish", "InAir") pick the view. This
+/// behaviour hands the rig the bike's camera point whenever a new bike registers with the game
+/// manager (the first one and every respawned one), hands it the fallen rider once the bike has
+/// crashed, and widens the side view with speed as the side-on follow camera does.
+///
+/// Changes of view glide instead of cross-fading: a view taking over starts where the camera
+/// is and eases to its own pose by its damping, and its field of view eases the same way. (A
+/// timed cross-fade starts from a frozen pose, so the camera stalls behind a fast bike.) Its
+/// LateUpdate must run before the rig's: add it to the rig's object first.
+class RideCameraLink : public Behaviour {
+ public:
+  Ref<CameraRig> rig;
+  /// The normal side-on view, whose field of view breathes with speed.
+  Ref<VirtualCamera> sideView;
+  float restingFieldOfView = 50.0f;
+  float maxFieldOfView = 56.0f;
+  float fieldOfViewSpeed = 1.0f;
+  /// Time constant (seconds) of the field-of-view change when the view changes.
+  float fieldOfViewDamping = 0.4f;
+  /// Each view's own field of view; the views' fieldOfView eases toward it.
+  std::vector<std::pair<Ref<VirtualCamera>, float>> viewFieldOfView;
+
+  void Update() override;
+  void LateUpdate() override;
+
+  /// The bike the rig follows now (null before the first bike registers).
+  Motorcycle_Controller* boundBike() const { return bound_.get(); }
+
+ private:
+  void bind(Motorcycle_Controller& bike);
+  void bindCrash(Motorcycle_Controller& bike);
+
+  Ref<Motorcycle_Controller> bound_;
+  bool crashBound_ = false;
+  Ref<VirtualCamera> live_;
+};
+
+/// Builds the rig object "BikeCameraRig" with its animator and views, driving `mainCamera`.
+/// The caller hands the returned animator to the game manager.
+Animator& BuildRideCameraRig(GameObject& mainCamera);
+
+}  // namespace tf

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "level/Checkpoint.h"
+#include "level/GameManager.h"
+#include "level/GameplayScene.h"
+#include "level/Respawn.h"
+#include "menu/MainMenuController.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/TempHome.h"
+#include "platform/ui/Text.h"
+#include "ride/BodyTrigger.h"
+#include "ride/IK_Snap1.h"
+#include "ride/Motorcycle_Controller.h"
+#include "track/LevelNumberSign.h"
+
+using namespace tf;
+
+namespace {
+
+// The real gameplay scene, its camera rig and its start sign.
+class RideCamera : public ::testing::Test {
+ protected:
+  TempHome home;
+  Engine engine;
+
+  void Load(int level) {
+    Checkpoint::lastPoint.reset();
+    MainMenuController::modeType = 0;
+    PreferenceStore::shared().setInt("CurrentLevel", level);
+    engine.registerScene(1, "Gameplay", [](Scene& s) { BuildGameplayScene(s, 1); });
+    engine.loadSceneNow(1);
+  }
+  void run(double seconds) {
+    const auto frames = static_cast<long>(seconds * 120.0 + 0.5);
+    for (long i = 0; i < frames; ++i) engine.frame(8333);
+  }
+  GameManager& gm() { return *GameManager::instance; }
+  CameraRig& rig() { return *gm().bikeVirtualCamAnimator->gameObject().GetComponent<CameraRig>(); }
+  std::string view() {
+    VirtualCamera* v = rig().activeCamera();
+    return v ? v->gameObject().name : "";
+  }
+  Vec3 camera() { return Camera::main()->transform().position(); }
+};
+
+}  // namespace
+
+TEST_F(RideCamera, RigFollowsTheBikeAndItsFlagsPickTheView) {
+  Load(5);
+  run(1.0);
+  ASSERT_TRUE(gm().bikeVirtualCamAnimator);
+  Animator& flags = *gm().bikeVirtualCamAnimator;
+  ASSERT_NE(flags.gameObject().GetComponent<CameraRig>(), nullptr);
+  Motorcycle_Controller& bike = *gm().playerBike;
+  ASSERT_TRUE(rig().follow);
+  EXPECT_EQ(rig().follow.get(), bike.cameraTarget.get()) << "the bike hands the rig its camera point";
+  EXPECT_EQ(view(), "Side Cam");
+  const Vec3 point = bike.cameraTarget->transform().position();
+  const Vec3 sidePose = camera();
+  EXPECT_NEAR(sidePose.x, point.x + rig().activeCamera()->followOffset.x, 0.3f);
+  EXPECT_GT(sidePose.z, 10.0f) << "side-on, well out from the track";
+
+  // Each flag takes the camera to its own view, and clearing it brings the side view back.
+  struct Case {
+    const char* flag;
+    const char* view;
+  };
+  for (const Case& c : {Case{"ThirdCam", "Third Cam"}, Case{"farpos", "Far Cam"},
+                        Case{"Finish", "Finish Cam"}, Case{"Crash", "Crash Cam"}}) {
+    SCOPED_TRACE(c.flag);
+    flags.SetBool(c.flag, true);
+    run(2.0);
+    EXPECT_EQ(view(), c.view);
+    const Vec3 want = bike.cameraTarget->transform().position() + rig().activeCamera()->followOffset;
+    EXPECT_LT(glm::distance(camera(), want), 0.5f) << "the camera settles on the flagged view";
+    EXPECT_GT(glm::distance(camera(), sidePose), 2.0f);
+    flags.SetBool(c.flag, false);
+    run(2.0);
+    EXPECT_EQ(view(), "Side Cam");
+    EXPECT_LT(glm::distance(camera(), sidePose), 0.5f);
+  }
+  // The bike's physics clears "InAir" every step on the ground, so read the choice at once.
+  flags.SetBool("InAir", true);
+  EXPECT_EQ(view(), "Air Cam");
+  flags.SetBool("ThirdCam", true);
+  EXPECT_EQ(view(), "Third Cam") << "a camera zone wins over the short in-air view";
+  flags.SetBool("Crash", true);
+  EXPECT_EQ(view(), "Crash Cam");
+}
+
+TEST_F(RideCamera, CrashWatchesTheRiderAndARespawnedBikeTakesTheCameraBack) {
+  Load(4);
+  run(2.6);
+  CrossPlatformInput::SetButtonDown("Accelerate");
+  for (int i = 0; i < 160 && !Motorcycle_Controller::hasEnterenCheckpoint; ++i) run(0.25);
+  CrossPlatformInput::SetButtonUp("Accelerate");
+  ASSERT_TRUE(Motorcycle_Controller::hasEnterenCheckpoint);
+  Ref<Motorcycle_Controller> first = gm().playerBike;
+  ASSERT_TRUE(first && first->CharacterIK && first->CharacterIK->bodytrig);
+  first->CharacterIK->bodytrig->DeadPlayer();
+  run(2.0);
+  ASSERT_TRUE(Motorcycle_Controller::crashed);
+  EXPECT_EQ(view(), "Crash Cam");
+  ASSERT_TRUE(rig().follow);
+  EXPECT_EQ(rig().follow->name, "mixamorig:Hips") << "the camera stays on the fallen rider";
+  const Vec3 hips = rig().follow->transform().position();
+  // Damped, and the ragdoll may still be sliding.
+  EXPECT_LT(glm::distance(camera(), hips + rig().activeCamera()->followOffset), 2.0f);
+
+  level::ResetToCheckpoint(*first);
+  run(2.0);
+  ASSERT_TRUE(gm().playerBike);
+  EXPECT_NE(gm().playerBike.get(), first.get());
+  EXPECT_EQ(view(), "Side Cam") << "the new bike clears the crash flag";
+  EXPECT_EQ(rig().follow.get(), gm().playerBike->cameraTarget.get());
+  EXPECT_LT(std::abs(camera().x - gm().playerBike->cameraTarget->transform().position().x), 2.0f);
+}
+
+TEST_F(RideCamera, StartSignShowsTheLevelNumberInDigits) {
+  Load(27);
+  run(0.1);
+  GameObject* signObject = GameObject::Find("Level Sign");
+  ASSERT_NE(signObject, nullptr);
+  auto* sign = signObject->GetComponent<LevelNumberSign>();
+  ASSERT_NE(sign, nullptr);
+  EXPECT_EQ(sign->shown(), "27");
+  const std::size_t boxVertices = meshes::Box()->vertices.size();
+  ASSERT_TRUE(sign->digits && sign->digits->mesh);
+  EXPECT_EQ(sign->digits->mesh->vertices.size(), (5u + 3u) * boxVertices) << "2 lights 5 bars, 7 lights 3";
+
+  // A longer number rebuilds and shrinks to stay on the board.
+  sign->label->text = "108";
+  run(0.02);
+  EXPECT_EQ(sign->shown(), "108");
+  EXPECT_EQ(sign->digits->mesh->vertices.size(), (2u + 6u + 7u) * boxVertices);
+  const Bounds& b = sign->digits->mesh->bounds();
+  EXPECT_LE(b.max.x - b.min.x, sign->maxWidth + 1e-3f);
+}

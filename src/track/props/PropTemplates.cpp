@@ -258,12 +258,13 @@ Template PatrollerTemplate() {
 Template SwingRampTemplate() {
   return Template("SwingRamp", []() -> GameObject& {
     GameObject& g = GameObject::Create("SwingRamp");
-    // The hinge sits at the ramp's foot; the deck folds up to stand near vertical.
+    // The hinge sits at the ramp's foot. At rest the deck hangs below the riding line, so a
+    // ramp that has not swung yet never stands in the bike's way.
     GameObject& hinge = GameObject::Create("RampHinge", &g.transform());
     auto& ta = hinge.AddComponent<TracksAnimations>();
     ta.AnimationTime = 0.6f;
-    ta.from = quat::Euler(0, 0, 80);
-    ta.to = quat::Euler(0, 0, 18);
+    ta.from = quat::Euler(0, 0, -80);
+    ta.to = quat::Euler(0, 0, kSwingRampAngle);
     hinge.transform().setLocalRotation(ta.from);
     GameObject& deck = GameObject::Create("RampDeck", &hinge.transform());
     deck.transform().setLocalPosition(Vec3(2.0f, -0.1f, 0));
@@ -273,6 +274,10 @@ Template SwingRampTemplate() {
       parts.push_back({meshes::Box(Vec3(0.3f, 0.03f, kDepth * 0.9f), Color::hex(0xf7dc6f)),
                        at(Vec3(-1.5f + static_cast<float>(i), 0.11f, 0))});
     }
+    // Struts under the far end, so the raised deck reads as held up.
+    for (float z : {-kDepth * 0.4f, kDepth * 0.4f}) {
+      parts.push_back({meshes::Box(Vec3(0.12f, 0.6f, 0.12f), Color::hex(0x34495e)), at(Vec3(1.7f, -0.4f, z))});
+    }
     draw(deck, parts);
     deck.AddComponent<BoxCollider>(Vec3(4.0f, 0.2f, kDepth));
     deck.AddComponent<Rigidbody>().setIsKinematic(true);
@@ -280,7 +285,8 @@ Template SwingRampTemplate() {
     draw(foot, {{meshes::Cylinder(0.2f, kDepth + 0.2f, 10, Color::hex(0x34495e)),
                  glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1, 0, 0))}});
 
-    GameObject& vol = trigger("RampTrigger", g.transform(), Vec3(-9.0f, 1.5f, 0), Vec3(1.0f, 3.0f, kDepth));
+    // Tall and wide, so a bike passes through it whether it rolls or flies.
+    GameObject& vol = trigger("RampTrigger", g.transform(), Vec3(-kSwingRampLead, 3.0f, 0), Vec3(2.0f, 10.0f, kDepth));
     auto& tsl = vol.AddComponent<TriggerSystemLoc>();
     tsl._InteractTag = "Player";
     tsl.aikSathKam = {&hinge};
@@ -301,7 +307,7 @@ Template SlidePlatformTemplate() {
     for (int i = 0; i < 3; ++i) {
       GameObject& p = GameObject::Create("PlatformPiece", &g.transform());
       auto& ta = p.AddComponent<TracksAnimations>();
-      ta.AnimationTime = 0.35f;
+      ta.AnimationTime = 0.3f;
       ta._myEndPosition = Vec3(1.0f + 2.0f * static_cast<float>(i), -0.2f, 0);
       ta._myStartPosition = ta._myEndPosition + Vec3(0, -4.0f, 0);
       p.transform().setLocalPosition(ta._myStartPosition);
@@ -315,9 +321,9 @@ Template SlidePlatformTemplate() {
     auto& va = assembly.AddComponent<VehileAparts>();
     va.aikSathKam = pieces;
     va.methodCall = "MoveOrAnimate";
-    va.delaycall = 0.25f;
+    va.delaycall = 0.2f;
 
-    GameObject& vol = trigger("PlatformTrigger", g.transform(), Vec3(-10.0f, 1.5f, 0), Vec3(1.0f, 3.0f, kDepth));
+    GameObject& vol = trigger("PlatformTrigger", g.transform(), Vec3(-kSlidePlatformLead, 3.0f, 0), Vec3(2.0f, 10.0f, kDepth));
     auto& tsl = vol.AddComponent<TriggerSystemLoc>();
     tsl._InteractTag = "Player";
     Ref<GameObject> asm_ = &assembly;

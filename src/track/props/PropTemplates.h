@@ -26,10 +26,18 @@ Template CollapsingBridgeTemplate(Explosionbirdge::ExplosionType type, int piece
 Template FlyingPlankTemplate();
 /// A rolling barrel patrolling three waypoints in a ring above the track.
 Template PatrollerTemplate();
-/// A ramp lying folded up that swings down into place when the bike reaches its trigger.
+/// A ramp hanging down from its hinge (into a pit, or buried in the ground) that swings up
+/// into a kicker when the bike reaches its trigger, `kSwingRampLead` before the hinge.
 Template SwingRampTemplate();
-/// Platform pieces that slide in one after another, then a clunk, when the bike arrives.
+/// Platform pieces 6 m long in all that slide up from below one after another, then a clunk,
+/// when the bike reaches the trigger `kSlidePlatformLead` before the platform.
 Template SlidePlatformTemplate();
+
+// Trigger distances ahead of the movers: a bike at 20 m/s, faster than the default bike rides
+// even off a speed pad, finds them in place.
+inline constexpr float kSwingRampLead = 20.0f;
+inline constexpr float kSwingRampAngle = 11.0f;
+inline constexpr float kSlidePlatformLead = 24.0f;
 /// A volume that sets a camera-rig flag while the bike is inside ("ThirdCam", "farpos").
 Template CameraViewTriggerTemplate(const std::string& flag);
 /// The large bird of the crash aftermath (animator booleans "land" and "catch").

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -137,36 +139,57 @@ TEST_F(PropTemplates, BikeCrossingBridgeAndPlankSetsThemOff) {
   EXPECT_FALSE(plankRef);
 }
 
-TEST_F(PropTemplates, RampAndPlatformMoveIntoPlaceAndCameraZoneTogglesItsFlag) {
+// Highest point of anything solid straight below (x, 10), or NaN.
+float solidTopAt(float x) {
+  RaycastHit hit;
+  if (!Physics::Raycast(Vec3(x, 10.0f, 0.0f), Vec3(0, -1, 0), hit, 30.0f, LayerMask::kDefaultRaycastLayers,
+                        QueryTriggerInteraction::Ignore))
+    return std::nanf("");
+  return hit.point.y;
+}
+
+TEST_F(PropTemplates, MoversAreInPlaceBeforeAFastBikeArrivesAndNeverBlockTheLine) {
   GameObject& ramp = spawn("swingRamp", Vec3(0, 0, 0));
-  GameObject& platform = spawn("slidePlatform", Vec3(40, 0, 0));
-  GameObject& zone = spawn("thirdCamZone", Vec3(80, 0, 0));
+  GameObject& platform = spawn("slidePlatform", Vec3(60, 0, 0));
+  frames(2);
+  // At rest nothing of either stands above the riding line (y = 0).
+  for (float x = -props::kSwingRampLead - 2.0f; x < 70.0f; x += 0.25f) {
+    const float top = solidTopAt(x);
+    if (!std::isnan(top)) EXPECT_LE(top, 0.01f) << "at x=" << x;
+  }
+  auto* hinge = ramp.GetComponentInChildren<TracksAnimations>();
+  auto parts = platform.GetComponentsInChildren<TracksAnimations>();
+  ASSERT_EQ(parts.size(), 3u);
+
+  // Faster than the default bike ever rides: both are in place when it gets there.
+  const float fast = 20.0f;
+  GameObject& wheel = rider(Vec3(-props::kSwingRampLead - 3.0f, 1.0f, 0));
+  frames(2);
+  ride(wheel, 0.0f, fast);
+  EXPECT_NEAR(hinge->transform().localEulerAngles().z, props::kSwingRampAngle, 0.5f) << "swung up into a kicker";
+  // The deck's shape went with it: a ray straight down 3 m past the hinge lands on the slope.
+  EXPECT_NEAR(solidTopAt(3.0f), 3.0f * std::tan(glm::radians(props::kSwingRampAngle)), 0.15f);
+  bool clunk = false;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    while (wheel.transform().position().x < 60.0f + 2.0f * static_cast<float>(i)) {
+      ride(wheel, wheel.transform().position().x + 0.1f, fast);
+      clunk = clunk || platform.GetComponent<AudioSource>()->isPlaying();
+    }
+    EXPECT_NEAR(parts[i]->transform().localPosition().y, -0.2f, 1e-3f) << "piece " << i;
+  }
+  EXPECT_NEAR(solidTopAt(65.0f), 0.0f, 1e-3f) << "the platform carries the line";
+  EXPECT_TRUE(clunk) << "the assembly sounds once its pieces are sent";
+}
+
+TEST_F(PropTemplates, CameraZoneTogglesItsFlag) {
+  spawn("thirdCamZone", Vec3(80, 0, 0));
   GameObject& rig = GameObject::Create("BikeCameraRig");
   auto c = std::make_shared<AnimatorController>();
   c->addBool("ThirdCam");
   c->base().addState("Side");
   Animator& rigAnim = rig.AddComponent<Animator>(c);
-  (void)zone;
-  auto* hinge = ramp.GetComponentInChildren<TracksAnimations>();
-  const Quat folded = hinge->transform().localRotation();
-  GameObject& wheel = rider(Vec3(-12, 1.0f, 0));
+  GameObject& wheel = rider(Vec3(70, 1.0f, 0));
   frames(2);
-  ride(wheel, -8.0f);
-  frames(100);
-  EXPECT_LT(std::abs(glm::dot(folded, hinge->transform().localRotation())), 0.9999f);
-  EXPECT_NEAR(hinge->transform().localEulerAngles().z, 18.0f, 0.5f) << "swung down into place";
-  // The deck's shape went with it: a ray straight down 3 m past the hinge lands on the slope.
-  RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast(Vec3(3.0f, 10.0f, 0.0f), Vec3(0, -1, 0), hit, 20.0f));
-  EXPECT_NEAR(hit.point.y, 3.0f * std::tan(glm::radians(18.0f)), 0.15f);
-
-  auto parts = platform.GetComponentsInChildren<TracksAnimations>();
-  ASSERT_EQ(parts.size(), 3u);
-  ride(wheel, 31.0f);
-  frames(150);
-  for (auto* p : parts) EXPECT_NEAR(p->transform().localPosition().y, -0.2f, 1e-3f);
-  EXPECT_TRUE(platform.GetComponent<AudioSource>()->isPlaying());
-
   ride(wheel, 80.0f);
   frames(2);
   EXPECT_TRUE(rigAnim.GetBool("ThirdCam"));

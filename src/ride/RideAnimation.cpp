@@ -42,7 +42,10 @@ std::shared_ptr<const AnimatorController> riderController() {
 }  // namespace
 
 void AttachRiderAnimator(GameObject& rider) {
-  if (auto c = riderController()) rider.AddComponent<Animator>(c);
+  if (auto c = riderController()) {
+    // Only the drawn frames and the crash ragdoll read the rider's bones.
+    rider.AddComponent<Animator>(c).cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+  }
 }
 
 }  // namespace tf::ride

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -209,6 +210,7 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
     }
     if (from) {
       // Take the pose the rider holds right now.
+      if (auto* anim = from->GetComponent<Animator>()) anim->writePose();
       Transform* skel = from->transform().Find("Skeleton");
       const Mat4 toRider = (skel ? *skel : from->transform()).worldToLocalMatrix();
       std::vector<Transform*> stack{&from->transform()};

@@ -39,9 +39,12 @@ Animator::~Animator() {
 }
 
 void Animator::setController(std::shared_ptr<const AnimatorController> c) {
+  // The bones hold the old machine's last pose, as they would have without culling.
+  writePose();
   controller_ = std::move(c);
   layers_.clear();
   clipBones_.clear();
+  compiled_.clear();
   // Parameters the controller declares start from its defaults; others set earlier stay.
   if (controller_) {
     for (const auto& p : controller_->parameters) {
@@ -70,6 +73,8 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+  // Whatever reads the skeleton next (a ragdoll taking the rider's pose) sees the last step's.
+  if (!gameObject().destroyRequested()) writePose();
   if (Engine::exists()) {
     if (auto* s = Engine::current().findSystem<AnimatorSystem>()) s->remove(*this);
   }
@@ -82,6 +87,7 @@ void Animator::ensureBound() {
 }
 
 void Animator::Rebind() {
+  writePose();
   bones_.clear();
   boneByName_.clear();
   clipBones_.clear();
@@ -120,6 +126,13 @@ void Animator::Rebind() {
   }
   std::sort(driven_.begin(), driven_.end());
   driven_.erase(std::unique(driven_.begin(), driven_.end()), driven_.end());
+  // A culled pose is solved later with the animator pinned where it stood, so its own object
+  // must not be one of the bones it moves, and one IK pass must do.
+  int ikLayers = 0;
+  if (controller_) {
+    for (const auto& l : controller_->layers) ikLayers += l.ikPass ? 1 : 0;
+  }
+  cullable_ = controller_ && ikLayers <= 1 && (driven_.empty() || driven_.front() != 0);
 }
 
 int Animator::boneIndex(std::string_view name) {
@@ -154,13 +167,16 @@ Transform* Animator::bone(HumanBodyBones b) const {
 
 Transform* Animator::GetBoneTransform(HumanBodyBones b) const {
   if (b == HumanBodyBones::LastBone) return nullptr;
-  const_cast<Animator*>(this)->ensureBound();
+  auto* self = const_cast<Animator*>(this);
+  self->ensureBound();
+  self->writePose();
   return bone(b);
 }
 
 Transform* Animator::GetBoneTransform(std::string_view boneName) const {
   auto* self = const_cast<Animator*>(this);
   self->ensureBound();
+  self->writePose();
   const int i = self->boneIndex(boneName);
   if (i < 0) return nullptr;
   GameObject* go = bones_[static_cast<std::size_t>(i)].object.get();
@@ -215,9 +231,10 @@ void Animator::ResetTrigger(std::string_view n) {
 }
 bool Animator::HasParameter(std::string_view n) const { return findParam(n) != nullptr; }
 
-bool Animator::conditionsHold(const AnimatorTransition& t) const {
-  for (const auto& c : t.conditions) {
-    const Param* p = findParam(c.parameter);
+bool Animator::conditionsHold(const AnimatorTransition& t, const CompiledTransition& ct) const {
+  for (std::size_t i = 0; i < t.conditions.size(); ++i) {
+    const AnimatorCondition& c = t.conditions[i];
+    const Param* p = ct.params[i] ? ct.params[i] : findParam(c.parameter);
     const bool b = p && p->b;
     const float v = p ? (p->type == AnimatorParameterType::Int ? static_cast<float>(p->i) : p->f) : 0.0f;
     bool ok = false;
@@ -234,10 +251,31 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
   return true;
 }
 
-void Animator::consumeTriggers(const AnimatorTransition& t) {
-  for (const auto& c : t.conditions) {
-    auto it = params_.find(c.parameter);
-    if (it != params_.end() && it->second.type == AnimatorParameterType::Trigger) it->second.b = false;
+void Animator::consumeTriggers(const AnimatorTransition& t, const CompiledTransition& ct) {
+  for (std::size_t i = 0; i < t.conditions.size(); ++i) {
+    Param* p = ct.params[i] ? ct.params[i] : param(t.conditions[i].parameter, AnimatorParameterType::Trigger, false);
+    if (p && p->type == AnimatorParameterType::Trigger) p->b = false;
+  }
+}
+
+// Names are resolved once per controller rather than compared every step. Parameters live
+// in a map, so the pointers stay good until the animator goes.
+void Animator::compileTransitions() {
+  compiled_.clear();
+  if (!controller_) return;
+  for (const auto& L : controller_->layers) {
+    std::vector<CompiledTransition>& out = compiled_.emplace_back();
+    for (const auto& t : L.transitions) {
+      CompiledTransition ct;
+      ct.fromState.resize(L.states.size());
+      for (std::size_t s = 0; s < L.states.size(); ++s) ct.fromState[s] = t.from.empty() || t.from == L.states[s].name;
+      ct.to = L.stateIndex(t.to);
+      for (const auto& c : t.conditions) {
+        auto it = params_.find(c.parameter);
+        ct.params.push_back(it == params_.end() ? nullptr : &it->second);
+      }
+      out.push_back(std::move(ct));
+    }
   }
 }
 
@@ -359,23 +397,23 @@ float Animator::GetLayerWeight(int layer) const {
 
 // ----- IK goals -----
 
-void Animator::SetIKPosition(AvatarIKGoal g, const Vec3& p) { goals_[static_cast<std::size_t>(g)].position = p; }
-void Animator::SetIKRotation(AvatarIKGoal g, const Quat& q) { goals_[static_cast<std::size_t>(g)].rotation = q; }
-void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) { goals_[static_cast<std::size_t>(g)].positionWeight = mathf::Clamp01(w); }
-void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) { goals_[static_cast<std::size_t>(g)].rotationWeight = mathf::Clamp01(w); }
-Vec3 Animator::GetIKPosition(AvatarIKGoal g) const { return goals_[static_cast<std::size_t>(g)].position; }
-Quat Animator::GetIKRotation(AvatarIKGoal g) const { return goals_[static_cast<std::size_t>(g)].rotation; }
-float Animator::GetIKPositionWeight(AvatarIKGoal g) const { return goals_[static_cast<std::size_t>(g)].positionWeight; }
-float Animator::GetIKRotationWeight(AvatarIKGoal g) const { return goals_[static_cast<std::size_t>(g)].rotationWeight; }
-void Animator::SetLookAtPosition(const Vec3& p) { lookAtPosition_ = p; }
+void Animator::SetIKPosition(AvatarIKGoal g, const Vec3& p) { ik_.goals[static_cast<std::size_t>(g)].position = p; }
+void Animator::SetIKRotation(AvatarIKGoal g, const Quat& q) { ik_.goals[static_cast<std::size_t>(g)].rotation = q; }
+void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) { ik_.goals[static_cast<std::size_t>(g)].positionWeight = mathf::Clamp01(w); }
+void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) { ik_.goals[static_cast<std::size_t>(g)].rotationWeight = mathf::Clamp01(w); }
+Vec3 Animator::GetIKPosition(AvatarIKGoal g) const { return ik_.goals[static_cast<std::size_t>(g)].position; }
+Quat Animator::GetIKRotation(AvatarIKGoal g) const { return ik_.goals[static_cast<std::size_t>(g)].rotation; }
+float Animator::GetIKPositionWeight(AvatarIKGoal g) const { return ik_.goals[static_cast<std::size_t>(g)].positionWeight; }
+float Animator::GetIKRotationWeight(AvatarIKGoal g) const { return ik_.goals[static_cast<std::size_t>(g)].rotationWeight; }
+void Animator::SetLookAtPosition(const Vec3& p) { ik_.lookAtPosition = p; }
 void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float, float clampWeight) {
-  lookWeight_ = mathf::Clamp01(weight);
-  lookBody_ = mathf::Clamp01(bodyWeight);
-  lookHead_ = mathf::Clamp01(headWeight);
-  lookClamp_ = mathf::Clamp01(clampWeight);
+  ik_.lookWeight = mathf::Clamp01(weight);
+  ik_.lookBody = mathf::Clamp01(bodyWeight);
+  ik_.lookHead = mathf::Clamp01(headWeight);
+  ik_.lookClamp = mathf::Clamp01(clampWeight);
 }
 void Animator::SetBoneLocalRotation(HumanBodyBones b, const Quat& q) {
-  if (b != HumanBodyBones::LastBone) boneRotations_.emplace_back(b, q);
+  if (b != HumanBodyBones::LastBone) ik_.boneRotations.emplace_back(b, q);
 }
 
 // ----- the step -----
@@ -401,7 +439,7 @@ void Animator::advance(LayerRun&, const AnimatorLayer& L, Playing& p, float dt, 
   }
 }
 
-void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L) {
+void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L, const std::vector<CompiledTransition>& compiled) {
   if (r.inTransition || r.current.state < 0) return;
   const AnimatorState& cur = L.states[static_cast<std::size_t>(r.current.state)];
   const float len = clipLength(cur);
@@ -416,15 +454,17 @@ void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L) {
   };
   // Transitions from any state are checked before the current state's own, in order.
   for (int pass = 0; pass < 2; ++pass) {
-    for (const auto& t : L.transitions) {
+    for (std::size_t ti = 0; ti < L.transitions.size(); ++ti) {
+      const AnimatorTransition& t = L.transitions[ti];
+      const CompiledTransition& ct = compiled[ti];
       const bool fromAny = t.from.empty();
       if (fromAny != (pass == 0)) continue;
-      if (!fromAny && t.from != cur.name) continue;
-      const int to = L.stateIndex(t.to);
+      if (!ct.fromState[static_cast<std::size_t>(r.current.state)]) continue;
+      const int to = ct.to;
       if (to < 0 || (fromAny && to == r.current.state)) continue;
       if (t.hasExitTime && !exitReached(t.exitTime)) continue;
-      if (!conditionsHold(t)) continue;
-      consumeTriggers(t);
+      if (!conditionsHold(t, ct)) continue;
+      consumeTriggers(t, ct);
       startTransition(r, L, to, t.duration);
       return;
     }
@@ -449,13 +489,13 @@ void Animator::samplePose(const AnimatorLayer& L, const Playing& p, std::vector<
   }
 }
 
-void Animator::applyPose() {
+void Animator::applyPose(const std::vector<LayerRun>& layers) {
   const std::size_t n = bones_.size();
   result_.assign(n, BonePose{});
   setMask_.assign(n, 0);
-  for (std::size_t li = 0; li < layers_.size(); ++li) {
+  for (std::size_t li = 0; li < layers.size(); ++li) {
     const AnimatorLayer& L = controller_->layers[li];
-    LayerRun& r = layers_[li];
+    const LayerRun& r = layers[li];
     const float w = li == 0 ? 1.0f : r.weight;
     if (w <= 0.0f) continue;
     samplePose(L, r.current, poseA_);
@@ -495,10 +535,10 @@ void Animator::applyPose() {
   }
 }
 
-void Animator::ikPass(int layer) {
-  for (auto& g : goals_) g.positionWeight = g.rotationWeight = 0.0f;
-  lookWeight_ = 0.0f;
-  boneRotations_.clear();
+void Animator::collectIK(int layer) {
+  for (auto& g : ik_.goals) g.positionWeight = g.rotationWeight = 0.0f;
+  ik_.lookWeight = 0.0f;
+  ik_.boneRotations.clear();
   // Behaviours may add or destroy components from their callback: take the list first, into a
   // kept buffer so the pass allocates nothing once warmed up.
   std::vector<Ref<Component>>& targets = ikTargets_;
@@ -509,22 +549,21 @@ void Animator::ikPass(int layer) {
     auto* b = dynamic_cast<Behaviour*>(ref.get());
     if (b && b->isActiveAndEnabled()) b->OnAnimatorIK(layer);
   }
-  solveIK();
 }
 
-void Animator::solveIK() {
-  for (const auto& [b, q] : boneRotations_) {
+void Animator::solveIK(const IkInput& in) {
+  for (const auto& [b, q] : in.boneRotations) {
     if (Transform* t = bone(b)) t->setLocalRotation(q);
   }
-  if (lookWeight_ > 0.0f) {
-    const float maxDeg = 180.0f * (1.0f - lookClamp_);
-    if (lookBody_ > 0.0f) {
+  if (in.lookWeight > 0.0f) {
+    const float maxDeg = 180.0f * (1.0f - in.lookClamp);
+    if (in.lookBody > 0.0f) {
       Transform* chest = bone(HumanBodyBones::Chest);
       if (!chest) chest = bone(HumanBodyBones::Spine);
-      if (chest) RotateToward(*chest, headForward, lookAtPosition_, lookWeight_ * lookBody_ * 0.5f, maxDeg);
+      if (chest) RotateToward(*chest, headForward, in.lookAtPosition, in.lookWeight * in.lookBody * 0.5f, maxDeg);
     }
     if (Transform* head = bone(HumanBodyBones::Head)) {
-      RotateToward(*head, headForward, lookAtPosition_, lookWeight_ * lookHead_, maxDeg);
+      RotateToward(*head, headForward, in.lookAtPosition, in.lookWeight * in.lookHead, maxDeg);
     } else {
       Log::warnOnce("anim.ik.head", "Animator: look-at without a head bone");
     }
@@ -541,7 +580,7 @@ void Animator::solveIK() {
       {AvatarIKGoal::RightHand, HumanBodyBones::RightUpperArm, HumanBodyBones::RightLowerArm, HumanBodyBones::RightHand, false},
   };
   for (const Limb& l : limbs) {
-    const Goal& g = goals_[static_cast<std::size_t>(l.goal)];
+    const Goal& g = in.goals[static_cast<std::size_t>(l.goal)];
     if (g.positionWeight <= 0.0f && g.rotationWeight <= 0.0f) continue;
     Transform* u = bone(l.upper);
     Transform* m = bone(l.mid);
@@ -558,8 +597,11 @@ void Animator::solveIK() {
 
 void Animator::step(float dt) {
   ensureBound();
+  if (compiled_.size() != layers_.size()) compileTransitions();
   if (updateMode == AnimatorUpdateMode::UnscaledTime) dt = Time::unscaledDeltaTime();
   dt *= speed;
+  // A pose left out by the previous step is superseded by this one.
+  posePending_ = false;
   if (controller_) {
     for (std::size_t li = 0; li < layers_.size(); ++li) {
       const AnimatorLayer& L = controller_->layers[li];
@@ -579,14 +621,35 @@ void Animator::step(float dt) {
           r.inTransition = false;
         }
       }
-      evaluateTransitions(r, L);
+      evaluateTransitions(r, L, compiled_[li]);
     }
-    applyPose();
-    for (std::size_t li = 0; li < controller_->layers.size(); ++li) {
-      if (controller_->layers[li].ikPass) ikPass(static_cast<int>(li));
+    const bool cull = cullingMode == AnimatorCullingMode::CullUpdateTransforms && cullable_ && Engine::exists() &&
+                      !Engine::current().renderFrames;
+    if (cull) {
+      // The IK callbacks read the scene as it is now; their goals and where the animator
+      // stands are kept with the layer times, so a later write gives this very pose.
+      pending_.layers = layers_;
+      pending_.solve = false;
+      for (std::size_t li = 0; li < controller_->layers.size(); ++li) {
+        if (!controller_->layers[li].ikPass) continue;
+        collectIK(static_cast<int>(li));
+        pending_.ik = ik_;
+        pending_.solve = true;
+      }
+      pending_.world = transform().localToWorldMatrix();
+      pending_.rotation = transform().rotation();
+      posePending_ = true;
+    } else {
+      applyPose(layers_);
+      for (std::size_t li = 0; li < controller_->layers.size(); ++li) {
+        if (!controller_->layers[li].ikPass) continue;
+        collectIK(static_cast<int>(li));
+        solveIK(ik_);
+      }
     }
   } else {
-    ikPass(0);
+    collectIK(0);
+    solveIK(ik_);
   }
   // Events last: their handlers see this frame's states and may change them.
   std::vector<PendingEvent> fire;
@@ -598,6 +661,17 @@ void Animator::step(float dt) {
       Log::warnOnce("anim.event." + e.function, "Animator: no receiver for animation event " + e.function);
     }
   }
+}
+
+void Animator::writePose() {
+  if (!posePending_) return;
+  posePending_ = false;
+  if (!controller_) return;
+  Transform& self = transform();
+  self.beginPinnedWorld(pending_.world, pending_.rotation);
+  applyPose(pending_.layers);
+  if (pending_.solve) solveIK(pending_.ik);
+  self.endPinnedWorld();
 }
 
 // ----- system -----
@@ -624,6 +698,12 @@ void AnimatorSystem::animate(float dt) {
   }
   stepping_ = false;
   std::erase(animators_, nullptr);
+}
+
+void AnimatorSystem::render() {
+  for (Animator* a : animators_) {
+    if (a && a->posePending()) a->writePose();
+  }
 }
 
 std::size_t AnimatorSystem::count() const {

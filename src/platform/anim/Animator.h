@@ -31,6 +31,14 @@ struct AnimatorStateInfo {
 
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
+/// AlwaysAnimate writes the bones every step. CullUpdateTransforms, on frames that are not
+/// drawn, keeps the state machine, clip times, parameters, events and the IK callbacks exact
+/// but leaves the bones alone; the last step's pose is written, exactly as it would have
+/// been, when the bones are asked for (GetBoneTransform, writePose), when the animator is
+/// switched off or when a frame is drawn. Only for skeletons whose bones nothing else moves
+/// or reads between steps, OnAnimatorIK callbacks included (a rider, not a moving platform).
+enum class AnimatorCullingMode { AlwaysAnimate, CullUpdateTransforms };
+
 /// Poses a skeleton (named bone Transforms under its object) from a state machine, then
 /// runs the IK pass: behaviours on the object get OnAnimatorIK(layer) to set goals, which
 /// are solved by two-bone IK (hands, feet) and a head look-at. Animation events call the
@@ -44,6 +52,7 @@ class Animator final : public Component {
 
   float speed = 1.0f;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+  AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
   /// Skeleton names of the humanoid bones; change before the first frame or call Rebind.
   std::array<std::string, kHumanBoneCount> humanBoneNames;
   /// The head's local axis that points where the face looks (for look-at).
@@ -105,6 +114,9 @@ class Animator final : public Component {
 
   /// One animation step (AnimatorSystem calls this; tests may too).
   void step(float dt);
+  /// Writes the pose of the last step into the bones if a culled step left it out.
+  void writePose();
+  bool posePending() const { return posePending_; }
 
   void Awake() override;
   void OnEnable() override;
@@ -143,20 +155,43 @@ class Animator final : public Component {
     std::string function;
     MessageArg argument;
   };
+  /// What the IK solve of one pass works from.
+  struct IkInput {
+    std::array<Goal, 4> goals{};
+    Vec3 lookAtPosition{0.0f};
+    float lookWeight = 0.0f, lookBody = 0.0f, lookHead = 1.0f, lookClamp = 0.5f;
+    std::vector<std::pair<HumanBodyBones, Quat>> boneRotations;
+  };
+  /// A culled step's pose, kept to be written later: the layer times, the IK input and
+  /// where the animator stood.
+  struct PendingPose {
+    std::vector<LayerRun> layers;
+    IkInput ik;
+    bool solve = false;
+    Mat4 world{1.0f};
+    Quat rotation{1, 0, 0, 0};
+  };
+  /// A transition with its names resolved against this animator's states and parameters.
+  struct CompiledTransition {
+    std::vector<char> fromState;  // per state: whether the transition leaves it (from any: all)
+    int to = -1;
+    std::vector<Param*> params;  // per condition; null: not there when compiled
+  };
 
   Param* param(std::string_view name, AnimatorParameterType type, bool create);
   const Param* findParam(std::string_view name) const;
-  bool conditionsHold(const AnimatorTransition& t) const;
-  void consumeTriggers(const AnimatorTransition& t);
+  bool conditionsHold(const AnimatorTransition& t, const CompiledTransition& ct) const;
+  void consumeTriggers(const AnimatorTransition& t, const CompiledTransition& ct);
+  void compileTransitions();
   void advance(LayerRun& run, const AnimatorLayer& layer, Playing& p, float dt, bool fireEvents);
-  void evaluateTransitions(LayerRun& run, const AnimatorLayer& layer);
+  void evaluateTransitions(LayerRun& run, const AnimatorLayer& layer, const std::vector<CompiledTransition>& compiled);
   void startTransition(LayerRun& run, const AnimatorLayer& layer, int state, float seconds);
   void samplePose(const AnimatorLayer& layer, const Playing& p, std::vector<BonePose>& out);
   int boneIndex(std::string_view name);
   const std::vector<int>& curveBones(const AnimationClip& clip);
-  void applyPose();
-  void ikPass(int layer);
-  void solveIK();
+  void applyPose(const std::vector<LayerRun>& layers);
+  void collectIK(int layer);
+  void solveIK(const IkInput& in);
   Transform* bone(HumanBodyBones b) const;
   void ensureBound();
 
@@ -169,11 +204,12 @@ class Animator final : public Component {
   std::vector<int> driven_;  // bones reset to rest pose before each pose
   std::map<const AnimationClip*, std::vector<int>> clipBones_;
   std::vector<PendingEvent> events_;
-  std::array<Goal, 4> goals_{};
-  Vec3 lookAtPosition_{0.0f};
-  float lookWeight_ = 0.0f, lookBody_ = 0.0f, lookHead_ = 1.0f, lookClamp_ = 0.5f;
-  std::vector<std::pair<HumanBodyBones, Quat>> boneRotations_;
+  IkInput ik_;
   std::vector<Ref<Component>> ikTargets_;
+  std::vector<std::vector<CompiledTransition>> compiled_;  // per layer
+  PendingPose pending_;
+  bool posePending_ = false;
+  bool cullable_ = false;  // one IK layer at most and the animator's own object is no bone it drives
   bool bound_ = false;
   std::vector<BonePose> poseA_, poseB_, result_;
   std::vector<char> setMask_;
@@ -185,6 +221,8 @@ class AnimatorSystem final : public EngineSystem {
   void add(Animator& a);
   void remove(Animator& a);
   void animate(float dt) override;
+  /// A drawn frame shows every culled animator's latest pose.
+  void render() override;
   std::size_t count() const;
 
  private:

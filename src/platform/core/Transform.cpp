@@ -47,6 +47,14 @@ const Mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
+void Transform::beginPinnedWorld(const Mat4& world, const Quat& rotation) {
+  world_ = world;
+  worldRotation_ = rotation;
+  dirty_ = false;
+  ++changeCount_;
+  for (Transform* c : children_) c->markDirty();
+}
+
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }

@@ -74,6 +74,14 @@ class Transform {
   /// Grows whenever the world pose of this transform may have changed (own or ancestors').
   std::uint64_t changeCount() const { return changeCount_; }
 
+  /// Until endPinnedWorld, this transform reads as standing at `world` (world rotation
+  /// `rotation`) and its children follow it: work captured at an earlier pose (a culled
+  /// animator's last step) replays exactly. Nothing else may move this transform or its
+  /// ancestors in between.
+  void beginPinnedWorld(const Mat4& world, const Quat& rotation);
+  /// Follows the parent again.
+  void endPinnedWorld() { markDirty(); }
+
  private:
   void markDirty();
   void detachFromParent();

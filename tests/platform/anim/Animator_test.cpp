@@ -469,3 +469,144 @@ TEST(AnimationContent, SetLoadsFromTwoFiles) {
 
 }  // namespace
 }  // namespace tf
+
+namespace tf {
+namespace {
+
+/// Puts the left hand and the head on targets that wander every frame.
+class Reacher : public Behaviour {
+ public:
+  Animator* anim = nullptr;
+  int frame = 0;
+  int events = 0;
+  void Awake() override {
+    RegisterMessage("Tick", [this](const MessageArg&) { ++events; });
+  }
+  Vec3 goal() const { return {0.4f + 0.01f * static_cast<float>(frame % 7), 1.2f, 0.1f}; }
+  void OnAnimatorIK(int) override {
+    anim->SetIKPosition(AvatarIKGoal::LeftHand, goal());
+    anim->SetIKPositionWeight(AvatarIKGoal::LeftHand, 1.0f);
+    anim->SetLookAtPosition(goal() + Vec3(3, 0, 0));
+    anim->SetLookAtWeight(0.6f, 0.3f, 1.0f, 0.0f, 0.5f);
+    anim->SetBoneLocalRotation(HumanBodyBones::Spine, quat::Euler(0, 0, static_cast<float>(frame)));
+  }
+  // The seat moves after the animators, as the bike does in the next physics steps.
+  void LateUpdate() override {
+    ++frame;
+    Transform* seat = transform().parent();
+    seat->setPositionAndRotation(seat->position() + Vec3(0.05f, 0.01f, 0), quat::Euler(0, 0, 3.0f * static_cast<float>(frame)));
+  }
+};
+
+struct RiderRig {
+  Animator* anim = nullptr;
+  Reacher* reacher = nullptr;
+  GameObject* rider = nullptr;
+};
+
+RiderRig buildRider(AnimatorCullingMode mode) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = "pedal";
+  clip->length = 0.5f;
+  clip->loop = true;
+  clip->events.push_back({0.25f, "Tick", {}});
+  for (const char* b : {"mixamorig:Hips", "mixamorig:LeftArm"}) {
+    BoneCurve curve;
+    curve.bone = b;
+    curve.rotation = {{0.0f, quat::Euler(0, 0, 0)}, {0.25f, quat::Euler(0, 0, 20)}, {0.5f, quat::Euler(0, 0, 0)}};
+    curve.position = {{0.0f, Vec3(0, 1, 0)}, {0.5f, Vec3(0, 1.1f, 0)}};
+    clip->curves.push_back(curve);
+  }
+  auto c = std::make_shared<AnimatorController>();
+  c->addBool("air");
+  c->base().ikPass = true;
+  c->base().addState("ride", clip);
+  c->base().addState("air", hipsSpin("air", 40, 60, 1.0f, true));
+  c->base().addTransition("ride", "air", 0.3f).conditions.push_back({"air", ConditionMode::If});
+  c->base().addTransition("air", "ride", 0.3f).conditions.push_back({"air", ConditionMode::IfNot});
+
+  ConstructionScope scope;
+  GameObject& seat = GameObject::Create("Seat");
+  RiderRig r;
+  r.rider = &GameObject::Create("Rider", &seat.transform());
+  auto bone = [](const char* n, Transform& p, Vec3 at) -> Transform& {
+    GameObject& g = GameObject::Create(n, &p);
+    g.transform().setLocalPosition(at);
+    return g.transform();
+  };
+  Transform& hips = bone("mixamorig:Hips", r.rider->transform(), {0, 1, 0});
+  Transform& spine = bone("mixamorig:Spine", hips, {0, 0.2f, 0});
+  bone("mixamorig:Head", spine, {0, 0.5f, 0});
+  Transform& arm = bone("mixamorig:LeftArm", spine, {0.2f, 0.3f, 0});
+  Transform& fore = bone("mixamorig:LeftForeArm", arm, {0.3f, 0, 0});
+  bone("mixamorig:LeftHand", fore, {0.3f, 0, 0.02f});
+  r.anim = &r.rider->AddComponent<Animator>(c);
+  r.anim->cullingMode = mode;
+  r.reacher = &r.rider->AddComponent<Reacher>();
+  r.reacher->anim = r.anim;
+  return r;
+}
+
+void expectSamePose(const RiderRig& a, const RiderRig& b) {
+  for (const char* n : {"mixamorig:Hips", "mixamorig:Spine", "mixamorig:Head", "mixamorig:LeftArm", "mixamorig:LeftForeArm"}) {
+    const Transform* x = a.anim->GetBoneTransform(n);
+    const Transform* y = b.anim->GetBoneTransform(n);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(x->localPosition()[i], y->localPosition()[i]) << n;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(x->localRotation()[i], y->localRotation()[i]) << n;
+  }
+}
+
+// Frames that are not drawn leave a culled rider's bones alone, yet the pose it writes when
+// asked (or when switched off, as the crash ragdoll reads it) is the eager one to the bit,
+// though the rider has moved on since its last step.
+TEST(AnimatorCulling, LateWrittenPoseMatchesTheEagerOneExactly) {
+  Engine engine;
+  engine.renderFrames = false;
+  RiderRig eager = buildRider(AnimatorCullingMode::AlwaysAnimate);
+  RiderRig culled = buildRider(AnimatorCullingMode::CullUpdateTransforms);
+  Transform* hand = culled.anim->GetBoneTransform(HumanBodyBones::LeftHand);
+  const Vec3 restHand = hand->localPosition();
+  const Quat restArm = culled.anim->GetBoneTransform("mixamorig:LeftArm")->localRotation();
+  for (int round = 0; round < 3; ++round) {
+    for (int f = 0; f < 37; ++f) {
+      const bool air = (f / 11) % 2 == 1;  // cross-fades both ways, some cut short
+      eager.anim->SetBool("air", air);
+      culled.anim->SetBool("air", air);
+      engine.frame(8333);
+    }
+    EXPECT_TRUE(culled.anim->posePending());
+    EXPECT_FALSE(eager.anim->posePending());
+    EXPECT_EQ(culled.anim->GetCurrentAnimatorStateInfo(0).name, eager.anim->GetCurrentAnimatorStateInfo(0).name);
+    EXPECT_EQ(culled.anim->GetCurrentAnimatorStateInfo(0).normalizedTime, eager.anim->GetCurrentAnimatorStateInfo(0).normalizedTime);
+    EXPECT_EQ(culled.anim->IsInTransition(0), eager.anim->IsInTransition(0));
+    EXPECT_EQ(culled.reacher->events, eager.reacher->events);
+    if (round == 0) {
+      // Nothing was written yet: the bones still hold their rest pose.
+      const Transform* arm = culled.rider->transform().Find("mixamorig:Hips/mixamorig:Spine/mixamorig:LeftArm");
+      EXPECT_EQ(arm->localRotation(), restArm);
+      EXPECT_EQ(hand->localPosition(), restHand);
+    }
+    expectSamePose(eager, culled);  // reading a bone writes the pose first
+    EXPECT_FALSE(culled.anim->posePending());
+  }
+  EXPECT_GE(eager.reacher->events, 2);
+
+  // Switched off after culled steps: the bones show the last step's pose.
+  for (int f = 0; f < 5; ++f) engine.frame(8333);
+  EXPECT_TRUE(culled.anim->posePending());
+  eager.rider->SetActive(false);
+  culled.rider->SetActive(false);
+  EXPECT_FALSE(culled.anim->posePending());
+  expectSamePose(eager, culled);
+
+  // A drawn frame poses the bones in the step itself.
+  eager.rider->SetActive(true);
+  culled.rider->SetActive(true);
+  engine.renderFrames = true;
+  engine.frame(8333);
+  EXPECT_FALSE(culled.anim->posePending());
+  expectSamePose(eager, culled);
+}
+
+}  // namespace
+}  // namespace tf

@@ -117,7 +117,10 @@ GameObject& buildSegment(const SegmentDef& def, SegmentRole role, const Template
   seg.nextSegmentDistanceMinMax = def.gap;
   seg.nextSegmentHeightMinMax = def.height;
   seg.resetOnCheckpoint = def.resetOnCheckpoint;
-  const Vec2 end = role == SegmentRole::Background ? Vec2(def.length, 0.0f) : SegmentEnd(def);
+  // An end piece joins nothing: its marker is the finish line, so the track's length (stars,
+  // challenge time, progress bar) is the distance raced, not the run-out after the finish.
+  Vec2 end = role == SegmentRole::Background ? Vec2(def.length, 0.0f) : SegmentEnd(def);
+  if (role == SegmentRole::End && def.finishX) end = Vec2(*def.finishX, GroundHeightAt(def, *def.finishX));
   seg.segmentEndPoint = child(root, "End Point", Vec3(end, 0.0f));
 
   if (role == SegmentRole::Background) {

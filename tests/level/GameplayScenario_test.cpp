@@ -14,6 +14,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/TempHome.h"
@@ -104,8 +106,12 @@ TEST_F(GameplayScenario, ThrottleRideReachesTheFinishAndCompletes) {
   EXPECT_GE(gm().rewardedStars, 1);
   EXPECT_FLOAT_EQ(gm().playerBike->speed, 120.0f)
       << "this level's finish rides on at full throttle";
-  EXPECT_LT(gm().playerBike->body->transform().position().x,
-            gm().trackGenerator->currentEndSegment->endPointPosition().x)
+  // The track is measured to the finish line; the ground runs on past it.
+  const Vec3 bikeAt = gm().playerBike->body->transform().position();
+  EXPECT_GT(bikeAt.x, gm().trackGenerator->currentEndSegment->endPointPosition().x);
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast(bikeAt + Vec3(3.0f, 10.0f, 0.0f), Vec3(0, -1, 0), hit, 30.0f,
+                               LayerMask::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore))
       << "the run-out is long enough for the sprint finish";
 }
 

@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/Text.h"
 #include "ride/AddForceBike.h"
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
@@ -88,6 +89,7 @@ TEST(TrackTemplates, StartAndEndPieces) {
     ASSERT_NE(cp, nullptr) << d.name;
     EXPECT_TRUE(cp->isStartLineCheckpoint);
     EXPECT_EQ(cp->gameObject().tag, "Checkpoint");
+    EXPECT_EQ(static_cast<bool>(s->startSegLevelNumberTextRef), d.levelLabel) << d.name;
   }
   for (const SegmentDef& d : Content().end) {
     GameObject& g = Instantiate(MakeSegmentTemplate(d, SegmentRole::End, NoBike()), Vec3(0.0f),
@@ -99,6 +101,10 @@ TEST(TrackTemplates, StartAndEndPieces) {
                                              : FinishLine::FinshType::accelaccelerate);
     ASSERT_TRUE(f->enableFireWorks);
     EXPECT_FALSE(f->enableFireWorks->activeSelf());
+    // The track is measured to the finish line, not to the end of the run-out behind it.
+    EXPECT_NEAR(g.GetComponent<TrackSegment>()->segmentEndPoint->transform().position().x,
+                f->transform().position().x, 1e-4f)
+        << d.name;
   }
 }
 

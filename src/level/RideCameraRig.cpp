@@ -88,17 +88,21 @@ void RideCameraLink::LateUpdate() {
   if (!r) return;
   VirtualCamera* active = r->activeCamera();
   const Camera* out = r->outputCamera ? r->outputCamera->GetComponent<Camera>() : Camera::main();
+  const float dt = std::max(0.0f, Time::deltaTime());
   if (active && active != live_.get() && live_ && out) {
     active->transform().setPositionAndRotation(out->transform().position(), out->transform().rotation());
     active->fieldOfView = out->fieldOfView;
+    glideLeft_ = glideTime;
   }
   live_ = active;
-  if (!active || active == sideView.get()) return;
-  for (auto& [view, fov] : viewFieldOfView) {
-    if (view.get() == active) {
-      const float k = 1.0f - std::exp(-std::max(0.0f, Time::deltaTime()) / fieldOfViewDamping);
-      active->fieldOfView += (fov - active->fieldOfView) * k;
-    }
+  glideLeft_ = std::max(0.0f, glideLeft_ - dt);
+  if (!active) return;
+  for (const ViewLook& look : looks) {
+    if (look.view.get() != active) continue;
+    const float s = glideTime > 0.0f ? glideLeft_ / glideTime : 0.0f;
+    active->damping = glm::max(look.damping, vec::Lerp(look.damping, glideDamping, s));
+    if (active == sideView.get()) break;  // its field of view follows the speed
+    active->fieldOfView += (look.fieldOfView - active->fieldOfView) * (1.0f - std::exp(-dt / fieldOfViewDamping));
   }
 }
 
@@ -149,7 +153,7 @@ Animator& BuildRideCameraRig(GameObject& mainCamera) {
     cam.damping = s.damping;
     cam.aimDamping = s.aimDamping;
     cam.fieldOfView = s.fieldOfView;
-    link.viewFieldOfView.emplace_back(&cam, s.fieldOfView);
+    link.looks.push_back({&cam, s.fieldOfView, s.damping});
     if (cam.flag.empty()) {
       link.sideView = &cam;
       link.restingFieldOfView = s.fieldOfView;

@@ -34,8 +34,17 @@ class RideCameraLink : public Behaviour {
   float fieldOfViewSpeed = 1.0f;
   /// Time constant (seconds) of the field-of-view change when the view changes.
   float fieldOfViewDamping = 0.4f;
-  /// Each view's own field of view; the views' fieldOfView eases toward it.
-  std::vector<std::pair<Ref<VirtualCamera>, float>> viewFieldOfView;
+  /// After a change of view, for glideTime seconds the view's damping starts at glideDamping
+  /// and relaxes to its own, so even a rigid view swings over instead of cutting.
+  float glideTime = 0.7f;
+  Vec3 glideDamping{0.18f, 0.3f, 0.35f};
+  /// Each view's own field of view and damping, as built.
+  struct ViewLook {
+    Ref<VirtualCamera> view;
+    float fieldOfView = 50.0f;
+    Vec3 damping{0.0f};
+  };
+  std::vector<ViewLook> looks;
 
   void Update() override;
   void LateUpdate() override;
@@ -50,6 +59,7 @@ class RideCameraLink : public Behaviour {
   Ref<Motorcycle_Controller> bound_;
   bool crashBound_ = false;
   Ref<VirtualCamera> live_;
+  float glideLeft_ = 0.0f;
 };
 
 /// Builds the rig object "BikeCameraRig" with its animator and views, driving `mainCamera`.

@@ -81,6 +81,9 @@ TEST_F(RideCamera, RigFollowsTheBikeAndItsFlagsPickTheView) {
                         Case{"Finish", "Finish Cam"}, Case{"Crash", "Crash Cam"}}) {
     SCOPED_TRACE(c.flag);
     flags.SetBool(c.flag, true);
+    const Vec3 before = camera();
+    engine.frame(8333);
+    EXPECT_LT(glm::distance(camera(), before), 0.5f) << "the camera swings over, it does not cut";
     run(2.0);
     EXPECT_EQ(view(), c.view);
     const Vec3 want = bike.cameraTarget->transform().position() + rig().activeCamera()->followOffset;

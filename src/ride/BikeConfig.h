@@ -61,7 +61,7 @@ struct BikeConfig {
   float speed = 55.0f;
   float groundedWeightFactor = 100.0f;
   float groundedWeightFactorFrontWheel = 150.0f;
-  float inAirRotationSpeed = 5.0f;
+  float inAirRotationSpeed = 35.0f;
   float wheelieStrength = 50.0f;
   float hopVerticalMultiplier = 70.0f;
   float hopHorizontalMultiplier = 50.0f;

@@ -6,25 +6,70 @@
 namespace tf {
 namespace {
 
+constexpr std::size_t kSamples = BotView::kAhead.size();
+// Height of the body above the ground it stands on: where the wheels touch.
+constexpr float kWheelDrop = 0.6f;
+
+float ahead(std::size_t i) { return BotView::kAhead[i]; }
+
 // Angle of the ground between two sample points ahead, in degrees.
-float slopeBetween(const BotView& v, int a, int b) {
-  float ha = v.groundAhead[static_cast<std::size_t>(a)];
-  float hb = v.groundAhead[static_cast<std::size_t>(b)];
+float slopeBetween(const BotView& v, std::size_t a, std::size_t b) {
+  float ha = v.groundAhead[a];
+  float hb = v.groundAhead[b];
   if (std::isnan(ha) || std::isnan(hb)) return 0.0f;
-  float dx = BotView::kAhead[static_cast<std::size_t>(b)] - BotView::kAhead[static_cast<std::size_t>(a)];
-  return std::atan2(hb - ha, dx) * 57.29578f;
+  return std::atan2(hb - ha, ahead(b) - ahead(a)) * 57.29578f;
+}
+
+float wrapDegrees(float d) {
+  while (d > 180.0f) d -= 360.0f;
+  while (d < -180.0f) d += 360.0f;
+  return d;
 }
 
 }  // namespace
+
+BotLanding PredictLanding(const BotView& v) {
+  BotLanding out;
+  if (!(v.vx > 0.5f)) return out;
+  constexpr float kStep = 0.02f;
+  for (float t = kStep; t < 3.0f; t += kStep) {
+    const float x = v.vx * t;
+    const float y = v.vy * t - 4.905f * t * t;
+    if (x > ahead(kSamples - 1)) return out;  // beyond what can be seen
+    // Ground between the two samples around x; none over a gap.
+    std::size_t k = 0;
+    while (k + 1 < kSamples && ahead(k + 1) < x) ++k;
+    float g, slope;
+    if (x <= ahead(0)) {
+      g = v.groundAhead[0];
+      slope = slopeBetween(v, 0, 1);
+    } else {
+      const float ga = v.groundAhead[k], gb = v.groundAhead[k + 1];
+      if (std::isnan(ga) || std::isnan(gb)) continue;
+      const float f = (x - ahead(k)) / (ahead(k + 1) - ahead(k));
+      g = ga + (gb - ga) * f;
+      slope = slopeBetween(v, k, k + 1);
+    }
+    if (std::isnan(g)) continue;
+    if (y - kWheelDrop <= g) {
+      out.found = true;
+      out.time = t;
+      out.slope = slope;
+      return out;
+    }
+  }
+  return out;
+}
 
 BotAction BotBrain::decide(const BotView& v, float dt) {
   BotAction a;
   bool grounded = v.rearOnGround || v.frontOnGround;
   airTime_ = grounded ? 0.0f : airTime_ + dt;
   hopCooldown_ = std::max(0.0f, hopCooldown_ - dt);
+  const bool wantFlips = v.wantBackFlip || v.wantFrontFlip;
 
   // Throttle toward cruising speed; brake when a drop or gap is close and we are fast.
-  float lowest = 0.0f;
+  float lowest = 0.0f, highest = 0.0f;
   bool gapAhead = false;
   for (std::size_t i = 1; i < 5; ++i) {
     float h = v.groundAhead[i];
@@ -34,37 +79,75 @@ BotAction BotBrain::decide(const BotView& v, float dt) {
       lowest = std::min(lowest, h);
     }
   }
+  for (std::size_t i = 0; i < kSamples; ++i) {
+    if (!std::isnan(v.groundAhead[i])) highest = std::max(highest, v.groundAhead[i]);
+  }
   bool dropAhead = lowest < -2.5f;
   float target = dropAhead && !gapAhead ? cruiseSpeed * 0.6f : cruiseSpeed;
   if (gapAhead) target = maxSpeed;  // gaps want speed, drops want control
+  // A tall kicker ahead is a flip chance: arrive fast enough to fly long.
+  if (wantFlips && highest > 1.5f) target = maxSpeed + 3.0f;
+  if (wantFlips && !dropAhead) target = std::max(target, flipCruiseSpeed);
   a.accelerate = v.vx < target;
   a.brake = grounded && v.vx > target + 2.0f;
 
   if (grounded) {
-    flipping_ = false;
+    flip_ = 0;
     // Keep the body parallel to the ground ahead so neither wheel lifts too far.
     float want = 0.5f * (v.groundSlope + slopeBetween(v, 0, 2));
     float err = v.pitch - want;
     if (err > 12.0f || (err > 4.0f && v.pitchRate > 40.0f)) a.leanForward = true;
     if (err < -12.0f || (err < -4.0f && v.pitchRate < -40.0f)) a.leanBack = true;
+    // Up a kicker's face toward its lip with a flip to do: keep the nose up, and at the lip
+    // throw the body the way the flip turns.
+    if (wantFlips && v.groundSlope > 15.0f) {
+      bool lipNear = false;
+      for (std::size_t i = 0; i < 3; ++i) lipNear = lipNear || std::isnan(v.groundAhead[i]) || v.groundAhead[i] < -1.0f;
+      a.leanForward = lipNear && !v.wantBackFlip;
+      a.leanBack = lipNear && v.wantBackFlip;
+    }
     // A step up right ahead: hop.
     float step = v.groundAhead[1];
     if (!std::isnan(step) && step > 0.6f && hopCooldown_ == 0.0f && v.vx < 5.0f) {
       a.hop = true;
       hopCooldown_ = 1.6f;
     }
+    lastPitch_ = v.pitch;
     return a;
   }
 
-  // In the air.
-  if (v.wantFlips && (flipping_ || (airTime_ < 0.25f && v.vy > flipTakeoffSpeed))) {
-    flipping_ = true;
-    // Keep rotating nose-up until the body comes round to level again.
-    bool nearlyRound = v.pitch < -20.0f && v.pitch > -60.0f;
-    if (nearlyRound) flipping_ = false;
-    a.leanBack = flipping_;
-    if (flipping_) return a;
+  BotAction fly = air(v, dt);
+  fly.accelerate = a.accelerate;
+  return fly;
+}
+
+BotAction BotBrain::air(const BotView& v, float dt) {
+  BotAction a;
+  const float rose = wrapDegrees(v.pitch - lastPitch_);
+  lastPitch_ = v.pitch;
+  const BotLanding land = PredictLanding(v);
+
+  // Just off the ground on a long flight, with flips still wanted: go for one.
+  if (flip_ == 0 && airTime_ <= 0.2f && (v.wantBackFlip || v.wantFrontFlip) && land.found &&
+      land.time >= flipAirtime) {
+    flip_ = v.wantBackFlip ? 1 : -1;
+    turned_ = v.pitch;
+    flightLeft_ = land.time;
   }
+  if (flip_ != 0) {
+    turned_ += rose;
+    flightLeft_ = land.found ? land.time : std::max(0.0f, flightLeft_ - dt);
+    // Come round to the landing slope one whole turn on, at an even rate, done just before
+    // the wheels touch.
+    const float goal = (land.found ? land.slope : 0.0f) + 360.0f * static_cast<float>(flip_);
+    const float left = goal - turned_;
+    const float rate = std::clamp(left / std::max(flightLeft_ - flipFinishLead, 0.05f), -420.0f, 420.0f);
+    const float err = rate - v.pitchRate;
+    a.leanBack = err > 25.0f;
+    a.leanForward = err < -25.0f;
+    return a;
+  }
+
   // Match the landing slope: aim slightly nose-down on the way down.
   float landing = slopeBetween(v, 2, 4);
   float want = v.vy < 0 ? std::clamp(landing, -35.0f, 35.0f) : 5.0f;

@@ -14,31 +14,52 @@ struct BotView {
   float vx = 0, vy = 0;
   bool rearOnGround = false, frontOnGround = false;
   /// Ground height relative to the body at these distances ahead (NaN where no ground is seen).
-  static constexpr std::array<float, 8> kAhead = {0.5f, 1.5f, 3.0f, 4.5f, 6.0f, 8.0f, 10.0f, 13.0f};
-  std::array<float, 8> groundAhead{};
+  static constexpr std::array<float, 7> kAhead = {0.5f, 1.5f, 3.0f, 4.5f, 6.5f, 9.0f, 12.0f};
+  std::array<float, 7> groundAhead{};
   /// Slope of the ground under the bike, degrees, positive uphill.
   float groundSlope = 0;
-  /// Flips are wanted (challenge levels) and how many are still missing.
-  bool wantFlips = false;
+  /// Flips the level still asks for (the challenge briefing and the stunt counter).
+  bool wantBackFlip = false, wantFrontFlip = false;
 };
 
 struct BotAction {
   bool accelerate = false, brake = false, leanBack = false, leanForward = false, hop = false;
 };
 
+/// Where a ballistic flight from here meets the ground seen ahead.
+struct BotLanding {
+  bool found = false;
+  float time = 0;   // seconds from now
+  float slope = 0;  // degrees, positive uphill
+};
+BotLanding PredictLanding(const BotView& v);
+
 /// The reference rider's decisions: throttle, lean to stay level and land on both wheels,
-/// brake before drops, hop over steps, and loop back flips off big jumps when flips are wanted.
+/// brake before drops, hop over steps, and turn back or front flips off big jumps when the
+/// level asks for them.
 class BotBrain {
  public:
   BotAction decide(const BotView& v, float dt);
 
   float cruiseSpeed = 11.0f;
   float maxSpeed = 15.0f;
-  /// Upward speed at take-off from which a flip is tried.
-  float flipTakeoffSpeed = 2.0f;
+  /// Cruising speed while flips are still wanted: flights off kickers need it.
+  float flipCruiseSpeed = 13.0f;
+  /// Shortest flight, in seconds, the rider starts a flip in.
+  float flipAirtime = 1.05f;
+  /// Seconds before touch-down by which the flip should be round.
+  float flipFinishLead = 0.12f;
+
+  /// +1 while turning a back flip, -1 a front flip, 0 otherwise.
+  int flipping() const { return flip_; }
 
  private:
-  bool flipping_ = false;
+  BotAction air(const BotView& v, float dt);
+
+  int flip_ = 0;
+  float turned_ = 0.0f;  // rotation since take-off, degrees, nose up positive
+  float lastPitch_ = 0.0f;
+  float flightLeft_ = 0.0f;
   float airTime_ = 0.0f;
   float hopCooldown_ = 0.0f;
 };

@@ -1,5 +1,6 @@
 #include "scenes/ReferenceRider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,40 @@
 
 namespace tf {
 
-BotView ReferenceRider::Look(const Motorcycle_Controller& bike) {
+namespace {
+
+// Everything but the bike, its rider and the level's trigger volumes.
+constexpr int kGroundMask = LayerMask::kDefaultRaycastLayers & ~(1 << LayerMask::kMotorcycle) &
+                            ~(1 << LayerMask::kRagdoll) & ~(1 << LayerMask::kLevelTriggers);
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+}  // namespace
+
+ReferenceRider::Sight ReferenceRider::LookAhead(const Motorcycle_Controller& bike) {
+  Sight s;
+  Rigidbody* body = bike.body.get();
+  if (!body) return s;
+  const Vec3 p = body->position();
+  s.seen = true;
+  s.x0 = p.x;
+  for (std::size_t i = 0; i < BotView::kAhead.size(); ++i) {
+    RaycastHit hit;
+    // From a little above the highest ground the bike can face, down past the deepest drop.
+    const Vec3 from(p.x + BotView::kAhead[i], p.y + 5.0f, 0.0f);
+    s.y[i] = Physics::Raycast(from, Vec3(0, -1, 0), hit, 20.0f, kGroundMask, QueryTriggerInteraction::Ignore)
+                 ? hit.point.y
+                 : kNaN;
+  }
+  RaycastHit under;
+  if (Physics::Raycast(Vec3(p.x, p.y + 1.0f, 0.0f), Vec3(0, -1, 0), under, 6.0f, kGroundMask,
+                       QueryTriggerInteraction::Ignore)) {
+    s.slope = std::atan2(under.normal.x == 0 && under.normal.y == 0 ? 0.0f : -under.normal.x, under.normal.y) *
+              57.29578f;
+  }
+  return s;
+}
+
+BotView ReferenceRider::Look(const Motorcycle_Controller& bike, const Sight& sight) {
   BotView v;
   Rigidbody* body = bike.body.get();
   if (!body) return v;
@@ -31,32 +65,41 @@ BotView ReferenceRider::Look(const Motorcycle_Controller& bike) {
   v.vy = vel.y;
   v.rearOnGround = bike.onGround || !bike.inAir;
   v.frontOnGround = !bike.inAirFrontWheel;
-  Vec3 p = body->position();
-  // Everything but the bike, its rider and the level's trigger volumes.
-  int mask = LayerMask::kDefaultRaycastLayers & ~(1 << LayerMask::kMotorcycle) &
-             ~(1 << LayerMask::kRagdoll) & ~(1 << LayerMask::kLevelTriggers);
-  float groundUnder = std::numeric_limits<float>::quiet_NaN();
-  for (std::size_t i = 0; i < BotView::kAhead.size(); ++i) {
-    RaycastHit hit;
-    Vec3 from(p.x + BotView::kAhead[i], p.y + 6.0f, 0.0f);
-    if (Physics::Raycast(from, Vec3(0, -1, 0), hit, 40.0f, mask, QueryTriggerInteraction::Ignore)) {
-      v.groundAhead[i] = hit.point.y - p.y;
-    } else {
-      v.groundAhead[i] = std::numeric_limits<float>::quiet_NaN();
+  const Vec3 p = body->position();
+  // The ground was seen from where the bike was then: read it at today's distances.
+  constexpr std::size_t n = BotView::kAhead.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    v.groundAhead[i] = kNaN;
+    if (!sight.seen) continue;
+    const float x = p.x + BotView::kAhead[i] - sight.x0;
+    std::size_t k = 0;
+    while (k + 2 < n && BotView::kAhead[k + 1] < x) ++k;
+    const float xa = BotView::kAhead[k], xb = BotView::kAhead[k + 1];
+    const float f = std::clamp((x - xa) / (xb - xa), 0.0f, 1.0f);
+    const float ya = sight.y[k], yb = sight.y[k + 1];
+    float y = f < 0.5f ? ya : yb;  // over the edge of a gap, the nearer sample decides
+    if (!std::isnan(ya) && !std::isnan(yb)) y = ya + (yb - ya) * f;
+    v.groundAhead[i] = y - p.y;
+  }
+  v.groundSlope = sight.slope;
+  if (GameManager* gm = GameManager::instance; gm && gm->levelModes == GameManager::LevelType::Challange) {
+    if (UIController* ui = UIController::instance) {
+      // The finish holds the flip points against the level's targets.
+      v.wantBackFlip = ui->backflipScore < ui->RequiredStuntsBack;
+      v.wantFrontFlip = ui->frontflipScore < ui->RequiredStuntsFront;
     }
   }
-  RaycastHit under;
-  if (Physics::Raycast(Vec3(p.x, p.y + 1.0f, 0.0f), Vec3(0, -1, 0), under, 20.0f, mask,
-                       QueryTriggerInteraction::Ignore)) {
-    groundUnder = under.point.y;
-    v.groundSlope = std::atan2(under.normal.x == 0 && under.normal.y == 0 ? 0.0f : -under.normal.x,
-                               under.normal.y) * 57.29578f;
-  }
-  (void)groundUnder;
-  if (GameManager* gm = GameManager::instance) {
-    v.wantFlips = gm->levelModes == GameManager::LevelType::Challange;
-  }
   return v;
+}
+
+void ReferenceRider::FixedUpdate() {
+  GameManager* gm = GameManager::instance;
+  Motorcycle_Controller* bike = gm && gm->playerBike ? gm->playerBike.get() : nullptr;
+  if (!bike) {
+    sight_.seen = false;
+    return;
+  }
+  if (fixedSteps_++ % 2 == 0 || !sight_.seen) sight_ = LookAhead(*bike);
 }
 
 void ReferenceRider::set(const char* button, bool& held, bool want) {
@@ -88,7 +131,8 @@ void ReferenceRider::Update() {
     set("Right", right_, false);
     return;
   }
-  BotView view = Look(*bike);
+  if (!sight_.seen) sight_ = LookAhead(*bike);
+  BotView view = Look(*bike, sight_);
   BotAction a = brain.decide(view, dt);
   if (trace_) {
     traceClock_ += dt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -19,13 +20,27 @@ class ReferenceRider : public Behaviour {
   BotBrain brain;
 
   void Update() override;
+  void FixedUpdate() override;
   void OnDisable() override;
 
-  /// What the rider sees of this bike now.
-  static BotView Look(const Motorcycle_Controller& bike);
+  /// The ground ahead as last seen: world heights at world x, and the slope under the bike.
+  struct Sight {
+    bool seen = false;
+    float x0 = 0;  // body x when it was cast
+    std::array<float, BotView::kAhead.size()> y{};
+    float slope = 0;
+  };
+  static Sight LookAhead(const Motorcycle_Controller& bike);
+  /// What the rider sees of this bike now, with the ground of `sight`.
+  static BotView Look(const Motorcycle_Controller& bike, const Sight& sight);
+  static BotView Look(const Motorcycle_Controller& bike) { return Look(bike, LookAhead(bike)); }
 
  private:
   void set(const char* button, bool& held, bool want);
+
+  // The track ahead changes slowly: it is looked at every other physics step.
+  Sight sight_;
+  int fixedSteps_ = 0;
 
   bool accelerate_ = false, brake_ = false, left_ = false, right_ = false;
   float briefingWait_ = 0.0f;

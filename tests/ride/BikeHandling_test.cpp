@@ -21,28 +21,6 @@ void rideTo(BikeWorld& w, float speed) {
   w.release(KeyCode::UpArrow);
 }
 
-// Rides at a kicker 3.5 high and leans from `leanFrom` on; returns the score at landing.
-int kicker(KeyCode lean, float leanFrom) {
-  BikeWorld w(Vec3(-30, 0.02f, 0));
-  BuildGroundProfile("Kicker", {{-5, 0}, {0, 0}, {4.2f, 2.1f}, {5.6f, 3.5f}}, "wood", 6, -2, false);
-  w.press(KeyCode::UpArrow);
-  bool leaned = false, flew = false;
-  for (int i = 0; i < 600; ++i) {
-    w.step();
-    if (!leaned && w.position().x > leanFrom) {
-      w.release(KeyCode::UpArrow);
-      w.press(lean);
-      leaned = true;
-    }
-    flew = flew || (w.mc->inAir && w.mc->inAirFrontWheel);
-    if (flew && w.mc->onGround) {
-      w.step(30);
-      break;
-    }
-  }
-  return flew ? Motorcycle_Controller::score : -1;
-}
-
 }  // namespace
 
 TEST(BikeHandling, StandsStillOnFlatGround) {
@@ -122,18 +100,6 @@ TEST(BikeHandling, DropOfThreeOnBothWheelsIsSurvived) {
   w.step(200);
   EXPECT_FALSE(Motorcycle_Controller::crash);
   EXPECT_TRUE(w.mc->onGround);
-}
-
-TEST(BikeHandling, BackAndFrontFlipsOffAKicker) {
-  // A flip is possible when some moment to start leaning lands it on the wheels.
-  auto landsOne = [](KeyCode lean) {
-    for (float from : {1.0f, 2.0f, 3.0f, 4.0f, 4.5f, 5.0f, 5.5f}) {
-      if (kicker(lean, from) == ride::kFlipPoints && !Motorcycle_Controller::crash) return true;
-    }
-    return false;
-  };
-  EXPECT_TRUE(landsOne(KeyCode::LeftArrow));
-  EXPECT_TRUE(landsOne(KeyCode::RightArrow));
 }
 
 TEST(BikeHandling, LandingOnTheHeadCrashesAndHandsOverOnce) {

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RideFixture.h"
+#include "ride/RideRules.h"
+#include "track/TrackContent.h"
+#include "track/TrackTemplates.h"
+
+using namespace tf;
+
+namespace {
+
+float wrap(float d) {
+  if (d > 180.0f) d -= 360.0f;
+  if (d < -180.0f) d += 360.0f;
+  return d;
+}
+
+struct Flight {
+  bool flew = false;
+  float turned = 0;  // degrees from take-off to touch-down, nose up positive
+  bool crashed = false;
+  bool standing = false;
+};
+
+// The content's "Flip Ramp" piece at x = 0 behind a flat run-up; the bike starts at rest
+// `runUp` before it and holds the throttle to the lip. In the air a player's script: hold the
+// lean from take-off until the bike has turned 150 degrees, let it spin, and lean the other way
+// from 280 degrees to slow it for the landing.
+Flight RideFlipRamp(KeyCode lean, float runUp) {
+  Engine engine;
+  IK_Snap1::alternateCall = false;
+  IK_Snap1::alternateCall_Funeral = false;
+  Motorcycle_Controller::score = 0;
+  const track::TrackContentResult& content = track::TrackContentAsset();
+  EXPECT_TRUE(content.content) << content.error;
+  const track::SegmentDef* piece = nullptr;
+  if (content.content) {
+    for (const track::SegmentDef& d : content.content->middle) {
+      if (d.name == "Flip Ramp") piece = &d;
+    }
+  }
+  EXPECT_NE(piece, nullptr);
+  if (!piece) return {};
+  BuildGroundProfile("RunUp", {{-runUp - 10.0f, 0}, {0.5f, 0}}, "dirt", 6, -2, false);
+  Template noBike("Bike", []() -> GameObject& { return GameObject::Create("NoBike"); });
+  Instantiate(track::MakeSegmentTemplate(*piece, track::SegmentRole::Middle, noBike), Vec3(0.0f), quat::Identity());
+  const Vec2 end = track::SegmentEnd(*piece);
+  BuildGroundProfile("RunOut", {{end.x - 0.5f, end.y}, {end.x + 60.0f, end.y}}, "dirt", 6, -2, false);
+  GameObject& bike =
+      Instantiate(ride::MakeBikeTemplate(ride::DefaultBikeConfig(), {}), Vec3(-runUp, 0.02f, 0), quat::Identity());
+  auto* mc = bike.GetComponent<Motorcycle_Controller>();
+  auto* in = Input::system();
+  const KeyCode counter = lean == KeyCode::LeftArrow ? KeyCode::RightArrow : KeyCode::LeftArrow;
+
+  Flight f;
+  int phase = 0;
+  float last = 0, airTime = 0;
+  in->keyDown(KeyCode::UpArrow);
+  for (int i = 0; i < 1500; ++i) {
+    engine.frame(20000);
+    const bool air = mc->inAir && mc->inAirFrontWheel;
+    const float z = mc->bodyAngleZ();
+    if (phase == 0 && air && mc->body->position().x > 5.0f) {
+      phase = 1;
+      f.flew = true;
+      in->keyUp(KeyCode::UpArrow);
+      in->keyDown(lean);
+      last = z;
+    }
+    if (phase == 0) continue;
+    f.turned += wrap(z - last);
+    last = z;
+    if (air) airTime += 0.02f;
+    if (phase == 1 && std::fabs(f.turned) > 150.0f) {
+      in->keyUp(lean);
+      phase = 2;
+    }
+    if (phase == 2 && std::fabs(f.turned) > 280.0f) {
+      in->keyDown(counter);
+      phase = 3;
+    }
+    if (mc->onGround && airTime > 0.3f) break;
+  }
+  in->keyUp(lean);
+  in->keyUp(counter);
+  for (int k = 0; k < 75; ++k) engine.frame(20000);
+  f.crashed = Motorcycle_Controller::crash;
+  f.standing = mc->onGround && !mc->inAir && !mc->inAirFrontWheel;
+  return f;
+}
+
+}  // namespace
+
+TEST(FlipRamp, BackFlipOffTheContentPieceLands) {
+  // Run-ups of a short and a longer flat piece: the flip must not need a perfect arrival.
+  for (float runUp : {25.0f, 35.0f}) {
+    SCOPED_TRACE(runUp);
+    const Flight f = RideFlipRamp(KeyCode::LeftArrow, runUp);
+    ASSERT_TRUE(f.flew);
+    EXPECT_GT(f.turned, 250.0f) << "turned nose-up, most of a turn";
+    EXPECT_EQ(Motorcycle_Controller::score, ride::kFlipPoints);
+    EXPECT_FALSE(f.crashed);
+    EXPECT_TRUE(f.standing);
+  }
+}
+
+TEST(FlipRamp, FrontFlipOffTheContentPieceLands) {
+  for (float runUp : {25.0f, 35.0f}) {
+    SCOPED_TRACE(runUp);
+    const Flight f = RideFlipRamp(KeyCode::RightArrow, runUp);
+    ASSERT_TRUE(f.flew);
+    EXPECT_LT(f.turned, -300.0f) << "turned nose-down, a whole turn";
+    EXPECT_EQ(Motorcycle_Controller::score, ride::kFlipPoints);
+    EXPECT_FALSE(f.crashed);
+    EXPECT_TRUE(f.standing);
+  }
+}

@@ -5,13 +5,19 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
 #include "ride/BikeTemplate.h"
 #include "ride/CameraFollow2D.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideVisuals.h"
 #include "scenes/TestSlopeGround.h"
+#include "track/props/MoveBall.h"
 
 namespace tf {
 
@@ -72,6 +78,27 @@ void addTouchZones(GameObject& cam) {
   }
 }
 
+/// The test ball near the front edge of the run-up, behind the bike's start: the up and down
+/// keys push it across the track, into the scene; a low rail at the back keeps it on.
+void addTestBall() {
+  GameObject& ball = GameObject::Create("Test Ball");
+  ball.transform().setPosition(Vec3(-2.5f, 0.4f, 2.4f));
+  ball.AddComponent<MeshFilter>(meshes::Sphere(0.4f, 14, 10, Color::hex(0xe84393)));
+  ball.AddComponent<MeshRenderer>(std::make_shared<Material>(Color::white(), "TestBall"));
+  ball.AddComponent<SphereCollider>(0.4f);
+  auto& rb = ball.AddComponent<Rigidbody>();
+  rb.setMass(1.0f);
+  auto& mb = ball.AddComponent<MoveBall>();
+  mb.rb = &rb;
+  mb.speed = 12.0f;
+
+  GameObject& rail = GameObject::Create("Ball Rail");
+  rail.transform().setPosition(Vec3(-2.5f, 0.2f, -2.9f));
+  rail.AddComponent<MeshFilter>(meshes::Box(Vec3(8.0f, 0.4f, 0.2f), Color::hex(0xd9d9d9)));
+  rail.AddComponent<MeshRenderer>(std::make_shared<Material>(Color::white(), "TestBall"));
+  rail.AddComponent<BoxCollider>(Vec3(8.0f, 0.4f, 0.2f));
+}
+
 }  // namespace
 
 void BuildTestSlopeScene(Scene& scene) {
@@ -108,6 +135,7 @@ void BuildTestSlopeScene(Scene& scene) {
   options.forMobile = true;  // arrows and WASD hold the same virtual buttons as the touch zones
   GameObject& bike = Instantiate(ride::MakeBikeTemplate(ride::DefaultBikeConfig(), options), Vec3(0, 0.02f, 0),
                                  quat::Identity());
+  addTestBall();
   GameObject& keys = GameObject::Create("TestSlopeKeys");
   keys.AddComponent<TestSlopeKeys>().bike = bike.GetComponent<Motorcycle_Controller>();
 }

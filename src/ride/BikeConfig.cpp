@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/anim/ContentJson.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Paths.h"
 
@@ -13,128 +14,159 @@ namespace tf::ride {
 namespace {
 
 using nlohmann::json;
+using content::FieldReader;
 
-void read(const json& j, const char* key, float& out) {
-  if (auto it = j.find(key); it != j.end() && it->is_number()) out = it->get<float>();
+void readVec2(FieldReader& r, const json& j, const std::string& at, const char* key, Vec2& out) {
+  r.numbers(j, at, key, &out.x, 2);
 }
-void read(const json& j, const char* key, int& out) {
-  if (auto it = j.find(key); it != j.end() && it->is_number_integer()) out = it->get<int>();
+void readVec3(FieldReader& r, const json& j, const std::string& at, const char* key, Vec3& out) {
+  r.numbers(j, at, key, &out.x, 3);
 }
-bool readFloats(const json& j, const char* key, float* out, std::size_t n) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array() || it->size() < n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!(*it)[i].is_number()) return false;
-  }
-  for (std::size_t i = 0; i < n; ++i) out[i] = (*it)[i].get<float>();
-  return true;
-}
-void read(const json& j, const char* key, Vec2& out) { readFloats(j, key, &out.x, 2); }
-void read(const json& j, const char* key, Vec3& out) { readFloats(j, key, &out.x, 3); }
 
-void readColor(const json& j, const char* key, Color& out) {
+// A hex text ("d8322b") or a list of three or four numbers.
+void readColor(FieldReader& r, const json& j, const std::string& at, const char* key, Color& out) {
   auto it = j.find(key);
   if (it == j.end()) return;
+  const std::string path = FieldReader::join(at, key);
   if (it->is_string()) {
-    const std::string s = it->get<std::string>();
+    const std::string& s = it->get_ref<const std::string&>();
     unsigned v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-    if (ec == std::errc() && p == s.data() + s.size()) out = Color::hex(v);
-  } else {
-    float c[4] = {out.r, out.g, out.b, out.a};
-    if (readFloats(j, key, c, 4) || readFloats(j, key, c, 3)) out = Color(c[0], c[1], c[2], c[3]);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return r.fail(path, "expected a hex colour like \"d8322b\"");
+    out = Color::hex(v);
+    return;
   }
+  float c[4] = {out.r, out.g, out.b, out.a};
+  bool good = it->is_array() && (it->size() == 3 || it->size() == 4);
+  for (std::size_t i = 0; good && i < it->size(); ++i) good = (*it)[i].is_number();
+  if (!good) return r.fail(path, "expected a hex colour text or a list of 3 or 4 numbers");
+  for (std::size_t i = 0; i < it->size(); ++i) c[i] = (*it)[i].get<float>();
+  out = Color(c[0], c[1], c[2], c[3]);
 }
 
-void readPart(const json& j, const char* key, BikePart& p) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_object()) return;
-  read(*it, "position", p.position);
-  read(*it, "size", p.size);
-  read(*it, "pivot", p.pivot);
-  read(*it, "mass", p.mass);
-  read(*it, "angularDrag", p.angularDrag);
+void readPart(FieldReader& r, const json& j, const char* key, BikePart& p) {
+  const json* o = r.object(j, "", key);
+  if (!o || !r.onlyKnown(*o, key, {"position", "size", "pivot", "mass", "angularDrag"})) return;
+  readVec2(r, *o, key, "position", p.position);
+  readVec3(r, *o, key, "size", p.size);
+  readVec2(r, *o, key, "pivot", p.pivot);
+  r.number(*o, key, "mass", p.mass);
+  r.number(*o, key, "angularDrag", p.angularDrag);
 }
 
 }  // namespace
 
-std::optional<BikeConfig> ParseBikeConfig(std::string_view text) {
+BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view file) {
+  BikeConfigResult result;
   const json j = json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  if (j.is_discarded()) {
+    result.error = content::SyntaxError(text, file);
+    return result;
+  }
+  FieldReader r{std::string(file)};
   BikeConfig c;
-  read(j, "wheelRadius", c.wheelRadius);
-  read(j, "rearWheel", c.rearWheel);
-  read(j, "frontWheel", c.frontWheel);
-  readPart(j, "frame", c.frame);
-  readPart(j, "rearFork", c.rearFork);
-  readPart(j, "frontFork", c.frontFork);
-  read(j, "forkTravelDegrees", c.forkTravelDegrees);
-  read(j, "forkSpring", c.forkSpring);
-  read(j, "forkDamper", c.forkDamper);
-  read(j, "wheelMass", c.wheelMass);
-  read(j, "linearDrag", c.linearDrag);
-  read(j, "wheelFriction", c.wheelFriction);
-  read(j, "wheelAngularDrag", c.wheelAngularDrag);
-  if (auto h = j.find("hips"); h != j.end() && h->is_object()) {
-    read(*h, "position", c.hipsPosition);
-    read(*h, "mass", c.hipsMass);
-    read(*h, "radius", c.hipsRadius);
-    read(*h, "limit", c.hipsLimit);
-    read(*h, "spring", c.hipsSpring);
-    read(*h, "damper", c.hipsDamper);
-  }
-  read(j, "limbMass", c.limbMass);
-  read(j, "grips", c.grips);
-  read(j, "crank", c.crank);
-  read(j, "pedalOffset", c.pedalOffset);
-  read(j, "solverIterations", c.solverIterations);
-  read(j, "leanBackwardTargetPosition", c.leanBackwardTargetPosition);
-  read(j, "leanBackwardTargetPositionInAir", c.leanBackwardTargetPositionInAir);
-  read(j, "leanForwardTargetPosition", c.leanForwardTargetPosition);
-  read(j, "leanForwardTargetPositionInAir", c.leanForwardTargetPositionInAir);
-  read(j, "bunnyHopTargetPosition", c.bunnyHopTargetPosition);
-  read(j, "leanSpeed", c.leanSpeed);
-  if (auto h = j.find("handling"); h != j.end() && h->is_object()) {
-    read(*h, "speed", c.speed);
-    read(*h, "groundedWeightFactor", c.groundedWeightFactor);
-    read(*h, "groundedWeightFactorFrontWheel", c.groundedWeightFactorFrontWheel);
-    read(*h, "inAirRotationSpeed", c.inAirRotationSpeed);
-    read(*h, "wheelieStrength", c.wheelieStrength);
-    read(*h, "hopVerticalMultiplier", c.hopVerticalMultiplier);
-    read(*h, "hopHorizontalMultiplier", c.hopHorizontalMultiplier);
-  }
-  if (auto s = j.find("surfaces"); s != j.end() && s->is_array()) {
-    c.surfaces.clear();
-    for (const json& e : *s) {
-      if (!e.is_object()) continue;
-      Surface surf;
-      if (auto t = e.find("tag"); t != e.end() && t->is_string()) surf.tag = t->get<std::string>();
-      readColor(e, "color", surf.color);
-      if (auto t = e.find("sound"); t != e.end() && t->is_string()) surf.sound = t->get<std::string>();
-      c.surfaces.push_back(std::move(surf));
+  if (r.onlyKnown(j, "", {"wheelRadius", "rearWheel", "frontWheel", "frame", "rearFork", "frontFork",
+                          "forkTravelDegrees", "forkSpring", "forkDamper", "wheelMass", "linearDrag", "wheelFriction",
+                          "wheelAngularDrag", "hips", "limbMass", "grips", "crank", "pedalOffset", "solverIterations",
+                          "leanBackwardTargetPosition", "leanBackwardTargetPositionInAir", "leanForwardTargetPosition",
+                          "leanForwardTargetPositionInAir", "bunnyHopTargetPosition", "leanSpeed", "handling",
+                          "surfaces", "colors"})) {
+    r.number(j, "", "wheelRadius", c.wheelRadius);
+    readVec2(r, j, "", "rearWheel", c.rearWheel);
+    readVec2(r, j, "", "frontWheel", c.frontWheel);
+    readPart(r, j, "frame", c.frame);
+    readPart(r, j, "rearFork", c.rearFork);
+    readPart(r, j, "frontFork", c.frontFork);
+    r.number(j, "", "forkTravelDegrees", c.forkTravelDegrees);
+    r.number(j, "", "forkSpring", c.forkSpring);
+    r.number(j, "", "forkDamper", c.forkDamper);
+    r.number(j, "", "wheelMass", c.wheelMass);
+    r.number(j, "", "linearDrag", c.linearDrag);
+    r.number(j, "", "wheelFriction", c.wheelFriction);
+    r.number(j, "", "wheelAngularDrag", c.wheelAngularDrag);
+    if (const json* h = r.object(j, "", "hips"); h && r.onlyKnown(*h, "hips", {"position", "mass", "radius", "limit", "spring", "damper"})) {
+      readVec2(r, *h, "hips", "position", c.hipsPosition);
+      r.number(*h, "hips", "mass", c.hipsMass);
+      r.number(*h, "hips", "radius", c.hipsRadius);
+      r.number(*h, "hips", "limit", c.hipsLimit);
+      r.number(*h, "hips", "spring", c.hipsSpring);
+      r.number(*h, "hips", "damper", c.hipsDamper);
+    }
+    r.number(j, "", "limbMass", c.limbMass);
+    readVec3(r, j, "", "grips", c.grips);
+    readVec2(r, j, "", "crank", c.crank);
+    r.number(j, "", "pedalOffset", c.pedalOffset);
+    r.integer(j, "", "solverIterations", c.solverIterations);
+    readVec3(r, j, "", "leanBackwardTargetPosition", c.leanBackwardTargetPosition);
+    readVec3(r, j, "", "leanBackwardTargetPositionInAir", c.leanBackwardTargetPositionInAir);
+    readVec3(r, j, "", "leanForwardTargetPosition", c.leanForwardTargetPosition);
+    readVec3(r, j, "", "leanForwardTargetPositionInAir", c.leanForwardTargetPositionInAir);
+    readVec3(r, j, "", "bunnyHopTargetPosition", c.bunnyHopTargetPosition);
+    r.number(j, "", "leanSpeed", c.leanSpeed);
+    if (const json* h = r.object(j, "", "handling");
+        h && r.onlyKnown(*h, "handling", {"speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel",
+                                          "inAirRotationSpeed", "wheelieStrength", "hopVerticalMultiplier",
+                                          "hopHorizontalMultiplier"})) {
+      r.number(*h, "handling", "speed", c.speed);
+      r.number(*h, "handling", "groundedWeightFactor", c.groundedWeightFactor);
+      r.number(*h, "handling", "groundedWeightFactorFrontWheel", c.groundedWeightFactorFrontWheel);
+      r.number(*h, "handling", "inAirRotationSpeed", c.inAirRotationSpeed);
+      r.number(*h, "handling", "wheelieStrength", c.wheelieStrength);
+      r.number(*h, "handling", "hopVerticalMultiplier", c.hopVerticalMultiplier);
+      r.number(*h, "handling", "hopHorizontalMultiplier", c.hopHorizontalMultiplier);
+    }
+    if (const json* s = r.list(j, "", "surfaces")) {
+      c.surfaces.clear();
+      for (std::size_t i = 0; i < s->size() && r.ok(); ++i) {
+        const json& e = (*s)[i];
+        const std::string at = FieldReader::index("surfaces", i);
+        if (!r.onlyKnown(e, at, {"tag", "color", "sound"})) break;
+        Surface surf;
+        r.text(e, at, "tag", surf.tag);
+        readColor(r, e, at, "color", surf.color);
+        r.text(e, at, "sound", surf.sound);
+        c.surfaces.push_back(std::move(surf));
+      }
+    }
+    if (const json* col = r.object(j, "", "colors"); col && r.onlyKnown(*col, "colors", {"frame", "fork", "tyre", "rim", "crank"})) {
+      readColor(r, *col, "colors", "frame", c.frameColor);
+      readColor(r, *col, "colors", "fork", c.forkColor);
+      readColor(r, *col, "colors", "tyre", c.tyreColor);
+      readColor(r, *col, "colors", "rim", c.rimColor);
+      readColor(r, *col, "colors", "crank", c.crankColor);
     }
   }
-  if (auto col = j.find("colors"); col != j.end() && col->is_object()) {
-    readColor(*col, "frame", c.frameColor);
-    readColor(*col, "fork", c.forkColor);
-    readColor(*col, "tyre", c.tyreColor);
-    readColor(*col, "rim", c.rimColor);
-    readColor(*col, "crank", c.crankColor);
+  if (!r.ok()) {
+    result.error = r.error();
+    return result;
   }
-  return c;
+  result.config = std::move(c);
+  return result;
+}
+
+std::optional<BikeConfig> ParseBikeConfig(std::string_view text) { return ParseBikeConfigFile(text, "bike.json").config; }
+
+const BikeConfigResult& BikeConfigAsset() {
+  static const BikeConfigResult asset = [] {
+    const std::string path = Paths::contentDir() + "/bike.json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      BikeConfigResult r;
+      r.error = path + ": cannot read the file";
+      return r;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseBikeConfigFile(ss.str(), path);
+  }();
+  return asset;
 }
 
 const BikeConfig& DefaultBikeConfig() {
   static const BikeConfig config = [] {
-    std::ifstream in(Paths::contentDir() + "/bike.json");
-    if (!in) {
-      Log::warnOnce("bike.json", "bike.json not found; using the built-in bike");
-      return BikeConfig{};
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (auto c = ParseBikeConfig(ss.str())) return *c;
-    Log::warnOnce("bike.json", "bike.json is not valid; using the built-in bike");
+    const BikeConfigResult& asset = BikeConfigAsset();
+    if (asset.config) return *asset.config;
+    Log::warnOnce("bike.json", asset.error + "; using the built-in bike");
     return BikeConfig{};
   }();
   return config;

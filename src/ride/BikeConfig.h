@@ -75,9 +75,21 @@ struct BikeConfig {
   Color crankColor = Color::hex(0x404040);
 };
 
-/// Parses a bike file; fields it lacks keep their defaults. Nothing on a parse failure.
+/// A bike file, or a message naming the file and the field at fault.
+struct BikeConfigResult {
+  std::optional<BikeConfig> config;
+  std::string error;
+};
+
+/// Parses a bike file strictly: fields it lacks keep their defaults; bad JSON, a field of the
+/// wrong type or an unknown field is an error. `file` only names the source in messages.
+BikeConfigResult ParseBikeConfigFile(std::string_view json, std::string_view file);
+/// Nothing on any fault.
 std::optional<BikeConfig> ParseBikeConfig(std::string_view json);
-/// The content file, read once; the defaults above when it is missing or broken (logged once).
+/// bike.json of the content folder, read once. The app checks it at start-up and stops on
+/// its error.
+const BikeConfigResult& BikeConfigAsset();
+/// The asset's bike; the defaults above when it is missing or broken (logged once).
 const BikeConfig& DefaultBikeConfig();
 
 }  // namespace tf::ride

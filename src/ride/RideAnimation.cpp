@@ -1,8 +1,6 @@
 #include "ride/RideAnimation.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -16,30 +14,23 @@ namespace tf::ride {
 namespace {
 
 std::shared_ptr<const AnimatorController> riderController() {
-  static const std::shared_ptr<const AnimatorController> controller = []() -> std::shared_ptr<const AnimatorController> {
-    const std::string dir = Paths::contentDir();
-    std::string error;
-    auto clips = AnimationClip::LoadJson(dir + "/animations.json", error);
-    if (!clips) {
-      Log::warnOnce("animations.json", "rider clips not loaded: " + error);
-      return nullptr;
-    }
-    std::vector<std::shared_ptr<const AnimationClip>> shared;
-    for (AnimationClip& c : *clips) shared.push_back(std::make_shared<const AnimationClip>(std::move(c)));
-    std::ifstream in(dir + "/animations_rider.json");
-    std::stringstream ss;
-    if (in) ss << in.rdbuf();
-    auto parsed = AnimatorController::ParseJson(ss.str(), shared, "animations_rider.json", error);
-    if (!parsed) {
-      Log::warnOnce("animations_rider.json", "rider state machine not loaded: " + error);
-      return nullptr;
-    }
-    return *parsed;
-  }();
-  return controller;
+  const RiderAnimationResult& asset = RiderAnimationAsset();
+  if (!asset.controller) Log::warnOnce("animations.json", "rider animations not loaded: " + asset.error);
+  return asset.controller;
 }
 
 }  // namespace
+
+const RiderAnimationResult& RiderAnimationAsset() {
+  static const RiderAnimationResult asset = [] {
+    const std::string dir = Paths::contentDir();
+    RiderAnimationResult r;
+    auto set = AnimationSet::Load(dir + "/animations.json", dir + "/animations_rider.json", r.error);
+    if (set) r.controller = set->controller;
+    return r;
+  }();
+  return asset;
+}
 
 void AttachRiderAnimator(GameObject& rider) {
   if (auto c = riderController()) {

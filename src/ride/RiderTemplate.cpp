@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/ContentJson.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -27,32 +28,19 @@ namespace {
 
 using nlohmann::json;
 
-Color parseHex(const json& j, Color fallback) {
-  if (!j.is_string()) return fallback;
-  const std::string s = j.get<std::string>();
+using content::FieldReader;
+
+// A hex text ("2f5fa8").
+void readHex(FieldReader& r, const json& j, const std::string& at, const char* key, Color& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
   unsigned v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-  return (ec == std::errc() && p == s.data() + s.size()) ? Color::hex(v) : fallback;
-}
-
-bool readVec3(const json& j, const char* key, Vec3& out) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array() || it->size() < 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (!(*it)[static_cast<std::size_t>(i)].is_number()) return false;
+  const std::string* s = it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+  auto [p, ec] = s ? std::from_chars(s->data(), s->data() + s->size(), v, 16) : std::from_chars_result{nullptr, std::errc::invalid_argument};
+  if (!s || s->empty() || ec != std::errc() || p != s->data() + s->size()) {
+    return r.fail(FieldReader::join(at, key), "expected a hex colour like \"2f5fa8\"");
   }
-  out = Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
-  return true;
-}
-
-float num(const json& j, const char* key, float fallback) {
-  auto it = j.find(key);
-  return (it != j.end() && it->is_number()) ? it->get<float>() : fallback;
-}
-
-std::string text(const json& j, const char* key) {
-  auto it = j.find(key);
-  return (it != j.end() && it->is_string()) ? it->get<std::string>() : std::string();
+  out = Color::hex(v);
 }
 
 RiderConfig builtIn() {
@@ -84,57 +72,89 @@ RiderConfig builtIn() {
 
 }  // namespace
 
-std::optional<RiderConfig> ParseRiderConfig(std::string_view t) {
+RiderConfigResult ParseRiderConfigFile(std::string_view t, std::string_view file) {
+  RiderConfigResult result;
   const json j = json::parse(t.begin(), t.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  if (j.is_discarded()) {
+    result.error = content::SyntaxError(t, file);
+    return result;
+  }
+  FieldReader r{std::string(file)};
   RiderConfig c;
-  c.mass = num(j, "mass", c.mass);
-  auto bones = j.find("bones");
-  if (bones == j.end() || !bones->is_array() || bones->empty()) return std::nullopt;
-  for (const json& b : *bones) {
-    if (!b.is_object()) return std::nullopt;
-    RiderBone r;
-    r.name = text(b, "name");
-    if (r.name.empty()) return std::nullopt;
-    r.parent = text(b, "parent");
-    readVec3(b, "pos", r.pos);
-    r.rotZ = num(b, "rotZ", 0.0f);
-    r.length = num(b, "length", 0.0f);
-    r.radius = num(b, "radius", 0.0f);
-    r.up = text(b, "dir") != "down";
-    r.color = parseHex(b.value("color", json()), Color::white());
-    if (auto l = b.find("limit"); l != b.end() && l->is_array() && l->size() == 2 && (*l)[0].is_number() &&
-                                  (*l)[1].is_number()) {
-      r.limitLow = (*l)[0].get<float>();
-      r.limitHigh = (*l)[1].get<float>();
+  const json* bones = nullptr;
+  if (r.onlyKnown(j, "", {"mass", "bones", "helmetColor", "bodyTrigger", "lookAhead"})) {
+    r.number(j, "", "mass", c.mass);
+    bones = r.list(j, "", "bones", true);
+    if (bones && bones->empty()) r.fail("bones", "needs at least one bone");
+  }
+  for (std::size_t i = 0; bones && r.ok() && i < bones->size(); ++i) {
+    const json& b = (*bones)[i];
+    const std::string at = FieldReader::index("bones", i);
+    if (!r.onlyKnown(b, at, {"name", "parent", "pos", "rotZ", "length", "radius", "dir", "color", "limit"})) break;
+    RiderBone bone;
+    bone.color = Color::white();
+    r.text(b, at, "name", bone.name, true);
+    if (r.ok() && bone.name.empty()) r.fail(FieldReader::join(at, "name"), "must not be empty");
+    r.text(b, at, "parent", bone.parent);
+    // Parents must come before their children.
+    bool found = bone.parent.empty();
+    for (const RiderBone& k : c.bones) found = found || k.name == bone.parent;
+    if (!found) r.fail(FieldReader::join(at, "parent"), "names no bone listed before it");
+    r.numbers(b, at, "pos", &bone.pos.x, 3);
+    r.number(b, at, "rotZ", bone.rotZ);
+    r.number(b, at, "length", bone.length);
+    r.number(b, at, "radius", bone.radius);
+    std::string dir = "up";
+    r.text(b, at, "dir", dir);
+    if (dir != "up" && dir != "down") r.fail(FieldReader::join(at, "dir"), "expected \"up\" or \"down\"");
+    bone.up = dir != "down";
+    readHex(r, b, at, "color", bone.color);
+    float limit[2] = {bone.limitLow, bone.limitHigh};
+    r.numbers(b, at, "limit", limit, 2);
+    bone.limitLow = limit[0];
+    bone.limitHigh = limit[1];
+    c.bones.push_back(std::move(bone));
+  }
+  if (r.ok()) readHex(r, j, "", "helmetColor", c.helmetColor);
+  if (const json* bt = r.ok() ? r.object(j, "", "bodyTrigger") : nullptr;
+      bt && r.onlyKnown(*bt, "bodyTrigger", {"center", "radius", "height", "rotZ"})) {
+    r.numbers(*bt, "bodyTrigger", "center", &c.triggerCenter.x, 3);
+    r.number(*bt, "bodyTrigger", "radius", c.triggerRadius);
+    r.number(*bt, "bodyTrigger", "height", c.triggerHeight);
+    r.number(*bt, "bodyTrigger", "rotZ", c.triggerRotZ);
+  }
+  if (r.ok()) r.numbers(j, "", "lookAhead", &c.lookAhead.x, 3);
+  if (!r.ok()) {
+    result.error = r.error();
+    return result;
+  }
+  result.config = std::move(c);
+  return result;
+}
+
+std::optional<RiderConfig> ParseRiderConfig(std::string_view t) { return ParseRiderConfigFile(t, "rider.json").config; }
+
+const RiderConfigResult& RiderConfigAsset() {
+  static const RiderConfigResult asset = [] {
+    const std::string path = Paths::contentDir() + "/rider.json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      RiderConfigResult r;
+      r.error = path + ": cannot read the file";
+      return r;
     }
-    c.bones.push_back(std::move(r));
-  }
-  // Parents must come before their children.
-  for (std::size_t i = 0; i < c.bones.size(); ++i) {
-    if (c.bones[i].parent.empty()) continue;
-    bool found = false;
-    for (std::size_t k = 0; k < i; ++k) found = found || c.bones[k].name == c.bones[i].parent;
-    if (!found) return std::nullopt;
-  }
-  if (auto h = j.find("helmetColor"); h != j.end()) c.helmetColor = parseHex(*h, c.helmetColor);
-  if (auto bt = j.find("bodyTrigger"); bt != j.end() && bt->is_object()) {
-    readVec3(*bt, "center", c.triggerCenter);
-    c.triggerRadius = num(*bt, "radius", c.triggerRadius);
-    c.triggerHeight = num(*bt, "height", c.triggerHeight);
-    c.triggerRotZ = num(*bt, "rotZ", c.triggerRotZ);
-  }
-  readVec3(j, "lookAhead", c.lookAhead);
-  return c;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseRiderConfigFile(ss.str(), path);
+  }();
+  return asset;
 }
 
 const RiderConfig& DefaultRiderConfig() {
   static const RiderConfig config = [] {
-    std::ifstream in(Paths::contentDir() + "/rider.json");
-    std::stringstream ss;
-    if (in) ss << in.rdbuf();
-    if (auto c = ParseRiderConfig(ss.str())) return *c;
-    Log::warnOnce("rider.json", "rider.json missing or not valid; using the built-in rider");
+    const RiderConfigResult& asset = RiderConfigAsset();
+    if (asset.config) return *asset.config;
+    Log::warnOnce("rider.json", asset.error + "; using the built-in rider");
     return builtIn();
   }();
   return config;

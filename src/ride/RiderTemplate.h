@@ -37,7 +37,22 @@ struct RiderConfig {
   Vec3 lookAhead{2.0f, 0.3f, 0.0f};
 };
 
+/// A rider file, or a message naming the file and the field at fault.
+struct RiderConfigResult {
+  std::optional<RiderConfig> config;
+  std::string error;
+};
+
+/// Parses a rider file strictly: bones (each with a name, parents before children) are
+/// required; other fields it lacks keep their defaults; bad JSON, a field of the wrong type
+/// or an unknown field is an error. `file` only names the source in messages.
+RiderConfigResult ParseRiderConfigFile(std::string_view json, std::string_view file);
+/// Nothing on any fault.
 std::optional<RiderConfig> ParseRiderConfig(std::string_view json);
+/// rider.json of the content folder, read once. The app checks it at start-up and stops on
+/// its error.
+const RiderConfigResult& RiderConfigAsset();
+/// The asset's rider; a built-in one when it is missing or broken (logged once).
 const RiderConfig& DefaultRiderConfig();
 
 /// Points of the bike the rider holds and looks at.

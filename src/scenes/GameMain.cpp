@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "data/GameEconomyLoader.h"
+#include "ride/BikeConfig.h"
+#include "ride/RideAnimation.h"
+#include "ride/RiderTemplate.h"
 #include "track/TrackContent.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
@@ -50,6 +53,18 @@ int RunGame(int argc, char** argv) {
   }
   if (const track::TrackContentResult& tracks = track::TrackContentAsset(); !tracks.content) {
     std::fprintf(stderr, "trailflip: %s\n", tracks.error.c_str());
+    return 2;
+  }
+  if (const ride::BikeConfigResult& bike = ride::BikeConfigAsset(); !bike.config) {
+    std::fprintf(stderr, "trailflip: %s\n", bike.error.c_str());
+    return 2;
+  }
+  if (const ride::RiderConfigResult& rider = ride::RiderConfigAsset(); !rider.config) {
+    std::fprintf(stderr, "trailflip: %s\n", rider.error.c_str());
+    return 2;
+  }
+  if (const ride::RiderAnimationResult& clips = ride::RiderAnimationAsset(); !clips.controller) {
+    std::fprintf(stderr, "trailflip: %s\n", clips.error.c_str());
     return 2;
   }
   Random::InitState(opt.seed);

@@ -38,6 +38,28 @@ sed -i '0,/"length": [0-9]*/s//"length": "long"/' "$content/tracks.json"
 TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3 > /tmp/tf_cli_out.$$ 2>&1
 [ $? = 2 ] && grep -q 'tracks.json: startSegments\[0\] "Start Street".length' /tmp/tf_cli_out.$$ ||
   { echo "FAIL: broken tracks must stop with exit 2 naming the file, piece and field"; cat /tmp/tf_cli_out.$$; fail=1; }
+# The bike, rider and animation files are as strict: each broken copy stops start-up, naming
+# the file and the field.
+broken() {  # description file expected-message sed-script
+  cp "$(dirname "$0")/../../assets/content/"*.json "$content/"
+  sed -i "$4" "$content/$2"
+  TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3 > /tmp/tf_cli_out.$$ 2>&1
+  local got=$?
+  [ $got = 2 ] && grep -qF "$2$3" /tmp/tf_cli_out.$$ ||
+    { echo "FAIL: $1: exit $got, wanted 2 and '$2$3'"; cat /tmp/tf_cli_out.$$; fail=1; }
+}
+broken "bike field of the wrong type" bike.json ': field "wheelMass": expected a number' 's/"wheelMass": 2.5/"wheelMass": "heavy"/'
+broken "bike part field of the wrong type" bike.json ': field "hips.mass": expected a number' '0,/"mass": 20.0/s//"mass": [20]/'
+broken "misspelt bike field" bike.json ': field "wheelMas": unknown field' 's/"wheelMass"/"wheelMas"/'
+broken "rider bone without a name" rider.json ': field "bones[0].name": missing' '0,/"name": "mixamorig:Hips", /s///'
+broken "rider bone colour" rider.json ': field "bones[1].color": expected a hex colour' '0,/"color": "d8322b"/s//"color": 13120043/'
+broken "clips that are not JSON" animations.json ':3:' '3s/.*/  [ "name" : /'
+broken "clip of the wrong type" animations.json ': clip "riding": "length" must be a positive number' '0,/"length": 2.0/s//"length": "long"/'
+broken "state machine field of the wrong type" animations_rider.json ': parameter 0: field "default": expected true or false' '0,/"default": false/s//"default": "no"/'
+# A missing optional field takes its default.
+cp "$(dirname "$0")/../../assets/content/"*.json "$content/"
+sed -i '/"wheelMass": 2.5,/d' "$content/bike.json"
+check 0 "bike without an optional field" env TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3 --max-seconds 1
 rm -rf "$home"
 rm -f /tmp/tf_cli_out.$$
 exit $fail

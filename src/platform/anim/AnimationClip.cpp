@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/anim/ContentJson.h"
+
 namespace tf {
 
 namespace {
@@ -81,7 +83,7 @@ std::optional<std::vector<AnimationClip>> AnimationClip::ParseJson(std::string_v
   const json doc = json::parse(text, nullptr, false);
   const std::string file(fileName);
   if (doc.is_discarded()) {
-    error = file + ": not valid JSON";
+    error = content::SyntaxError(text, file);
     return std::nullopt;
   }
   if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_array()) {
@@ -99,6 +101,10 @@ std::optional<std::vector<AnimationClip>> AnimationClip::ParseJson(std::string_v
     AnimationClip clip;
     clip.name = jc["name"].get<std::string>();
     const std::string at = file + ": clip \"" + clip.name + "\"";
+    if (const char* bad = content::UnknownField(jc, {"name", "length", "loop", "bones", "events"})) {
+      error = at + ": unknown field \"" + bad + "\"";
+      return std::nullopt;
+    }
     if (jc.contains("length")) {
       if (!jc["length"].is_number() || jc["length"].get<float>() <= 0.0f) {
         error = at + ": \"length\" must be a positive number";
@@ -124,6 +130,10 @@ std::optional<std::vector<AnimationClip>> AnimationClip::ParseJson(std::string_v
         const std::string bat = at + ": bone \"" + boneName + "\"";
         if (!jb.is_object()) {
           error = bat + ": must be an object";
+          return std::nullopt;
+        }
+        if (const char* bad = content::UnknownField(jb, {"pos", "rot", "quat"})) {
+          error = bat + ": unknown field \"" + bad + "\"";
           return std::nullopt;
         }
         std::string why;
@@ -178,12 +188,21 @@ std::optional<std::vector<AnimationClip>> AnimationClip::ParseJson(std::string_v
           error = eat + ": needs a numeric \"time\" and a text \"function\"";
           return std::nullopt;
         }
+        if (const char* bad = content::UnknownField(je, {"time", "function", "int", "float", "string"})) {
+          error = eat + ": unknown field \"" + bad + "\"";
+          return std::nullopt;
+        }
+        if ((je.contains("int") && !je["int"].is_number_integer()) || (je.contains("float") && !je["float"].is_number()) ||
+            (je.contains("string") && !je["string"].is_string())) {
+          error = eat + ": \"int\", \"float\" or \"string\" of the wrong type";
+          return std::nullopt;
+        }
         AnimationEvent e;
         e.time = je["time"].get<float>();
         e.function = je["function"].get<std::string>();
-        if (je.contains("int") && je["int"].is_number_integer()) e.argument = je["int"].get<int>();
-        else if (je.contains("float") && je["float"].is_number()) e.argument = je["float"].get<float>();
-        else if (je.contains("string") && je["string"].is_string()) e.argument = je["string"].get<std::string>();
+        if (je.contains("int")) e.argument = je["int"].get<int>();
+        else if (je.contains("float")) e.argument = je["float"].get<float>();
+        else if (je.contains("string")) e.argument = je["string"].get<std::string>();
         if (e.time < 0.0f || e.time > clip.length) {
           error = eat + ": \"time\" lies outside the clip";
           return std::nullopt;

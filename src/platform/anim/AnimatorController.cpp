@@ -1,5 +1,7 @@
 #include "platform/anim/AnimatorController.h"
 
+#include "platform/anim/ContentJson.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -75,10 +77,27 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
   using nlohmann::json;
   const std::string file(fileName);
   const json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  if (doc.is_discarded()) {
+    error = content::SyntaxError(text, file);
+    return std::nullopt;
+  }
+  if (!doc.is_object()) {
     error = file + ": not a JSON object";
     return std::nullopt;
   }
+  // An optional field that is there must have its type; a misspelt one is no field at all.
+  auto wrong = [&error](const json& obj, const std::string& at, const char* key, bool (json::*is)() const noexcept,
+                        const char* what) {
+    if (!obj.contains(key) || (obj[key].*is)()) return false;
+    error = at + ": field \"" + std::string(key) + "\": expected " + what;
+    return true;
+  };
+  auto unknown = [&error](const json& obj, const std::string& at, std::initializer_list<const char*> known) {
+    const char* bad = content::UnknownField(obj, known);
+    if (bad) error = at + ": unknown field \"" + bad + "\"";
+    return bad != nullptr;
+  };
+  if (unknown(doc, file, {"parameters", "layers"})) return std::nullopt;
   auto c = std::make_shared<AnimatorController>();
   c->layers.clear();
   if (doc.contains("parameters")) {
@@ -94,9 +113,15 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
         error = at + ": needs text \"name\" and \"type\"";
         return std::nullopt;
       }
+      if (unknown(p, at, {"name", "type", "default"})) return std::nullopt;
       const std::string type = p["type"].get<std::string>();
       const std::string name = p["name"].get<std::string>();
       const json def = p.contains("default") ? p["default"] : json();
+      if ((type == "bool" && wrong(p, at, "default", &json::is_boolean, "true or false")) ||
+          (type == "float" && wrong(p, at, "default", &json::is_number, "a number")) ||
+          (type == "int" && wrong(p, at, "default", &json::is_number_integer, "an integer"))) {
+        return std::nullopt;
+      }
       if (type == "bool") {
         c->addBool(name, def.is_boolean() && def.get<bool>());
       } else if (type == "trigger") {
@@ -122,6 +147,11 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
       error = at + ": must be an object";
       return std::nullopt;
     }
+    if (unknown(jl, at, {"name", "weight", "ik", "default", "states", "transitions"}) ||
+        wrong(jl, at, "name", &json::is_string, "a text") || wrong(jl, at, "weight", &json::is_number, "a number") ||
+        wrong(jl, at, "ik", &json::is_boolean, "true or false")) {
+      return std::nullopt;
+    }
     std::string layerName = li == 0 ? std::string("Base Layer") : "Layer " + std::to_string(li);
     if (jl.contains("name") && jl["name"].is_string()) layerName = jl["name"].get<std::string>();
     AnimatorLayer& l = c->addLayer(std::move(layerName),
@@ -135,6 +165,11 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
       for (const json& js : jl["states"]) {
         if (!js.is_object() || !js.contains("name") || !js["name"].is_string()) {
           error = at + ": every state needs a text \"name\"";
+          return std::nullopt;
+        }
+        const std::string sat = at + ": state \"" + js["name"].get<std::string>() + "\"";
+        if (unknown(js, sat, {"name", "clip", "speed", "loop"}) || wrong(js, sat, "clip", &json::is_string, "a text") ||
+            wrong(js, sat, "speed", &json::is_number, "a number") || wrong(js, sat, "loop", &json::is_boolean, "true or false")) {
           return std::nullopt;
         }
         std::shared_ptr<const AnimationClip> clip;
@@ -172,6 +207,12 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
           error = tat + ": needs a text \"to\"";
           return std::nullopt;
         }
+        if (unknown(jt, tat, {"from", "to", "duration", "exitTime", "conditions"}) ||
+            wrong(jt, tat, "from", &json::is_string, "a text") || wrong(jt, tat, "duration", &json::is_number, "a number") ||
+            wrong(jt, tat, "exitTime", &json::is_number, "a number") ||
+            wrong(jt, tat, "conditions", &json::is_array, "a list")) {
+          return std::nullopt;
+        }
         std::string from = jt.contains("from") && jt["from"].is_string() ? jt["from"].get<std::string>() : "any";
         if (from == "any") from.clear();
         const std::string to = jt["to"].get<std::string>();
@@ -189,6 +230,10 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
           for (const json& jc : jt["conditions"]) {
             if (!jc.is_object() || !jc.contains("param") || !jc["param"].is_string()) {
               error = tat + ": every condition needs a text \"param\"";
+              return std::nullopt;
+            }
+            if (unknown(jc, tat, {"param", "mode", "value"}) || wrong(jc, tat, "mode", &json::is_string, "a text") ||
+                wrong(jc, tat, "value", &json::is_number, "a number")) {
               return std::nullopt;
             }
             AnimatorCondition cond;

@@ -1,0 +1,155 @@
+#include "platform/anim/ContentJson.h"
+
+namespace tf::content {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Keeps only where the first syntax fault is.
+struct ErrorSax : nlohmann::json_sax<json> {
+  std::size_t position = 0;
+  std::string message;
+  bool failed = false;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
+    failed = true;
+    position = pos;
+    message = ex.what();
+    return false;
+  }
+};
+
+}  // namespace
+
+std::string SyntaxError(std::string_view text, std::string_view file) {
+  ErrorSax sax;
+  json::sax_parse(text.begin(), text.end(), &sax);
+  if (!sax.failed) return {};
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i + 1 < sax.position && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return std::string(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON (" +
+         sax.message + ")";
+}
+
+const char* UnknownField(const json& obj, std::initializer_list<const char*> known) {
+  if (!obj.is_object()) return nullptr;
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    bool found = it.key() == "comment";
+    for (const char* k : known) found = found || it.key() == k;
+    if (!found) return it.key().c_str();
+  }
+  return nullptr;
+}
+
+void FieldReader::fail(std::string_view path, std::string_view what) {
+  if (error_.empty()) error_ = file_ + ": field \"" + std::string(path) + "\": " + std::string(what);
+}
+
+std::string FieldReader::join(std::string_view prefix, std::string_view key) {
+  return prefix.empty() ? std::string(key) : std::string(prefix) + "." + std::string(key);
+}
+
+std::string FieldReader::index(std::string_view prefix, std::size_t i) {
+  return std::string(prefix) + "[" + std::to_string(i) + "]";
+}
+
+bool FieldReader::onlyKnown(const json& obj, std::string_view prefix, std::initializer_list<const char*> known) {
+  if (!obj.is_object()) {
+    fail(prefix.empty() ? std::string_view("(top)") : prefix, "expected an object");
+    return false;
+  }
+  if (const char* bad = UnknownField(obj, known)) {
+    fail(join(prefix, bad), "unknown field");
+    return false;
+  }
+  return true;
+}
+
+const json* FieldReader::member(const json& obj, std::string_view prefix, const char* key, bool required) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  if (it == obj.end()) {
+    if (required) fail(join(prefix, key), "missing");
+    return nullptr;
+  }
+  return &*it;
+}
+
+const json* FieldReader::object(const json& obj, std::string_view prefix, const char* key, bool required) {
+  const json* v = member(obj, prefix, key, required);
+  if (v && !v->is_object()) {
+    fail(join(prefix, key), "expected an object");
+    return nullptr;
+  }
+  return v;
+}
+
+const json* FieldReader::list(const json& obj, std::string_view prefix, const char* key, bool required) {
+  const json* v = member(obj, prefix, key, required);
+  if (v && !v->is_array()) {
+    fail(join(prefix, key), "expected a list");
+    return nullptr;
+  }
+  return v;
+}
+
+void FieldReader::number(const json& obj, std::string_view prefix, const char* key, float& out, bool required) {
+  const json* v = member(obj, prefix, key, required);
+  if (!v) return;
+  if (!v->is_number()) return fail(join(prefix, key), "expected a number");
+  out = v->get<float>();
+}
+
+void FieldReader::integer(const json& obj, std::string_view prefix, const char* key, int& out, bool required) {
+  const json* v = member(obj, prefix, key, required);
+  if (!v) return;
+  if (!v->is_number_integer()) return fail(join(prefix, key), "expected an integer");
+  const auto i = v->get<std::int64_t>();
+  if (i < INT32_MIN || i > INT32_MAX) return fail(join(prefix, key), "integer out of range");
+  out = static_cast<int>(i);
+}
+
+void FieldReader::boolean(const json& obj, std::string_view prefix, const char* key, bool& out, bool required) {
+  const json* v = member(obj, prefix, key, required);
+  if (!v) return;
+  if (!v->is_boolean()) return fail(join(prefix, key), "expected true or false");
+  out = v->get<bool>();
+}
+
+void FieldReader::text(const json& obj, std::string_view prefix, const char* key, std::string& out, bool required) {
+  const json* v = member(obj, prefix, key, required);
+  if (!v) return;
+  if (!v->is_string()) return fail(join(prefix, key), "expected a text");
+  out = v->get<std::string>();
+}
+
+void FieldReader::numbers(const json& obj, std::string_view prefix, const char* key, float* out, std::size_t n,
+                          bool required) {
+  const json* v = member(obj, prefix, key, required);
+  if (!v) return;
+  bool good = v->is_array() && v->size() == n;
+  for (std::size_t i = 0; good && i < n; ++i) good = (*v)[i].is_number();
+  if (!good) return fail(join(prefix, key), "expected a list of " + std::to_string(n) + " numbers");
+  for (std::size_t i = 0; i < n; ++i) out[i] = (*v)[i].get<float>();
+}
+
+}  // namespace tf::content

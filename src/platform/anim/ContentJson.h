@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace tf::content {
+
+/// "file:line:column: not valid JSON (reason)" for text that does not parse; empty when it does.
+std::string SyntaxError(std::string_view text, std::string_view file);
+
+/// The first key of `obj` that is not among `known` ("comment" is always allowed), or null.
+const char* UnknownField(const nlohmann::json& obj, std::initializer_list<const char*> known);
+
+/// Reads designer JSON strictly. A field that is absent keeps the caller's default; one that
+/// is present with the wrong type, or a required one that is absent, is a fault. The first
+/// fault is kept as `file: field "path": what`, the path naming the field from the top
+/// ("frame.mass", "bones[3].name").
+class FieldReader {
+ public:
+  using json = nlohmann::json;
+
+  explicit FieldReader(std::string file) : file_(std::move(file)) {}
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  const std::string& file() const { return file_; }
+  void fail(std::string_view path, std::string_view what);
+
+  static std::string join(std::string_view prefix, std::string_view key);
+  static std::string index(std::string_view prefix, std::size_t i);
+
+  /// Fails on a field the object does not know ("comment" is always allowed), so that a
+  /// misspelt name does not pass silently.
+  bool onlyKnown(const json& obj, std::string_view prefix, std::initializer_list<const char*> known);
+
+  /// The member object or list, or null (absent, or a fault recorded).
+  const json* object(const json& obj, std::string_view prefix, const char* key, bool required = false);
+  const json* list(const json& obj, std::string_view prefix, const char* key, bool required = false);
+
+  void number(const json& obj, std::string_view prefix, const char* key, float& out, bool required = false);
+  void integer(const json& obj, std::string_view prefix, const char* key, int& out, bool required = false);
+  void boolean(const json& obj, std::string_view prefix, const char* key, bool& out, bool required = false);
+  void text(const json& obj, std::string_view prefix, const char* key, std::string& out, bool required = false);
+  /// Exactly `n` numbers in a list.
+  void numbers(const json& obj, std::string_view prefix, const char* key, float* out, std::size_t n,
+               bool required = false);
+
+ private:
+  const json* member(const json& obj, std::string_view prefix, const char* key, bool required);
+
+  std::string file_;
+  std::string error_;
+};
+
+}  // namespace tf::content

@@ -8,6 +8,7 @@
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
 #include "level/GameplayScene.h"
+#include "level/Respawn.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -186,4 +187,25 @@ TEST_F(PropPiecesRide, SlowBikeGoesDownWithTheLoudBridge) {
   for (int i = 0; i < 40 && !Motorcycle_Controller::crashed; ++i) run(0.25);
   EXPECT_TRUE(Motorcycle_Controller::crashed) << "bike at x=" << bikeX();
   EXPECT_FALSE(gm().playerBike->isFinshed);
+}
+
+// A bike that drops into a pit lands on its mines and crashes, instead of falling for good.
+TEST_F(PropPiecesRide, BikeDroppedIntoAPitSetsOffItsMines) {
+  const SegmentDef* kicker = nullptr;
+  for (const SegmentDef& s : Content().middle) {
+    if (s.ground.size() == 1 && s.gap.x > 2.0f && holds(s, {"hazardMine"})) kicker = &s;
+  }
+  ASSERT_NE(kicker, nullptr);
+  Load("1," + std::to_string(kicker->id) + ",1");
+  run(2.6);
+  // The bike starts again (as from a checkpoint) just over the pit, at rest.
+  const GameObject* piece = gm().trackGenerator->generatedTrackObjects[1].get();
+  ASSERT_NE(piece, nullptr);
+  const Vec2 end = SegmentEnd(*kicker);
+  GameObject& drop = GameObject::Create("Drop");
+  drop.transform().setPosition(piece->transform().TransformPoint(Vec3(end.x + 1.0f, end.y, 0.0f)));
+  Checkpoint::lastPoint = &drop;
+  ASSERT_TRUE(level::ResetToCheckpoint(*gm().playerBike));
+  for (int i = 0; i < 20 && !Motorcycle_Controller::crashed; ++i) run(0.25);
+  EXPECT_TRUE(Motorcycle_Controller::crashed) << "bike at x=" << bikeX();
 }

@@ -31,9 +31,10 @@ class Behaviour : public Component {
   ~Behaviour() override;
 
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  // The defaults note that the class has no such step, so the engine stops calling it.
+  virtual void Update() { noSteps_ |= kNoUpdate; }
+  virtual void FixedUpdate() { noSteps_ |= kNoFixedUpdate; }
+  virtual void LateUpdate() { noSteps_ |= kNoLateUpdate; }
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnTriggerStay(Collider& other) {}
   virtual void OnTriggerExit(Collider& other) {}
@@ -61,8 +62,12 @@ class Behaviour : public Component {
   bool HandlesMessage(std::string_view name) const;
 
  private:
+  static constexpr std::uint8_t kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
+
   bool started_ = false;
+  std::uint8_t noSteps_ = 0;
   std::size_t listIndex_ = 0;
+  std::size_t stepIndex_[3] = {0, 0, 0};  // places in the engine's Update, FixedUpdate and LateUpdate lists
   std::vector<std::pair<std::string, std::function<void(const MessageArg&)>>> messages_;
 
   friend class Engine;

@@ -73,17 +73,11 @@ void Engine::frame(std::int64_t realMicros) {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
   fixedPhase();
   runStarts();
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->isActiveAndEnabled() && b->started()) b->Update();
-  }
+  runStep<&Behaviour::Update, 0>();
   resumeSequences(false);
   float dt = static_cast<float>(c.scaledMicros) * 1e-6f;
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->animate(dt);
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->isActiveAndEnabled() && b->started()) b->LateUpdate();
-  }
+  runStep<&Behaviour::LateUpdate, 2>();
   if (renderFrames) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
   }
@@ -110,13 +104,28 @@ void Engine::fixedPhase() {
     ++steps;
     runStarts();
     c.inFixedStep = true;
-    for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->isActiveAndEnabled() && b->started()) b->FixedUpdate();
-    }
+    runStep<&Behaviour::FixedUpdate, 1>();
     float dt = static_cast<float>(c.fixedStepMicros) * 1e-6f;
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(dt);
     c.inFixedStep = false;
+  }
+}
+
+// Behaviours made during the pass wait for the next one, as with the whole list.
+template <void (Behaviour::*Step)(), int List>
+void Engine::runStep() {
+  static constexpr std::uint8_t kNone[3] = {Behaviour::kNoUpdate, Behaviour::kNoFixedUpdate, Behaviour::kNoLateUpdate};
+  std::vector<Behaviour*>& list = steppers_[List];
+  for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+    Behaviour* b = list[i];
+    if (!b) continue;
+    if (b->noSteps_ & kNone[List]) {
+      // Its class has no such step (the default ran last time): skip it from now on.
+      list[i] = nullptr;
+      behavioursDirty_ = true;
+      continue;
+    }
+    if (b->isActiveAndEnabled() && b->started()) (b->*Step)();
   }
 }
 
@@ -421,12 +430,20 @@ void Engine::moveTree(GameObject& root, Scene& to) {
 void Engine::registerBehaviour(Behaviour& b) {
   b.listIndex_ = behaviours_.size();
   behaviours_.push_back(&b);
+  for (int l = 0; l < 3; ++l) {
+    b.stepIndex_[l] = steppers_[l].size();
+    steppers_[l].push_back(&b);
+  }
 }
 
 void Engine::unregisterBehaviour(Behaviour& b) {
   if (b.listIndex_ < behaviours_.size() && behaviours_[b.listIndex_] == &b) {
     behaviours_[b.listIndex_] = nullptr;
     behavioursDirty_ = true;
+  }
+  for (int l = 0; l < 3; ++l) {
+    std::vector<Behaviour*>& list = steppers_[l];
+    if (b.stepIndex_[l] < list.size() && list[b.stepIndex_[l]] == &b) list[b.stepIndex_[l]] = nullptr;
   }
   stopSequences(b, nullptr, 0);
 }
@@ -441,6 +458,17 @@ void Engine::compactBehaviours() {
     }
   }
   behaviours_.resize(out);
+  for (int l = 0; l < 3; ++l) {
+    std::vector<Behaviour*>& list = steppers_[l];
+    out = 0;
+    for (Behaviour* b : list) {
+      if (b) {
+        b->stepIndex_[l] = out;
+        list[out++] = b;
+      }
+    }
+    list.resize(out);
+  }
   behavioursDirty_ = false;
 }
 

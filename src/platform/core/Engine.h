@@ -170,6 +170,8 @@ class Engine {
   void switchScene();
   void unloadActive();
   void compactBehaviours();
+  template <void (Behaviour::*Step)(), int List>
+  void runStep();
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::map<int, std::pair<std::string, SceneManager::Builder>> builders_;
@@ -181,6 +183,9 @@ class Engine {
   int pendingLoadFrames_ = 0;
 
   std::vector<Behaviour*> behaviours_;
+  // The behaviours that still may have an Update, FixedUpdate or LateUpdate, in the order
+  // they were made; one found to have none leaves that list.
+  std::vector<Behaviour*> steppers_[3];
   bool behavioursDirty_ = false;
   bool startsPending_ = false;  // a component went live since the last set-up pass
   std::vector<std::unique_ptr<Sequence>> sequences_;

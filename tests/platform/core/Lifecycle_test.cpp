@@ -180,4 +180,45 @@ TEST_F(LifecycleTest, MessagesReachRegisteredOperations) {
   EXPECT_EQ(got, 3);
 }
 
+// Steps only in LateUpdate; the engine stops asking it for the others.
+class LateOnly : public Behaviour {
+ public:
+  void LateUpdate() override { gLog.push_back(gameObject().name + ".LateUpdate"); }
+};
+
+// Behaviours without a step leave that pass, and the rest keep their order through
+// destruction and compaction of the lists.
+TEST_F(LifecycleTest, StepsKeepTheirOrderWhenBehavioursWithoutThemLeave) {
+  GameObject& a = GameObject::Create("a");
+  a.AddComponent<Recorder>();
+  GameObject& quiet = GameObject::Create("quiet");
+  quiet.AddComponent<LateOnly>();
+  GameObject& b = GameObject::Create("b");
+  b.AddComponent<Recorder>();
+  GameObject& c = GameObject::Create("c");
+  c.AddComponent<LateOnly>();
+  engine.frame(20000);
+  for (int round = 0; round < 2; ++round) {
+    gLog.clear();
+    engine.frame(20000);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update", "a.LateUpdate",
+                                              "quiet.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+  }
+  Destroy(&a);
+  engine.frame(20000);
+  GameObject& d = GameObject::Create("d");
+  d.AddComponent<Recorder>();
+  engine.frame(20000);
+  gLog.clear();
+  engine.frame(20000);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"b.FixedUpdate", "d.FixedUpdate", "b.Update", "d.Update", "quiet.LateUpdate",
+                                            "b.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
+  // After the lists were compacted, a later removal still takes out the right entry.
+  Destroy(&b);
+  engine.frame(20000);
+  gLog.clear();
+  engine.frame(20000);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"d.FixedUpdate", "d.Update", "quiet.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ride/Motorcycle_Controller.h"
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
+#include "track/props/Explosionbirdge.h"
 #include "track/props/PropTemplates.h"
 
 using namespace tf;
@@ -208,4 +209,41 @@ TEST_F(PropPiecesRide, BikeDroppedIntoAPitSetsOffItsMines) {
   ASSERT_TRUE(level::ResetToCheckpoint(*gm().playerBike));
   for (int i = 0; i < 20 && !Motorcycle_Controller::crashed; ++i) run(0.25);
   EXPECT_TRUE(Motorcycle_Controller::crashed) << "bike at x=" << bikeX();
+}
+
+// After a return to the checkpoint the collapsed bridge is whole again and carries the bike.
+TEST_F(PropPiecesRide, BridgeIsWholeAgainAfterACheckpointReturn) {
+  const SegmentDef* bridge = nullptr;
+  for (const SegmentDef& s : Content().middle) {
+    if (holds(s, {"collapseBridge"})) bridge = &s;
+  }
+  ASSERT_NE(bridge, nullptr);
+  const std::string k = std::to_string(bridge->id);
+  Load("1," + k + "," + k + ",1");  // the second middle piece carries the live checkpoint
+  run(2.6);
+  auto pieces = [&] {
+    return gm().trackGenerator->generatedTrackObjects[2]->GetComponentsInChildren<Explosionbirdge>();
+  };
+  const std::size_t whole = pieces().size();
+  ASSERT_GT(whole, 0u);
+  const float past = gm().trackGenerator->generatedTrackObjects[2]->transform().position().x + SegmentEnd(*bridge).x - 4.0f;
+  CrossPlatformInput::SetButtonDown("Accelerate");
+  while (bikeX() < past && !Motorcycle_Controller::crashed) run(0.1);
+  CrossPlatformInput::SetButtonUp("Accelerate");
+  ASSERT_TRUE(Motorcycle_Controller::hasEnterenCheckpoint);
+  CrossPlatformInput::SetButtonDown("Brake");
+  run(3.5);
+  CrossPlatformInput::SetButtonUp("Brake");
+  ASSERT_FALSE(gm().playerBike->isFinshed);
+  EXPECT_LT(pieces().size(), whole) << "the bridge fell behind the bike";
+
+  ASSERT_TRUE(level::ResetToCheckpoint(*gm().playerBike));
+  run(0.2);
+  EXPECT_EQ(pieces().size(), whole);
+  for (auto* p : pieces()) EXPECT_FALSE(p->falling());
+  CrossPlatformInput::SetButtonDown("Accelerate");
+  for (double t = 0.0; t < 30.0 && !gm().playerBike->isFinshed && !Motorcycle_Controller::crashed; t += 0.25)
+    run(0.25);
+  CrossPlatformInput::SetButtonUp("Accelerate");
+  EXPECT_TRUE(gm().playerBike->isFinshed) << "stopped at x=" << bikeX();
 }

@@ -222,6 +222,13 @@ bool EdgeCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
   return true;
 }
+// Surfaces combine by their average, as in our layer.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
 
 // The same world with Bullet alone, set up the way our layer sets it up.
 struct RawScene {
@@ -240,6 +247,8 @@ struct RawScene {
 
   explicit RawScene(const SceneSpec& s) {
     gContactAddedCallback = &EdgeCallback;
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getSolverInfo().m_numIterations = 20;
     world.getSolverInfo().m_splitImpulse = 1;
@@ -280,7 +289,8 @@ struct RawScene {
       ci.m_friction = 0.6f;
       ci.m_angularDamping = 0.05f;
       auto body = std::make_unique<btRigidBody>(ci);
-      body->setActivationState(DISABLE_DEACTIVATION);
+      // Resting bodies sleep, with the thresholds our layer uses.
+      body->setSleepingThresholds(0.1f, 0.1f);
       if (b.planar) {
         body->setLinearFactor(btVector3(1, 1, 0));
         body->setAngularFactor(btVector3(0, 0, 1));
@@ -324,8 +334,11 @@ struct RawScene {
     return dyn[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin().x();
   }
   void setMotor(float degPerSecond) {
-    for (btHingeConstraint* h : motors)
+    for (btHingeConstraint* h : motors) {
       h->enableAngularMotor(true, degPerSecond * mathf::kDeg2Rad, kMotorTorque * kDt);
+      h->getRigidBodyA().activate(true);
+      h->getRigidBodyB().activate(true);
+    }
   }
   void kick(int i, const Vec3& impulse) {
     btRigidBody* b = dyn[static_cast<std::size_t>(i)];
@@ -372,11 +385,38 @@ void BM_PhysicsStep_RawBullet30(benchmark::State& state) { RunSteps<RawScene, fa
 void BM_PhysicsStep_Ride30(benchmark::State& state) { RunSteps<OurScene, true>(state); }
 void BM_PhysicsStep_RawBulletRide30(benchmark::State& state) { RunSteps<RawScene, true>(state); }
 
+// Ground probes as the bike casts them, spread over the track: mesh ground, the resting
+// props and ragdoll, and a long box of ground beside the track.
+void BM_Raycast_Probes(benchmark::State& state) {
+  SceneSpec layout = MakeSpec();
+  OurScene scene(layout);
+  GameObject& slab = GameObject::Create("long ground");
+  slab.transform().setPosition(Vec3(200, -0.5f, 6));
+  slab.AddComponent<BoxCollider>(Vec3(400, 1, 4));
+  std::uint64_t before = gAllocs.load();
+  std::int64_t rays = 0, hits = 0;
+  for (auto _ : state) {
+    float x = 0.37f * static_cast<float>(rays % 1000);
+    float z = (rays / 1000) % 2 == 0 ? 0.0f : 6.0f;
+    RaycastHit hit;
+    hits += scene.world->Raycast(Vec3(x, 2, z), Vec3(0, -1, 0), &hit, 4.0f, ~0,
+                                 QueryTriggerInteraction::Ignore);
+    ++rays;
+  }
+  state.counters["hit_ratio"] = rays ? static_cast<double>(hits) / static_cast<double>(rays) : 0;
+  state.counters["allocs_per_ray"] =
+      rays ? static_cast<double>(gAllocs.load() - before) / static_cast<double>(rays) : 0;
+}
+
 }  // namespace
 
-BENCHMARK(BM_PhysicsStep_Scene30)->MinTime(2.0);
-BENCHMARK(BM_PhysicsStep_RawBullet30)->MinTime(2.0);
-BENCHMARK(BM_PhysicsStep_Ride30)->MinTime(2.0);
-BENCHMARK(BM_PhysicsStep_RawBulletRide30)->MinTime(2.0);
+BENCHMARK(BM_Raycast_Probes)->Iterations(200000)->Repetitions(5);
+// A fixed run of 100 s of game time: the worlds change as bodies settle or fall asleep, so
+// both sides of a comparison must step through the same stretch.
+constexpr int kRunSteps = 5000;
+BENCHMARK(BM_PhysicsStep_Scene30)->Iterations(kRunSteps)->Repetitions(5);
+BENCHMARK(BM_PhysicsStep_RawBullet30)->Iterations(kRunSteps)->Repetitions(5);
+BENCHMARK(BM_PhysicsStep_Ride30)->Iterations(kRunSteps)->Repetitions(5);
+BENCHMARK(BM_PhysicsStep_RawBulletRide30)->Iterations(kRunSteps)->Repetitions(5);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,8 @@ struct PhysObject {
   std::uint64_t seenChange = ~0ull;
   bool inWorld = false;
   bool shapeDirty = true;
+  bool wasSleeping = false;  // asleep when the current step began
+  int seenLayer = -1;
   Vec3 preVelocity{0.0f};
 
   btRigidBody* body() const {
@@ -97,7 +100,14 @@ struct JointRecord {
   float driveExpected[3] = {0, 0, 0};
   float driveOutside[3] = {0, 0, 0};
   bool driveValid[3] = {false, false, false};
+  // The settings the last step applied: a change wakes the joined bodies.
+  std::array<float, 32> applied{};
+  bool appliedValid = false;
 };
+
+/// Bodies slower than this (m/s, rad/s) for Bullet's deactivation time (2 s) fall asleep.
+inline constexpr float kSleepLinearSpeed = 0.1f;
+inline constexpr float kSleepAngularSpeed = 0.1f;
 
 }  // namespace detail
 }  // namespace tf

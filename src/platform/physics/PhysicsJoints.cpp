@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -58,9 +59,13 @@ void PhysicsWorld::Impl::destroyJointConstraint(Joint& j) {
   JointRecord* r = j.record_;
   if (!r) return;
   if (r->constraint) {
+    // Bodies asleep on the joint must feel it let go.
+    wakeBody(&r->constraint->getRigidBodyA());
+    wakeBody(&r->constraint->getRigidBodyB());
     world->removeConstraint(r->constraint.get());
     r->constraint.reset();
   }
+  r->appliedValid = false;
 }
 
 void PhysicsWorld::Impl::buildJoint(Joint& j) {
@@ -116,9 +121,8 @@ void PhysicsWorld::Impl::buildJoint(Joint& j) {
   r.builtCollision = j.enableCollision;
   if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j)) r.builtSecondary = cj->secondaryAxis;
   world->addConstraint(r.constraint.get(), !j.enableCollision);
-  // Each joint is driven every step, so no body may fall asleep on it.
-  a->activate(true);
-  if (b) b->activate(true);
+  wakeBody(a);
+  if (b) wakeBody(b);
 }
 
 void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
@@ -137,6 +141,52 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
   if (!r->constraint) return;
   btTypedConstraint* c = r->constraint.get();
   c->setBreakingImpulseThreshold(std::isfinite(j.breakForce) ? j.breakForce * dt : SIMD_INFINITY);
+
+  // Settings changed since the last step, or a joint that drives its bodies: they stay awake.
+  std::array<float, 32> now{};
+  bool driven = false;
+  std::size_t k = 0;
+  auto put = [&](float v) { now[k++] = v; };
+  put(j.breakForce);
+  if (auto* h = dynamic_cast<HingeJoint*>(&j)) {
+    put(h->useLimits);
+    put(h->limits.min);
+    put(h->limits.max);
+    put(h->useMotor);
+    put(h->motor.targetVelocity);
+    put(h->motor.force);
+    put(h->useSpring);
+    put(h->spring.spring);
+    put(h->spring.damper);
+    put(h->spring.targetPosition);
+    driven = (h->useMotor && h->motor.targetVelocity != 0.0f && h->motor.force > 0.0f) ||
+             (h->useSpring && (h->spring.spring > 0.0f || h->spring.damper > 0.0f));
+  } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j)) {
+    const ConfigurableJointMotion m[6] = {cj->xMotion,        cj->yMotion,
+                                          cj->zMotion,        cj->angularXMotion,
+                                          cj->angularYMotion, cj->angularZMotion};
+    for (ConfigurableJointMotion v : m) put(static_cast<float>(v));
+    put(cj->linearLimit);
+    for (int i = 0; i < 3; ++i) {
+      put(cj->lowAngularLimit[i]);
+      put(cj->highAngularLimit[i]);
+      put(cj->targetPosition[i]);
+    }
+    const JointDrive* d[3] = {&cj->xDrive, &cj->yDrive, &cj->zDrive};
+    for (int i = 0; i < 3; ++i) {
+      put(d[i]->positionSpring);
+      put(d[i]->positionDamper);
+      if (m[i] != ConfigurableJointMotion::Locked &&
+          (d[i]->positionSpring > 0.0f || d[i]->positionDamper > 0.0f))
+        driven = true;
+    }
+  }
+  if (driven || !r->appliedValid || now != r->applied) {
+    wakeBody(&c->getRigidBodyA());
+    wakeBody(&c->getRigidBodyB());
+  }
+  r->applied = now;
+  r->appliedValid = true;
 
   if (auto* h = dynamic_cast<HingeJoint*>(&j)) {
     auto* hc = static_cast<btHingeConstraint*>(c);

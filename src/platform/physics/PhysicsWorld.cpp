@@ -127,6 +127,15 @@ void PhysicsWorld::Impl::World::integrateTransforms(btScalar timeStep) {
   btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
+// Active objects, and sleeping bodies too: a box the broadphase sees unchanged for a few steps
+// moves to its tree of fixed boxes and back on waking, and that churn allocates tree nodes.
+void PhysicsWorld::Impl::World::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* co = m_collisionObjects[i];
+    if (co->isActive() || !co->isStaticOrKinematicObject()) updateSingleAabb(co);
+  }
+}
+
 bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
                                                              btBroadphaseProxy* p1) const {
   PhysObject* a = detail::objectOf(static_cast<btCollisionObject*>(p0->m_clientObject));
@@ -217,6 +226,8 @@ PhysObject& PhysicsWorld::Impl::newObject(PhysObject::Kind kind) {
 
 void PhysicsWorld::Impl::destroyObject(PhysObject* o) {
   if (!o) return;
+  // Whatever rested on it must fall.
+  if (o->kind != PhysObject::Kind::Trigger) wakeAround(*o);
   removeFromWorld(*o);
   auto it =
       std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == o; });
@@ -278,8 +289,51 @@ void PhysicsWorld::Impl::detachCollider(Collider& c) {
 void PhysicsWorld::Impl::placeStatic(PhysObject& o) {
   if (!o.collider || !o.co) return;
   Vec3 offset = o.collider->shapeCenter() * o.collider->transform().lossyScale();
+  // Ground that moves leaves or pushes into sleeping bodies: wake them at both places.
+  bool ground = o.inWorld && o.kind == PhysObject::Kind::Static;
+  if (ground) wakeAround(o);
   o.co->setWorldTransform(poseOf(o.collider->transform(), offset));
   if (o.inWorld) world->updateSingleAabb(o.co.get());
+  if (ground) wakeAround(o);
+}
+
+void PhysicsWorld::Impl::wakeNear(const btVector3& lo, const btVector3& hi) {
+  const btVector3 pad(0.05f, 0.05f, 0.05f);
+  for (Rigidbody* rb : bodies) {
+    PhysObject* o = rb->object_;
+    btRigidBody* b = o ? o->body() : nullptr;
+    if (!b || !o->inWorld || b->getActivationState() != ISLAND_SLEEPING) continue;
+    const btBroadphaseProxy* p = b->getBroadphaseHandle();
+    if (p && TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, lo - pad, hi + pad))
+      wakeBody(b);
+  }
+}
+
+void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* co) {
+  for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getBody0() == co) wakeBody(m->getBody1());
+    if (m->getBody1() == co) wakeBody(m->getBody0());
+  }
+}
+
+void PhysicsWorld::Impl::wakeAround(PhysObject& o) {
+  if (!o.co || !o.inWorld) return;
+  wakeBody(o.co.get());
+  wakeTouching(o.co.get());
+  // Where the world last saw it, and where it is now.
+  if (const btBroadphaseProxy* p = o.co->getBroadphaseHandle()) wakeNear(p->m_aabbMin, p->m_aabbMax);
+  if (const btCollisionShape* shape = o.co->getCollisionShape()) {
+    btVector3 lo, hi;
+    shape->getAabb(o.co->getWorldTransform(), lo, hi);
+    wakeNear(lo, hi);
+  }
+}
+
+void PhysicsWorld::Impl::wakeAll() {
+  for (Rigidbody* rb : bodies) {
+    if (rb->object_) wakeBody(rb->object_->co.get());
+  }
 }
 
 void PhysicsWorld::Impl::assignCollider(Collider& c) {
@@ -329,6 +383,7 @@ void PhysicsWorld::Impl::assignCollider(Collider& c) {
   c.object_ = &o;
   placeStatic(o);
   addToWorld(o);
+  if (o.kind == PhysObject::Kind::Static) wakeAround(o);
   o.seenChange = o.transform->changeCount();
   ignoresDirty = true;
 }
@@ -338,6 +393,8 @@ void PhysicsWorld::Impl::rebuildBody(PhysObject& o) {
   Rigidbody* rb = o.rb;
   if (!body || !rb) return;
   bool wasIn = o.inWorld;
+  // Its shape or mass changes: whatever rests on it must look again.
+  if (wasIn) wakeAround(o);
   removeFromWorld(o);
   o.collider = nullptr;
   o.compound.reset();
@@ -429,7 +486,15 @@ void PhysicsWorld::Impl::applyBodySettings(PhysObject& o) {
     body->setCcdMotionThreshold(0);
     body->setCcdSweptSphereRadius(0);
   }
-  body->setActivationState(DISABLE_DEACTIVATION);
+  // A resting body sleeps until something disturbs it; any settings change does. Kinematic
+  // bodies stay awake so that moving them wakes what they touch.
+  body->setSleepingThresholds(detail::kSleepLinearSpeed, detail::kSleepAngularSpeed);
+  if (rb->isStatic()) {
+    body->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
+    body->activate(true);
+  }
 }
 
 void PhysicsWorld::Impl::syncStructure() {
@@ -468,9 +533,16 @@ void PhysicsWorld::Impl::syncTransforms() {
       o.seenChange = change;
       continue;
     }
+    int layer = o.layer();
+    if (layer != o.seenLayer) {
+      // A new layer may drop contacts that held something up.
+      if (o.seenLayer >= 0) wakeAround(o);
+      o.seenLayer = layer;
+    }
     if (o.kind == PhysObject::Kind::Body) {
       Rigidbody* rb = o.rb;
       btRigidBody* body = o.body();
+      bool moved = true;
       if (rb->hasMoveTarget_ || rb->hasMoveRotation_) {
         btTransform t = body->getWorldTransform();
         Vec3 com = rb->centerOfMass();
@@ -485,6 +557,12 @@ void PhysicsWorld::Impl::syncTransforms() {
       } else if (change != o.seenChange) {
         body->setWorldTransform(poseOf(*o.transform, rb->centerOfMass()));
         if (!rb->isKinematic()) body->setInterpolationWorldTransform(body->getWorldTransform());
+      } else {
+        moved = false;
+      }
+      if (moved) {
+        if (rb->isStatic() && !rb->isKinematic()) wakeAround(o);
+        wakeBody(body);
       }
     } else if (change != o.seenChange) {
       placeStatic(o);
@@ -513,6 +591,8 @@ void PhysicsWorld::Impl::writeBack() {
   }
   for (PhysObject* o : writeOrder) {
     if (!o->dynamic() || !o->transform) continue;
+    // Asleep through the whole step: the pose did not change.
+    if (o->wasSleeping && o->body()->getActivationState() == ISLAND_SLEEPING) continue;
     const btTransform& t = o->body()->getWorldTransform();
     Quat q = fromBt(t.getRotation());
     Vec3 p = fromBt(t.getOrigin()) - q * o->rb->centerOfMass();
@@ -548,6 +628,7 @@ void PhysicsWorld::setGravity(const Vec3& g) {
   for (auto& o : impl_->objects) {
     if (btRigidBody* b = o->body(); b && o->rb && o->rb->useGravity()) b->setGravity(toBt(g));
   }
+  impl_->wakeAll();
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -556,6 +637,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     return;
   }
   auto& m = impl_->layerMatrix;
+  bool was = impl_->layersCollide(a, b);
   if (ignore) {
     m[a] &= ~(1u << b);
     m[b] &= ~(1u << a);
@@ -563,6 +645,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     m[a] |= 1u << b;
     m[b] |= 1u << a;
   }
+  if (was != impl_->layersCollide(a, b)) impl_->wakeAll();
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
@@ -579,6 +662,11 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
   if (ignore && !present) v.insert(it, k);
   if (!ignore && present) v.erase(it);
   impl_->ignoresDirty = true;
+  if (ignore != present) {
+    for (const Collider* c : {&a, &b}) {
+      if (c->object_) Impl::wakeBody(c->object_->co.get());
+    }
+  }
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
@@ -600,7 +688,10 @@ void PhysicsWorld::fixedStep(float dt) {
     return;
   }
   sync();
-  for (PhysObject* o : w.writeOrder) o->preVelocity = fromBt(o->body()->getLinearVelocity());
+  for (PhysObject* o : w.writeOrder) {
+    o->preVelocity = fromBt(o->body()->getLinearVelocity());
+    o->wasSleeping = o->body()->getActivationState() == ISLAND_SLEEPING;
+  }
   for (Joint* j : w.joints) w.applyJoint(*j, dt);
   // Trigger overlaps must be fresh each step; kept points would outlive the overlap.
   for (int i = 0, n = w.dispatcher.getNumManifolds(); i < n; ++i) {
@@ -620,6 +711,14 @@ std::size_t PhysicsWorld::collisionObjectCount() const {
   return static_cast<std::size_t>(impl_->world->getNumCollisionObjects());
 }
 std::size_t PhysicsWorld::activePairCount() const { return impl_->previous.size(); }
+std::size_t PhysicsWorld::awakeBodyCount() const {
+  std::size_t n = 0;
+  for (const Rigidbody* rb : impl_->bodies) {
+    const btRigidBody* b = rb->object_ ? rb->object_->body() : nullptr;
+    if (b && rb->object_->inWorld && !b->isStaticOrKinematicObject() && b->isActive()) ++n;
+  }
+  return n;
+}
 
 void PhysicsWorld::addCollider(Collider& c) {
   if (c.registered_) return;

@@ -23,6 +23,11 @@ class Rigidbody;
 /// began with. Only active, enabled behaviours hear them. A collider disabled or destroyed
 /// before its report is due gets no further reports (no exit either).
 ///
+/// Sleeping: a dynamic body that stays slower than 0.1 m/s and 0.1 rad/s for 2 s falls asleep
+/// and drops out of the step. It wakes on forces, velocity or pose changes, settings changes,
+/// contact with a moving body, a kinematic mover, driven or destroyed joints, gravity or layer
+/// changes, and when static ground under or around it moves, changes layer or goes away.
+///
 /// Filtering: a pair is tested when one side is a dynamic body (or, for triggers, when one
 /// side rides on any body), the layer matrix allows the two layers, and the pair is not
 /// ignored. The layer of a body's colliders is the layer of the body's object.
@@ -60,6 +65,8 @@ class PhysicsWorld final : public EngineSystem {
   std::size_t bodyCount() const;
   std::size_t collisionObjectCount() const;
   std::size_t activePairCount() const;
+  /// Dynamic bodies the step simulates (the others are asleep).
+  std::size_t awakeBodyCount() const;
 
   // Called by the components.
   void addCollider(Collider& c);

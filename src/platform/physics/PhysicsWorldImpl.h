@@ -17,6 +17,8 @@ struct PhysicsWorld::Impl {
    public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    void updateAabbs() override;
+
    protected:
     void integrateTransforms(btScalar timeStep) override;
   };
@@ -91,6 +93,16 @@ struct PhysicsWorld::Impl {
   bool ensureShape(Collider& c, bool onBody);
   static btRigidBody* bulletBody(Rigidbody* rb);
   static Vec3 preVelocityOf(const detail::PhysObject* o);
+
+  // Sleeping: resting bodies drop out of the step until something disturbs them.
+  void wakeNear(const btVector3& lo, const btVector3& hi);
+  void wakeTouching(const btCollisionObject* co);
+  void wakeAround(detail::PhysObject& o);
+  void wakeAll();
+  static void wakeBody(const btCollisionObject* b) {
+    if (b && !b->isStaticOrKinematicObject() && b->getActivationState() != DISABLE_DEACTIVATION)
+      b->activate(true);
+  }
 
   // Reports
   void collectContacts();

@@ -222,6 +222,16 @@ void Rigidbody::syncBodyPose() {
   btTransform t(toBt(q), toBt(transform().position() + q * centerOfMass_));
   b->setWorldTransform(t);
   if (!isKinematic_) b->setInterpolationWorldTransform(t);
+  WakeUp();
+}
+
+bool Rigidbody::IsSleeping() const {
+  return object_ && object_->body()->getActivationState() == ISLAND_SLEEPING;
+}
+
+void Rigidbody::WakeUp() {
+  if (!object_ || isStatic()) return;
+  object_->body()->activate(true);
 }
 
 void Rigidbody::MovePosition(const Vec3& p) {

@@ -83,6 +83,11 @@ class Rigidbody : public Component {
   void AddExplosionForce(float explosionForce, const Vec3& explosionPosition, float explosionRadius,
                          float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
+  /// A body at rest falls asleep and is not simulated until something disturbs it (see
+  /// PhysicsWorld); a sleeping body reads zero velocity.
+  bool IsSleeping() const;
+  void WakeUp();
+
   /// Velocity of a world point moving with the body.
   Vec3 GetPointVelocity(const Vec3& worldPoint) const;
 

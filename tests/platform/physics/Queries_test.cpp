@@ -123,3 +123,51 @@ TEST(Explosion, NearerBodyIsPushedHarderAndTheModifierThrowsUpward) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// Boxes as long as a track, lying flat, tilted, and carried by a body next to other shapes:
+// every ray onto the top lands on it, at the surface, with the face's normal.
+TEST(Queries, RaysLandOnTheTopOfLongBoxesAlongTheirWholeLength) {
+  struct LongBox {
+    const char* name;
+    float tiltDegrees;
+    bool onBody;
+  };
+  for (LongBox c : {LongBox{"flat", 0.0f, false}, LongBox{"tilted", 8.0f, false},
+                    LongBox{"on a body", 0.0f, true}}) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    GameObject& g = GameObject::Create("long ground");
+    Quat tilt = glm::angleAxis(c.tiltDegrees * mathf::kDeg2Rad, Vec3(0, 0, 1));
+    g.transform().setRotation(tilt);
+    BoxCollider& box = g.AddComponent<BoxCollider>(Vec3(2000, 1, 4), Vec3(0, -0.5f, 0));
+    if (c.onBody) {
+      g.AddComponent<SphereCollider>(0.5f, Vec3(-30, 2, 0));
+      g.AddComponent<Rigidbody>().setIsKinematic(true);
+    }
+    Vec3 up = tilt * Vec3(0, 1, 0);
+    for (float x : {0.3f, 2.0f, 4.0f, 50.0f, 333.3f, 900.0f, -750.0f}) {
+      Vec3 top = tilt * Vec3(x, 0, 0.7f);
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(top + up * 5.0f, -up, hit, 10.0f)) << x;
+      EXPECT_EQ(hit.collider, &box) << x;
+      EXPECT_NEAR(glm::length(hit.point - top), 0.0f, 2e-3f) << x;
+      EXPECT_NEAR(hit.distance, 5.0f, 2e-3f) << x;
+      EXPECT_NEAR(glm::dot(hit.normal, up), 1.0f, 1e-4f) << x;
+    }
+    // Rays beside the box, or starting inside it, do not hit it.
+    EXPECT_FALSE(Physics::Raycast(tilt * Vec3(10, 5, 2.2f), -up, 10.0f));
+    EXPECT_FALSE(Physics::Raycast(tilt * Vec3(10, -0.5f, 0), -up, 10.0f));
+    // Sideways onto an end face.
+    RaycastHit end;
+    Vec3 beyond = tilt * Vec3(1010, -0.5f, 0), right = tilt * Vec3(1, 0, 0);
+    ASSERT_TRUE(Physics::Raycast(beyond, -right, end, 20.0f));
+    EXPECT_NEAR(end.distance, 10.0f, 2e-3f);
+    EXPECT_NEAR(glm::dot(end.normal, right), 1.0f, 1e-4f);
+  }
+}
+
+}  // namespace
+}  // namespace tf::test

@@ -14,6 +14,13 @@ namespace {
 Engine* gCurrent = nullptr;
 }
 
+namespace detail {
+int NextSystemTypeId() {
+  static int next = 0;
+  return next++;
+}
+}  // namespace detail
+
 struct Engine::Sequence {
   std::uint64_t id = 0;
   Behaviour* owner = nullptr;
@@ -47,7 +54,10 @@ Engine::~Engine() {
   for (GameObject* g : roots) destroyNow(*g);
   persistent_.reset();
   active_.reset();
-  while (!systems_.empty()) systems_.pop_back();
+  while (!systems_.empty()) {
+    systemCache_.clear();  // a system going may still look up the others
+    systems_.pop_back();
+  }
   gCurrent = nullptr;
 }
 

@@ -21,6 +21,16 @@ class Scene;
 class Transform;
 struct SequenceId;
 
+namespace detail {
+int NextSystemTypeId();
+/// A small number per system type, for the engine's lookup cache.
+template <class T>
+int SystemTypeId() {
+  static const int id = NextSystemTypeId();
+  return id;
+}
+}  // namespace detail
+
 /// An engine service stepped at fixed points of the frame (physics, animation, rendering,
 /// input). Systems are stepped in the order they were added.
 class EngineSystem {
@@ -72,8 +82,16 @@ class Engine {
   }
   template <class T>
   T* findSystem() const {
+    // Systems are looked up many times a frame (every ray, every input query): the first
+    // match of a type is remembered, as systems stay until the engine goes.
+    const auto id = static_cast<std::size_t>(detail::SystemTypeId<T>());
+    if (id < systemCache_.size() && systemCache_[id]) return static_cast<T*>(systemCache_[id]);
     for (const auto& s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        if (id >= systemCache_.size()) systemCache_.resize(id + 1, nullptr);
+        systemCache_[id] = t;
+        return t;
+      }
     }
     return nullptr;
   }
@@ -174,6 +192,7 @@ class Engine {
   void runStep();
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  mutable std::vector<void*> systemCache_;  // by detail::SystemTypeId
   std::map<int, std::pair<std::string, SceneManager::Builder>> builders_;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;

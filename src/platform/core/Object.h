@@ -2,11 +2,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tf {
 
 class GameObject;
 class Component;
+class Object;
+
+namespace detail {
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+/// Slot 0 stays empty: it is the null handle. Constant-initialised, so objects made during
+/// static initialisation find it ready.
+inline std::vector<ObjectSlot> gObjectSlots;
+}  // namespace detail
 
 /// Base of everything the engine owns and others may refer to by handle.
 /// Each live object holds a slot in a registry with a generation count, so a handle to a
@@ -21,8 +33,14 @@ class Object {
   std::uint32_t slot() const { return slot_; }
   std::uint32_t generation() const { return generation_; }
 
-  /// Looks up a live object by slot and generation; nullptr once it is gone.
-  static Object* Lookup(std::uint32_t slot, std::uint32_t generation);
+  /// Looks up a live object by slot and generation; nullptr once it is gone. Inline: every
+  /// handle read comes through here.
+  static Object* Lookup(std::uint32_t slot, std::uint32_t generation) {
+    const auto& slots = detail::gObjectSlots;
+    if (slot == 0 || slot >= slots.size()) return nullptr;
+    const detail::ObjectSlot& s = slots[slot];
+    return s.generation == generation ? s.object : nullptr;
+  }
   /// Number of live objects (tests and diagnostics).
   static std::size_t LiveCount();
 

@@ -59,9 +59,12 @@ std::shared_ptr<AnimationClip> pedalling() {
 }
 
 // One animation pass of riders: 22-bone skeletons, a cross-fading two-state machine,
-// four two-bone IK goals and a look-at each.
+// four two-bone IK goals and a look-at each. Second argument 1: frames that are not drawn,
+// with the riders culled as the game's rider is (state machine and IK callbacks only).
 void BM_AnimateRiders(benchmark::State& state) {
   Engine engine;
+  const bool culled = state.range(1) != 0;
+  engine.renderFrames = !culled;
   auto ctrl = std::make_shared<AnimatorController>();
   ctrl->addBool("InAir");
   auto& L = ctrl->base();
@@ -97,6 +100,7 @@ void BM_AnimateRiders(benchmark::State& state) {
       child(("mixamorig:" + s + "ToeBase").c_str(), foot, {0.1f, -0.05f, 0});
     }
     Animator& a = root.AddComponent<Animator>(ctrl);
+    if (culled) a.cullingMode = AnimatorCullingMode::CullUpdateTransforms;
     root.AddComponent<Grips>().anim = &a;
     riders.push_back(&a);
   }
@@ -110,7 +114,7 @@ void BM_AnimateRiders(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_AnimateRiders)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimateRiders)->Args({1, 0})->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMicrosecond);
 
 // Input frame with six on-screen buttons and three fingers.
 void BM_InputFrameWithTouches(benchmark::State& state) {

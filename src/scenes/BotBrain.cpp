@@ -141,7 +141,10 @@ BotAction BotBrain::air(const BotView& v, float dt) {
     // the wheels touch.
     const float goal = (land.found ? land.slope : 0.0f) + 360.0f * static_cast<float>(flip_);
     const float left = goal - turned_;
-    const float rate = std::clamp(left / std::max(flightLeft_ - flipFinishLead, 0.05f), -420.0f, 420.0f);
+    float rate = std::clamp(left / std::max(flightLeft_ - flipFinishLead, 0.05f), -420.0f, 420.0f);
+    // Never faster than the lean can stop by the goal, or the bike lands still spinning.
+    const float stoppable = std::sqrt(2.0f * flipBraking * std::fabs(left));
+    rate = std::clamp(rate, -stoppable, stoppable);
     const float err = rate - v.pitchRate;
     a.leanBack = err > 25.0f;
     a.leanForward = err < -25.0f;

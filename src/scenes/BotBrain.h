@@ -48,7 +48,10 @@ class BotBrain {
   /// Shortest flight, in seconds, the rider starts a flip in.
   float flipAirtime = 1.05f;
   /// Seconds before touch-down by which the flip should be round.
-  float flipFinishLead = 0.12f;
+  float flipFinishLead = 0.2f;
+  /// How fast the lean slows a turning bike in the air, degrees per second squared (kept
+  /// below what the bike does so the rider brakes early enough).
+  float flipBraking = 450.0f;
 
   /// +1 while turning a back flip, -1 a front flip, 0 otherwise.
   int flipping() const { return flip_; }

@@ -4,6 +4,8 @@
 
 #include "RideFixture.h"
 #include "ride/RideRules.h"
+#include "scenes/BotBrain.h"
+#include "scenes/ReferenceRider.h"
 #include "track/TrackContent.h"
 #include "track/TrackTemplates.h"
 
@@ -28,8 +30,8 @@ struct Flight {
 // `runUp` before it and holds the throttle to the lip. In the air a player's script: hold the
 // lean from take-off until the bike has turned 150 degrees, let it spin, and lean the other way
 // from 280 degrees to slow it for the landing.
-Flight RideFlipRamp(KeyCode lean, float runUp) {
-  Engine engine;
+// Builds the piece at x = 0 behind a flat run-up and a run-out after it; the bike at rest at -runUp.
+Motorcycle_Controller* BuildFlipRamp(float runUp) {
   IK_Snap1::alternateCall = false;
   IK_Snap1::alternateCall_Funeral = false;
   Motorcycle_Controller::score = 0;
@@ -42,7 +44,7 @@ Flight RideFlipRamp(KeyCode lean, float runUp) {
     }
   }
   EXPECT_NE(piece, nullptr);
-  if (!piece) return {};
+  if (!piece) return nullptr;
   BuildGroundProfile("RunUp", {{-runUp - 10.0f, 0}, {0.5f, 0}}, "dirt", 6, -2, false);
   Template noBike("Bike", []() -> GameObject& { return GameObject::Create("NoBike"); });
   Instantiate(track::MakeSegmentTemplate(*piece, track::SegmentRole::Middle, noBike), Vec3(0.0f), quat::Identity());
@@ -50,7 +52,13 @@ Flight RideFlipRamp(KeyCode lean, float runUp) {
   BuildGroundProfile("RunOut", {{end.x - 0.5f, end.y}, {end.x + 60.0f, end.y}}, "dirt", 6, -2, false);
   GameObject& bike =
       Instantiate(ride::MakeBikeTemplate(ride::DefaultBikeConfig(), {}), Vec3(-runUp, 0.02f, 0), quat::Identity());
-  auto* mc = bike.GetComponent<Motorcycle_Controller>();
+  return bike.GetComponent<Motorcycle_Controller>();
+}
+
+Flight RideFlipRamp(KeyCode lean, float runUp) {
+  Engine engine;
+  Motorcycle_Controller* mc = BuildFlipRamp(runUp);
+  if (!mc) return {};
   auto* in = Input::system();
   const KeyCode counter = lean == KeyCode::LeftArrow ? KeyCode::RightArrow : KeyCode::LeftArrow;
 
@@ -115,5 +123,54 @@ TEST(FlipRamp, FrontFlipOffTheContentPieceLands) {
     EXPECT_EQ(Motorcycle_Controller::score, ride::kFlipPoints);
     EXPECT_FALSE(f.crashed);
     EXPECT_TRUE(f.standing);
+  }
+}
+
+TEST(FlipRamp, ReferenceRiderTurnsTheFlipTheLevelWantsAndLands) {
+  // The reference rider sees the piece as a player would and presses the same keys.
+  for (int kind : {1, -1}) {
+    SCOPED_TRACE(kind);
+    Engine engine;
+    Motorcycle_Controller* mc = BuildFlipRamp(35.0f);
+    ASSERT_NE(mc, nullptr);
+    auto* in = Input::system();
+    BotBrain brain;
+    const KeyCode keys[3] = {KeyCode::UpArrow, KeyCode::LeftArrow, KeyCode::RightArrow};
+    bool held[3] = {false, false, false};
+    float turned = 0, last = mc->bodyAngleZ();
+    bool flew = false, landed = false;
+    for (int i = 0; i < 1200 && !landed; ++i) {
+      BotView v = ReferenceRider::Look(*mc);
+      v.wantBackFlip = kind > 0 && Motorcycle_Controller::score == 0;
+      v.wantFrontFlip = kind < 0 && Motorcycle_Controller::score == 0;
+      const BotAction a = brain.decide(v, 0.02f);
+      const bool want[3] = {a.accelerate, a.leanBack, a.leanForward};
+      for (int k = 0; k < 3; ++k) {
+        if (want[k] == held[k]) continue;
+        held[k] = want[k];
+        if (want[k]) {
+          in->keyDown(keys[k]);
+        } else {
+          in->keyUp(keys[k]);
+        }
+      }
+      engine.frame(20000);
+      const float z = mc->bodyAngleZ();
+      const bool air = mc->inAir && mc->inAirFrontWheel;
+      if (air && mc->body->position().x > 5.0f) flew = true;
+      if (flew) turned += wrap(z - last);
+      last = z;
+      landed = flew && mc->onGround && std::fabs(turned) > 90.0f;
+    }
+    for (int k = 0; k < 3; ++k) {
+      if (held[k]) in->keyUp(keys[k]);
+    }
+    engine.frame(20000);
+    for (int k = 0; k < 75; ++k) engine.frame(20000);
+    ASSERT_TRUE(landed);
+    EXPECT_GT(turned * static_cast<float>(kind), 280.0f) << "turned the asked way";
+    EXPECT_EQ(Motorcycle_Controller::score, ride::kFlipPoints);
+    EXPECT_FALSE(Motorcycle_Controller::crash);
+    EXPECT_TRUE(mc->onGround);
   }
 }

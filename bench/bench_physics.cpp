@@ -250,7 +250,7 @@ struct RawScene {
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     world.setGravity(btVector3(0, -9.81f, 0));
-    world.getSolverInfo().m_numIterations = 20;
+    world.getSolverInfo().m_numIterations = 12;
     world.getSolverInfo().m_splitImpulse = 1;
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = -0.02f;
     for (int i = 0; i < kSegments; ++i) {
@@ -290,7 +290,7 @@ struct RawScene {
       ci.m_angularDamping = 0.05f;
       auto body = std::make_unique<btRigidBody>(ci);
       // Resting bodies sleep, with the thresholds our layer uses.
-      body->setSleepingThresholds(0.1f, 0.1f);
+      body->setSleepingThresholds(0.15f, 0.3f);
       if (b.planar) {
         body->setLinearFactor(btVector3(1, 1, 0));
         body->setAngularFactor(btVector3(0, 0, 1));

@@ -106,8 +106,8 @@ struct JointRecord {
 };
 
 /// Bodies slower than this (m/s, rad/s) for Bullet's deactivation time (2 s) fall asleep.
-inline constexpr float kSleepLinearSpeed = 0.1f;
-inline constexpr float kSleepAngularSpeed = 0.1f;
+inline constexpr float kSleepLinearSpeed = 0.15f;
+inline constexpr float kSleepAngularSpeed = 0.3f;
 
 }  // namespace detail
 }  // namespace tf

@@ -151,9 +151,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), dispatcher(&config, *this)
   world->getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(&nearCallback);
   world->setGravity(toBt(o.gravity()));
-  // Joint chains (bike and rider) need more passes than the default 10 to stay stiff.
+  // Joint chains (bike and rider) need more passes than the default 10 to stay stiff; 12 is what
+  // the tuned bike asks for.
   btContactSolverInfo& si = world->getSolverInfo();
-  si.m_numIterations = 20;
+  si.m_numIterations = 12;
   si.m_splitImpulse = 1;
   si.m_splitImpulsePenetrationThreshold = -0.02f;
   world->setForceUpdateAllAabbs(false);

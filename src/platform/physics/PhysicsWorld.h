@@ -23,7 +23,7 @@ class Rigidbody;
 /// began with. Only active, enabled behaviours hear them. A collider disabled or destroyed
 /// before its report is due gets no further reports (no exit either).
 ///
-/// Sleeping: a dynamic body that stays slower than 0.1 m/s and 0.1 rad/s for 2 s falls asleep
+/// Sleeping: a dynamic body that stays slower than 0.15 m/s and 0.3 rad/s for 2 s falls asleep
 /// and drops out of the step. It wakes on forces, velocity or pose changes, settings changes,
 /// contact with a moving body, a kinematic mover, driven or destroyed joints, gravity or layer
 /// changes, and when static ground under or around it moves, changes layer or goes away.

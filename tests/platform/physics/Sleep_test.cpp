@@ -7,7 +7,7 @@
 namespace tf::test {
 namespace {
 
-constexpr int kSettle = 200;  // 4 s: well past the 2 s a body must rest before it sleeps
+constexpr int kSettle = 300;  // 6 s: settling, then the 2 s a body must rest before it sleeps
 
 TEST(Sleep, RestingBodySleepsAndKeepsItsPoseButASlowSlideGoesOn) {
   Engine engine;

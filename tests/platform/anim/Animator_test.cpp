@@ -383,8 +383,11 @@ TEST(AnimationJson, ClipsAndControllerLoad) {
     const char* mentions;
   };
   const Bad bad[] = {
-      {"{", "rider.json"},
+      {"{", "rider.json:1:2: not valid JSON"},
+      {"{\"clips\": [\n  {\"name\": \"a\",, }]}", "rider.json:2:16:"},
       {R"({"clips":[{"length":1}]})", "name"},
+      {R"({"clips":[{"name":"a","lenght":1}]})", "unknown field \"lenght\""},
+      {R"({"clips":[{"name":"a","events":[{"time":0,"function":"f","int":"3"}]}]})", "wrong type"},
       {R"({"clips":[{"name":"a","length":-1}]})", "length"},
       {R"({"clips":[{"name":"a","bones":{"b":{"pos":[[0,1,2]]}}}]})", "pos"},
       {R"({"clips":[{"name":"a","events":[{"time":5,"function":"f"}]}]})", "outside"},
@@ -400,6 +403,15 @@ TEST(AnimationJson, ClipsAndControllerLoad) {
       {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","conditions":[{"param":"x"}]}]}]})", "x"},
       {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a"}]}]})", "exitTime"},
       {R"({"parameters":[{"name":"p","type":"colour"}],"layers":[{}]})", "colour"},
+      // Optional fields that are there must have their type; misspelt ones are rejected.
+      {R"({"parameters":[{"name":"p","type":"bool","default":"no"}],"layers":[{}]})", "field \"default\": expected true or false"},
+      {R"({"layers":[{"weight":"full"}]})", "layer 0: field \"weight\": expected a number"},
+      {R"({"layers":[{"states":[{"name":"a","speed":"fast"}]}]})", "state \"a\": field \"speed\""},
+      {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","exitTime":1,"duration":"x"}]}]})", "field \"duration\""},
+      {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","exitTime":1,"from":3}]}]})", "field \"from\""},
+      {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","conditions":{"param":"p"}}]}]})", "field \"conditions\": expected a list"},
+      {R"({"layers":[{"stats":[]}]})", "unknown field \"stats\""},
+      {"[", "c.json:1:2: not valid JSON"},
   };
   for (const Bad& b : badCtrl) {
     std::string e;

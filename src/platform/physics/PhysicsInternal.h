@@ -100,6 +100,8 @@ struct JointRecord {
   float driveExpected[3] = {0, 0, 0};
   float driveOutside[3] = {0, 0, 0};
   bool driveValid[3] = {false, false, false};
+  enum class Kind : std::uint8_t { Unknown, Hinge, Configurable, Other };
+  Kind kind = Kind::Unknown;
   // The settings the last step applied: a change wakes the joined bodies.
   std::array<float, 32> applied{};
   bool appliedValid = false;

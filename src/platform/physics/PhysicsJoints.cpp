@@ -128,14 +128,20 @@ void PhysicsWorld::Impl::buildJoint(Joint& j) {
 void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
   JointRecord* r = j.record_;
   if (!r) return;
+  // The joint's type, looked up once: casts cost more than the rest of this for a joint.
+  if (r->kind == JointRecord::Kind::Unknown) {
+    r->kind = dynamic_cast<HingeJoint*>(&j)          ? JointRecord::Kind::Hinge
+              : dynamic_cast<ConfigurableJoint*>(&j) ? JointRecord::Kind::Configurable
+                                                     : JointRecord::Kind::Other;
+  }
+  auto* hinge = r->kind == JointRecord::Kind::Hinge ? static_cast<HingeJoint*>(&j) : nullptr;
+  auto* conf =
+      r->kind == JointRecord::Kind::Configurable ? static_cast<ConfigurableJoint*>(&j) : nullptr;
   bool moved = r->constraint && (r->builtAnchor != j.anchor || r->builtAxis != j.axis ||
                                  r->builtCollision != j.enableCollision ||
                                  (r->toWorld != (j.connectedBody == Ref<Rigidbody>())) ||
                                  (!r->toWorld && r->connected != j.connectedBody));
-  if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j);
-      cj && r->constraint && r->builtSecondary != cj->secondaryAxis) {
-    moved = true;
-  }
+  if (conf && r->constraint && r->builtSecondary != conf->secondaryAxis) moved = true;
   if (moved) destroyJointConstraint(j);
   if (!r->constraint) buildJoint(j);
   if (!r->constraint) return;
@@ -148,7 +154,7 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
   std::size_t k = 0;
   auto put = [&](float v) { now[k++] = v; };
   put(j.breakForce);
-  if (auto* h = dynamic_cast<HingeJoint*>(&j)) {
+  if (HingeJoint* h = hinge) {
     put(h->useLimits);
     put(h->limits.min);
     put(h->limits.max);
@@ -161,7 +167,7 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
     put(h->spring.targetPosition);
     driven = (h->useMotor && h->motor.targetVelocity != 0.0f && h->motor.force > 0.0f) ||
              (h->useSpring && (h->spring.spring > 0.0f || h->spring.damper > 0.0f));
-  } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j)) {
+  } else if (ConfigurableJoint* cj = conf) {
     const ConfigurableJointMotion m[6] = {cj->xMotion,        cj->yMotion,
                                           cj->zMotion,        cj->angularXMotion,
                                           cj->angularYMotion, cj->angularZMotion};
@@ -188,7 +194,7 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
   r->applied = now;
   r->appliedValid = true;
 
-  if (auto* h = dynamic_cast<HingeJoint*>(&j)) {
+  if (HingeJoint* h = hinge) {
     auto* hc = static_cast<btHingeConstraint*>(c);
     if (h->useLimits) {
       float lo = std::min(h->limits.min, h->limits.max) * kDeg;
@@ -217,7 +223,7 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
         b.applyTorqueImpulse(-axis * L);
       }
     }
-  } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(&j)) {
+  } else if (ConfigurableJoint* cj = conf) {
     auto* g = static_cast<btGeneric6DofSpring2Constraint*>(c);
     const ConfigurableJointMotion lin[3] = {cj->xMotion, cj->yMotion, cj->zMotion};
     const ConfigurableJointMotion ang[3] = {cj->angularXMotion, cj->angularYMotion,

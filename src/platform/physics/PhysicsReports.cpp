@@ -16,16 +16,27 @@ namespace {
 // Contacts up to this far apart still count as touching (shapes rest a hair apart).
 constexpr float kContactOffset = 0.01f;
 
+// Objects seen without any behaviour during one dispatch, with their component count then
+// (components are only added during a dispatch: removal waits for the end of the frame).
+using Silent = std::vector<std::pair<const GameObject*, std::size_t>>;
+
 template <class F>
-void forEachReceiver(Collider& self, F&& f) {
+void forEachReceiver(Collider& self, Silent& silent, F&& f) {
   GameObject& own = self.gameObject();
   auto visit = [&](GameObject& go) {
     const auto& comps = go.components();
+    for (const auto& [o, n] : silent) {
+      if (o == &go && n == comps.size()) return;
+    }
+    bool any = false;
     // Index loop: a receiver may add components while we walk.
     for (std::size_t i = 0; i < comps.size(); ++i) {
       auto* b = dynamic_cast<Behaviour*>(comps[i].get());
-      if (b && b->isActiveAndEnabled()) f(*b);
+      if (!b) continue;
+      any = true;
+      if (b->isActiveAndEnabled()) f(*b);
     }
+    if (!any) silent.emplace_back(&go, comps.size());
   };
   visit(own);
   Rigidbody* rb = self.attachedRigidbody();
@@ -135,6 +146,8 @@ void PhysicsWorld::Impl::dispatchReports() {
   }
 
   dispatching = true;
+  Silent& silent = silentObjects;
+  silent.clear();
   for (const Event& e : events) {
     const PairRecord& p = e.fromPrevious ? previous[e.index] : current[e.index];
     Collider* a = p.a.get();
@@ -143,7 +156,7 @@ void PhysicsWorld::Impl::dispatchReports() {
     if (!live(a) || !live(b)) continue;
     if (p.trigger) {
       auto send = [&](Collider& self, Collider& other) {
-        forEachReceiver(self, [&](Behaviour& r) {
+        forEachReceiver(self, silent, [&](Behaviour& r) {
           if (!live(&self) || !live(&other)) return;
           switch (e.kind) {
             case EventKind::Enter:
@@ -178,7 +191,7 @@ void PhysicsWorld::Impl::dispatchReports() {
     };
     auto send = [&](Collider& self, Collider& other, bool sideA) {
       Collision c = makeCollision(other, sideA);
-      forEachReceiver(self, [&](Behaviour& r) {
+      forEachReceiver(self, silent, [&](Behaviour& r) {
         if (!live(&self) || !live(&other)) return;
         switch (e.kind) {
           case EventKind::Enter:

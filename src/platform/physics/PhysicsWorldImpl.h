@@ -10,6 +10,8 @@
 
 namespace tf {
 
+class GameObject;
+
 /// The world's private state, shared by the world's sources.
 struct PhysicsWorld::Impl {
   // Clamps angular speed between the solver and the position update (Bullet never does).
@@ -136,6 +138,7 @@ struct PhysicsWorld::Impl {
   std::vector<PairRecord> current;
   std::vector<PairRecord> previous;
   std::vector<Event> events;
+  std::vector<std::pair<const GameObject*, std::size_t>> silentObjects;  // reused by reports
   bool dispatching = false;
 };
 

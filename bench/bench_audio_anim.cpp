@@ -114,7 +114,11 @@ void BM_AnimateRiders(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_AnimateRiders)->Args({1, 0})->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimateRiders)
+    ->Args({1, 0})
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // Input frame with six on-screen buttons and three fingers.
 void BM_InputFrameWithTouches(benchmark::State& state) {

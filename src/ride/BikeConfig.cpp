@@ -13,8 +13,8 @@ namespace tf::ride {
 
 namespace {
 
-using nlohmann::json;
 using content::FieldReader;
+using nlohmann::json;
 
 void readVec2(FieldReader& r, const json& j, const std::string& at, const char* key, Vec2& out) {
   r.numbers(j, at, key, &out.x, 2);
@@ -32,7 +32,8 @@ void readColor(FieldReader& r, const json& j, const std::string& at, const char*
     const std::string& s = it->get_ref<const std::string&>();
     unsigned v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return r.fail(path, "expected a hex colour like \"d8322b\"");
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size())
+      return r.fail(path, "expected a hex colour like \"d8322b\"");
     out = Color::hex(v);
     return;
   }
@@ -65,12 +66,35 @@ BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view fil
   }
   FieldReader r{std::string(file)};
   BikeConfig c;
-  if (r.onlyKnown(j, "", {"wheelRadius", "rearWheel", "frontWheel", "frame", "rearFork", "frontFork",
-                          "forkTravelDegrees", "forkSpring", "forkDamper", "wheelMass", "linearDrag", "wheelFriction",
-                          "wheelAngularDrag", "hips", "limbMass", "grips", "crank", "pedalOffset", "solverIterations",
-                          "leanBackwardTargetPosition", "leanBackwardTargetPositionInAir", "leanForwardTargetPosition",
-                          "leanForwardTargetPositionInAir", "bunnyHopTargetPosition", "leanSpeed", "handling",
-                          "surfaces", "colors"})) {
+  if (r.onlyKnown(j, "",
+                  {"wheelRadius",
+                   "rearWheel",
+                   "frontWheel",
+                   "frame",
+                   "rearFork",
+                   "frontFork",
+                   "forkTravelDegrees",
+                   "forkSpring",
+                   "forkDamper",
+                   "wheelMass",
+                   "linearDrag",
+                   "wheelFriction",
+                   "wheelAngularDrag",
+                   "hips",
+                   "limbMass",
+                   "grips",
+                   "crank",
+                   "pedalOffset",
+                   "solverIterations",
+                   "leanBackwardTargetPosition",
+                   "leanBackwardTargetPositionInAir",
+                   "leanForwardTargetPosition",
+                   "leanForwardTargetPositionInAir",
+                   "bunnyHopTargetPosition",
+                   "leanSpeed",
+                   "handling",
+                   "surfaces",
+                   "colors"})) {
     r.number(j, "", "wheelRadius", c.wheelRadius);
     readVec2(r, j, "", "rearWheel", c.rearWheel);
     readVec2(r, j, "", "frontWheel", c.frontWheel);
@@ -84,7 +108,8 @@ BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view fil
     r.number(j, "", "linearDrag", c.linearDrag);
     r.number(j, "", "wheelFriction", c.wheelFriction);
     r.number(j, "", "wheelAngularDrag", c.wheelAngularDrag);
-    if (const json* h = r.object(j, "", "hips"); h && r.onlyKnown(*h, "hips", {"position", "mass", "radius", "limit", "spring", "damper"})) {
+    if (const json* h = r.object(j, "", "hips");
+        h && r.onlyKnown(*h, "hips", {"position", "mass", "radius", "limit", "spring", "damper"})) {
       readVec2(r, *h, "hips", "position", c.hipsPosition);
       r.number(*h, "hips", "mass", c.hipsMass);
       r.number(*h, "hips", "radius", c.hipsRadius);
@@ -104,9 +129,10 @@ BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view fil
     readVec3(r, j, "", "bunnyHopTargetPosition", c.bunnyHopTargetPosition);
     r.number(j, "", "leanSpeed", c.leanSpeed);
     if (const json* h = r.object(j, "", "handling");
-        h && r.onlyKnown(*h, "handling", {"speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel",
-                                          "inAirRotationSpeed", "wheelieStrength", "hopVerticalMultiplier",
-                                          "hopHorizontalMultiplier"})) {
+        h && r.onlyKnown(*h, "handling",
+                         {"speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel",
+                          "inAirRotationSpeed", "wheelieStrength", "hopVerticalMultiplier",
+                          "hopHorizontalMultiplier"})) {
       r.number(*h, "handling", "speed", c.speed);
       r.number(*h, "handling", "groundedWeightFactor", c.groundedWeightFactor);
       r.number(*h, "handling", "groundedWeightFactorFrontWheel", c.groundedWeightFactorFrontWheel);
@@ -128,7 +154,8 @@ BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view fil
         c.surfaces.push_back(std::move(surf));
       }
     }
-    if (const json* col = r.object(j, "", "colors"); col && r.onlyKnown(*col, "colors", {"frame", "fork", "tyre", "rim", "crank"})) {
+    if (const json* col = r.object(j, "", "colors");
+        col && r.onlyKnown(*col, "colors", {"frame", "fork", "tyre", "rim", "crank"})) {
       readColor(r, *col, "colors", "frame", c.frameColor);
       readColor(r, *col, "colors", "fork", c.forkColor);
       readColor(r, *col, "colors", "tyre", c.tyreColor);
@@ -144,7 +171,9 @@ BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view fil
   return result;
 }
 
-std::optional<BikeConfig> ParseBikeConfig(std::string_view text) { return ParseBikeConfigFile(text, "bike.json").config; }
+std::optional<BikeConfig> ParseBikeConfig(std::string_view text) {
+  return ParseBikeConfigFile(text, "bike.json").config;
+}
 
 const BikeConfigResult& BikeConfigAsset() {
   static const BikeConfigResult asset = [] {

@@ -15,7 +15,8 @@ namespace {
 
 std::shared_ptr<const AnimatorController> riderController() {
   const RiderAnimationResult& asset = RiderAnimationAsset();
-  if (!asset.controller) Log::warnOnce("animations.json", "rider animations not loaded: " + asset.error);
+  if (!asset.controller)
+    Log::warnOnce("animations.json", "rider animations not loaded: " + asset.error);
   return asset.controller;
 }
 
@@ -25,7 +26,8 @@ const RiderAnimationResult& RiderAnimationAsset() {
   static const RiderAnimationResult asset = [] {
     const std::string dir = Paths::contentDir();
     RiderAnimationResult r;
-    auto set = AnimationSet::Load(dir + "/animations.json", dir + "/animations_rider.json", r.error);
+    auto set =
+        AnimationSet::Load(dir + "/animations.json", dir + "/animations_rider.json", r.error);
     if (set) r.controller = set->controller;
     return r;
   }();

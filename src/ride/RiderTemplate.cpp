@@ -15,12 +15,12 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/storage/Paths.h"
 #include "ride/BodyTrigger.h"
 #include "ride/IK_Snap1.h"
-#include "track/props/PropTemplates.h"
 #include "ride/RideAnimation.h"
 #include "ride/RideVisuals.h"
-#include "platform/storage/Paths.h"
+#include "track/props/PropTemplates.h"
 
 namespace tf::ride {
 
@@ -36,7 +36,8 @@ void readHex(FieldReader& r, const json& j, const std::string& at, const char* k
   if (it == j.end()) return;
   unsigned v = 0;
   const std::string* s = it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
-  auto [p, ec] = s ? std::from_chars(s->data(), s->data() + s->size(), v, 16) : std::from_chars_result{nullptr, std::errc::invalid_argument};
+  auto [p, ec] = s ? std::from_chars(s->data(), s->data() + s->size(), v, 16)
+                   : std::from_chars_result{nullptr, std::errc::invalid_argument};
   if (!s || s->empty() || ec != std::errc() || p != s->data() + s->size()) {
     return r.fail(FieldReader::join(at, key), "expected a hex colour like \"2f5fa8\"");
   }
@@ -90,7 +91,9 @@ RiderConfigResult ParseRiderConfigFile(std::string_view t, std::string_view file
   for (std::size_t i = 0; bones && r.ok() && i < bones->size(); ++i) {
     const json& b = (*bones)[i];
     const std::string at = FieldReader::index("bones", i);
-    if (!r.onlyKnown(b, at, {"name", "parent", "pos", "rotZ", "length", "radius", "dir", "color", "limit"})) break;
+    if (!r.onlyKnown(
+            b, at, {"name", "parent", "pos", "rotZ", "length", "radius", "dir", "color", "limit"}))
+      break;
     RiderBone bone;
     bone.color = Color::white();
     r.text(b, at, "name", bone.name, true);
@@ -106,7 +109,8 @@ RiderConfigResult ParseRiderConfigFile(std::string_view t, std::string_view file
     r.number(b, at, "radius", bone.radius);
     std::string dir = "up";
     r.text(b, at, "dir", dir);
-    if (dir != "up" && dir != "down") r.fail(FieldReader::join(at, "dir"), "expected \"up\" or \"down\"");
+    if (dir != "up" && dir != "down")
+      r.fail(FieldReader::join(at, "dir"), "expected \"up\" or \"down\"");
     bone.up = dir != "down";
     readHex(r, b, at, "color", bone.color);
     float limit[2] = {bone.limitLow, bone.limitHigh};
@@ -132,7 +136,9 @@ RiderConfigResult ParseRiderConfigFile(std::string_view t, std::string_view file
   return result;
 }
 
-std::optional<RiderConfig> ParseRiderConfig(std::string_view t) { return ParseRiderConfigFile(t, "rider.json").config; }
+std::optional<RiderConfig> ParseRiderConfig(std::string_view t) {
+  return ParseRiderConfigFile(t, "rider.json").config;
+}
 
 const RiderConfigResult& RiderConfigAsset() {
   static const RiderConfigResult asset = [] {

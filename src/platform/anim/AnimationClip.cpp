@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/anim/ContentJson.h"
 
@@ -101,7 +100,8 @@ std::optional<std::vector<AnimationClip>> AnimationClip::ParseJson(std::string_v
     AnimationClip clip;
     clip.name = jc["name"].get<std::string>();
     const std::string at = file + ": clip \"" + clip.name + "\"";
-    if (const char* bad = content::UnknownField(jc, {"name", "length", "loop", "bones", "events"})) {
+    if (const char* bad =
+            content::UnknownField(jc, {"name", "length", "loop", "bones", "events"})) {
       error = at + ": unknown field \"" + bad + "\"";
       return std::nullopt;
     }
@@ -188,11 +188,13 @@ std::optional<std::vector<AnimationClip>> AnimationClip::ParseJson(std::string_v
           error = eat + ": needs a numeric \"time\" and a text \"function\"";
           return std::nullopt;
         }
-        if (const char* bad = content::UnknownField(je, {"time", "function", "int", "float", "string"})) {
+        if (const char* bad =
+                content::UnknownField(je, {"time", "function", "int", "float", "string"})) {
           error = eat + ": unknown field \"" + bad + "\"";
           return std::nullopt;
         }
-        if ((je.contains("int") && !je["int"].is_number_integer()) || (je.contains("float") && !je["float"].is_number()) ||
+        if ((je.contains("int") && !je["int"].is_number_integer()) ||
+            (je.contains("float") && !je["float"].is_number()) ||
             (je.contains("string") && !je["string"].is_string())) {
           error = eat + ": \"int\", \"float\" or \"string\" of the wrong type";
           return std::nullopt;
@@ -200,9 +202,12 @@ std::optional<std::vector<AnimationClip>> AnimationClip::ParseJson(std::string_v
         AnimationEvent e;
         e.time = je["time"].get<float>();
         e.function = je["function"].get<std::string>();
-        if (je.contains("int")) e.argument = je["int"].get<int>();
-        else if (je.contains("float")) e.argument = je["float"].get<float>();
-        else if (je.contains("string")) e.argument = je["string"].get<std::string>();
+        if (je.contains("int"))
+          e.argument = je["int"].get<int>();
+        else if (je.contains("float"))
+          e.argument = je["float"].get<float>();
+        else if (je.contains("string"))
+          e.argument = je["string"].get<std::string>();
         if (e.time < 0.0f || e.time > clip.length) {
           error = eat + ": \"time\" lies outside the clip";
           return std::nullopt;

@@ -253,7 +253,9 @@ bool Animator::conditionsHold(const AnimatorTransition& t, const CompiledTransit
 
 void Animator::consumeTriggers(const AnimatorTransition& t, const CompiledTransition& ct) {
   for (std::size_t i = 0; i < t.conditions.size(); ++i) {
-    Param* p = ct.params[i] ? ct.params[i] : param(t.conditions[i].parameter, AnimatorParameterType::Trigger, false);
+    Param* p = ct.params[i]
+                   ? ct.params[i]
+                   : param(t.conditions[i].parameter, AnimatorParameterType::Trigger, false);
     if (p && p->type == AnimatorParameterType::Trigger) p->b = false;
   }
 }
@@ -268,7 +270,8 @@ void Animator::compileTransitions() {
     for (const auto& t : L.transitions) {
       CompiledTransition ct;
       ct.fromState.resize(L.states.size());
-      for (std::size_t s = 0; s < L.states.size(); ++s) ct.fromState[s] = t.from.empty() || t.from == L.states[s].name;
+      for (std::size_t s = 0; s < L.states.size(); ++s)
+        ct.fromState[s] = t.from.empty() || t.from == L.states[s].name;
       ct.to = L.stateIndex(t.to);
       for (const auto& c : t.conditions) {
         auto it = params_.find(c.parameter);
@@ -397,14 +400,30 @@ float Animator::GetLayerWeight(int layer) const {
 
 // ----- IK goals -----
 
-void Animator::SetIKPosition(AvatarIKGoal g, const Vec3& p) { ik_.goals[static_cast<std::size_t>(g)].position = p; }
-void Animator::SetIKRotation(AvatarIKGoal g, const Quat& q) { ik_.goals[static_cast<std::size_t>(g)].rotation = q; }
-void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) { ik_.goals[static_cast<std::size_t>(g)].positionWeight = mathf::Clamp01(w); }
-void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) { ik_.goals[static_cast<std::size_t>(g)].rotationWeight = mathf::Clamp01(w); }
-Vec3 Animator::GetIKPosition(AvatarIKGoal g) const { return ik_.goals[static_cast<std::size_t>(g)].position; }
-Quat Animator::GetIKRotation(AvatarIKGoal g) const { return ik_.goals[static_cast<std::size_t>(g)].rotation; }
-float Animator::GetIKPositionWeight(AvatarIKGoal g) const { return ik_.goals[static_cast<std::size_t>(g)].positionWeight; }
-float Animator::GetIKRotationWeight(AvatarIKGoal g) const { return ik_.goals[static_cast<std::size_t>(g)].rotationWeight; }
+void Animator::SetIKPosition(AvatarIKGoal g, const Vec3& p) {
+  ik_.goals[static_cast<std::size_t>(g)].position = p;
+}
+void Animator::SetIKRotation(AvatarIKGoal g, const Quat& q) {
+  ik_.goals[static_cast<std::size_t>(g)].rotation = q;
+}
+void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) {
+  ik_.goals[static_cast<std::size_t>(g)].positionWeight = mathf::Clamp01(w);
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) {
+  ik_.goals[static_cast<std::size_t>(g)].rotationWeight = mathf::Clamp01(w);
+}
+Vec3 Animator::GetIKPosition(AvatarIKGoal g) const {
+  return ik_.goals[static_cast<std::size_t>(g)].position;
+}
+Quat Animator::GetIKRotation(AvatarIKGoal g) const {
+  return ik_.goals[static_cast<std::size_t>(g)].rotation;
+}
+float Animator::GetIKPositionWeight(AvatarIKGoal g) const {
+  return ik_.goals[static_cast<std::size_t>(g)].positionWeight;
+}
+float Animator::GetIKRotationWeight(AvatarIKGoal g) const {
+  return ik_.goals[static_cast<std::size_t>(g)].rotationWeight;
+}
 void Animator::SetLookAtPosition(const Vec3& p) { ik_.lookAtPosition = p; }
 void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float, float clampWeight) {
   ik_.lookWeight = mathf::Clamp01(weight);
@@ -439,7 +458,8 @@ void Animator::advance(LayerRun&, const AnimatorLayer& L, Playing& p, float dt, 
   }
 }
 
-void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L, const std::vector<CompiledTransition>& compiled) {
+void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L,
+                                   const std::vector<CompiledTransition>& compiled) {
   if (r.inTransition || r.current.state < 0) return;
   const AnimatorState& cur = L.states[static_cast<std::size_t>(r.current.state)];
   const float len = clipLength(cur);
@@ -560,7 +580,9 @@ void Animator::solveIK(const IkInput& in) {
     if (in.lookBody > 0.0f) {
       Transform* chest = bone(HumanBodyBones::Chest);
       if (!chest) chest = bone(HumanBodyBones::Spine);
-      if (chest) RotateToward(*chest, headForward, in.lookAtPosition, in.lookWeight * in.lookBody * 0.5f, maxDeg);
+      if (chest)
+        RotateToward(*chest, headForward, in.lookAtPosition, in.lookWeight * in.lookBody * 0.5f,
+                     maxDeg);
     }
     if (Transform* head = bone(HumanBodyBones::Head)) {
       RotateToward(*head, headForward, in.lookAtPosition, in.lookWeight * in.lookHead, maxDeg);
@@ -623,8 +645,8 @@ void Animator::step(float dt) {
       }
       evaluateTransitions(r, L, compiled_[li]);
     }
-    const bool cull = cullingMode == AnimatorCullingMode::CullUpdateTransforms && cullable_ && Engine::exists() &&
-                      !Engine::current().renderFrames;
+    const bool cull = cullingMode == AnimatorCullingMode::CullUpdateTransforms && cullable_ &&
+                      Engine::exists() && !Engine::current().renderFrames;
     if (cull) {
       // The IK callbacks read the scene as it is now; their goals and where the animator
       // stands are kept with the layer times, so a later write gives this very pose.

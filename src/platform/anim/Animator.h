@@ -184,7 +184,8 @@ class Animator final : public Component {
   void consumeTriggers(const AnimatorTransition& t, const CompiledTransition& ct);
   void compileTransitions();
   void advance(LayerRun& run, const AnimatorLayer& layer, Playing& p, float dt, bool fireEvents);
-  void evaluateTransitions(LayerRun& run, const AnimatorLayer& layer, const std::vector<CompiledTransition>& compiled);
+  void evaluateTransitions(LayerRun& run, const AnimatorLayer& layer,
+                           const std::vector<CompiledTransition>& compiled);
   void startTransition(LayerRun& run, const AnimatorLayer& layer, int state, float seconds);
   void samplePose(const AnimatorLayer& layer, const Playing& p, std::vector<BonePose>& out);
   int boneIndex(std::string_view name);
@@ -209,7 +210,8 @@ class Animator final : public Component {
   std::vector<std::vector<CompiledTransition>> compiled_;  // per layer
   PendingPose pending_;
   bool posePending_ = false;
-  bool cullable_ = false;  // one IK layer at most and the animator's own object is no bone it drives
+  bool cullable_ =
+      false;  // one IK layer at most and the animator's own object is no bone it drives
   bool bound_ = false;
   std::vector<BonePose> poseA_, poseB_, result_;
   std::vector<char> setMask_;

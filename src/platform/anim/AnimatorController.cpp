@@ -1,11 +1,10 @@
 #include "platform/anim/AnimatorController.h"
 
-#include "platform/anim/ContentJson.h"
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "platform/anim/ContentJson.h"
 
 namespace tf {
 
@@ -86,13 +85,14 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
     return std::nullopt;
   }
   // An optional field that is there must have its type; a misspelt one is no field at all.
-  auto wrong = [&error](const json& obj, const std::string& at, const char* key, bool (json::*is)() const noexcept,
-                        const char* what) {
+  auto wrong = [&error](const json& obj, const std::string& at, const char* key,
+                        bool (json::*is)() const noexcept, const char* what) {
     if (!obj.contains(key) || (obj[key].*is)()) return false;
     error = at + ": field \"" + std::string(key) + "\": expected " + what;
     return true;
   };
-  auto unknown = [&error](const json& obj, const std::string& at, std::initializer_list<const char*> known) {
+  auto unknown = [&error](const json& obj, const std::string& at,
+                          std::initializer_list<const char*> known) {
     const char* bad = content::UnknownField(obj, known);
     if (bad) error = at + ": unknown field \"" + bad + "\"";
     return bad != nullptr;
@@ -148,7 +148,8 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
       return std::nullopt;
     }
     if (unknown(jl, at, {"name", "weight", "ik", "default", "states", "transitions"}) ||
-        wrong(jl, at, "name", &json::is_string, "a text") || wrong(jl, at, "weight", &json::is_number, "a number") ||
+        wrong(jl, at, "name", &json::is_string, "a text") ||
+        wrong(jl, at, "weight", &json::is_number, "a number") ||
         wrong(jl, at, "ik", &json::is_boolean, "true or false")) {
       return std::nullopt;
     }
@@ -168,8 +169,10 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
           return std::nullopt;
         }
         const std::string sat = at + ": state \"" + js["name"].get<std::string>() + "\"";
-        if (unknown(js, sat, {"name", "clip", "speed", "loop"}) || wrong(js, sat, "clip", &json::is_string, "a text") ||
-            wrong(js, sat, "speed", &json::is_number, "a number") || wrong(js, sat, "loop", &json::is_boolean, "true or false")) {
+        if (unknown(js, sat, {"name", "clip", "speed", "loop"}) ||
+            wrong(js, sat, "clip", &json::is_string, "a text") ||
+            wrong(js, sat, "speed", &json::is_number, "a number") ||
+            wrong(js, sat, "loop", &json::is_boolean, "true or false")) {
           return std::nullopt;
         }
         std::shared_ptr<const AnimationClip> clip;
@@ -208,7 +211,8 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
           return std::nullopt;
         }
         if (unknown(jt, tat, {"from", "to", "duration", "exitTime", "conditions"}) ||
-            wrong(jt, tat, "from", &json::is_string, "a text") || wrong(jt, tat, "duration", &json::is_number, "a number") ||
+            wrong(jt, tat, "from", &json::is_string, "a text") ||
+            wrong(jt, tat, "duration", &json::is_number, "a number") ||
             wrong(jt, tat, "exitTime", &json::is_number, "a number") ||
             wrong(jt, tat, "conditions", &json::is_array, "a list")) {
           return std::nullopt;
@@ -232,7 +236,8 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
               error = tat + ": every condition needs a text \"param\"";
               return std::nullopt;
             }
-            if (unknown(jc, tat, {"param", "mode", "value"}) || wrong(jc, tat, "mode", &json::is_string, "a text") ||
+            if (unknown(jc, tat, {"param", "mode", "value"}) ||
+                wrong(jc, tat, "mode", &json::is_string, "a text") ||
                 wrong(jc, tat, "value", &json::is_number, "a number")) {
               return std::nullopt;
             }

@@ -23,7 +23,8 @@ struct ErrorSax : nlohmann::json_sax<json> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t pos, const std::string&,
+                   const nlohmann::detail::exception& ex) override {
     failed = true;
     position = pos;
     message = ex.what();
@@ -46,8 +47,8 @@ std::string SyntaxError(std::string_view text, std::string_view file) {
       ++column;
     }
   }
-  return std::string(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON (" +
-         sax.message + ")";
+  return std::string(file) + ":" + std::to_string(line) + ":" + std::to_string(column) +
+         ": not valid JSON (" + sax.message + ")";
 }
 
 const char* UnknownField(const json& obj, std::initializer_list<const char*> known) {
@@ -61,7 +62,8 @@ const char* UnknownField(const json& obj, std::initializer_list<const char*> kno
 }
 
 void FieldReader::fail(std::string_view path, std::string_view what) {
-  if (error_.empty()) error_ = file_ + ": field \"" + std::string(path) + "\": " + std::string(what);
+  if (error_.empty())
+    error_ = file_ + ": field \"" + std::string(path) + "\": " + std::string(what);
 }
 
 std::string FieldReader::join(std::string_view prefix, std::string_view key) {
@@ -72,7 +74,8 @@ std::string FieldReader::index(std::string_view prefix, std::size_t i) {
   return std::string(prefix) + "[" + std::to_string(i) + "]";
 }
 
-bool FieldReader::onlyKnown(const json& obj, std::string_view prefix, std::initializer_list<const char*> known) {
+bool FieldReader::onlyKnown(const json& obj, std::string_view prefix,
+                            std::initializer_list<const char*> known) {
   if (!obj.is_object()) {
     fail(prefix.empty() ? std::string_view("(top)") : prefix, "expected an object");
     return false;
@@ -84,7 +87,8 @@ bool FieldReader::onlyKnown(const json& obj, std::string_view prefix, std::initi
   return true;
 }
 
-const json* FieldReader::member(const json& obj, std::string_view prefix, const char* key, bool required) {
+const json* FieldReader::member(const json& obj, std::string_view prefix, const char* key,
+                                bool required) {
   if (!obj.is_object()) return nullptr;
   auto it = obj.find(key);
   if (it == obj.end()) {
@@ -94,7 +98,8 @@ const json* FieldReader::member(const json& obj, std::string_view prefix, const 
   return &*it;
 }
 
-const json* FieldReader::object(const json& obj, std::string_view prefix, const char* key, bool required) {
+const json* FieldReader::object(const json& obj, std::string_view prefix, const char* key,
+                                bool required) {
   const json* v = member(obj, prefix, key, required);
   if (v && !v->is_object()) {
     fail(join(prefix, key), "expected an object");
@@ -103,7 +108,8 @@ const json* FieldReader::object(const json& obj, std::string_view prefix, const 
   return v;
 }
 
-const json* FieldReader::list(const json& obj, std::string_view prefix, const char* key, bool required) {
+const json* FieldReader::list(const json& obj, std::string_view prefix, const char* key,
+                              bool required) {
   const json* v = member(obj, prefix, key, required);
   if (v && !v->is_array()) {
     fail(join(prefix, key), "expected a list");
@@ -112,14 +118,16 @@ const json* FieldReader::list(const json& obj, std::string_view prefix, const ch
   return v;
 }
 
-void FieldReader::number(const json& obj, std::string_view prefix, const char* key, float& out, bool required) {
+void FieldReader::number(const json& obj, std::string_view prefix, const char* key, float& out,
+                         bool required) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
   if (!v->is_number()) return fail(join(prefix, key), "expected a number");
   out = v->get<float>();
 }
 
-void FieldReader::integer(const json& obj, std::string_view prefix, const char* key, int& out, bool required) {
+void FieldReader::integer(const json& obj, std::string_view prefix, const char* key, int& out,
+                          bool required) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
   if (!v->is_number_integer()) return fail(join(prefix, key), "expected an integer");
@@ -128,22 +136,24 @@ void FieldReader::integer(const json& obj, std::string_view prefix, const char* 
   out = static_cast<int>(i);
 }
 
-void FieldReader::boolean(const json& obj, std::string_view prefix, const char* key, bool& out, bool required) {
+void FieldReader::boolean(const json& obj, std::string_view prefix, const char* key, bool& out,
+                          bool required) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
   if (!v->is_boolean()) return fail(join(prefix, key), "expected true or false");
   out = v->get<bool>();
 }
 
-void FieldReader::text(const json& obj, std::string_view prefix, const char* key, std::string& out, bool required) {
+void FieldReader::text(const json& obj, std::string_view prefix, const char* key, std::string& out,
+                       bool required) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
   if (!v->is_string()) return fail(join(prefix, key), "expected a text");
   out = v->get<std::string>();
 }
 
-void FieldReader::numbers(const json& obj, std::string_view prefix, const char* key, float* out, std::size_t n,
-                          bool required) {
+void FieldReader::numbers(const json& obj, std::string_view prefix, const char* key, float* out,
+                          std::size_t n, bool required) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
   bool good = v->is_array() && v->size() == n;

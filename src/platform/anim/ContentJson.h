@@ -34,16 +34,23 @@ class FieldReader {
 
   /// Fails on a field the object does not know ("comment" is always allowed), so that a
   /// misspelt name does not pass silently.
-  bool onlyKnown(const json& obj, std::string_view prefix, std::initializer_list<const char*> known);
+  bool onlyKnown(const json& obj, std::string_view prefix,
+                 std::initializer_list<const char*> known);
 
   /// The member object or list, or null (absent, or a fault recorded).
-  const json* object(const json& obj, std::string_view prefix, const char* key, bool required = false);
-  const json* list(const json& obj, std::string_view prefix, const char* key, bool required = false);
+  const json* object(const json& obj, std::string_view prefix, const char* key,
+                     bool required = false);
+  const json* list(const json& obj, std::string_view prefix, const char* key,
+                   bool required = false);
 
-  void number(const json& obj, std::string_view prefix, const char* key, float& out, bool required = false);
-  void integer(const json& obj, std::string_view prefix, const char* key, int& out, bool required = false);
-  void boolean(const json& obj, std::string_view prefix, const char* key, bool& out, bool required = false);
-  void text(const json& obj, std::string_view prefix, const char* key, std::string& out, bool required = false);
+  void number(const json& obj, std::string_view prefix, const char* key, float& out,
+              bool required = false);
+  void integer(const json& obj, std::string_view prefix, const char* key, int& out,
+               bool required = false);
+  void boolean(const json& obj, std::string_view prefix, const char* key, bool& out,
+               bool required = false);
+  void text(const json& obj, std::string_view prefix, const char* key, std::string& out,
+            bool required = false);
   /// Exactly `n` numbers in a list.
   void numbers(const json& obj, std::string_view prefix, const char* key, float* out, std::size_t n,
                bool required = false);

@@ -67,7 +67,8 @@ class Behaviour : public Component {
   bool started_ = false;
   std::uint8_t noSteps_ = 0;
   std::size_t listIndex_ = 0;
-  std::size_t stepIndex_[3] = {0, 0, 0};  // places in the engine's Update, FixedUpdate and LateUpdate lists
+  std::size_t stepIndex_[3] = {
+      0, 0, 0};  // places in the engine's Update, FixedUpdate and LateUpdate lists
   std::vector<std::pair<std::string, std::function<void(const MessageArg&)>>> messages_;
 
   friend class Engine;

@@ -124,7 +124,8 @@ void Engine::fixedPhase() {
 // Behaviours made during the pass wait for the next one, as with the whole list.
 template <void (Behaviour::*Step)(), int List>
 void Engine::runStep() {
-  static constexpr std::uint8_t kNone[3] = {Behaviour::kNoUpdate, Behaviour::kNoFixedUpdate, Behaviour::kNoLateUpdate};
+  static constexpr std::uint8_t kNone[3] = {Behaviour::kNoUpdate, Behaviour::kNoFixedUpdate,
+                                            Behaviour::kNoLateUpdate};
   std::vector<Behaviour*>& list = steppers_[List];
   for (std::size_t i = 0, n = list.size(); i < n; ++i) {
     Behaviour* b = list[i];
@@ -453,7 +454,8 @@ void Engine::unregisterBehaviour(Behaviour& b) {
   }
   for (int l = 0; l < 3; ++l) {
     std::vector<Behaviour*>& list = steppers_[l];
-    if (b.stepIndex_[l] < list.size() && list[b.stepIndex_[l]] == &b) list[b.stepIndex_[l]] = nullptr;
+    if (b.stepIndex_[l] < list.size() && list[b.stepIndex_[l]] == &b)
+      list[b.stepIndex_[l]] = nullptr;
   }
   stopSequences(b, nullptr, 0);
 }

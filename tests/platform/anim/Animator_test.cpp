@@ -400,16 +400,21 @@ TEST(AnimationJson, ClipsAndControllerLoad) {
   const Bad badCtrl[] = {
       {R"({"layers":[{"states":[{"name":"a","clip":"nope"}]}]})", "nope"},
       {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"b"}]}]})", "state"},
-      {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","conditions":[{"param":"x"}]}]}]})", "x"},
+      {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","conditions":[{"param":"x"}]}]}]})",
+       "x"},
       {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a"}]}]})", "exitTime"},
       {R"({"parameters":[{"name":"p","type":"colour"}],"layers":[{}]})", "colour"},
       // Optional fields that are there must have their type; misspelt ones are rejected.
-      {R"({"parameters":[{"name":"p","type":"bool","default":"no"}],"layers":[{}]})", "field \"default\": expected true or false"},
+      {R"({"parameters":[{"name":"p","type":"bool","default":"no"}],"layers":[{}]})",
+       "field \"default\": expected true or false"},
       {R"({"layers":[{"weight":"full"}]})", "layer 0: field \"weight\": expected a number"},
       {R"({"layers":[{"states":[{"name":"a","speed":"fast"}]}]})", "state \"a\": field \"speed\""},
-      {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","exitTime":1,"duration":"x"}]}]})", "field \"duration\""},
-      {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","exitTime":1,"from":3}]}]})", "field \"from\""},
-      {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","conditions":{"param":"p"}}]}]})", "field \"conditions\": expected a list"},
+      {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","exitTime":1,"duration":"x"}]}]})",
+       "field \"duration\""},
+      {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","exitTime":1,"from":3}]}]})",
+       "field \"from\""},
+      {R"({"layers":[{"states":[{"name":"a"}],"transitions":[{"to":"a","conditions":{"param":"p"}}]}]})",
+       "field \"conditions\": expected a list"},
       {R"({"layers":[{"stats":[]}]})", "unknown field \"stats\""},
       {"[", "c.json:1:2: not valid JSON"},
   };
@@ -506,7 +511,8 @@ class Reacher : public Behaviour {
   void LateUpdate() override {
     ++frame;
     Transform* seat = transform().parent();
-    seat->setPositionAndRotation(seat->position() + Vec3(0.05f, 0.01f, 0), quat::Euler(0, 0, 3.0f * static_cast<float>(frame)));
+    seat->setPositionAndRotation(seat->position() + Vec3(0.05f, 0.01f, 0),
+                                 quat::Euler(0, 0, 3.0f * static_cast<float>(frame)));
   }
 };
 
@@ -525,7 +531,8 @@ RiderRig buildRider(AnimatorCullingMode mode) {
   for (const char* b : {"mixamorig:Hips", "mixamorig:LeftArm"}) {
     BoneCurve curve;
     curve.bone = b;
-    curve.rotation = {{0.0f, quat::Euler(0, 0, 0)}, {0.25f, quat::Euler(0, 0, 20)}, {0.5f, quat::Euler(0, 0, 0)}};
+    curve.rotation = {
+        {0.0f, quat::Euler(0, 0, 0)}, {0.25f, quat::Euler(0, 0, 20)}, {0.5f, quat::Euler(0, 0, 0)}};
     curve.position = {{0.0f, Vec3(0, 1, 0)}, {0.5f, Vec3(0, 1.1f, 0)}};
     clip->curves.push_back(curve);
   }
@@ -560,7 +567,8 @@ RiderRig buildRider(AnimatorCullingMode mode) {
 }
 
 void expectSamePose(const RiderRig& a, const RiderRig& b) {
-  for (const char* n : {"mixamorig:Hips", "mixamorig:Spine", "mixamorig:Head", "mixamorig:LeftArm", "mixamorig:LeftForeArm"}) {
+  for (const char* n : {"mixamorig:Hips", "mixamorig:Spine", "mixamorig:Head", "mixamorig:LeftArm",
+                        "mixamorig:LeftForeArm"}) {
     const Transform* x = a.anim->GetBoneTransform(n);
     const Transform* y = b.anim->GetBoneTransform(n);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(x->localPosition()[i], y->localPosition()[i]) << n;
@@ -588,13 +596,16 @@ TEST(AnimatorCulling, LateWrittenPoseMatchesTheEagerOneExactly) {
     }
     EXPECT_TRUE(culled.anim->posePending());
     EXPECT_FALSE(eager.anim->posePending());
-    EXPECT_EQ(culled.anim->GetCurrentAnimatorStateInfo(0).name, eager.anim->GetCurrentAnimatorStateInfo(0).name);
-    EXPECT_EQ(culled.anim->GetCurrentAnimatorStateInfo(0).normalizedTime, eager.anim->GetCurrentAnimatorStateInfo(0).normalizedTime);
+    EXPECT_EQ(culled.anim->GetCurrentAnimatorStateInfo(0).name,
+              eager.anim->GetCurrentAnimatorStateInfo(0).name);
+    EXPECT_EQ(culled.anim->GetCurrentAnimatorStateInfo(0).normalizedTime,
+              eager.anim->GetCurrentAnimatorStateInfo(0).normalizedTime);
     EXPECT_EQ(culled.anim->IsInTransition(0), eager.anim->IsInTransition(0));
     EXPECT_EQ(culled.reacher->events, eager.reacher->events);
     if (round == 0) {
       // Nothing was written yet: the bones still hold their rest pose.
-      const Transform* arm = culled.rider->transform().Find("mixamorig:Hips/mixamorig:Spine/mixamorig:LeftArm");
+      const Transform* arm =
+          culled.rider->transform().Find("mixamorig:Hips/mixamorig:Spine/mixamorig:LeftArm");
       EXPECT_EQ(arm->localRotation(), restArm);
       EXPECT_EQ(hand->localPosition(), restHand);
     }

@@ -201,8 +201,9 @@ TEST_F(LifecycleTest, StepsKeepTheirOrderWhenBehavioursWithoutThemLeave) {
   for (int round = 0; round < 2; ++round) {
     gLog.clear();
     engine.frame(20000);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update", "a.LateUpdate",
-                                              "quiet.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update",
+                                              "b.Update", "a.LateUpdate", "quiet.LateUpdate",
+                                              "b.LateUpdate", "c.LateUpdate"}));
   }
   Destroy(&a);
   engine.frame(20000);
@@ -211,14 +212,16 @@ TEST_F(LifecycleTest, StepsKeepTheirOrderWhenBehavioursWithoutThemLeave) {
   engine.frame(20000);
   gLog.clear();
   engine.frame(20000);
-  EXPECT_EQ(gLog, (std::vector<std::string>{"b.FixedUpdate", "d.FixedUpdate", "b.Update", "d.Update", "quiet.LateUpdate",
-                                            "b.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"b.FixedUpdate", "d.FixedUpdate", "b.Update",
+                                            "d.Update", "quiet.LateUpdate", "b.LateUpdate",
+                                            "c.LateUpdate", "d.LateUpdate"}));
   // After the lists were compacted, a later removal still takes out the right entry.
   Destroy(&b);
   engine.frame(20000);
   gLog.clear();
   engine.frame(20000);
-  EXPECT_EQ(gLog, (std::vector<std::string>{"d.FixedUpdate", "d.Update", "quiet.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"d.FixedUpdate", "d.Update", "quiet.LateUpdate",
+                                            "c.LateUpdate", "d.LateUpdate"}));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct BikeConfig {
   float wheelRadius = 0.33f;
   Vec2 rearWheel{-0.52f, 0.33f};
   Vec2 frontWheel{0.52f, 0.33f};
-  BikePart frame{{0.0f, 0.62f}, {0.9f, 0.14f, 0.14f}, {0.0f, 0.0f}, 16.0f, 0.6f};
+  BikePart frame{{0.0f, 0.62f}, {0.9f, 0.14f, 0.14f}, {0.0f, 0.0f}, 16.0f, 10.0f};
   BikePart rearFork{{-0.3f, 0.45f}, {0.5f, 0.06f, 0.12f}, {-0.06f, 0.55f}, 1.0f};
   BikePart frontFork{{0.47f, 0.6f}, {0.06f, 0.55f, 0.12f}, {0.42f, 0.86f}, 1.0f};
   float forkTravelDegrees = 0.5f;
@@ -61,7 +61,7 @@ struct BikeConfig {
   float speed = 55.0f;
   float groundedWeightFactor = 100.0f;
   float groundedWeightFactorFrontWheel = 150.0f;
-  float inAirRotationSpeed = 35.0f;
+  float inAirRotationSpeed = 80.0f;
   float wheelieStrength = 50.0f;
   float hopVerticalMultiplier = 70.0f;
   float hopHorizontalMultiplier = 50.0f;

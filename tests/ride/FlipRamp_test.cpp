@@ -28,8 +28,8 @@ struct Flight {
 
 // The content's "Flip Ramp" piece at x = 0 behind a flat run-up; the bike starts at rest
 // `runUp` before it and holds the throttle to the lip. In the air a player's script: hold the
-// lean from take-off until the bike has turned 150 degrees, let it spin, and lean the other way
-// from 280 degrees to slow it for the landing.
+// lean from take-off until the bike has turned `holdTo` degrees, let it turn on, and lean the
+// other way from `counterFrom` degrees to slow it for the landing.
 // Builds the piece at x = 0 behind a flat run-up and a run-out after it; the bike at rest at -runUp.
 Motorcycle_Controller* BuildFlipRamp(float runUp) {
   IK_Snap1::alternateCall = false;
@@ -55,7 +55,7 @@ Motorcycle_Controller* BuildFlipRamp(float runUp) {
   return bike.GetComponent<Motorcycle_Controller>();
 }
 
-Flight RideFlipRamp(KeyCode lean, float runUp) {
+Flight RideFlipRamp(KeyCode lean, float runUp, float holdTo, float counterFrom) {
   Engine engine;
   Motorcycle_Controller* mc = BuildFlipRamp(runUp);
   if (!mc) return {};
@@ -81,11 +81,11 @@ Flight RideFlipRamp(KeyCode lean, float runUp) {
     f.turned += wrap(z - last);
     last = z;
     if (air) airTime += 0.02f;
-    if (phase == 1 && std::fabs(f.turned) > 150.0f) {
+    if (phase == 1 && std::fabs(f.turned) > holdTo) {
       in->keyUp(lean);
       phase = 2;
     }
-    if (phase == 2 && std::fabs(f.turned) > 280.0f) {
+    if (phase == 2 && std::fabs(f.turned) > counterFrom) {
       in->keyDown(counter);
       phase = 3;
     }
@@ -105,7 +105,7 @@ TEST(FlipRamp, BackFlipOffTheContentPieceLands) {
   // Run-ups of a short and a longer flat piece: the flip must not need a perfect arrival.
   for (float runUp : {25.0f, 35.0f}) {
     SCOPED_TRACE(runUp);
-    const Flight f = RideFlipRamp(KeyCode::LeftArrow, runUp);
+    const Flight f = RideFlipRamp(KeyCode::LeftArrow, runUp, 250.0f, 330.0f);
     ASSERT_TRUE(f.flew);
     EXPECT_GT(f.turned, 250.0f) << "turned nose-up, most of a turn";
     EXPECT_EQ(Motorcycle_Controller::score, ride::kFlipPoints);
@@ -117,7 +117,8 @@ TEST(FlipRamp, BackFlipOffTheContentPieceLands) {
 TEST(FlipRamp, FrontFlipOffTheContentPieceLands) {
   for (float runUp : {25.0f, 35.0f}) {
     SCOPED_TRACE(runUp);
-    const Flight f = RideFlipRamp(KeyCode::RightArrow, runUp);
+    // Off the lip the nose points 45 degrees up: a front flip turns most of 400 degrees.
+    const Flight f = RideFlipRamp(KeyCode::RightArrow, runUp, 350.0f, 420.0f);
     ASSERT_TRUE(f.flew);
     EXPECT_LT(f.turned, -300.0f) << "turned nose-down, a whole turn";
     EXPECT_EQ(Motorcycle_Controller::score, ride::kFlipPoints);

@@ -31,7 +31,8 @@ class Behaviour : public Component {
   ~Behaviour() override;
 
   virtual void Start() {}
-  // The defaults note that the class has no such step, so the engine stops calling it.
+  // The defaults note that the class has no such step, so the engine stops calling it on
+  // every object of the class: an override must not call them.
   virtual void Update() { noSteps_ |= kNoUpdate; }
   virtual void FixedUpdate() { noSteps_ |= kNoFixedUpdate; }
   virtual void LateUpdate() { noSteps_ |= kNoLateUpdate; }

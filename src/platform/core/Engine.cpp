@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <typeindex>
+#include <typeinfo>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -12,6 +14,17 @@
 namespace tf {
 namespace {
 Engine* gCurrent = nullptr;
+
+// Classes known to have no Update, FixedUpdate or LateUpdate of their own (per list). A
+// class's step is the same function for all its objects, so this holds for every engine.
+std::vector<std::type_index>& stepless(int list) {
+  static std::vector<std::type_index> known[3];
+  return known[list];
+}
+bool knownStepless(int list, const std::type_index& t) {
+  const auto& v = stepless(list);
+  return std::find(v.begin(), v.end(), t) != v.end();
+}
 }
 
 namespace detail {
@@ -131,8 +144,13 @@ void Engine::runStep() {
     Behaviour* b = list[i];
     if (!b) continue;
     if (b->noSteps_ & kNone[List]) {
-      // Its class has no such step (the default ran last time): skip it from now on.
-      list[i] = nullptr;
+      // Its class has no such step (the default ran last time): it and every other object
+      // of the class leave the list, inactive ones included.
+      const std::type_index type(typeid(*b));
+      if (!knownStepless(List, type)) stepless(List).push_back(type);
+      for (Behaviour*& other : list) {
+        if (other && std::type_index(typeid(*other)) == type) other = nullptr;
+      }
       behavioursDirty_ = true;
       continue;
     }
@@ -441,7 +459,12 @@ void Engine::moveTree(GameObject& root, Scene& to) {
 void Engine::registerBehaviour(Behaviour& b) {
   b.listIndex_ = behaviours_.size();
   behaviours_.push_back(&b);
+  const std::type_index type(typeid(b));
   for (int l = 0; l < 3; ++l) {
+    if (knownStepless(l, type)) {
+      b.stepIndex_[l] = static_cast<std::size_t>(-1);
+      continue;
+    }
     b.stepIndex_[l] = steppers_[l].size();
     steppers_[l].push_back(&b);
   }

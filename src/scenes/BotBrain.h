@@ -46,7 +46,7 @@ class BotBrain {
   /// Cruising speed while flips are still wanted: flights off kickers need it.
   float flipCruiseSpeed = 13.0f;
   /// Shortest flight, in seconds, the rider starts a flip in.
-  float flipAirtime = 1.05f;
+  float flipAirtime = 0.95f;
   /// Seconds before touch-down by which the flip should be round.
   float flipFinishLead = 0.2f;
   /// How fast the lean slows a turning bike in the air, degrees per second squared (kept

@@ -60,6 +60,7 @@ class Collider : public Component {
   Rigidbody* body_ = nullptr;             // body this collider is part of (or attached to)
   int childIndex_ = -1;                   // index within the body's compound shape
   bool registered_ = false;
+  detail::ReceiverCache receivers_;
 
   friend class PhysicsWorld;
 };

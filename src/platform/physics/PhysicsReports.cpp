@@ -16,18 +16,21 @@ namespace {
 // Contacts up to this far apart still count as touching (shapes rest a hair apart).
 constexpr float kContactOffset = 0.01f;
 
-// Objects seen without any behaviour during one dispatch, with their component count then
-// (components are only added during a dispatch: removal waits for the end of the frame).
-using Silent = std::vector<std::pair<const GameObject*, std::size_t>>;
+}  // namespace
 
+// Calls f for every active behaviour on the collider's object and, for a compound child, on
+// its body's object. An object known to hold no behaviour is skipped without casting.
 template <class F>
-void forEachReceiver(Collider& self, Silent& silent, F&& f) {
-  GameObject& own = self.gameObject();
-  auto visit = [&](GameObject& go) {
+void PhysicsWorld::Impl::forEachReceiver(Collider& self, F&& f) {
+  auto visit = [&](GameObject& go, detail::ReceiverCache& cache) {
     const auto& comps = go.components();
-    for (const auto& [o, n] : silent) {
-      if (o == &go && n == comps.size()) return;
+    // Identity by handle, not address: a new component may reuse a freed one's memory.
+    std::uint64_t sum = 0;
+    for (const auto& c : comps) {
+      std::uint64_t id = (std::uint64_t{c->slot()} << 32) | c->generation();
+      sum += (id ^ (id >> 29)) * 0xbf58476d1ce4e5b9ull;
     }
+    if (cache.none && cache.count == comps.size() && cache.sum == sum) return;
     bool any = false;
     // Index loop: a receiver may add components while we walk.
     for (std::size_t i = 0; i < comps.size(); ++i) {
@@ -36,12 +39,15 @@ void forEachReceiver(Collider& self, Silent& silent, F&& f) {
       any = true;
       if (b->isActiveAndEnabled()) f(*b);
     }
-    if (!any) silent.emplace_back(&go, comps.size());
+    cache = {comps.size(), sum, !any};
   };
-  visit(own);
+  GameObject& own = self.gameObject();
+  visit(own, self.receivers_);
   Rigidbody* rb = self.attachedRigidbody();
-  if (rb && &rb->gameObject() != &own) visit(rb->gameObject());
+  if (rb && &rb->gameObject() != &own) visit(rb->gameObject(), rb->receivers_);
 }
+
+namespace {
 
 bool live(const Collider* c) { return c && c->isActiveAndEnabled(); }
 
@@ -146,8 +152,6 @@ void PhysicsWorld::Impl::dispatchReports() {
   }
 
   dispatching = true;
-  Silent& silent = silentObjects;
-  silent.clear();
   for (const Event& e : events) {
     const PairRecord& p = e.fromPrevious ? previous[e.index] : current[e.index];
     Collider* a = p.a.get();
@@ -156,7 +160,7 @@ void PhysicsWorld::Impl::dispatchReports() {
     if (!live(a) || !live(b)) continue;
     if (p.trigger) {
       auto send = [&](Collider& self, Collider& other) {
-        forEachReceiver(self, silent, [&](Behaviour& r) {
+        forEachReceiver(self, [&](Behaviour& r) {
           if (!live(&self) || !live(&other)) return;
           switch (e.kind) {
             case EventKind::Enter:
@@ -191,7 +195,7 @@ void PhysicsWorld::Impl::dispatchReports() {
     };
     auto send = [&](Collider& self, Collider& other, bool sideA) {
       Collision c = makeCollision(other, sideA);
-      forEachReceiver(self, silent, [&](Behaviour& r) {
+      forEachReceiver(self, [&](Behaviour& r) {
         if (!live(&self) || !live(&other)) return;
         switch (e.kind) {
           case EventKind::Enter:

@@ -55,6 +55,16 @@ constexpr bool hasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 
 /// Discrete is cheapest; Continuous adds a swept-sphere test so fast small bodies (wheels)
 /// do not tunnel through thin ground.
+namespace detail {
+/// What the last look at an object's components found: whether any of them can hear reports.
+/// Valid while the object holds the same components (their count and handles).
+struct ReceiverCache {
+  std::size_t count = ~std::size_t{0};
+  std::uint64_t sum = 0;
+  bool none = false;
+};
+}  // namespace detail
+
 enum class CollisionDetectionMode { Discrete, Continuous };
 
 /// Whether a query sees trigger colliders. UseGlobal follows Physics::queriesHitTriggers.

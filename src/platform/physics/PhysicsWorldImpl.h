@@ -109,6 +109,8 @@ struct PhysicsWorld::Impl {
   // Reports
   void collectContacts();
   void dispatchReports();
+  template <class F>
+  static void forEachReceiver(Collider& self, F&& f);
 
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
@@ -138,7 +140,6 @@ struct PhysicsWorld::Impl {
   std::vector<PairRecord> current;
   std::vector<PairRecord> previous;
   std::vector<Event> events;
-  std::vector<std::pair<const GameObject*, std::size_t>> silentObjects;  // reused by reports
   bool dispatching = false;
 };
 

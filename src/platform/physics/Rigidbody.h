@@ -118,6 +118,7 @@ class Rigidbody : public Component {
   Quat moveRotation_{1, 0, 0, 0};
 
   detail::PhysObject* object_ = nullptr;
+  detail::ReceiverCache receivers_;
 
   friend class PhysicsWorld;
 };

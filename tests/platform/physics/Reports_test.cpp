@@ -236,3 +236,47 @@ TEST(Reports, OrderIsStableAcrossRuns) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// A behaviour added to an object already in contact hears the ongoing contact from then on,
+// and one removed hears nothing more.
+TEST(Reports, BehavioursAddedOrRemovedDuringAContactAreHeard) {
+  Engine engine;
+  MakeMeshGround("ground", 0.0f);
+  Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
+  Step(engine, 20);
+  auto& late = box.gameObject().AddComponent<Recorder>();
+  Step(engine, 5);
+  EXPECT_EQ(late.collisionStay, 5);
+  EXPECT_EQ(late.collisionEnter, 0);
+  Destroy(&late);
+  Step(engine, 1);
+  auto& again = box.gameObject().AddComponent<Recorder>();
+  Step(engine, 3);
+  EXPECT_EQ(again.collisionStay, 3);
+}
+
+// A component of a recorder's size, so that the allocator hands its memory to the next one.
+struct Filler : Component {
+  char bytes[sizeof(Recorder) - sizeof(Component)] = {};
+};
+
+TEST(Reports, ABehaviourInTheMemoryOfARemovedComponentIsHeard) {
+  static_assert(sizeof(Filler) == sizeof(Recorder));
+  Engine engine;
+  MakeMeshGround("ground", 0.0f);
+  Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
+  auto& filler = box.gameObject().AddComponent<Filler>();
+  Step(engine, 20);
+  Destroy(&filler);
+  Step(engine, 1);
+  // As many components as at the last report, likely at the freed one's address.
+  auto& heard = box.gameObject().AddComponent<Recorder>();
+  Step(engine, 2);
+  EXPECT_EQ(heard.collisionStay, 2);
+}
+
+}  // namespace
+}  // namespace tf::test

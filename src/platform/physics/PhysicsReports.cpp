@@ -60,7 +60,6 @@ Vec3 PhysicsWorld::Impl::preVelocityOf(const PhysObject* o) {
 
 void PhysicsWorld::Impl::collectContacts() {
   raw.clear();
-  std::uint32_t seq = 0;
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -77,7 +76,6 @@ void PhysicsWorld::Impl::collectContacts() {
       bool trig = ca->isTrigger() || cb->isTrigger();
       if (pt.getDistance() > (trig ? 0.0f : kContactOffset)) continue;
       RawContact r{};
-      r.seq = seq++;
       r.a = ca;
       r.b = cb;
       r.objA = oa;
@@ -97,17 +95,24 @@ void PhysicsWorld::Impl::collectContacts() {
       raw.push_back(r);
     }
   }
-  std::sort(raw.begin(), raw.end(), [](const RawContact& x, const RawContact& y) {
+  // Sort small keys, not the contacts: points arrive grouped by manifold, often in order.
+  order.clear();
+  for (std::uint32_t i = 0; i < raw.size(); ++i) order.push_back({raw[i].keyA, raw[i].keyB, i});
+  auto before = [](const ContactOrder& x, const ContactOrder& y) {
     if (x.keyA != y.keyA) return x.keyA < y.keyA;
     if (x.keyB != y.keyB) return x.keyB < y.keyB;
-    return x.seq < y.seq;
-  });
+    return x.index < y.index;
+  };
+  if (!std::is_sorted(order.begin(), order.end(), before))
+    std::sort(order.begin(), order.end(), before);
   current.clear();
   contacts.clear();
-  for (std::size_t i = 0; i < raw.size();) {
+  for (std::size_t i = 0; i < order.size();) {
     std::size_t end = i;
-    while (end < raw.size() && raw[end].keyA == raw[i].keyA && raw[end].keyB == raw[i].keyB) ++end;
-    const RawContact& first = raw[i];
+    while (end < order.size() && order[end].keyA == order[i].keyA &&
+           order[end].keyB == order[i].keyB)
+      ++end;
+    const RawContact& first = raw[order[i].index];
     PairRecord p;
     p.keyA = first.keyA;
     p.keyB = first.keyB;
@@ -120,13 +125,13 @@ void PhysicsWorld::Impl::collectContacts() {
     p.velB = preVelocityOf(first.objB);
     if (!p.trigger) {
       for (std::size_t k = i; k < end; ++k) {
-        contacts.push_back(
-            ContactPoint{raw[k].point, raw[k].normal, raw[k].distance, raw[k].a, raw[k].b});
-        p.normalSum += raw[k].normal * raw[k].impulse;
+        const RawContact& c = raw[order[k].index];
+        contacts.push_back(ContactPoint{c.point, c.normal, c.distance, c.a, c.b});
+        p.normalSum += c.normal * c.impulse;
       }
       for (std::size_t k = i; k < end; ++k) {
-        contacts.push_back(
-            ContactPoint{raw[k].point, -raw[k].normal, raw[k].distance, raw[k].b, raw[k].a});
+        const RawContact& c = raw[order[k].index];
+        contacts.push_back(ContactPoint{c.point, -c.normal, c.distance, c.b, c.a});
       }
     }
     current.push_back(p);

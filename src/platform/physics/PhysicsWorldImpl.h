@@ -50,7 +50,6 @@ struct PhysicsWorld::Impl {
   };
   struct RawContact {
     std::uint64_t keyA, keyB;
-    std::uint32_t seq;
     Collider* a;
     Collider* b;
     detail::PhysObject* objA;
@@ -58,6 +57,10 @@ struct PhysicsWorld::Impl {
     bool trigger;
     Vec3 point, normal;  // normal from b towards a
     float distance, impulse;
+  };
+  struct ContactOrder {
+    std::uint64_t keyA, keyB;
+    std::uint32_t index;  // into raw
   };
   enum class EventKind : std::uint8_t { Enter, Stay, Exit };
   struct Event {
@@ -136,6 +139,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<const detail::PhysObject*, const detail::PhysObject*>> objectIgnores;
 
   std::vector<RawContact> raw;
+  std::vector<ContactOrder> order;
   std::vector<ContactPoint> contacts;
   std::vector<PairRecord> current;
   std::vector<PairRecord> previous;

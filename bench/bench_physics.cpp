@@ -1,6 +1,7 @@
-// One physics step of a bike-sized scene through our layer and through Bullet directly.
-// Heap allocations are counted by interposing the C allocator, which operator new and
-// Bullet's aligned allocator both go through.
+// One physics step of a bike-sized scene through our layer and through Bullet directly: the
+// scene as it settles (Scene30) and while it is ridden (Ride30), plus the cost of a ground
+// probe ray. Heap allocations are counted by interposing the C allocator, which operator new
+// and Bullet's aligned allocator both go through.
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <benchmark/benchmark.h>

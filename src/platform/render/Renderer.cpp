@@ -53,13 +53,16 @@ struct Frustum {
   }
 };
 
-/// Per-instance data of a mesh batch: the model matrix and its normal matrix.
+/// Per-instance data of a mesh batch: the model matrix, its normal matrix and the material
+/// colour.
 struct InstanceData {
   Mat4 model;
   glm::mat3 normal;
+  Vec4 tint;
 };
 constexpr GLsizei kInstanceStride = sizeof(InstanceData);
-static_assert(sizeof(InstanceData) == 25 * sizeof(float));
+static_assert(sizeof(InstanceData) == 29 * sizeof(float));
+constexpr int kInstanceAttribs = 8;  // locations 4..11
 
 void pointInstances(std::size_t first) {
   const std::size_t base = first * sizeof(InstanceData);
@@ -71,6 +74,8 @@ void pointInstances(std::size_t first) {
     glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
                           reinterpret_cast<void*>(base + sizeof(Mat4) + sizeof(glm::vec3) * c));
   }
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                        reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
 }
 
 struct ParticleVertex {
@@ -94,11 +99,10 @@ struct Renderer::Gl {
   GLuint instanceVbo = 0;
   std::size_t instanceCapacity = 0;
   GLuint emptyVao = 0;
-  GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
-  std::size_t particleQuads = 0;  // quads the index buffer covers
+  GLuint particleVao = 0, particleVbo = 0;
   std::size_t particleCapacity = 0;
   struct {
-    GLint viewProj, skinned, bones, color, emission, unlit, lightCount, lightDir, lightColor,
+    GLint viewProj, skinned, bones, emission, unlit, lightCount, lightDir, lightColor,
         ambientSky, ambientGround, fog, fogColor, fogRange, cameraPos, shadowOn, shadowMap,
         lightViewProj, shadowTexel, shadowSpread, shadowStrength;
   } mesh{};
@@ -109,7 +113,7 @@ struct Renderer::Gl {
     GLint invViewProj, top, horizon, bottom, exponent, sunDir, sunColor, sunSize, fog, fogColor;
   } sky{};
   struct {
-    GLint viewProj, fog, fogColor, fogRange, cameraPos, additive;
+    GLint viewProj;
   } particle{};
   std::vector<InstanceData> instances;
   std::vector<ParticleVertex> particleVertices;
@@ -123,7 +127,6 @@ struct Renderer::Gl {
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (particleVbo) glDeleteBuffers(1, &particleVbo);
-    if (particleIbo) glDeleteBuffers(1, &particleIbo);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     *this = Gl{};
@@ -165,10 +168,29 @@ Light* Renderer::sun() const {
   return nullptr;
 }
 
+namespace {
+bool sameLook(const Material& a, const Material& b) {
+  return a.blend == b.blend && a.doubleSided == b.doubleSided && a.unlit == b.unlit &&
+         a.receiveFog == b.receiveFog && a.renderQueue == b.renderQueue &&
+         a.emission.r == b.emission.r && a.emission.g == b.emission.g &&
+         a.emission.b == b.emission.b;
+}
+}  // namespace
+
+std::uint32_t Renderer::lookOf(const Material& m) {
+  // Few looks in a scene: a short scan beats hashing. Numbers start at 1.
+  for (std::size_t i = 0; i < looks_.size(); ++i) {
+    if (looks_[i] == &m || sameLook(*looks_[i], m)) return static_cast<std::uint32_t>(i + 1);
+  }
+  looks_.push_back(&m);
+  return static_cast<std::uint32_t>(looks_.size());
+}
+
 void Renderer::buildFrame(const Camera& camera, float aspect) {
   if (!rendering_) stats_ = {};
   items_.clear();
   batches_.clear();
+  looks_.clear();
   const Mat4 view = camera.viewMatrix();
   const Frustum frustum(camera.projectionMatrix(aspect) * view);
   const Vec3 eye = camera.transform().position();
@@ -192,11 +214,13 @@ void Renderer::buildFrame(const Camera& camera, float aspect) {
     item.skin = skin;
     item.model = model;
     item.distance = glm::length(wb.center() - eye);
+    item.look = lookOf(*item.material);
     const bool blended = item.material->blend != Material::Blend::Opaque;
     const auto queue =
         static_cast<std::uint64_t>(std::clamp(item.material->renderQueue + 512, 0, 1023));
     item.key = (blended ? 1ull << 63 : 0ull) | (queue << 53) |
-               ((item.material->id() & 0xFFFFFull) << 33) | ((mesh->id() & 0x1FFFFFFull) << 8);
+               ((static_cast<std::uint64_t>(item.look) & 0xFFFFFull) << 33) |
+               ((mesh->id() & 0x1FFFFFFull) << 8);
     items_.push_back(item);
   }
   std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -219,7 +243,7 @@ void Renderer::makeBatches(const std::vector<DrawItem>& items, std::vector<Batch
     const DrawItem& it = items[i];
     if (!out.empty() && !it.skin) {
       const DrawItem& head = items[out.back().first];
-      if (!head.skin && head.mesh == it.mesh && head.material == it.material) {
+      if (!head.skin && head.mesh == it.mesh && head.look == it.look) {
         ++out.back().count;
         continue;
       }
@@ -251,7 +275,6 @@ bool Renderer::ensureGl() {
   m.viewProj = glGetUniformLocation(p, "uViewProj");
   m.skinned = glGetUniformLocation(p, "uSkinned");
   m.bones = glGetUniformLocation(p, "uBones");
-  m.color = glGetUniformLocation(p, "uColor");
   m.emission = glGetUniformLocation(p, "uEmission");
   m.unlit = glGetUniformLocation(p, "uUnlit");
   m.lightCount = glGetUniformLocation(p, "uLightCount");
@@ -290,11 +313,6 @@ bool Renderer::ensureGl() {
   auto& q = gl_->particle;
   p = gl_->particleProgram;
   q.viewProj = glGetUniformLocation(p, "uViewProj");
-  q.fog = glGetUniformLocation(p, "uFog");
-  q.fogColor = glGetUniformLocation(p, "uFogColor");
-  q.fogRange = glGetUniformLocation(p, "uFogRange");
-  q.cameraPos = glGetUniformLocation(p, "uCameraPos");
-  q.additive = glGetUniformLocation(p, "uAdditive");
 
   // The shadow map: a depth texture compared in the sampler (hardware 2x2 filtering).
   glGenTextures(1, &gl_->shadowTexture);
@@ -327,9 +345,7 @@ bool Renderer::ensureGl() {
   glGenVertexArrays(1, &gl_->emptyVao);
   glGenVertexArrays(1, &gl_->particleVao);
   glGenBuffers(1, &gl_->particleVbo);
-  glGenBuffers(1, &gl_->particleIbo);
   glBindVertexArray(gl_->particleVao);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->particleIbo);
   glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
@@ -373,7 +389,7 @@ void uploadMesh(Mesh& mesh, GLuint instanceVbo) {
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, bone)));
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  for (int a = 4; a < 11; ++a) {
+  for (int a = 4; a < 4 + kInstanceAttribs; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -587,6 +603,7 @@ void Renderer::uploadInstances(const std::vector<DrawItem>& items) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     inst[i].model = items[i].model;
     inst[i].normal = glm::transpose(glm::inverse(glm::mat3(items[i].model)));
+    inst[i].tint = items[i].material->color.vec4();
   }
   glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
   const std::size_t bytes = inst.size() * sizeof(InstanceData);
@@ -604,16 +621,17 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const std::vector<B
   const GLint skinnedLoc = shadowPass ? gl_->shadow.skinned : u.skinned;
   const GLint bonesLoc = shadowPass ? gl_->shadow.bones : u.bones;
   const Material* current = nullptr;
+  std::uint32_t currentLook = 0;
   bool skinnedState = false;
   glUniform1i(skinnedLoc, 0);
   for (const Batch& b : batches) {
     const DrawItem& head = items[b.first];
     Mesh& mesh = *head.mesh;
     uploadMesh(mesh, gl_->instanceVbo);
-    if (!shadowPass && head.material != current) {
+    if (!shadowPass && (!current || head.look != currentLook)) {
       current = head.material;
+      currentLook = head.look;
       applyBlend(current->blend, current->doubleSided);
-      glUniform4fv(u.color, 1, &current->color.vec4()[0]);
       glUniform3fv(u.emission, 1, &rgb(current->emission)[0]);
       glUniform1i(u.unlit, current->unlit ? 1 : 0);
       glUniform1i(u.fog, RenderSettings::fog && current->receiveFog ? 1 : 0);
@@ -718,6 +736,16 @@ void Renderer::drawParticles(const Camera& camera, float aspect) {
   const Vec3 right(view[0][0], view[1][0], view[2][0]);
   const Vec3 up(view[0][1], view[1][1], view[2][1]);
   const Vec3 camFwd = -Vec3(view[0][2], view[1][2], view[2][2]);
+  const Vec3 eye = camera.transform().position();
+  const bool fog = RenderSettings::fog;
+  const Color fogColor = RenderSettings::fogColor;
+  const float fogEnd = RenderSettings::fogEndDistance;
+  const float fogSpan =
+      std::max(RenderSettings::fogEndDistance - RenderSettings::fogStartDistance, 1e-3f);
+  // Each particle is one triangle around the unit disc the fragment shader cuts out: half the
+  // primitives of a quad, and on a software rasterizer the per-primitive set-up is what costs.
+  constexpr float kRoot3 = 1.7320508f;
+  constexpr float kCorner[3][2] = {{0.0f, 2.0f}, {-kRoot3, -1.0f}, {kRoot3, -1.0f}};
   std::size_t additiveStart = 0;
   for (int pass = 0; pass < 2; ++pass) {
     const auto wanted = pass == 0 ? ParticleSystem::Blend::Alpha : ParticleSystem::Blend::Additive;
@@ -725,6 +753,7 @@ void Renderer::drawParticles(const Camera& camera, float aspect) {
     for (ParticleSystem* ps : particleSystems_) {
       if (ps->blend != wanted || ps->particles().empty() || !ps->isActiveAndEnabled()) continue;
       const bool local = ps->simulationSpace == ParticleSystem::Space::Local;
+      const bool stretched = ps->renderMode == ParticleSystem::RenderMode::Stretched;
       const Mat4 toWorld = local ? ps->transform().localToWorldMatrix() : Mat4(1.0f);
       for (const ParticleSystem::Particle& p : ps->particles()) {
         const float t = mathf::Clamp01(p.age / p.lifetime);
@@ -737,8 +766,20 @@ void Renderer::drawParticles(const Camera& camera, float aspect) {
           c.a *= mathf::LerpUnclamped(1.0f, ps->endColor.a, t);
         }
         const Vec3 pos = local ? Vec3(toWorld * Vec4(p.position, 1.0f)) : p.position;
+        if (fog) {
+          // Fog per particle: a particle is small beside the fog's range.
+          const float f = mathf::Clamp01((fogEnd - glm::length(pos - eye)) / fogSpan);
+          if (pass == 1) {
+            c.a *= f;
+          } else {
+            c.r = mathf::LerpUnclamped(fogColor.r, c.r, f);
+            c.g = mathf::LerpUnclamped(fogColor.g, c.g, f);
+            c.b = mathf::LerpUnclamped(fogColor.b, c.b, f);
+          }
+        }
+        // The disc looks the same at any spin, so billboards need no rotation.
         Vec3 ax = right * (size * 0.5f), ay = up * (size * 0.5f);
-        if (ps->renderMode == ParticleSystem::RenderMode::Stretched) {
+        if (stretched) {
           Vec3 v = local ? Vec3(toWorld * Vec4(p.velocity, 0.0f)) : p.velocity;
           Vec3 along = v - glm::dot(v, camFwd) * camFwd;
           const float speed = glm::length(along);
@@ -747,54 +788,29 @@ void Renderer::drawParticles(const Camera& camera, float aspect) {
             ay = along * ((size + speed * ps->lengthScale) * 0.5f);
             ax = vec::Normalized(glm::cross(along, camFwd)) * (size * 0.5f);
           }
-        } else {
-          const float cs = std::cos(p.spin), sn = std::sin(p.spin);
-          const Vec3 rx = ax * cs + ay * sn, ry = ay * cs - ax * sn;
-          ax = rx;
-          ay = ry;
         }
-        ParticleVertex q[4];
-        const Vec3 corners[4] = {pos - ax - ay, pos + ax - ay, pos + ax + ay, pos - ax + ay};
-        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k = 0; k < 4; ++k) {
-          q[k] = {corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1], {}};
-          packColor(c, q[k].color);
+        std::uint8_t rgba[4];
+        packColor(c, rgba);
+        for (const auto& k : kCorner) {
+          const Vec3 w = pos + ax * k[0] + ay * k[1];
+          ParticleVertex& q = verts.emplace_back();
+          q = {w.x, w.y, w.z, (k[0] + 1.0f) * 0.5f, (k[1] + 1.0f) * 0.5f, {}};
+          std::memcpy(q.color, rgba, 4);
         }
-        verts.insert(verts.end(), q, q + 4);
         ++stats_.particles;
       }
     }
   }
   if (verts.empty()) return;
-  auto& u = gl_->particle;
   glUseProgram(gl_->particleProgram);
   const Mat4 viewProj = camera.projectionMatrix(aspect) * view;
-  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-  glUniform1i(u.fog, RenderSettings::fog ? 1 : 0);
-  glUniform3fv(u.fogColor, 1, &rgb(RenderSettings::fogColor)[0]);
-  const Vec2 range(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-  glUniform2fv(u.fogRange, 1, &range[0]);
-  const Vec3 eye = camera.transform().position();
-  glUniform3fv(u.cameraPos, 1, &eye[0]);
+  glUniformMatrix4fv(gl_->particle.viewProj, 1, GL_FALSE, &viewProj[0][0]);
   glBindVertexArray(gl_->particleVao);
-  // Four corners per particle, drawn as two triangles through one shared index list.
-  const std::size_t quads = verts.size() / 4;
-  if (quads > gl_->particleQuads) {
-    gl_->particleQuads = std::max(quads, gl_->particleQuads * 2);
-    std::vector<std::uint32_t> idx(gl_->particleQuads * 6);
-    for (std::size_t q = 0; q < gl_->particleQuads; ++q) {
-      const auto b = static_cast<std::uint32_t>(q * 4);
-      const std::uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-      std::copy(tri, tri + 6, idx.begin() + static_cast<long>(q * 6));
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                 GL_STATIC_DRAW);
-  }
   glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
   const std::size_t bytes = verts.size() * sizeof(ParticleVertex);
   if (bytes > gl_->particleCapacity)
     gl_->particleCapacity = std::max(bytes, gl_->particleCapacity * 2);
+  // Orphan the old storage so the driver never waits on last frame's draws.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr,
                GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
@@ -804,17 +820,13 @@ void Renderer::drawParticles(const Camera& camera, float aspect) {
   glEnable(GL_BLEND);
   if (additiveStart > 0) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUniform1i(u.additive, 0);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(additiveStart / 4 * 6), GL_UNSIGNED_INT,
-                   nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(additiveStart));
     ++stats_.drawCalls;
   }
   if (verts.size() > additiveStart) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glUniform1i(u.additive, 1);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((verts.size() - additiveStart) / 4 * 6),
-                   GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(additiveStart / 4 * 6 * sizeof(std::uint32_t)));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(additiveStart),
+                 static_cast<GLsizei>(verts.size() - additiveStart));
     ++stats_.drawCalls;
   }
   glDepthMask(GL_TRUE);

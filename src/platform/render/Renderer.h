@@ -74,8 +74,11 @@ class Renderer : public EngineSystem {
     Material* material = nullptr;
     const SkinnedMeshRenderer* skin = nullptr;
     Mat4 model{1.0f};
-    std::uint64_t key = 0;  // blend/queue, material, mesh
+    std::uint64_t key = 0;  // blend/queue, look, mesh
     float distance = 0.0f;
+    /// Materials with the same look (everything but the colour, which goes per instance)
+    /// share a number in a frame and are drawn together.
+    std::uint32_t look = 0;
   };
   struct Batch {
     std::size_t first = 0;
@@ -102,6 +105,7 @@ class Renderer : public EngineSystem {
                  bool shadowPass);
   void uploadInstances(const std::vector<DrawItem>& items);
   static void makeBatches(const std::vector<DrawItem>& items, std::vector<Batch>& out);
+  std::uint32_t lookOf(const Material& m);
   void drawBatches(const Camera& camera, float aspect);
   void drawParticles(const Camera& camera, float aspect);
   bool ensureGl();
@@ -120,6 +124,7 @@ class Renderer : public EngineSystem {
   std::uint64_t particleSeed_ = 0x5eed;
 
   std::vector<DrawItem> items_;
+  std::vector<const Material*> looks_;  // one material of each look met this frame
   std::vector<Batch> batches_;
   std::vector<DrawItem> shadowItems_;
   std::vector<Batch> shadowBatches_;

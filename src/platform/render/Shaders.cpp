@@ -61,6 +61,7 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aBone;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in mat3 aNormalMatrix;
+layout(location = 11) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform bool uSkinned;
 uniform mat4 uBones[48];
@@ -80,7 +81,8 @@ void main() {
     vNormal = aNormalMatrix * aNormal;
   }
   vWorld = w.xyz;
-  vColor = aColor;
+  // The material colour comes per instance, so renderers differing only in colour share a draw.
+  vColor = aColor * aTint;
   gl_Position = uViewProj * w;
 }
 )";
@@ -91,7 +93,6 @@ const char* const kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform bool uUnlit;
 uniform int uLightCount;
@@ -126,7 +127,7 @@ float sunVisibility(vec3 n) {
   return 1.0 - uShadowStrength * (1.0 - s);
 }
 void main() {
-  vec4 albedo = uColor * vColor;
+  vec4 albedo = vColor;
   vec3 n;
   if (dot(vNormal, vNormal) < 1e-6) {
     // Faceted vertices carry no normal: the face's own, from the screen-space slope of the
@@ -223,36 +224,23 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vWorld = aPosition;
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
+// A soft disc of radius 1 in uv*2-1 space; fog is already in the vertex colour.
 const char* const kParticleFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
-uniform bool uFog;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform vec3 uCameraPos;
-uniform bool uAdditive;
 out vec4 fragColor;
 void main() {
   float r = length(vUv * 2.0 - 1.0);
   float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
   if (a <= 0.003) discard;
-  vec3 c = vColor.rgb;
-  if (uFog) {
-    float dist = length(vWorld - uCameraPos);
-    float f = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    if (uAdditive) a *= f; else c = mix(uFogColor, c, f);
-  }
-  fragColor = vec4(c, a);
+  fragColor = vec4(vColor.rgb, a);
 }
 )";
 

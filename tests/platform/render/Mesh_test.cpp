@@ -134,7 +134,7 @@ TEST(MeshBuilder, BoundsProfilesAndMerging) {
 }
 
 /// Culling and batching need no GL: the frame is built on the CPU.
-TEST(RendererBuild, CullsOutsideTheFrustumAndBatchesByMaterialAndMesh) {
+TEST(RendererBuild, CullsOutsideTheFrustumAndBatchesByLookAndMesh) {
   Engine engine;
   GameObject& camGo = GameObject::Create("Cam");
   Camera& cam = camGo.AddComponent<Camera>();
@@ -143,6 +143,8 @@ TEST(RendererBuild, CullsOutsideTheFrustumAndBatchesByMaterialAndMesh) {
   MeshPtr ball = meshes::Sphere();
   auto red = std::make_shared<Material>(Color::red());
   auto blue = std::make_shared<Material>(Color(0, 0, 1));
+  auto glowing = std::make_shared<Material>(Color(0, 0, 1));
+  glowing->emission = Color(0.2f, 0.2f, 0.0f);
   auto glass = std::make_shared<Material>(Color(1, 1, 1, 0.5f));
   glass->blend = Material::Blend::Alpha;
   auto make = [&](MeshPtr mesh, MaterialPtr mat, Vec3 pos) -> MeshRenderer& {
@@ -155,6 +157,7 @@ TEST(RendererBuild, CullsOutsideTheFrustumAndBatchesByMaterialAndMesh) {
   for (int i = 0; i < 6; ++i)
     doomed = &make(cube, i % 2 ? red : blue, Vec3(i - 3, 0, 0)).gameObject();
   make(ball, red, Vec3(0, 2, 0));
+  make(cube, glowing, Vec3(1, 2, 0));
   make(cube, glass, Vec3(0, 0, -5));
   make(cube, glass, Vec3(0, 0, 5));
   make(cube, red, Vec3(0, 0, 20));   // behind the camera
@@ -167,18 +170,21 @@ TEST(RendererBuild, CullsOutsideTheFrustumAndBatchesByMaterialAndMesh) {
   r.buildFrame(cam, 16.0f / 9.0f);
   EXPECT_EQ(r.stats().culled, 2);
   const auto& items = r.drawItems();
-  ASSERT_EQ(items.size(), 10u);
-  // Red cubes (with the always-visible one), red ball, blue cubes, then glass far to near.
+  ASSERT_EQ(items.size(), 11u);
+  // Red and blue cubes differ only in colour (it goes per instance): one batch with the
+  // always-visible one. Then the red ball, the glowing cube, and the glass far to near.
   ASSERT_EQ(r.batches().size(), 4u);
+  EXPECT_EQ(r.batches()[0].count, 7u);
   std::size_t opaque = 0;
   for (const auto& it : items) opaque += it.material->blend == Material::Blend::Opaque;
-  EXPECT_EQ(opaque, 8u);
-  EXPECT_EQ(items[8].material, glass.get());
-  EXPECT_GT(items[8].distance, items[9].distance);
+  EXPECT_EQ(opaque, 9u);
+  EXPECT_EQ(items[9].material, glass.get());
+  EXPECT_GT(items[9].distance, items[10].distance);
   for (const auto& b : r.batches()) {
     for (std::size_t i = b.first; i < b.first + b.count; ++i) {
       EXPECT_EQ(items[i].mesh, items[b.first].mesh);
-      EXPECT_EQ(items[i].material, items[b.first].material);
+      EXPECT_EQ(items[i].look, items[b.first].look);
+      EXPECT_EQ(items[i].material->emission.r, items[b.first].material->emission.r);
     }
   }
   // Destroyed and disabled renderers leave the frame.
@@ -186,8 +192,8 @@ TEST(RendererBuild, CullsOutsideTheFrustumAndBatchesByMaterialAndMesh) {
   Destroy(doomed);
   engine.frame(8333);
   r.buildFrame(cam, 16.0f / 9.0f);
-  EXPECT_EQ(r.drawItems().size(), 8u);
-  EXPECT_EQ(r.stats().visible, 8);
+  EXPECT_EQ(r.drawItems().size(), 9u);
+  EXPECT_EQ(r.stats().visible, 9);
 }
 
 TEST(SkinnedMesh, VerticesFollowTheirBonesFromTheBindPose) {

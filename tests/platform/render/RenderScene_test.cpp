@@ -161,6 +161,24 @@ TEST_F(LitScene, MaterialColourLightAndAmbientChangesShowUp) {
   (void)before;
 }
 
+TEST_F(LitScene, RenderersSharingAMeshKeepTheirOwnColoursInOneDraw) {
+  // A second crate of the same mesh in blue: the colour travels per instance, so both are
+  // one draw and still keep their colours.
+  GameObject& other = GameObject::Create("Blue crate");
+  other.AddComponent<MeshFilter>(boxRenderer->gameObject().GetComponent<MeshFilter>()->mesh);
+  other.AddComponent<MeshRenderer>(std::make_shared<Material>(Color::hex(0x2e86de), "Blue"));
+  other.transform().setPosition(Vec3(-2.2f, 0.8f, 0));
+  other.transform().setRotation(quat::Euler(0, 45, 0));
+  RgbImage img = drawFrame();
+  const std::uint8_t* orange = pixelAt(img, *camera, sunFace);
+  const std::uint8_t* blue = pixelAt(img, *camera, Vec3(-2.2f + 0.4f, 0.8f, 0.4f));
+  EXPECT_GT(orange[0], orange[2] + 60);
+  EXPECT_GT(blue[2], blue[0] + 60);
+  const FrameStats& s = engine.system<Renderer>().stats();
+  EXPECT_EQ(s.visible, 3);
+  EXPECT_EQ(s.drawCalls, 3);  // sky, ground, both crates
+}
+
 TEST_F(LitScene, FogPullsFarSurfacesToTheFogColour) {
   RenderSettings::fog = true;
   RenderSettings::fogColor = Color(1, 0, 1);

@@ -145,10 +145,12 @@ TEST_F(GameplayScenario, ChallengeLevelGetsItsTimeLimitAndWeather) {
 // Every middle template, twice in a row between a start and an end piece, ridden with the
 // throttle held: the designers' gaps and heights must let the default bike through.
 TEST_F(GameplayScenario, EveryMiddlePieceCanBeRiddenAtFullThrottle) {
-  const int count = 20;
+  Load(0, 3);
+  const int count = static_cast<int>(gm().trackGenerator->trackSegments.size());
+  ASSERT_GE(count, 20);
   for (int k = 1; k <= count; ++k) {
     SCOPED_TRACE(k);
-    Load(0, 3);
+    if (k > 1) Load(0, 3);
     gm().trackGenerator->predefinedTrackOrders[2] =
         "1," + std::to_string(k) + "," + std::to_string(k) + ",1";
     run(2.6);

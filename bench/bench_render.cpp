@@ -2,12 +2,23 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/EconomyManager.h"
+#include "platform/app/EngineSetup.h"
+#include "platform/app/MainLoop.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/storage/Paths.h"
+#include "scenes/HeadlessRun.h"
+#include "scenes/SceneRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshBuilder.h"
@@ -120,6 +131,102 @@ void BM_RenderFrameBuild(benchmark::State& state) {
 }
 // Argument: sun shadows off (0), hard (1) or soft (2, as the gameplay scenes use them).
 BENCHMARK(BM_RenderFrameBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A whole frame on this machine, rasterization included (real time, glFinish inside the loop),
+// by shadow quality (0 off, 1 hard, 2 soft) and shadow map size.
+void BM_RenderFrameShadows(benchmark::State& state) {
+  Engine engine;
+  RenderDevice device;
+  DeviceOptions o;
+  o.width = 1280;
+  o.height = 720;
+  o.offscreen = true;
+  o.msaaSamples = 0;
+  DeviceResult r = device.create(o);
+  if (!r) {
+    state.SkipWithError(RenderDevice::failureMessage(r).c_str());
+    return;
+  }
+  buildTrackScene(2);
+  buildHud();
+  RenderSettings::shadowQuality = static_cast<ShadowQuality>(state.range(0));
+  RenderSettings::shadowResolution = static_cast<int>(state.range(1));
+  engine.frame(16667);
+  Renderer& renderer = engine.system<Renderer>();
+  for (auto _ : state) {
+    renderer.renderTo(device.drawableWidth(), device.drawableHeight());
+    glFinish();
+  }
+  RenderSettings::resetQuality();
+  state.counters["draw_calls"] = renderer.stats().drawCalls;
+}
+BENCHMARK(BM_RenderFrameShadows)
+    ->Args({0, 1024})
+    ->Args({1, 1024})
+    ->Args({2, 1024})
+    ->Args({1, 512})
+    ->Args({2, 512})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A real gameplay frame: career level 5 ridden by the reference rider for six seconds, then
+// 30 frames drawn whole (rasterization included) at 1280x720. Arguments: shadow quality
+// (0 off, 1 hard, 2 soft) and shadow map size.
+void BM_GameplayFrame(benchmark::State& state) {
+  Log::setLevel(Log::Level::Error);
+  const std::string home =
+      (std::filesystem::temp_directory_path() / "trailflip-bench-render-home").string();
+  std::filesystem::remove_all(home);
+  Paths::setHome(home);
+  ClipLibrary::instance();
+  RenderSettings::shadowQuality = static_cast<ShadowQuality>(state.range(0));
+  RenderSettings::shadowResolution = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    Random::InitState(1);
+    Engine engine;
+    AddStandardSystems(engine);
+    RegisterScenes();
+    LoopConfig cfg;
+    cfg.offscreenRendering = true;
+    MainLoop loop(engine, cfg);
+    if (!loop.open().empty()) {
+      state.SkipWithError("no offscreen GL context");
+      break;
+    }
+    double total = 0;
+    int timed = 0, calls = 0;
+    loop.afterFrame = [&]() {
+      if (engine.clock().frameCount < 6 * 120) return true;
+      RenderDevice* device = RenderDevice::current();
+      Renderer& renderer = engine.system<Renderer>();
+      const auto t0 = std::chrono::steady_clock::now();
+      renderer.renderTo(device->drawableWidth(), device->drawableHeight());
+      glFinish();
+      if (timed > 0)  // the first one builds the shaders
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      calls = renderer.stats().drawCalls;
+      return ++timed <= 30;
+    };
+    HeadlessRunConfig run;
+    run.mode = 0;
+    run.level = 5;
+    run.bot = true;
+    run.maxSeconds = 120;
+    run.reportFile = home + "/report.json";
+    RunHeadlessLevel(loop, run);
+    state.SetIterationTime(timed > 1 ? total / (timed - 1) : 0.0);
+    state.counters["draw_calls"] = calls;
+  }
+  RenderSettings::resetQuality();
+}
+BENCHMARK(BM_GameplayFrame)
+    ->Args({0, 1024})
+    ->Args({1, 1024})
+    ->Args({2, 1024})
+    ->Args({2, 512})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The CPU side alone: culling, sorting and batching the 3D view, and laying out the UI. Under
 // a software rasterizer (llvmpipe) the frame build above also pays for vertex processing and

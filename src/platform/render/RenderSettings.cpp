@@ -10,6 +10,13 @@ Color RenderSettings::fogColor = Color::hex(0xbfd6e6);
 float RenderSettings::fogStartDistance = 30.0f;
 float RenderSettings::fogEndDistance = 150.0f;
 std::shared_ptr<SkyMaterial> RenderSettings::skybox = SkyMaterial::Day();
+ShadowQuality RenderSettings::shadowQuality = ShadowQuality::Soft;
+int RenderSettings::shadowResolution = 1024;
+
+void RenderSettings::resetQuality() {
+  shadowQuality = ShadowQuality::Soft;
+  shadowResolution = 1024;
+}
 
 void RenderSettings::setAmbientLight(const Color& c) {
   ambientSkyColor = c;

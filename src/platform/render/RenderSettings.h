@@ -25,6 +25,10 @@ struct SkyMaterial {
   static std::shared_ptr<SkyMaterial> Rain();
 };
 
+/// How much the sun's shadows may cost, chosen by the game for the device (a cap over each
+/// light's own setting: a light asking for soft shadows gets hard ones under Hard).
+enum class ShadowQuality { Off, Hard, Soft };
+
 /// Scene-wide look: ambient light, fog and sky. Plain process-wide values, like the sky of a
 /// scene; scenes set them when they are built.
 class RenderSettings {
@@ -43,6 +47,14 @@ class RenderSettings {
   static float fogEndDistance;
 
   static std::shared_ptr<SkyMaterial> skybox;
+
+  /// Device-wide quality, kept across scene loads (reset() leaves them alone).
+  static ShadowQuality shadowQuality;
+  /// Texels along each side of the sun's shadow map (256 to 4096). Soft shadows keep the same
+  /// blur in the world at any size, so a smaller map mostly costs sharpness.
+  static int shadowResolution;
+  /// Back to the default quality (tests).
+  static void resetQuality();
 
   /// Back to the defaults (tests, scene loads).
   static void reset();

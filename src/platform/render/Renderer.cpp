@@ -586,7 +586,10 @@ void Renderer::drawBatches(const Camera& camera, float aspect) {
     Light* light = sun();
     glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
     glUniform1f(u.shadowTexel, shadowTexel_);
-    glUniform1f(u.shadowSpread, light && light->shadows == Light::Shadows::Soft ? 1.5f : 0.0f);
+    // The soft spread is 1.5 texels of a 1024 map whatever the size, so the blur keeps its
+    // width in the world; a hardware-filtered tap already blurs one texel.
+    const float spread = std::max(0.5f, 1.5f * static_cast<float>(gl_->shadowSize) / 1024.0f);
+    glUniform1f(u.shadowSpread, shadowSoft_ ? spread : 0.0f);
     glUniform1f(u.shadowStrength, light ? mathf::Clamp01(light->shadowStrength) : 0.0f);
   }
   uploadInstances(items_);
@@ -659,7 +662,21 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const std::vector<B
 
 bool Renderer::drawShadowMap(const Camera& camera) {
   Light* light = sun();
-  if (!light || light->shadows == Light::Shadows::None || !gl_->shadowFbo) return false;
+  if (!light || !gl_->shadowFbo) return false;
+  static_assert(static_cast<int>(ShadowQuality::Soft) == static_cast<int>(Light::Shadows::Soft) &&
+                static_cast<int>(ShadowQuality::Hard) == static_cast<int>(Light::Shadows::Hard));
+  const auto cap = static_cast<Light::Shadows>(RenderSettings::shadowQuality);
+  const Light::Shadows kind = std::min(light->shadows, cap);
+  if (kind == Light::Shadows::None) return false;
+  shadowSoft_ = kind == Light::Shadows::Soft;
+  const int size = std::clamp(RenderSettings::shadowResolution, 256, 4096);
+  if (size != gl_->shadowSize) {
+    gl_->shadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
   // Fit a box around the part of the view near the camera, seen from the sun.
   const float reach = std::max(1.0f, light->shadowDistance);
   const Vec3 dir = vec::Normalized(light->direction());

@@ -129,6 +129,7 @@ class Renderer : public EngineSystem {
   std::vector<DrawItem> shadowItems_;
   std::vector<Batch> shadowBatches_;
   bool shadowsOn_ = false;
+  bool shadowSoft_ = false;
   bool rendering_ = false;  // inside renderTo: stats add up over cameras
   Mat4 lightViewProj_{1.0f};
   float shadowTexel_ = 0.0f;

@@ -55,6 +55,7 @@ class LitScene : public ::testing::Test {
  protected:
   void SetUp() override {
     RenderSettings::reset();
+    RenderSettings::resetQuality();
     DeviceOptions o;
     o.width = kW;
     o.height = kH;
@@ -84,7 +85,10 @@ class LitScene : public ::testing::Test {
     box.transform().setPosition(Vec3(0, 0.8f, 0));
     box.transform().setRotation(quat::Euler(0, 45, 0));
   }
-  void TearDown() override { device.destroy(); }
+  void TearDown() override {
+    RenderSettings::resetQuality();
+    device.destroy();
+  }
 
   RgbImage drawFrame() {
     engine.frame(8333);
@@ -256,6 +260,35 @@ TEST_F(LitScene, SunShadowDarkensTheGroundBehindTheBox) {
   boxRenderer->castShadows = false;
   RgbImage none = drawFrame();
   EXPECT_NEAR(lumAt(none, *camera, inShadow), lumAt(plain, *camera, inShadow), 3.0f);
+}
+
+TEST_F(LitScene, ShadowQualityCapsWhatTheSunCasts) {
+  const Vec3 inShadow(-2.2f, 0.0f, -0.3f), open(2.5f, 0.0f, 0.5f);
+  RgbImage plain = drawFrame();
+  const float lit = lumAt(plain, *camera, inShadow);
+  sun->shadows = Light::Shadows::Soft;
+  struct Case {
+    ShadowQuality quality;
+    int resolution;
+    bool shadowed;
+  };
+  // A smaller map (resized on the fly) and hard shadows still shadow; Off draws none.
+  for (const Case& c : {Case{ShadowQuality::Soft, 512, true}, Case{ShadowQuality::Hard, 1024, true},
+                        Case{ShadowQuality::Hard, 256, true}, Case{ShadowQuality::Off, 1024, false}}) {
+    RenderSettings::shadowQuality = c.quality;
+    RenderSettings::shadowResolution = c.resolution;
+    RgbImage img = drawFrame();
+    SCOPED_TRACE(static_cast<int>(c.quality) * 10000 + c.resolution);
+    if (c.shadowed)
+      EXPECT_LT(lumAt(img, *camera, inShadow), lit - 25.0f);
+    else
+      EXPECT_NEAR(lumAt(img, *camera, inShadow), lit, 3.0f);
+    EXPECT_NEAR(lumAt(img, *camera, open), lumAt(plain, *camera, open), 3.0f);
+  }
+  // A light asking for none gets none whatever the quality allows.
+  RenderSettings::shadowQuality = ShadowQuality::Soft;
+  sun->shadows = Light::Shadows::None;
+  EXPECT_NEAR(lumAt(drawFrame(), *camera, inShadow), lit, 3.0f);
 }
 
 TEST_F(LitScene, SkinnedPartsAreDrawnWhereTheirBonesAre) {

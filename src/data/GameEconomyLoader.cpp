@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/anim/ContentJson.h"
 #include "platform/storage/DurableFile.h"
 #include "platform/storage/Paths.h"
 
@@ -12,30 +13,6 @@ namespace tf {
 namespace {
 
 using json = nlohmann::json;
-
-// Records where a parse error happened; nothing else of the document is kept.
-struct ErrorSax : nlohmann::json_sax<json> {
-  std::size_t position = 0;
-  std::string message;
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t pos, const std::string&,
-                   const nlohmann::detail::exception& ex) override {
-    position = pos;
-    message = ex.what();
-    return false;
-  }
-};
 
 // Reads the fields of one entry; the first fault is kept with the file, entry and field.
 class Reader {
@@ -205,19 +182,7 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
   const std::string fileName(file);
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
-    ErrorSax sax;
-    json::sax_parse(text.begin(), text.end(), &sax);
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i + 1 < sax.position && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    result.error = fileName + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                   ": not valid JSON (" + sax.message + ")";
+    result.error = content::SyntaxError(text, fileName);
     return result;
   }
   Reader r(fileName);

@@ -1,9 +1,7 @@
 #include "ride/BikeConfig.h"
 
 #include <charconv>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/anim/ContentJson.h"
 #include "platform/core/Log.h"
@@ -178,15 +176,13 @@ std::optional<BikeConfig> ParseBikeConfig(std::string_view text) {
 const BikeConfigResult& BikeConfigAsset() {
   static const BikeConfigResult asset = [] {
     const std::string path = Paths::contentDir() + "/bike.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = content::ReadFile(path);
+    if (!text) {
       BikeConfigResult r;
       r.error = path + ": cannot read the file";
       return r;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseBikeConfigFile(ss.str(), path);
+    return ParseBikeConfigFile(*text, path);
   }();
   return asset;
 }

@@ -2,10 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/ContentJson.h"
@@ -143,15 +141,13 @@ std::optional<RiderConfig> ParseRiderConfig(std::string_view t) {
 const RiderConfigResult& RiderConfigAsset() {
   static const RiderConfigResult asset = [] {
     const std::string path = Paths::contentDir() + "/rider.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = content::ReadFile(path);
+    if (!text) {
       RiderConfigResult r;
       r.error = path + ": cannot read the file";
       return r;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseRiderConfigFile(ss.str(), path);
+    return ParseRiderConfigFile(*text, path);
   }();
   return asset;
 }

@@ -1,5 +1,8 @@
 #include "platform/anim/ContentJson.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace tf::content {
 
 namespace {
@@ -33,6 +36,14 @@ struct ErrorSax : nlohmann::json_sax<json> {
 };
 
 }  // namespace
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 std::string SyntaxError(std::string_view text, std::string_view file) {
   ErrorSax sax;

@@ -3,10 +3,14 @@
 #include <cstddef>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tf::content {
+
+/// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadFile(const std::string& path);
 
 /// "file:line:column: not valid JSON (reason)" for text that does not parse; empty when it does.
 std::string SyntaxError(std::string_view text, std::string_view file);

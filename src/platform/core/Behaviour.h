@@ -36,16 +36,25 @@ class Behaviour : public Component {
   virtual void Update() { noSteps_ |= kNoUpdate; }
   virtual void FixedUpdate() { noSteps_ |= kNoFixedUpdate; }
   virtual void LateUpdate() { noSteps_ |= kNoLateUpdate; }
-  virtual void OnTriggerEnter(Collider& other) {}
-  virtual void OnTriggerStay(Collider& other) {}
-  virtual void OnTriggerExit(Collider& other) {}
-  virtual void OnCollisionEnter(const Collision& collision) {}
-  virtual void OnCollisionStay(const Collision& collision) {}
-  virtual void OnCollisionExit(const Collision& collision) {}
+  // The same for contact reports: a default that runs marks this object as not taking that
+  // report, so physics stops building it for pairs nobody hears. Overrides must not call them.
+  virtual void OnTriggerEnter(Collider& other) { noReports_ |= kTriggerEnter; }
+  virtual void OnTriggerStay(Collider& other) { noReports_ |= kTriggerStay; }
+  virtual void OnTriggerExit(Collider& other) { noReports_ |= kTriggerExit; }
+  virtual void OnCollisionEnter(const Collision& collision) { noReports_ |= kCollisionEnter; }
+  virtual void OnCollisionStay(const Collision& collision) { noReports_ |= kCollisionStay; }
+  virtual void OnCollisionExit(const Collision& collision) { noReports_ |= kCollisionExit; }
   virtual void OnAnimatorIK(int layerIndex) {}
   virtual void OnApplicationPause(bool paused) {}
 
   bool started() const { return started_; }
+
+  /// Contact reports, as bits of reportsHeard().
+  static constexpr std::uint8_t kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4,
+                                kCollisionEnter = 8, kCollisionStay = 16, kCollisionExit = 32,
+                                kAllReports = 63;
+  /// The reports this object may still take: all until a default handler has run.
+  std::uint8_t reportsHeard() const { return static_cast<std::uint8_t>(~noReports_ & kAllReports); }
 
   /// Begins a sequence; it runs at once up to its first wait.
   SequenceId StartCoroutine(Coroutine sequence);
@@ -67,6 +76,7 @@ class Behaviour : public Component {
 
   bool started_ = false;
   std::uint8_t noSteps_ = 0;
+  std::uint8_t noReports_ = 0;
   std::size_t listIndex_ = 0;
   std::size_t stepIndex_[3] = {
       0, 0, 0};  // places in the engine's Update, FixedUpdate and LateUpdate lists

@@ -19,10 +19,26 @@ constexpr float kContactOffset = 0.01f;
 }  // namespace
 
 // Calls f for every active behaviour on the collider's object and, for a compound child, on
-// its body's object. An object known to hold no behaviour is skipped without casting.
+// its body's object.
 template <class F>
 void PhysicsWorld::Impl::forEachReceiver(Collider& self, F&& f) {
-  auto visit = [&](GameObject& go, detail::ReceiverCache& cache) {
+  auto visit = [&](GameObject& go) {
+    const auto& comps = go.components();
+    // Index loop: a receiver may add components while we walk.
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+      if (b && b->isActiveAndEnabled()) f(*b);
+    }
+  };
+  GameObject& own = self.gameObject();
+  visit(own);
+  Rigidbody* rb = self.attachedRigidbody();
+  if (rb && &rb->gameObject() != &own) visit(rb->gameObject());
+}
+
+std::uint8_t PhysicsWorld::Impl::heardBy(Collider& self) {
+  auto look = [&](GameObject& go, detail::ReceiverCache& cache) -> std::uint8_t {
+    if (cache.stamp == reportStep) return cache.heard;
     const auto& comps = go.components();
     // Identity by handle, not address: a new component may reuse a freed one's memory.
     std::uint64_t sum = 0;
@@ -30,21 +46,31 @@ void PhysicsWorld::Impl::forEachReceiver(Collider& self, F&& f) {
       std::uint64_t id = (std::uint64_t{c->slot()} << 32) | c->generation();
       sum += (id ^ (id >> 29)) * 0xbf58476d1ce4e5b9ull;
     }
-    if (cache.none && cache.count == comps.size() && cache.sum == sum) return;
-    bool any = false;
-    // Index loop: a receiver may add components while we walk.
-    for (std::size_t i = 0; i < comps.size(); ++i) {
-      auto* b = dynamic_cast<Behaviour*>(comps[i].get());
-      if (!b) continue;
-      any = true;
-      if (b->isActiveAndEnabled()) f(*b);
+    if (cache.count != comps.size() || cache.sum != sum) {
+      cache.count = comps.size();
+      cache.sum = sum;
+      cache.behaviours.clear();
+      for (const auto& c : comps) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) cache.behaviours.emplace_back(b);
+      }
     }
-    cache = {comps.size(), sum, !any};
+    // Disabled behaviours count too: one may be enabled by a report later in this step.
+    std::uint8_t heard = 0;
+    for (const Ref<Behaviour>& r : cache.behaviours) {
+      if (const Behaviour* b = r.get()) heard |= b->reportsHeard();
+    }
+    cache.stamp = reportStep;
+    cache.heard = heard;
+    return heard;
   };
+  if (self.receivers_.unionStamp == reportStep) return self.receivers_.unionHeard;
   GameObject& own = self.gameObject();
-  visit(own, self.receivers_);
+  std::uint8_t heard = look(own, self.receivers_);
   Rigidbody* rb = self.attachedRigidbody();
-  if (rb && &rb->gameObject() != &own) visit(rb->gameObject(), rb->receivers_);
+  if (rb && &rb->gameObject() != &own) heard |= look(rb->gameObject(), rb->receivers_);
+  self.receivers_.unionStamp = reportStep;
+  self.receivers_.unionHeard = heard;
+  return heard;
 }
 
 namespace {
@@ -80,31 +106,39 @@ void PhysicsWorld::Impl::collectContacts() {
       r.b = cb;
       r.objA = oa;
       r.objB = ob;
+      r.point = &pt;
       r.trigger = trig;
-      r.normal = fromBt(pt.m_normalWorldOnB);
-      r.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
-      r.distance = pt.getDistance();
-      r.impulse = pt.getAppliedImpulse();
       if (ca->serial() > cb->serial()) {
         std::swap(r.a, r.b);
         std::swap(r.objA, r.objB);
-        r.normal = -r.normal;
+        r.swapped = true;
       }
       r.keyA = r.a->serial();
       r.keyB = r.b->serial();
       raw.push_back(r);
     }
   }
-  // Sort small keys, not the contacts: points arrive grouped by manifold, often in order.
-  order.clear();
-  for (std::uint32_t i = 0; i < raw.size(); ++i) order.push_back({raw[i].keyA, raw[i].keyB, i});
-  auto before = [](const ContactOrder& x, const ContactOrder& y) {
+  // Sort runs of points of one pair (a manifold's points arrive together), not the points:
+  // runs ordered by key then first index give the points in (key, index) order.
+  runs.clear();
+  for (std::uint32_t i = 0; i < raw.size();) {
+    std::uint32_t end = i + 1;
+    while (end < raw.size() && raw[end].keyA == raw[i].keyA && raw[end].keyB == raw[i].keyB) ++end;
+    runs.push_back({raw[i].keyA, raw[i].keyB, i, end - i});
+    i = end;
+  }
+  auto before = [](const ContactRun& x, const ContactRun& y) {
     if (x.keyA != y.keyA) return x.keyA < y.keyA;
     if (x.keyB != y.keyB) return x.keyB < y.keyB;
-    return x.index < y.index;
+    return x.begin < y.begin;
   };
-  if (!std::is_sorted(order.begin(), order.end(), before))
-    std::sort(order.begin(), order.end(), before);
+  if (!std::is_sorted(runs.begin(), runs.end(), before))
+    std::sort(runs.begin(), runs.end(), before);
+  order.clear();
+  for (const ContactRun& r : runs) {
+    for (std::uint32_t k = 0; k < r.count; ++k) order.push_back({r.keyA, r.keyB, r.begin + k});
+  }
+  ++reportStep;
   current.clear();
   contacts.clear();
   for (std::size_t i = 0; i < order.size();) {
@@ -121,18 +155,28 @@ void PhysicsWorld::Impl::collectContacts() {
     p.trigger = first.trigger;
     p.contactBegin = static_cast<std::uint32_t>(contacts.size());
     p.contactCount = static_cast<std::uint32_t>(end - i);
-    p.velA = preVelocityOf(first.objA);
-    p.velB = preVelocityOf(first.objB);
-    if (!p.trigger) {
+    constexpr std::uint8_t kWithContacts = Behaviour::kCollisionEnter | Behaviour::kCollisionStay;
+    // Only the pair is kept (for its enter and exit) where no behaviour takes its contacts.
+    if (!p.trigger && ((heardBy(*first.a) | heardBy(*first.b)) & kWithContacts)) {
+      p.velA = preVelocityOf(first.objA);
+      p.velB = preVelocityOf(first.objB);
       for (std::size_t k = i; k < end; ++k) {
         const RawContact& c = raw[order[k].index];
-        contacts.push_back(ContactPoint{c.point, c.normal, c.distance, c.a, c.b});
-        p.normalSum += c.normal * c.impulse;
+        const btManifoldPoint& pt = *c.point;
+        Vec3 normal = fromBt(pt.m_normalWorldOnB);  // from b towards a
+        if (c.swapped) normal = -normal;
+        Vec3 point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
+        contacts.push_back(ContactPoint{point, normal, pt.getDistance(), c.a, c.b});
+        p.normalSum += normal * pt.getAppliedImpulse();
       }
-      for (std::size_t k = i; k < end; ++k) {
-        const RawContact& c = raw[order[k].index];
-        contacts.push_back(ContactPoint{c.point, -c.normal, c.distance, c.b, c.a});
+      for (std::size_t k = p.contactBegin; k < p.contactBegin + p.contactCount; ++k) {
+        ContactPoint flipped = contacts[k];
+        flipped.normal = -flipped.normal;
+        std::swap(flipped.thisCollider, flipped.otherCollider);
+        contacts.push_back(flipped);
       }
+    } else {
+      p.contactCount = 0;
     }
     current.push_back(p);
     i = end;
@@ -163,6 +207,12 @@ void PhysicsWorld::Impl::dispatchReports() {
     Collider* b = p.b.get();
     // A side that was disabled or destroyed since gets nothing, and causes nothing.
     if (!live(a) || !live(b)) continue;
+    const int kindIndex = static_cast<int>(e.kind);
+    const std::uint8_t bit = static_cast<std::uint8_t>(
+        (p.trigger ? Behaviour::kTriggerEnter : Behaviour::kCollisionEnter) << kindIndex);
+    const bool toA = heardBy(*a) & bit;
+    const bool toB = heardBy(*b) & bit;
+    if (!toA && !toB) continue;
     if (p.trigger) {
       auto send = [&](Collider& self, Collider& other) {
         forEachReceiver(self, [&](Behaviour& r) {
@@ -180,8 +230,8 @@ void PhysicsWorld::Impl::dispatchReports() {
           }
         });
       };
-      send(*a, *b);
-      send(*b, *a);
+      if (toA) send(*a, *b);
+      if (toB) send(*b, *a);
       continue;
     }
     auto makeCollision = [&](Collider& other, bool sideA) {
@@ -215,8 +265,8 @@ void PhysicsWorld::Impl::dispatchReports() {
         }
       });
     };
-    send(*a, *b, true);
-    send(*b, *a, false);
+    if (toA) send(*a, *b, true);
+    if (toB) send(*b, *a, false);
   }
   dispatching = false;
   previous.swap(current);

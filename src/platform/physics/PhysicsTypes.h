@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "platform/core/Bounds.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace tf {
 
+class Behaviour;
 class Collider;
 class GameObject;
 class Rigidbody;
@@ -56,12 +59,18 @@ constexpr bool hasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 /// Discrete is cheapest; Continuous adds a swept-sphere test so fast small bodies (wheels)
 /// do not tunnel through thin ground.
 namespace detail {
-/// What the last look at an object's components found: whether any of them can hear reports.
-/// Valid while the object holds the same components (their count and handles).
+/// What the last look at an object's components found: its behaviours, valid while the object
+/// holds the same components (their count and handles), and which reports they take, as of
+/// the step `stamp`.
 struct ReceiverCache {
   std::size_t count = ~std::size_t{0};
   std::uint64_t sum = 0;
-  bool none = false;
+  std::vector<Ref<Behaviour>> behaviours;
+  std::uint64_t stamp = 0;
+  std::uint8_t heard = 0;
+  // A collider's own cache also keeps the union with its body's object.
+  std::uint64_t unionStamp = 0;
+  std::uint8_t unionHeard = 0;
 };
 }  // namespace detail
 

@@ -54,13 +54,17 @@ struct PhysicsWorld::Impl {
     Collider* b;
     detail::PhysObject* objA;
     detail::PhysObject* objB;
+    const btManifoldPoint* point;  // read only for pairs someone hears
     bool trigger;
-    Vec3 point, normal;  // normal from b towards a
-    float distance, impulse;
+    bool swapped;  // a and b are the manifold's second and first
   };
   struct ContactOrder {
     std::uint64_t keyA, keyB;
     std::uint32_t index;  // into raw
+  };
+  struct ContactRun {
+    std::uint64_t keyA, keyB;
+    std::uint32_t begin, count;  // into raw
   };
   enum class EventKind : std::uint8_t { Enter, Stay, Exit };
   struct Event {
@@ -114,6 +118,9 @@ struct PhysicsWorld::Impl {
   void dispatchReports();
   template <class F>
   static void forEachReceiver(Collider& self, F&& f);
+  /// The reports (Behaviour::k* bits) any behaviour of the collider's object, or its body's,
+  /// may take; found once per step.
+  std::uint8_t heardBy(Collider& self);
 
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
@@ -140,10 +147,12 @@ struct PhysicsWorld::Impl {
 
   std::vector<RawContact> raw;
   std::vector<ContactOrder> order;
+  std::vector<ContactRun> runs;
   std::vector<ContactPoint> contacts;
   std::vector<PairRecord> current;
   std::vector<PairRecord> previous;
   std::vector<Event> events;
+  std::uint64_t reportStep = 0;
   bool dispatching = false;
 };
 

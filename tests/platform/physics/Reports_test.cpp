@@ -234,6 +234,46 @@ TEST(Reports, OrderIsStableAcrossRuns) {
   EXPECT_EQ(first, run());
 }
 
+// Listeners of single reports, for pairs where the other side hears nothing.
+struct StayOnly : Behaviour {
+  int stays = 0;
+  std::vector<ContactPoint> contacts;
+  void OnCollisionStay(const Collision& c) override {
+    ++stays;
+    contacts.assign(c.contacts.begin(), c.contacts.end());
+  }
+};
+struct ExitOnly : Behaviour {
+  std::vector<std::string> exits;
+  void OnCollisionExit(const Collision& c) override { exits.push_back(c.collider->gameObject().name); }
+  void OnTriggerExit(Collider& o) override { exits.push_back("T:" + o.gameObject().name); }
+};
+struct Deaf : Behaviour {};
+
+// Each side hears just the reports its behaviours take, with full data, and a pair nobody
+// listens to still ends with exactly one exit for a listener that takes only exits.
+TEST(Reports, ListenersOfSomeReportsHearThemExactly) {
+  Engine engine;
+  MeshCollider& ground = MakeMeshGround("ground", 0.0f);
+  auto& stay = ground.gameObject().AddComponent<StayOnly>();
+  GameObject& zone = GameObject::Create("zone");
+  zone.transform().setPosition(Vec3(0, 0.5f, 0));
+  zone.AddComponent<BoxCollider>(Vec3(2.0f)).setIsTrigger(true);
+  Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
+  box.gameObject().AddComponent<Deaf>();
+  auto& exit = box.gameObject().AddComponent<ExitOnly>();
+  Step(engine, 20);
+  EXPECT_EQ(stay.stays, 19);
+  ASSERT_FALSE(stay.contacts.empty());
+  EXPECT_EQ(stay.contacts[0].thisCollider, &ground);
+  EXPECT_LT(stay.contacts[0].normal.y, -0.9f);  // towards the ground
+  EXPECT_TRUE(exit.exits.empty());
+  box.setPosition(Vec3(0, 5, 0));
+  Step(engine, 3);
+  EXPECT_EQ(exit.exits, (std::vector<std::string>{"ground", "T:zone"}));
+  EXPECT_EQ(stay.stays, 19);
+}
+
 }  // namespace
 }  // namespace tf::test
 

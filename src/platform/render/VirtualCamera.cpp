@@ -35,7 +35,11 @@ Transform* VirtualCamera::lookAtTarget() const {
 
 void VirtualCamera::Step(float dt) {
   Transform& self = transform();
-  if (Transform* f = followTarget()) {
+  // The rig is looked up once, and only for a target the view lacks.
+  CameraRig* r = follow && lookAt ? nullptr : rig();
+  Transform* f = follow ? &follow->transform() : (r && r->follow ? &r->follow->transform() : nullptr);
+  Transform* l = lookAt ? &lookAt->transform() : (r && r->lookAt ? &r->lookAt->transform() : nullptr);
+  if (f) {
     const Vec3 want = f->position() + followOffset;
     Vec3 p = self.position();
     p.x += (want.x - p.x) * closeFraction(dt, damping.x);
@@ -43,7 +47,7 @@ void VirtualCamera::Step(float dt) {
     p.z += (want.z - p.z) * closeFraction(dt, damping.z);
     self.setPosition(p);
   }
-  if (Transform* l = lookAtTarget()) {
+  if (l) {
     const Vec3 dir = l->position() + lookAtOffset - self.position();
     if (glm::length(dir) > 1e-5f) {
       const Quat want = quat::LookRotation(dir);
@@ -60,10 +64,37 @@ bool CameraRig::flag(std::string_view name) const {
   return flagSource && flagSource(name);
 }
 
+namespace {
+// Order-sensitive key of the objects and components under (and at) an object.
+void hierarchyKey(const GameObject& go, std::uint64_t& key) {
+  auto mix = [&](std::uint64_t v) { key = (key ^ v) * 0x100000001b3ull + (key >> 29); };
+  for (const auto& c : go.components()) mix((std::uint64_t{c->slot()} << 32) | c->generation());
+  const auto& children = go.transform().children();
+  mix(children.size() + 0x9e3779b97f4a7c15ull);
+  for (const Transform* t : children) hierarchyKey(t->gameObject(), key);
+}
+}  // namespace
+
+const std::vector<Ref<VirtualCamera>>& CameraRig::views() const {
+  std::uint64_t key = 0xcbf29ce484222325ull;
+  hierarchyKey(gameObject(), key);
+  if (!viewsFound_ || key != viewsKey_) {
+    views_.clear();
+    for (VirtualCamera* v : gameObject().GetComponentsInChildren<VirtualCamera>(true)) views_.emplace_back(v);
+    viewsKey_ = key;
+    viewsFound_ = true;
+  }
+  return views_;
+}
+
+bool CameraRig::usable(const VirtualCamera* v) {
+  return v && !v->destroyRequested() && v->isActiveAndEnabled();
+}
+
 std::vector<VirtualCamera*> CameraRig::cameras() const {
   std::vector<VirtualCamera*> out;
-  for (VirtualCamera* v : gameObject().GetComponentsInChildren<VirtualCamera>()) {
-    if (v->isActiveAndEnabled()) out.push_back(v);
+  for (const Ref<VirtualCamera>& r : views()) {
+    if (VirtualCamera* v = r.get(); usable(v)) out.push_back(v);
   }
   return out;
 }
@@ -71,7 +102,9 @@ std::vector<VirtualCamera*> CameraRig::cameras() const {
 VirtualCamera* CameraRig::activeCamera() const {
   VirtualCamera* flagged = nullptr;
   VirtualCamera* fallback = nullptr;
-  for (VirtualCamera* v : cameras()) {
+  for (const Ref<VirtualCamera>& r : views()) {
+    VirtualCamera* v = r.get();
+    if (!usable(v)) continue;
     if (v->flag.empty()) {
       if (!fallback || v->priority > fallback->priority) fallback = v;
     } else if (flag(v->flag)) {
@@ -84,7 +117,6 @@ VirtualCamera* CameraRig::activeCamera() const {
 void CameraRig::LateUpdate() { Step(Time::deltaTime()); }
 
 void CameraRig::Step(float dt) {
-  std::vector<VirtualCamera*> views = cameras();
   VirtualCamera* active = activeCamera();
   Camera* out = outputCamera ? outputCamera->GetComponent<Camera>() : Camera::main();
   VirtualCamera* previous = live_.get();
@@ -106,7 +138,9 @@ void CameraRig::Step(float dt) {
     }
     live_ = active;
   }
-  for (VirtualCamera* v : views) v->Step(dt);
+  for (const Ref<VirtualCamera>& r : views()) {
+    if (VirtualCamera* v = r.get(); usable(v)) v->Step(dt);
+  }
   if (!active || !out) return;
   Vec3 pos = active->transform().position();
   Quat rot = active->transform().rotation();

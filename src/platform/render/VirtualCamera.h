@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -83,7 +84,15 @@ class CameraRig : public Behaviour {
   void LateUpdate() override;
 
  private:
+  // The views under the rig, inactive ones too, in hierarchy order; found again only when
+  // the objects or components under the rig change.
+  const std::vector<Ref<VirtualCamera>>& views() const;
+  static bool usable(const VirtualCamera* v);
+
   std::map<std::string, bool, std::less<>> flags_;
+  mutable std::vector<Ref<VirtualCamera>> views_;
+  mutable std::uint64_t viewsKey_ = 0;
+  mutable bool viewsFound_ = false;
   Ref<VirtualCamera> live_;
   float blendLeft_ = 0.0f;
   float blendTotal_ = 0.0f;

@@ -65,6 +65,10 @@ struct PhysObject {
   bool wasSleeping = false;  // asleep when the current step began
   int seenLayer = -1;
   Vec3 preVelocity{0.0f};
+  // A sleeping body's broadphase box, kept while its poses and shape stay as they were.
+  bool aabbKept = false;
+  const btCollisionShape* aabbShape = nullptr;
+  btTransform aabbPose, aabbInterpolated;
 
   btRigidBody* body() const {
     return kind == Kind::Body ? static_cast<btRigidBody*>(co.get()) : nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -129,10 +130,40 @@ void PhysicsWorld::Impl::World::integrateTransforms(btScalar timeStep) {
 
 // Active objects, and sleeping bodies too: a box the broadphase sees unchanged for a few steps
 // moves to its tree of fixed boxes and back on waking, and that churn allocates tree nodes.
+// A sleeping body that has not moved gets back the box it has, without working it out again.
 void PhysicsWorld::Impl::World::updateAabbs() {
+  auto same = [](const btTransform& a, const btTransform& b) {
+    const btMatrix3x3& x = a.getBasis();
+    const btMatrix3x3& y = b.getBasis();
+    return std::memcmp(x[0].m_floats, y[0].m_floats, 3 * sizeof(btScalar)) == 0 &&
+           std::memcmp(x[1].m_floats, y[1].m_floats, 3 * sizeof(btScalar)) == 0 &&
+           std::memcmp(x[2].m_floats, y[2].m_floats, 3 * sizeof(btScalar)) == 0 &&
+           std::memcmp(a.getOrigin().m_floats, b.getOrigin().m_floats, 3 * sizeof(btScalar)) == 0;
+  };
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* co = m_collisionObjects[i];
-    if (co->isActive() || !co->isStaticOrKinematicObject()) updateSingleAabb(co);
+    PhysObject* o = detail::objectOf(co);
+    if (co->isActive()) {
+      updateSingleAabb(co);
+      if (o) o->aabbKept = false;
+      continue;
+    }
+    if (co->isStaticOrKinematicObject()) continue;
+    if (o && o->aabbKept && o->aabbShape == co->getCollisionShape() &&
+        same(o->aabbPose, co->getWorldTransform()) &&
+        same(o->aabbInterpolated, co->getInterpolationWorldTransform())) {
+      btBroadphaseProxy* proxy = co->getBroadphaseHandle();
+      const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+      getBroadphase()->setAabb(proxy, lo, hi, getDispatcher());
+      continue;
+    }
+    updateSingleAabb(co);
+    if (o) {
+      o->aabbKept = true;
+      o->aabbShape = co->getCollisionShape();
+      o->aabbPose = co->getWorldTransform();
+      o->aabbInterpolated = co->getInterpolationWorldTransform();
+    }
   }
 }
 
@@ -238,6 +269,7 @@ void PhysicsWorld::Impl::destroyObject(PhysObject* o) {
 }
 
 void PhysicsWorld::Impl::addToWorld(PhysObject& o) {
+  o.aabbKept = false;
   if (o.inWorld || !o.co) return;
   if (btRigidBody* b = o.body()) {
     world->addRigidBody(b);
@@ -390,6 +422,7 @@ void PhysicsWorld::Impl::assignCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::rebuildBody(PhysObject& o) {
+  o.aabbKept = false;
   btRigidBody* body = o.body();
   Rigidbody* rb = o.rb;
   if (!body || !rb) return;

@@ -105,8 +105,9 @@ void UIController::Start() {
 
 void UIController::Update() {
   HudLevel& l = lvl();
-  // The limiter looks at the career record with the running number, whatever the set.
-  if (l.currentLevel() == 2 && l.careerLevelIsTutorial(2)) {
+  // The lean lesson belongs to the career set: limiting lean in another set's level 2 would
+  // make its flips impossible.
+  if (l.levelModes() == 0 && l.currentLevel() == 2 && l.careerLevelIsTutorial(2)) {
     if (l.bikeLeft() && !limitStart) {
       StopCoroutine("limitTimer");
       StartCoroutine("limitTimer", limitTimer());

@@ -54,7 +54,7 @@ TEST_F(UIControllerFlows, TutorialControlSetsLeaveOnlyTheirButton) {
 TEST_F(UIControllerFlows, LeanLimiterCyclesEachSideOnItsOwn) {
   fake->level = 2;
   fake->tutorialLevels = {2};
-  fake->mode = 1;  // the limiter reads the career record whatever the set
+  fake->mode = 0;
   fake->left = true;
   run(0.1);
   EXPECT_TRUE(ui->limitStart);
@@ -77,12 +77,21 @@ TEST_F(UIControllerFlows, LeanLimiterCyclesEachSideOnItsOwn) {
   EXPECT_TRUE(ui->leftfalse);
 }
 
-TEST_F(UIControllerFlows, NoLimiterOutsideTheTutorialLevel) {
-  fake->level = 2;
-  fake->left = true;
-  run(1.0);
-  EXPECT_FALSE(ui->limitStart);
-  EXPECT_FALSE(ui->leftfalse);
+TEST_F(UIControllerFlows, NoLimiterOutsideTheCareerTutorialLevel) {
+  struct Case {
+    int mode, level;
+    std::vector<int> tutorials;
+  };
+  // A challenge or third-set level 2 needs its lean for flips.
+  for (const Case& c : {Case{0, 2, {}}, Case{0, 3, {2, 3}}, Case{1, 2, {2}}, Case{2, 2, {2}}}) {
+    fake->mode = c.mode;
+    fake->level = c.level;
+    fake->tutorialLevels = c.tutorials;
+    fake->left = true;
+    run(1.0);
+    EXPECT_FALSE(ui->limitStart) << c.mode << "/" << c.level;
+    EXPECT_FALSE(ui->leftfalse) << c.mode << "/" << c.level;
+  }
 }
 
 TEST_F(UIControllerFlows, HopLockedForOneAndAHalfSecondsOfGameTime) {

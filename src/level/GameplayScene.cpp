@@ -119,7 +119,8 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   RenderSettings::fogEndDistance = 220.0f;
 
   GameObject& sun = GameObject::Create("Sun");
-  sun.transform().setEulerAngles(Vec3(50.0f, -35.0f, 0.0f));
+  // Forward is -z here, so a negative pitch points the light down onto the track.
+  sun.transform().setEulerAngles(Vec3(-50.0f, -35.0f, 0.0f));
   sun.AddComponent<Light>().shadows = Light::Shadows::Soft;
 
   GameObject& cam = GameObject::Create("Main Camera");

@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/services/Capture.h"
 #include "platform/storage/Paths.h"
 #include "ride/BikeConfig.h"
@@ -70,6 +71,8 @@ int RunGame(int argc, char** argv) {
   Random::InitState(opt.seed);
   Engine engine;
   AddStandardSystems(engine);
+  // A 512 map looks the same as a larger one from the side-on camera and costs less.
+  RenderSettings::shadowResolution = 512;
   LoopConfig loop;
   loop.headless = opt.headless;
   loop.offscreenRendering = opt.headless && !opt.screenshotFile.empty();

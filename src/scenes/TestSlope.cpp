@@ -118,7 +118,7 @@ void BuildTestSlopeScene(Scene& scene) {
   ride::visuals::Particles(front, ride::visuals::Effect::FlipSparks);
 
   GameObject& sun = GameObject::Create("Sun");
-  sun.transform().setRotation(quat::Euler(50, -30, 0));
+  sun.transform().setRotation(quat::Euler(-50, -30, 0));  // pitched down: forward is -z
   sun.AddComponent<Light>();
 
   GameObject& cam = GameObject::Create("Main Camera");

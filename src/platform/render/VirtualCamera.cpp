@@ -33,10 +33,8 @@ Transform* VirtualCamera::lookAtTarget() const {
   return r && r->lookAt ? &r->lookAt->transform() : nullptr;
 }
 
-void VirtualCamera::Step(float dt) {
+void VirtualCamera::Step(float dt, CameraRig* r) {
   Transform& self = transform();
-  // The rig is looked up once, and only for a target the view lacks.
-  CameraRig* r = follow && lookAt ? nullptr : rig();
   Transform* f = follow ? &follow->transform() : (r && r->follow ? &r->follow->transform() : nullptr);
   Transform* l = lookAt ? &lookAt->transform() : (r && r->lookAt ? &r->lookAt->transform() : nullptr);
   if (f) {
@@ -75,12 +73,13 @@ void hierarchyKey(const GameObject& go, std::uint64_t& key) {
 }
 }  // namespace
 
-const std::vector<Ref<VirtualCamera>>& CameraRig::views() const {
+const std::vector<CameraRig::View>& CameraRig::views() const {
   std::uint64_t key = 0xcbf29ce484222325ull;
   hierarchyKey(gameObject(), key);
   if (!viewsFound_ || key != viewsKey_) {
     views_.clear();
-    for (VirtualCamera* v : gameObject().GetComponentsInChildren<VirtualCamera>(true)) views_.emplace_back(v);
+    for (VirtualCamera* v : gameObject().GetComponentsInChildren<VirtualCamera>(true))
+      views_.push_back({v, v->rig()});
     viewsKey_ = key;
     viewsFound_ = true;
   }
@@ -93,8 +92,8 @@ bool CameraRig::usable(const VirtualCamera* v) {
 
 std::vector<VirtualCamera*> CameraRig::cameras() const {
   std::vector<VirtualCamera*> out;
-  for (const Ref<VirtualCamera>& r : views()) {
-    if (VirtualCamera* v = r.get(); usable(v)) out.push_back(v);
+  for (const View& view : views()) {
+    if (VirtualCamera* v = view.camera.get(); usable(v)) out.push_back(v);
   }
   return out;
 }
@@ -102,8 +101,8 @@ std::vector<VirtualCamera*> CameraRig::cameras() const {
 VirtualCamera* CameraRig::activeCamera() const {
   VirtualCamera* flagged = nullptr;
   VirtualCamera* fallback = nullptr;
-  for (const Ref<VirtualCamera>& r : views()) {
-    VirtualCamera* v = r.get();
+  for (const View& view : views()) {
+    VirtualCamera* v = view.camera.get();
     if (!usable(v)) continue;
     if (v->flag.empty()) {
       if (!fallback || v->priority > fallback->priority) fallback = v;
@@ -138,8 +137,8 @@ void CameraRig::Step(float dt) {
     }
     live_ = active;
   }
-  for (const Ref<VirtualCamera>& r : views()) {
-    if (VirtualCamera* v = r.get(); usable(v)) v->Step(dt);
+  for (const View& view : views()) {
+    if (VirtualCamera* v = view.camera.get(); usable(v)) v->Step(dt, view.rig);
   }
   if (!active || !out) return;
   Vec3 pos = active->transform().position();

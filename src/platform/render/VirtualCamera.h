@@ -45,7 +45,9 @@ class VirtualCamera : public Behaviour {
   CameraRig* rig() const;
 
   /// Moves the view toward its targets by dt seconds.
-  void Step(float dt);
+  void Step(float dt) { Step(dt, follow && lookAt ? nullptr : rig()); }
+  /// The same, for a caller that knows the view's rig() already.
+  void Step(float dt, CameraRig* rig);
   /// Jumps straight to the targets (no damping).
   void Snap() { Step(-1.0f); }
 };
@@ -86,11 +88,15 @@ class CameraRig : public Behaviour {
  private:
   // The views under the rig, inactive ones too, in hierarchy order; found again only when
   // the objects or components under the rig change.
-  const std::vector<Ref<VirtualCamera>>& views() const;
+  struct View {
+    Ref<VirtualCamera> camera;
+    CameraRig* rig;  // its rig(): this one or one between, so as lasting as the entry
+  };
+  const std::vector<View>& views() const;
   static bool usable(const VirtualCamera* v);
 
   std::map<std::string, bool, std::less<>> flags_;
-  mutable std::vector<Ref<VirtualCamera>> views_;
+  mutable std::vector<View> views_;
   mutable std::uint64_t viewsKey_ = 0;
   mutable bool viewsFound_ = false;
   Ref<VirtualCamera> live_;

@@ -93,6 +93,8 @@ SceneSpec MakeSpec() {
   s.joints.push_back({forkF, frame, false, Vec3(bx + 0.6f, 0.9f, 0)});
   s.joints.push_back({wheelR, forkR, true, Vec3(bx - 0.6f, 0.4f, 0)});
   s.joints.push_back({wheelF, forkF, true, Vec3(bx + 0.6f, 0.4f, 0)});
+  // The game always holds a bike in its track plane; a free one would topple or roll away.
+  for (int b : {frame, forkR, forkF, wheelR, wheelF}) s.bodies[static_cast<std::size_t>(b)].planar = true;
   // Ragdoll lying on the track: a chain of capsules.
   float rx = 60.0f;
   int prev = -1;
@@ -121,10 +123,7 @@ SceneSpec MakeSpec() {
 SceneSpec MakeRideSpec() {
   SceneSpec s = MakeSpec();
   constexpr float kLane = -1.3f;
-  for (int i = 0; i < 5; ++i) {
-    s.bodies[static_cast<std::size_t>(i)].pos.z = kLane;
-    s.bodies[static_cast<std::size_t>(i)].planar = true;
-  }
+  for (int i = 0; i < 5; ++i) s.bodies[static_cast<std::size_t>(i)].pos.z = kLane;
   for (int i = 0; i < 4; ++i) s.joints[static_cast<std::size_t>(i)].worldAnchor.z = kLane;
   s.joints[2].motor = s.joints[3].motor = true;
   s.bikeFrame = 0;

@@ -33,6 +33,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
+#include "OffscreenDevice.h"
+
 namespace tf {
 namespace {
 
@@ -102,16 +104,7 @@ void buildHud() {
 void BM_RenderFrameBuild(benchmark::State& state) {
   Engine engine;
   RenderDevice device;
-  DeviceOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.offscreen = true;
-  o.msaaSamples = 0;
-  DeviceResult r = device.create(o);
-  if (!r) {
-    state.SkipWithError(RenderDevice::failureMessage(r).c_str());
-    return;
-  }
+  if (!bench::OpenOffscreen(device, state)) return;
   buildTrackScene(static_cast<int>(state.range(0)));
   buildHud();
   engine.frame(16667);
@@ -137,16 +130,7 @@ BENCHMARK(BM_RenderFrameBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillise
 void BM_RenderFrameShadows(benchmark::State& state) {
   Engine engine;
   RenderDevice device;
-  DeviceOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.offscreen = true;
-  o.msaaSamples = 0;
-  DeviceResult r = device.create(o);
-  if (!r) {
-    state.SkipWithError(RenderDevice::failureMessage(r).c_str());
-    return;
-  }
+  if (!bench::OpenOffscreen(device, state)) return;
   buildTrackScene(2);
   buildHud();
   RenderSettings::shadowQuality = static_cast<ShadowQuality>(state.range(0));

@@ -15,6 +15,8 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
 
+#include "OffscreenDevice.h"
+
 namespace tf {
 namespace {
 
@@ -59,16 +61,7 @@ BENCHMARK(BM_UiBuildHud)->Unit(benchmark::kMicrosecond);
 void BM_UiDrawHud(benchmark::State& state) {
   Engine engine;
   RenderDevice device;
-  DeviceOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.offscreen = true;
-  o.msaaSamples = 0;
-  DeviceResult r = device.create(o);
-  if (!r) {
-    state.SkipWithError(RenderDevice::failureMessage(r).c_str());
-    return;
-  }
+  if (!bench::OpenOffscreen(device, state)) return;
   buildHud();
   UiSystem& ui = engine.system<UiSystem>();
   engine.frame(16667);

@@ -294,15 +294,20 @@ int findLayerWithState(const AnimatorController& c, std::string_view state, int 
   }
   return -1;
 }
+
+// The layer holding the state, warning once about a name no layer has.
+int layerForState(const AnimatorController& c, std::string_view state, int layer) {
+  const int l = findLayerWithState(c, state, layer);
+  if (l < 0)
+    Log::warnOnce("anim.state." + std::string(state), "Animator: no state named " + std::string(state));
+  return l;
+}
 }  // namespace
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
   if (!controller_) return;
-  const int l = findLayerWithState(*controller_, state, layer);
-  if (l < 0) {
-    Log::warnOnce("anim.state." + std::string(state), "Animator: no state named " + std::string(state));
-    return;
-  }
+  const int l = layerForState(*controller_, state, layer);
+  if (l < 0) return;
   const AnimatorLayer& L = controller_->layers[static_cast<std::size_t>(l)];
   LayerRun& r = layers_[static_cast<std::size_t>(l)];
   r.current.state = L.stateIndex(state);
@@ -314,11 +319,8 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
 
 void Animator::CrossFade(std::string_view state, float seconds, int layer) {
   if (!controller_) return;
-  const int l = findLayerWithState(*controller_, state, layer);
-  if (l < 0) {
-    Log::warnOnce("anim.state." + std::string(state), "Animator: no state named " + std::string(state));
-    return;
-  }
+  const int l = layerForState(*controller_, state, layer);
+  if (l < 0) return;
   const AnimatorLayer& L = controller_->layers[static_cast<std::size_t>(l)];
   LayerRun& r = layers_[static_cast<std::size_t>(l)];
   if (r.current.state < 0 || seconds <= 0.0f) {

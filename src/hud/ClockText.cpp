@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace tf::clocktext {
 namespace {
@@ -14,17 +13,33 @@ long long ToUnits(float seconds, double scale) {
   return std::llround(capped * scale);
 }
 
+// v (never negative) in decimal, zero-padded to at least `width` digits, written backwards
+// from `end`; returns the first character. The race clock is written every frame, so this
+// stays off the printf path.
+char* PutPadded(char* end, long long v, int width) {
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+    --width;
+  } while (v > 0 || width > 0);
+  return p;
+}
+
 std::string Format(long long units, long long perSecond, int fractionDigits) {
   const long long totalSeconds = units / perSecond;
   const long long fraction = units % perSecond;
   char buf[64];
-  if (fractionDigits == 0) {
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld", totalSeconds / 60, totalSeconds % 60);
-  } else {
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%0*lld", totalSeconds / 60, totalSeconds % 60,
-                  fractionDigits, fraction);
+  char* end = buf + sizeof buf;
+  char* p = end;
+  if (fractionDigits > 0) {
+    p = PutPadded(p, fraction, fractionDigits);
+    *--p = ':';
   }
-  return buf;
+  p = PutPadded(p, totalSeconds % 60, 2);
+  *--p = ':';
+  p = PutPadded(p, totalSeconds / 60, 2);
+  return std::string(p, end);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "hud/ClockText.h"
@@ -47,6 +50,18 @@ TEST(ClockText, NegativeAndNonFiniteReadAsZero) {
   // Huge values stay well-formed instead of overflowing.
   EXPECT_FALSE(clocktext::Hundredths(std::numeric_limits<float>::infinity()).empty());
   EXPECT_EQ(clocktext::Hundredths(1e9f).substr(clocktext::Hundredths(1e9f).size() - 6), ":40:00");
+}
+
+// The clock is written without printf; it must read exactly as printf's zero-padded fields,
+// from one hundredth to the capped maximum.
+TEST(ClockText, MatchesPrintfFieldsAcrossMagnitudes) {
+  for (double t = 0.01; t < 2e12; t *= 1.37) {
+    const float seconds = static_cast<float>(t);
+    const long long units = std::llround(std::min(static_cast<double>(seconds), 1e12) * 100.0);
+    char want[64];
+    std::snprintf(want, sizeof want, "%02lld:%02lld:%02lld", units / 100 / 60, units / 100 % 60, units % 100);
+    ASSERT_EQ(clocktext::Hundredths(seconds), want) << t;
+  }
 }
 
 TEST(CountUp, StepsByFiveAndNeverEndsAboveTarget) {

@@ -230,6 +230,10 @@ void Animator::ResetTrigger(std::string_view n) {
   if (Param* p = param(n, AnimatorParameterType::Trigger, false)) p->b = false;
 }
 bool Animator::HasParameter(std::string_view n) const { return findParam(n) != nullptr; }
+const bool* Animator::boolParameter(std::string_view n) const {
+  const Param* p = findParam(n);
+  return p ? &p->b : nullptr;
+}
 
 bool Animator::conditionsHold(const AnimatorTransition& t, const CompiledTransition& ct) const {
   for (std::size_t i = 0; i < t.conditions.size(); ++i) {
@@ -266,7 +270,8 @@ void Animator::compileTransitions() {
   compiled_.clear();
   if (!controller_) return;
   for (const auto& L : controller_->layers) {
-    std::vector<CompiledTransition>& out = compiled_.emplace_back();
+    CompiledLayer& layer = compiled_.emplace_back();
+    std::vector<CompiledTransition>& out = layer.transitions;
     for (const auto& t : L.transitions) {
       CompiledTransition ct;
       ct.fromState.resize(L.states.size());
@@ -278,6 +283,15 @@ void Animator::compileTransitions() {
         ct.params.push_back(it == params_.end() ? nullptr : &it->second);
       }
       out.push_back(std::move(ct));
+    }
+    layer.candidates.resize(L.states.size());
+    for (std::size_t s = 0; s < L.states.size(); ++s) {
+      for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t ti = 0; ti < L.transitions.size(); ++ti) {
+          if (L.transitions[ti].from.empty() != (pass == 0) || !out[ti].fromState[s]) continue;
+          layer.candidates[s].push_back(static_cast<std::uint32_t>(ti));
+        }
+      }
     }
   }
 }
@@ -460,8 +474,7 @@ void Animator::advance(LayerRun&, const AnimatorLayer& L, Playing& p, float dt, 
   }
 }
 
-void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L,
-                                   const std::vector<CompiledTransition>& compiled) {
+void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L, const CompiledLayer& compiled) {
   if (r.inTransition || r.current.state < 0) return;
   const AnimatorState& cur = L.states[static_cast<std::size_t>(r.current.state)];
   const float len = clipLength(cur);
@@ -474,22 +487,22 @@ void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L,
     if (!loops || exitTime >= 1.0f) return norm >= exitTime;
     return std::floor(norm - exitTime) > std::floor(prevNorm - exitTime);
   };
-  // Transitions from any state are checked before the current state's own, in order.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t ti = 0; ti < L.transitions.size(); ++ti) {
-      const AnimatorTransition& t = L.transitions[ti];
-      const CompiledTransition& ct = compiled[ti];
-      const bool fromAny = t.from.empty();
-      if (fromAny != (pass == 0)) continue;
-      if (!ct.fromState[static_cast<std::size_t>(r.current.state)]) continue;
-      const int to = ct.to;
-      if (to < 0 || (fromAny && to == r.current.state)) continue;
-      if (t.hasExitTime && !exitReached(t.exitTime)) continue;
-      if (!conditionsHold(t, ct)) continue;
-      consumeTriggers(t, ct);
-      startTransition(r, L, to, t.duration);
-      return;
-    }
+  // Transitions from any state are checked before the current state's own, in order: the
+  // state's candidate list holds exactly those, in that order.
+  const std::size_t state = static_cast<std::size_t>(r.current.state);
+  const std::vector<CompiledTransition>& all = compiled.transitions;
+  if (state >= compiled.candidates.size()) return;
+  for (const std::uint32_t ti : compiled.candidates[state]) {
+    const AnimatorTransition& t = L.transitions[ti];
+    const CompiledTransition& ct = all[ti];
+    const bool fromAny = t.from.empty();
+    const int to = ct.to;
+    if (to < 0 || (fromAny && to == r.current.state)) continue;
+    if (t.hasExitTime && !exitReached(t.exitTime)) continue;
+    if (!conditionsHold(t, ct)) continue;
+    consumeTriggers(t, ct);
+    startTransition(r, L, to, t.duration);
+    return;
   }
 }
 
@@ -563,13 +576,24 @@ void Animator::collectIK(int layer) {
   ik_.boneRotations.clear();
   // Behaviours may add or destroy components from their callback: take the list first, into a
   // kept buffer so the pass allocates nothing once warmed up.
-  std::vector<Ref<Component>>& targets = ikTargets_;
+  const auto& components = gameObject().components();
+  bool same = ikCasts_.size() == components.size();
+  for (std::size_t i = 0; same && i < components.size(); ++i)
+    same = ikCasts_[i].first == Ref<Component>(components[i].get());
+  if (!same) {
+    ikCasts_.clear();
+    for (const auto& c : components) ikCasts_.emplace_back(c.get(), dynamic_cast<Behaviour*>(c.get()));
+  }
+  std::vector<std::pair<Ref<Component>, Behaviour*>>& targets = ikTargets_;
   targets.clear();
-  for (const auto& c : gameObject().components()) targets.emplace_back(c.get());
+  for (const auto& entry : ikCasts_) {
+    if (entry.second) targets.push_back(entry);
+  }
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const Ref<Component> ref = targets[i];
-    auto* b = dynamic_cast<Behaviour*>(ref.get());
-    if (b && b->isActiveAndEnabled()) b->OnAnimatorIK(layer);
+    // A target destroyed by an earlier one's callback reads as gone.
+    if (!targets[i].first) continue;
+    Behaviour* b = targets[i].second;
+    if (b->isActiveAndEnabled()) b->OnAnimatorIK(layer);
   }
 }
 

@@ -16,6 +16,7 @@
 
 namespace tf {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -76,6 +77,12 @@ class Animator final : public Component {
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
   bool HasParameter(std::string_view name) const;
+  /// Where a parameter's bool (GetBool's answer) lives, for readers that poll one every
+  /// frame; null when there is no such parameter. Parameters are never removed, so the
+  /// address stays good while the animator lives; one missing now may be made later (a
+  /// Set* of a new name), which parameterCount() shows.
+  const bool* boolParameter(std::string_view name) const;
+  std::size_t parameterCount() const { return params_.size(); }
 
   // ----- states -----
   /// Jumps to a state now. layer -1: the first layer that has the state.
@@ -177,6 +184,12 @@ class Animator final : public Component {
     int to = -1;
     std::vector<Param*> params;  // per condition; null: not there when compiled
   };
+  struct CompiledLayer {
+    std::vector<CompiledTransition> transitions;  // as the layer's
+    // Per state, the transitions that may leave it in the order they are tried: those from
+    // any state, then its own.
+    std::vector<std::vector<std::uint32_t>> candidates;
+  };
 
   Param* param(std::string_view name, AnimatorParameterType type, bool create);
   const Param* findParam(std::string_view name) const;
@@ -184,8 +197,7 @@ class Animator final : public Component {
   void consumeTriggers(const AnimatorTransition& t, const CompiledTransition& ct);
   void compileTransitions();
   void advance(LayerRun& run, const AnimatorLayer& layer, Playing& p, float dt, bool fireEvents);
-  void evaluateTransitions(LayerRun& run, const AnimatorLayer& layer,
-                           const std::vector<CompiledTransition>& compiled);
+  void evaluateTransitions(LayerRun& run, const AnimatorLayer& layer, const CompiledLayer& compiled);
   void startTransition(LayerRun& run, const AnimatorLayer& layer, int state, float seconds);
   void samplePose(const AnimatorLayer& layer, const Playing& p, std::vector<BonePose>& out);
   int boneIndex(std::string_view name);
@@ -206,8 +218,10 @@ class Animator final : public Component {
   std::map<const AnimationClip*, std::vector<int>> clipBones_;
   std::vector<PendingEvent> events_;
   IkInput ik_;
-  std::vector<Ref<Component>> ikTargets_;
-  std::vector<std::vector<CompiledTransition>> compiled_;  // per layer
+  // The object's components with their Behaviour side (null for others), checked against
+  // the object's list each pass instead of cast again; and the pass's own copy of it.
+  std::vector<std::pair<Ref<Component>, Behaviour*>> ikCasts_, ikTargets_;
+  std::vector<CompiledLayer> compiled_;  // per layer
   PendingPose pending_;
   bool posePending_ = false;
   bool cullable_ =

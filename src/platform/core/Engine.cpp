@@ -134,27 +134,51 @@ void Engine::fixedPhase() {
   }
 }
 
-// Behaviours made during the pass wait for the next one, as with the whole list.
 template <void (Behaviour::*Step)(), int List>
-void Engine::runStep() {
+void Engine::stepOne(std::size_t i) {
   static constexpr std::uint8_t kNone[3] = {Behaviour::kNoUpdate, Behaviour::kNoFixedUpdate,
                                             Behaviour::kNoLateUpdate};
   std::vector<Behaviour*>& list = steppers_[List];
-  for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-    Behaviour* b = list[i];
-    if (!b) continue;
-    if (b->noSteps_ & kNone[List]) {
-      // Its class has no such step (the default ran last time): it and every other object
-      // of the class leave the list, inactive ones included.
-      const std::type_index type(typeid(*b));
-      if (!knownStepless(List, type)) stepless(List).push_back(type);
-      for (Behaviour*& other : list) {
-        if (other && std::type_index(typeid(*other)) == type) other = nullptr;
-      }
-      behavioursDirty_ = true;
-      continue;
+  Behaviour* b = list[i];
+  if (!b) return;
+  if (b->noSteps_ & kNone[List]) {
+    // Its class has no such step (the default ran last time): it and every other object
+    // of the class leave the list, inactive ones included.
+    const std::type_index type(typeid(*b));
+    if (!knownStepless(List, type)) stepless(List).push_back(type);
+    for (Behaviour*& other : list) {
+      if (other && std::type_index(typeid(*other)) == type) other = nullptr;
     }
-    if (b->isActiveAndEnabled() && b->started()) (b->*Step)();
+    behavioursDirty_ = true;
+    return;
+  }
+  if (b->isActiveAndEnabled() && b->started()) (b->*Step)();
+}
+
+// Behaviours made during the pass wait for the next one, as with the whole list. Only the
+// entries live at the start are visited; once a step changes what is live, the rest of the
+// list is walked in full, so the pass sees each change exactly when the whole walk would.
+template <void (Behaviour::*Step)(), int List>
+void Engine::runStep() {
+  std::vector<Behaviour*>& list = steppers_[List];
+  std::vector<std::uint32_t>& live = liveSteppers_[List];
+  if (liveStamp_[List] != activationStamp_) {
+    live.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Behaviour* b = list[i];
+      if (b && b->isActiveAndEnabled() && b->started()) live.push_back(static_cast<std::uint32_t>(i));
+    }
+    liveStamp_[List] = activationStamp_;
+  }
+  const std::uint64_t stamp = activationStamp_;
+  const std::size_t n = list.size();
+  for (std::size_t k = 0; k < live.size(); ++k) {
+    const std::size_t i = live[k];
+    stepOne<Step, List>(i);
+    if (activationStamp_ != stamp) {
+      for (std::size_t j = i + 1; j < n; ++j) stepOne<Step, List>(j);
+      return;
+    }
   }
 }
 
@@ -166,6 +190,7 @@ void Engine::runStarts() {
     Behaviour* b = behaviours_[i];
     if (b && !b->started_ && b->isActiveAndEnabled()) {
       b->started_ = true;
+      activationChanged();
       b->Start();
     }
   }
@@ -289,10 +314,12 @@ void Engine::refreshActivation(GameObject& go) {
       if (c->enabled_ && !c->live_ && !c->destroyRequested_) {
         c->live_ = true;
         startsPending_ = true;
+        activationChanged();
         c->OnEnable();
       }
     } else if (c->live_) {
       c->live_ = false;
+      activationChanged();
       c->OnDisable();
       if (auto* b = dynamic_cast<Behaviour*>(c)) b->StopAllCoroutines();
     }
@@ -320,10 +347,12 @@ void Engine::setComponentEnabled(Component& c, bool enabled) {
     if (c.awakened_ && !c.live_ && c.owner_->activeInHierarchy() && !c.destroyRequested_) {
       c.live_ = true;
       startsPending_ = true;
+      activationChanged();
       c.OnEnable();
     }
   } else if (c.live_) {
     c.live_ = false;
+    activationChanged();
     c.OnDisable();
     // Disabling a behaviour does not stop its sequences; deactivating its object does.
   }
@@ -372,6 +401,7 @@ void Engine::deactivateTree(GameObject& go) {
   for (auto& c : go.components_) {
     if (c->live_) {
       c->live_ = false;
+      activationChanged();
       c->OnDisable();
     }
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllCoroutines();
@@ -407,6 +437,7 @@ void Engine::destroyNow(GameObject& go) {
 void Engine::destroyComponentNow(Component& c) {
   if (c.live_) {
     c.live_ = false;
+    activationChanged();
     c.OnDisable();
   }
   if (auto* b = dynamic_cast<Behaviour*>(&c)) b->StopAllCoroutines();
@@ -457,6 +488,7 @@ void Engine::moveTree(GameObject& root, Scene& to) {
 // Behaviours
 
 void Engine::registerBehaviour(Behaviour& b) {
+  activationChanged();
   b.listIndex_ = behaviours_.size();
   behaviours_.push_back(&b);
   const std::type_index type(typeid(b));
@@ -505,6 +537,7 @@ void Engine::compactBehaviours() {
     list.resize(out);
   }
   behavioursDirty_ = false;
+  activationChanged();  // places moved
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -190,6 +190,9 @@ class Engine {
   void compactBehaviours();
   template <void (Behaviour::*Step)(), int List>
   void runStep();
+  template <void (Behaviour::*Step)(), int List>
+  void stepOne(std::size_t i);
+  void activationChanged() { ++activationStamp_; }
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   mutable std::vector<void*> systemCache_;  // by detail::SystemTypeId
@@ -205,6 +208,13 @@ class Engine {
   // The behaviours that still may have an Update, FixedUpdate or LateUpdate, in the order
   // they were made; one found to have none leaves that list.
   std::vector<Behaviour*> steppers_[3];
+  // Per list, the places of the entries that were live and started when activationStamp_
+  // last read liveStamp_: most behaviours of a level sit on inactive objects.
+  std::vector<std::uint32_t> liveSteppers_[3];
+  std::uint64_t liveStamp_[3] = {~0ull, ~0ull, ~0ull};
+  // Grows whenever a component goes live or stops being live, a behaviour starts, or the
+  // lists are added to or compacted.
+  std::uint64_t activationStamp_ = 0;
   bool behavioursDirty_ = false;
   bool startsPending_ = false;  // a component went live since the last set-up pass
   std::vector<std::unique_ptr<Sequence>> sequences_;

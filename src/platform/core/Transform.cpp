@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 
@@ -14,54 +15,91 @@ Transform::~Transform() {
 
 void Transform::markDirty() {
   ++changeCount_;
-  // A dirty transform's descendants are dirty too and unread since (reading one cleans its
-  // ancestors), so the walk can stop here.
-  if (dirty_) return;
-  dirty_ = true;
+  // A wholly stale transform's descendants are wholly stale too and unread since (reading
+  // any part of one refreshes a part of each ancestor), so the walk can stop here.
+  if (matrixStale_ && positionStale_ && rotationStale_) return;
+  matrixStale_ = positionStale_ = rotationStale_ = true;
   for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::changed(bool position, bool rotation) {
+  ++changeCount_;
+  const bool walk = !(matrixStale_ && positionStale_ && rotationStale_);
+  matrixStale_ = true;
+  positionStale_ = positionStale_ || position;
+  rotationStale_ = rotationStale_ || rotation;
+  if (walk) {
+    for (Transform* c : children_) c->markDirty();
+  }
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
-  markDirty();
+  changed(true, false);
 }
 void Transform::setLocalRotation(const Quat& q) {
   localRotation_ = glm::normalize(q);
-  markDirty();
+  changed(false, true);
 }
 void Transform::setLocalScale(const Vec3& s) {
   localScale_ = s;
-  markDirty();
+  changed(false, false);
 }
 Vec3 Transform::localEulerAngles() const { return quat::ToEuler(localRotation_); }
 void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(quat::Euler(d)); }
 
-const Mat4& Transform::localToWorldMatrix() const {
-  if (dirty_) {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-    worldRotation_ = parent_ ? glm::normalize(parent_->worldRotation_ * localRotation_) : localRotation_;
-    dirty_ = false;
+void Transform::rebuildWorld() const {
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.0f), localScale_);
+  world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+  matrixStale_ = positionStale_ = false;
+  inverseStale_ = true;
+  if (rotationStale_) refreshRotation();
+}
+
+// Column 3 of translate(p) * R * S is (p + 0, 1) whatever R and S are (the +0 turns a -0
+// into +0, as the product does), and column 3 of parent * local is the parent's columns
+// weighed by it, summed in the product's order: the same bits as the whole rebuild, for a
+// fraction of its work. Non-finite positions take the whole rebuild, whose NaNs spread.
+void Transform::refreshPosition() const {
+  const Vec3& p = localPosition_;
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+    rebuildWorld();
+    return;
   }
-  return world_;
+  const Vec4 local(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f, 1.0f);
+  if (parent_) {
+    const Mat4& m = parent_->localToWorldMatrix();
+    world_[3] = m[0] * local.x + m[1] * local.y + m[2] * local.z + m[3] * local.w;
+  } else {
+    world_[3] = local;
+  }
+  positionStale_ = false;
+}
+
+void Transform::refreshRotation() const {
+  worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  rotationStale_ = false;
 }
 
 void Transform::beginPinnedWorld(const Mat4& world, const Quat& rotation) {
   world_ = world;
   worldRotation_ = rotation;
-  dirty_ = false;
+  matrixStale_ = positionStale_ = rotationStale_ = false;
+  inverseStale_ = true;
   ++changeCount_;
   for (Transform* c : children_) c->markDirty();
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
-
-Quat Transform::rotation() const {
-  localToWorldMatrix();  // refreshes the cached world rotation too
-  return worldRotation_;
+const Mat4& Transform::worldToLocalMatrix() const {
+  // Children placed in world space ask for their parent's inverse once per move each; the
+  // parent rarely moves in between.
+  const Mat4& world = localToWorldMatrix();
+  if (inverseStale_) {
+    worldInverse_ = glm::inverse(world);
+    inverseStale_ = false;
+  }
+  return worldInverse_;
 }
 
 void Transform::setPosition(const Vec3& p) {
@@ -80,7 +118,7 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
     localPosition_ = p;
     localRotation_ = glm::normalize(q);
   }
-  markDirty();
+  changed(true, true);
 }
 
 Vec3 Transform::eulerAngles() const { return quat::ToEuler(rotation()); }

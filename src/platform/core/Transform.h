@@ -31,8 +31,14 @@ class Transform {
   Vec3 localEulerAngles() const;
   void setLocalEulerAngles(const Vec3& degrees);
 
-  Vec3 position() const;
-  Quat rotation() const;
+  Vec3 position() const {
+    if (positionStale_) refreshPosition();
+    return Vec3(world_[3]);
+  }
+  Quat rotation() const {
+    if (rotationStale_) refreshRotation();
+    return worldRotation_;
+  }
   void setPosition(const Vec3& p);
   void setRotation(const Quat& q);
   void setPositionAndRotation(const Vec3& p, const Quat& q);
@@ -46,8 +52,11 @@ class Transform {
   Vec3 up() const;
   Vec3 right() const;
 
-  const Mat4& localToWorldMatrix() const;
-  Mat4 worldToLocalMatrix() const;
+  const Mat4& localToWorldMatrix() const {
+    if (matrixStale_) rebuildWorld();
+    return world_;
+  }
+  const Mat4& worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const;
@@ -84,6 +93,12 @@ class Transform {
 
  private:
   void markDirty();
+  /// This transform's own pose changed: the matrix always, the world position and rotation
+  /// when asked (neither depends on the own scale, nor the position on the own rotation).
+  void changed(bool position, bool rotation);
+  void rebuildWorld() const;
+  void refreshPosition() const;
+  void refreshRotation() const;
   void detachFromParent();
 
   GameObject* owner_;
@@ -92,9 +107,16 @@ class Transform {
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
+  // World pose, rebuilt lazily in parts: column 3 of world_ (the position) and the rotation
+  // can be fresh while the rest of the matrix is stale. A wholly stale transform has every
+  // descendant wholly stale.
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable bool dirty_ = false;
+  mutable Mat4 worldInverse_{1.0f};  // of world_, made on first use after each rebuild
+  mutable bool matrixStale_ = false;
+  mutable bool positionStale_ = false;
+  mutable bool rotationStale_ = false;
+  mutable bool inverseStale_ = false;
   std::uint64_t changeCount_ = 0;
 
   friend class GameObject;

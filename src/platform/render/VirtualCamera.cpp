@@ -33,23 +33,36 @@ Transform* VirtualCamera::lookAtTarget() const {
   return r && r->lookAt ? &r->lookAt->transform() : nullptr;
 }
 
+const VirtualCamera::Fractions& VirtualCamera::fractions(float dt) {
+  Fractions& f = fractions_;
+  if (f.dt != dt || f.damping != damping || f.aimDamping != aimDamping) {
+    f.dt = dt;
+    f.damping = damping;
+    f.aimDamping = aimDamping;
+    f.follow = {closeFraction(dt, damping.x), closeFraction(dt, damping.y), closeFraction(dt, damping.z)};
+    f.aim = closeFraction(dt, aimDamping);
+  }
+  return f;
+}
+
 void VirtualCamera::Step(float dt, CameraRig* r) {
   Transform& self = transform();
   Transform* f = follow ? &follow->transform() : (r && r->follow ? &r->follow->transform() : nullptr);
   Transform* l = lookAt ? &lookAt->transform() : (r && r->lookAt ? &r->lookAt->transform() : nullptr);
   if (f) {
     const Vec3 want = f->position() + followOffset;
+    const Vec3 share = fractions(dt).follow;
     Vec3 p = self.position();
-    p.x += (want.x - p.x) * closeFraction(dt, damping.x);
-    p.y += (want.y - p.y) * closeFraction(dt, damping.y);
-    p.z += (want.z - p.z) * closeFraction(dt, damping.z);
+    p.x += (want.x - p.x) * share.x;
+    p.y += (want.y - p.y) * share.y;
+    p.z += (want.z - p.z) * share.z;
     self.setPosition(p);
   }
   if (l) {
     const Vec3 dir = l->position() + lookAtOffset - self.position();
     if (glm::length(dir) > 1e-5f) {
       const Quat want = quat::LookRotation(dir);
-      self.setRotation(quat::Slerp(self.rotation(), want, closeFraction(dt, aimDamping)));
+      self.setRotation(quat::Slerp(self.rotation(), want, fractions(dt).aim));
     }
   }
 }
@@ -60,6 +73,25 @@ bool CameraRig::flag(std::string_view name) const {
   const Animator* a = animator ? animator.get() : gameObject().GetComponent<Animator>();
   if (a && a->HasParameter(name) && a->GetBool(name)) return true;
   return flagSource && flagSource(name);
+}
+
+bool CameraRig::viewFlag(View& view, const VirtualCamera& v) const {
+  if (!flags_.empty()) {
+    auto it = flags_.find(v.flag);
+    if (it != flags_.end() && it->second) return true;
+  }
+  Animator* a = animator ? animator.get() : gameObject().GetComponent<Animator>();
+  if (a) {
+    if (view.animator.get() != a || view.flag != v.flag ||
+        (!view.animatorFlag && view.animatorParameters != a->parameterCount())) {
+      view.flag = v.flag;
+      view.animator = a;
+      view.animatorFlag = a->boolParameter(v.flag);
+      view.animatorParameters = a->parameterCount();
+    }
+    if (view.animatorFlag && *view.animatorFlag) return true;
+  }
+  return flagSource && flagSource(v.flag);
 }
 
 namespace {
@@ -79,7 +111,7 @@ const std::vector<CameraRig::View>& CameraRig::views() const {
   if (!viewsFound_ || key != viewsKey_) {
     views_.clear();
     for (VirtualCamera* v : gameObject().GetComponentsInChildren<VirtualCamera>(true))
-      views_.push_back({v, v->rig()});
+      views_.push_back({v, v->rig(), {}, {}, nullptr, 0});
     viewsKey_ = key;
     viewsFound_ = true;
   }
@@ -101,12 +133,13 @@ std::vector<VirtualCamera*> CameraRig::cameras() const {
 VirtualCamera* CameraRig::activeCamera() const {
   VirtualCamera* flagged = nullptr;
   VirtualCamera* fallback = nullptr;
-  for (const View& view : views()) {
+  views();
+  for (View& view : views_) {
     VirtualCamera* v = view.camera.get();
     if (!usable(v)) continue;
     if (v->flag.empty()) {
       if (!fallback || v->priority > fallback->priority) fallback = v;
-    } else if (flag(v->flag)) {
+    } else if (viewFlag(view, *v)) {
       if (!flagged || v->priority > flagged->priority) flagged = v;
     }
   }

@@ -50,6 +50,19 @@ class VirtualCamera : public Behaviour {
   void Step(float dt, CameraRig* rig);
   /// Jumps straight to the targets (no damping).
   void Snap() { Step(-1.0f); }
+
+ private:
+  // The shares of the gap closed in a step, kept for the dt and time constants they were
+  // worked out for: views step by the same dt frame after frame.
+  struct Fractions {
+    float dt = -1.0f;
+    Vec3 damping{-1.0f};
+    float aimDamping = -1.0f;
+    Vec3 follow{1.0f};
+    float aim = 1.0f;
+  };
+  const Fractions& fractions(float dt);
+  Fractions fractions_;
 };
 
 /// A set of VirtualCamera views (its children) driving one Camera. The active view is chosen
@@ -91,9 +104,16 @@ class CameraRig : public Behaviour {
   struct View {
     Ref<VirtualCamera> camera;
     CameraRig* rig;  // its rig(): this one or one between, so as lasting as the entry
+    // The view's flag as last resolved against the animator: where its bool lives.
+    std::string flag;
+    Ref<Animator> animator;
+    const bool* animatorFlag = nullptr;
+    std::size_t animatorParameters = 0;
   };
   const std::vector<View>& views() const;
   static bool usable(const VirtualCamera* v);
+  /// flag(view's flag), with the animator lookup kept in the entry.
+  bool viewFlag(View& view, const VirtualCamera& v) const;
 
   std::map<std::string, bool, std::less<>> flags_;
   mutable std::vector<View> views_;

@@ -224,4 +224,47 @@ TEST_F(LifecycleTest, StepsKeepTheirOrderWhenBehavioursWithoutThemLeave) {
                                             "c.LateUpdate", "d.LateUpdate"}));
 }
 
+// Switches other objects on and off from inside its Update.
+class Toggler : public Behaviour {
+ public:
+  void Update() override {
+    if (!armed) return;
+    armed = false;
+    gLog.push_back("toggle");
+    for (GameObject* g : off) g->SetActive(false);
+    for (GameObject* g : on) g->SetActive(true);
+  }
+  bool armed = false;
+  std::vector<GameObject*> off, on;
+};
+
+// A step that changes what is live affects the rest of the same pass exactly: a later object
+// switched off is skipped, a later one switched on (started before) runs, an earlier one
+// switched on waits for the next pass.
+TEST_F(LifecycleTest, ActivationChangesInsideAPassReachTheRestOfIt) {
+  GameObject& first = GameObject::Create("first");
+  first.AddComponent<Recorder>();
+  GameObject& t = GameObject::Create("t");
+  Toggler& toggler = t.AddComponent<Toggler>();
+  GameObject& b = GameObject::Create("b");
+  b.AddComponent<Recorder>();
+  GameObject& c = GameObject::Create("c");
+  c.AddComponent<Recorder>();
+  engine.frame(20000);
+  first.SetActive(false);
+  c.SetActive(false);
+  engine.frame(20000);  // the live lists settle without first and c
+  toggler.armed = true;
+  toggler.off = {&b};
+  toggler.on = {&first, &c};
+  gLog.clear();
+  engine.frame(10000);  // no fixed step
+  EXPECT_EQ(gLog, (std::vector<std::string>{"toggle", "b.OnDisable", "first.OnEnable", "c.OnEnable",
+                                            "c.Update", "first.LateUpdate", "c.LateUpdate"}));
+  gLog.clear();
+  engine.frame(10000);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"first.FixedUpdate", "c.FixedUpdate", "first.Update", "c.Update",
+                                            "first.LateUpdate", "c.LateUpdate"}));
+}
+
 }  // namespace

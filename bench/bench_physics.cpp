@@ -200,6 +200,7 @@ struct OurScene {
     bodies = std::move(rbs);
   }
   void step() { world->fixedStep(kDt); }
+  std::size_t awakeBodies() const { return world->awakeBodyCount(); }
   float bodyX(int i) const { return bodies[static_cast<std::size_t>(i)]->position().x; }
   void setMotor(float degPerSecond) {
     for (HingeJoint* h : motors) h->motor.targetVelocity = degPerSecond;
@@ -330,6 +331,11 @@ struct RawScene {
     for (auto& b : bodies) world.removeRigidBody(b.get());
   }
   void step() { world.stepSimulation(kDt, 0, kDt); }
+  std::size_t awakeBodies() const {
+    std::size_t n = 0;
+    for (const btRigidBody* b : dyn) n += b->isActive() ? 1 : 0;
+    return n;
+  }
   float bodyX(int i) const {
     return dyn[static_cast<std::size_t>(i)]->getWorldTransform().getOrigin().x();
   }
@@ -377,6 +383,7 @@ void RunSteps(benchmark::State& state) {
   state.counters["allocs_per_step"] =
       steps ? static_cast<double>(allocs) / static_cast<double>(steps) : 0.0;
   state.counters["bodies"] = static_cast<double>(layout.bodies.size());
+  state.counters["awake"] = static_cast<double>(scene.awakeBodies());
 }
 
 void BM_PhysicsStep_Scene30(benchmark::State& state) { RunSteps<OurScene, false>(state); }

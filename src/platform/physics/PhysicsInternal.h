@@ -64,6 +64,12 @@ struct PhysObject {
   bool shapeDirty = true;
   bool wasSleeping = false;  // asleep when the current step began
   int seenLayer = -1;
+  // Read once a step by the sync, for the pair filter: the layer, and whether the body can
+  // move by itself (kinematic or refused mass cannot).
+  const int* layerField = nullptr;  // the owning object's layer
+  int layerNow = 0;
+  bool isDynamic = false;
+  int depth = 0;  // of its transform in the hierarchy, as of the last write-back
   Vec3 preVelocity{0.0f};
   // A sleeping body's broadphase box, kept while its poses and shape stay as they were.
   bool aabbKept = false;
@@ -80,8 +86,8 @@ struct PhysObject {
       return children[static_cast<std::size_t>(index)];
     return children.empty() ? nullptr : children.front();
   }
-  int layer() const;
-  bool dynamic() const;
+  int layer() const { return layerField ? *layerField : 0; }
+  bool dynamic() const { return isDynamic; }
   bool hasBody() const { return rb != nullptr; }
 };
 
@@ -108,6 +114,8 @@ struct JointRecord {
   Kind kind = Kind::Unknown;
   // The settings the last step applied: a change wakes the joined bodies.
   std::array<float, 32> applied{};
+  std::size_t appliedCount = 0;
+  float appliedDt = 0.0f;
   bool appliedValid = false;
 };
 

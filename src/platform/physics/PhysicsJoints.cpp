@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -146,10 +147,9 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
   if (!r->constraint) buildJoint(j);
   if (!r->constraint) return;
   btTypedConstraint* c = r->constraint.get();
-  c->setBreakingImpulseThreshold(std::isfinite(j.breakForce) ? j.breakForce * dt : SIMD_INFINITY);
 
   // Settings changed since the last step, or a joint that drives its bodies: they stay awake.
-  std::array<float, 32> now{};
+  std::array<float, 32> now;  // the first k are set
   bool driven = false;
   std::size_t k = 0;
   auto put = [&](float v) { now[k++] = v; };
@@ -187,12 +187,20 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
         driven = true;
     }
   }
-  if (driven || !r->appliedValid || now != r->applied) {
+  bool same = r->appliedValid && r->appliedCount == k;
+  for (std::size_t i = 0; same && i < k; ++i) same = now[i] == r->applied[i];
+  if (driven || !same) {
     wakeBody(&c->getRigidBodyA());
     wakeBody(&c->getRigidBodyB());
   }
-  r->applied = now;
+  // An undriven joint whose settings and step are as the last step left them: the constraint
+  // already holds them.
+  if (same && !driven && r->appliedDt == dt) return;
+  std::copy(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(k), r->applied.begin());
+  r->appliedCount = k;
   r->appliedValid = true;
+  r->appliedDt = dt;
+  c->setBreakingImpulseThreshold(std::isfinite(j.breakForce) ? j.breakForce * dt : SIMD_INFINITY);
 
   if (HingeJoint* h = hinge) {
     auto* hc = static_cast<btHingeConstraint*>(c);

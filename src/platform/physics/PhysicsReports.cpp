@@ -36,7 +36,7 @@ void PhysicsWorld::Impl::forEachReceiver(Collider& self, F&& f) {
   if (rb && &rb->gameObject() != &own) visit(rb->gameObject());
 }
 
-std::uint8_t PhysicsWorld::Impl::heardBy(Collider& self) {
+std::uint8_t PhysicsWorld::Impl::lookUpHeard(Collider& self) {
   auto look = [&](GameObject& go, detail::ReceiverCache& cache) -> std::uint8_t {
     if (cache.stamp == reportStep) return cache.heard;
     const auto& comps = go.components();
@@ -63,7 +63,6 @@ std::uint8_t PhysicsWorld::Impl::heardBy(Collider& self) {
     cache.heard = heard;
     return heard;
   };
-  if (self.receivers_.unionStamp == reportStep) return self.receivers_.unionHeard;
   GameObject& own = self.gameObject();
   std::uint8_t heard = look(own, self.receivers_);
   Rigidbody* rb = self.attachedRigidbody();
@@ -85,7 +84,8 @@ Vec3 PhysicsWorld::Impl::preVelocityOf(const PhysObject* o) {
 }
 
 void PhysicsWorld::Impl::collectContacts() {
-  raw.clear();
+  points.clear();
+  runs.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -94,19 +94,13 @@ void PhysicsWorld::Impl::collectContacts() {
     PhysObject* oa = detail::objectOf(m->getBody0());
     PhysObject* ob = detail::objectOf(m->getBody1());
     if (!oa || !ob) continue;
-    for (int k = 0; k < np; ++k) {
-      const btManifoldPoint& pt = m->getContactPoint(k);
-      Collider* ca = oa->colliderAt(pt.m_index0);
-      Collider* cb = ob->colliderAt(pt.m_index1);
-      if (!ca || !cb || ca == cb) continue;
-      bool trig = ca->isTrigger() || cb->isTrigger();
-      if (pt.getDistance() > (trig ? 0.0f : kContactOffset)) continue;
-      RawContact r{};
+    // Points of one collider pair that arrive together form a run.
+    auto open = [&](Collider* ca, Collider* cb, bool trig) {
+      ContactRun r{};
       r.a = ca;
       r.b = cb;
       r.objA = oa;
       r.objB = ob;
-      r.point = &pt;
       r.trigger = trig;
       if (ca->serial() > cb->serial()) {
         std::swap(r.a, r.b);
@@ -115,59 +109,99 @@ void PhysicsWorld::Impl::collectContacts() {
       }
       r.keyA = r.a->serial();
       r.keyB = r.b->serial();
-      raw.push_back(r);
+      r.begin = static_cast<std::uint32_t>(points.size());
+      r.count = 0;
+      runs.push_back(r);
+    };
+    if (oa->collider && ob->collider) {
+      // Single shapes on both sides: every point is of the same pair.
+      Collider* ca = oa->collider;
+      Collider* cb = ob->collider;
+      if (ca == cb) continue;
+      bool trig = ca->isTrigger() || cb->isTrigger();
+      const float limit = trig ? 0.0f : kContactOffset;
+      std::size_t before = points.size();
+      for (int k = 0; k < np; ++k) {
+        const btManifoldPoint& pt = m->getContactPoint(k);
+        if (!(pt.getDistance() > limit)) points.push_back(&pt);
+      }
+      if (points.size() == before) continue;
+      open(ca, cb, trig);
+      runs.back().begin = static_cast<std::uint32_t>(before);
+      runs.back().count = static_cast<std::uint32_t>(points.size() - before);
+      continue;
+    }
+    Collider* lastA = nullptr;
+    Collider* lastB = nullptr;
+    for (int k = 0; k < np; ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      Collider* ca = oa->colliderAt(pt.m_index0);
+      Collider* cb = ob->colliderAt(pt.m_index1);
+      if (!ca || !cb || ca == cb) continue;
+      bool trig = ca->isTrigger() || cb->isTrigger();
+      if (pt.getDistance() > (trig ? 0.0f : kContactOffset)) continue;
+      if (ca != lastA || cb != lastB) {
+        open(ca, cb, trig);
+        lastA = ca;
+        lastB = cb;
+      }
+      points.push_back(&pt);
+      ++runs.back().count;
     }
   }
-  // Sort runs of points of one pair (a manifold's points arrive together), not the points:
-  // runs ordered by key then first index give the points in (key, index) order.
-  runs.clear();
-  for (std::uint32_t i = 0; i < raw.size();) {
-    std::uint32_t end = i + 1;
-    while (end < raw.size() && raw[end].keyA == raw[i].keyA && raw[end].keyB == raw[i].keyB) ++end;
-    runs.push_back({raw[i].keyA, raw[i].keyB, i, end - i});
-    i = end;
-  }
-  auto before = [](const ContactRun& x, const ContactRun& y) {
-    if (x.keyA != y.keyA) return x.keyA < y.keyA;
-    if (x.keyB != y.keyB) return x.keyB < y.keyB;
-    return x.begin < y.begin;
-  };
-  if (!std::is_sorted(runs.begin(), runs.end(), before))
-    std::sort(runs.begin(), runs.end(), before);
-  order.clear();
-  for (const ContactRun& r : runs) {
-    for (std::uint32_t k = 0; k < r.count; ++k) order.push_back({r.keyA, r.keyB, r.begin + k});
+  // Runs ordered by key pair, then by arrival, give the points in (key, index) order. The
+  // order only depends on the sequence of keys, which mostly repeats from step to step.
+  bool sameKeys = runKeys.size() == runs.size();
+  for (std::size_t i = 0; sameKeys && i < runs.size(); ++i)
+    sameKeys = runKeys[i].first == runs[i].keyA && runKeys[i].second == runs[i].keyB;
+  if (!sameKeys) {
+    runKeys.clear();
+    runOrder.clear();
+    for (std::uint32_t i = 0; i < runs.size(); ++i) {
+      runKeys.emplace_back(runs[i].keyA, runs[i].keyB);
+      runOrder.push_back(i);
+    }
+    auto before = [&](std::uint32_t x, std::uint32_t y) {
+      if (runKeys[x] != runKeys[y]) return runKeys[x] < runKeys[y];
+      return x < y;
+    };
+    if (!std::is_sorted(runOrder.begin(), runOrder.end(), before))
+      std::sort(runOrder.begin(), runOrder.end(), before);
   }
   ++reportStep;
   current.clear();
   contacts.clear();
-  for (std::size_t i = 0; i < order.size();) {
-    std::size_t end = i;
-    while (end < order.size() && order[end].keyA == order[i].keyA &&
-           order[end].keyB == order[i].keyB)
-      ++end;
-    const RawContact& first = raw[order[i].index];
-    PairRecord p;
+  for (std::size_t i = 0; i < runOrder.size();) {
+    const ContactRun& first = runs[runOrder[i]];
+    std::size_t end = i + 1;
+    std::uint32_t count = first.count;
+    while (end < runOrder.size() && runs[runOrder[end]].keyA == first.keyA &&
+           runs[runOrder[end]].keyB == first.keyB)
+      count += runs[runOrder[end++]].count;
+    PairRecord& p = current.emplace_back();
     p.keyA = first.keyA;
     p.keyB = first.keyB;
     p.a = first.a;
     p.b = first.b;
     p.trigger = first.trigger;
     p.contactBegin = static_cast<std::uint32_t>(contacts.size());
-    p.contactCount = static_cast<std::uint32_t>(end - i);
+    p.contactCount = count;
     constexpr std::uint8_t kWithContacts = Behaviour::kCollisionEnter | Behaviour::kCollisionStay;
     // Only the pair is kept (for its enter and exit) where no behaviour takes its contacts.
     if (!p.trigger && ((heardBy(*first.a) | heardBy(*first.b)) & kWithContacts)) {
       p.velA = preVelocityOf(first.objA);
       p.velB = preVelocityOf(first.objB);
-      for (std::size_t k = i; k < end; ++k) {
-        const RawContact& c = raw[order[k].index];
-        const btManifoldPoint& pt = *c.point;
-        Vec3 normal = fromBt(pt.m_normalWorldOnB);  // from b towards a
-        if (c.swapped) normal = -normal;
-        Vec3 point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
-        contacts.push_back(ContactPoint{point, normal, pt.getDistance(), c.a, c.b});
-        p.normalSum += normal * pt.getAppliedImpulse();
+      for (std::size_t r = i; r < end; ++r) {
+        const ContactRun& run = runs[runOrder[r]];
+        for (std::uint32_t k = run.begin; k < run.begin + run.count; ++k) {
+          const btManifoldPoint& pt = *points[k];
+          Vec3 normal = fromBt(pt.m_normalWorldOnB);  // from b towards a
+          if (run.swapped) normal = -normal;
+          Vec3 point =
+              fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
+          contacts.push_back(ContactPoint{point, normal, pt.getDistance(), run.a, run.b});
+          p.normalSum += normal * pt.getAppliedImpulse();
+        }
       }
       for (std::size_t k = p.contactBegin; k < p.contactBegin + p.contactCount; ++k) {
         ContactPoint flipped = contacts[k];
@@ -178,95 +212,93 @@ void PhysicsWorld::Impl::collectContacts() {
     } else {
       p.contactCount = 0;
     }
-    current.push_back(p);
     i = end;
   }
 }
 
-void PhysicsWorld::Impl::dispatchReports() {
-  events.clear();
-  auto less = [](const PairRecord& x, const PairRecord& y) {
-    return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
-  };
-  std::size_t i = 0, j = 0;
-  while (i < previous.size() || j < current.size()) {
-    if (j == current.size() || (i < previous.size() && less(previous[i], current[j]))) {
-      events.push_back({EventKind::Exit, true, static_cast<std::uint32_t>(i++)});
-    } else if (i == previous.size() || less(current[j], previous[i])) {
-      events.push_back({EventKind::Enter, false, static_cast<std::uint32_t>(j++)});
-    } else {
-      events.push_back({EventKind::Stay, false, static_cast<std::uint32_t>(j++)});
-      ++i;
-    }
-  }
-
-  dispatching = true;
-  for (const Event& e : events) {
-    const PairRecord& p = e.fromPrevious ? previous[e.index] : current[e.index];
-    Collider* a = p.a.get();
-    Collider* b = p.b.get();
-    // A side that was disabled or destroyed since gets nothing, and causes nothing.
-    if (!live(a) || !live(b)) continue;
-    const int kindIndex = static_cast<int>(e.kind);
-    const std::uint8_t bit = static_cast<std::uint8_t>(
-        (p.trigger ? Behaviour::kTriggerEnter : Behaviour::kCollisionEnter) << kindIndex);
-    const bool toA = heardBy(*a) & bit;
-    const bool toB = heardBy(*b) & bit;
-    if (!toA && !toB) continue;
-    if (p.trigger) {
-      auto send = [&](Collider& self, Collider& other) {
-        forEachReceiver(self, [&](Behaviour& r) {
-          if (!live(&self) || !live(&other)) return;
-          switch (e.kind) {
-            case EventKind::Enter:
-              r.OnTriggerEnter(other);
-              break;
-            case EventKind::Stay:
-              r.OnTriggerStay(other);
-              break;
-            case EventKind::Exit:
-              r.OnTriggerExit(other);
-              break;
-          }
-        });
-      };
-      if (toA) send(*a, *b);
-      if (toB) send(*b, *a);
-      continue;
-    }
-    auto makeCollision = [&](Collider& other, bool sideA) {
-      Collision c;
-      c.collider = &other;
-      c.rigidbody = other.attachedRigidbody();
-      c.gameObject = c.rigidbody ? &c.rigidbody->gameObject() : &other.gameObject();
-      c.transform = &c.gameObject->transform();
-      if (e.kind != EventKind::Exit) {
-        c.relativeVelocity = sideA ? p.velB - p.velA : p.velA - p.velB;
-        c.impulse = sideA ? p.normalSum : -p.normalSum;
-        std::size_t begin = p.contactBegin + (sideA ? 0u : p.contactCount);
-        c.contacts = std::span<const ContactPoint>(contacts.data() + begin, p.contactCount);
-      }
-      return c;
-    };
-    auto send = [&](Collider& self, Collider& other, bool sideA) {
-      Collision c = makeCollision(other, sideA);
+void PhysicsWorld::Impl::report(EventKind kind, const PairRecord& p) {
+  Collider* a = p.a.get();
+  Collider* b = p.b.get();
+  // A side that was disabled or destroyed since gets nothing, and causes nothing.
+  if (!live(a) || !live(b)) return;
+  const int kindIndex = static_cast<int>(kind);
+  const std::uint8_t bit = static_cast<std::uint8_t>(
+      (p.trigger ? Behaviour::kTriggerEnter : Behaviour::kCollisionEnter) << kindIndex);
+  const bool toA = heardBy(*a) & bit;
+  const bool toB = heardBy(*b) & bit;
+  if (!toA && !toB) return;
+  if (p.trigger) {
+    auto send = [&](Collider& self, Collider& other) {
       forEachReceiver(self, [&](Behaviour& r) {
         if (!live(&self) || !live(&other)) return;
-        switch (e.kind) {
+        switch (kind) {
           case EventKind::Enter:
-            r.OnCollisionEnter(c);
+            r.OnTriggerEnter(other);
             break;
           case EventKind::Stay:
-            r.OnCollisionStay(c);
+            r.OnTriggerStay(other);
             break;
           case EventKind::Exit:
-            r.OnCollisionExit(c);
+            r.OnTriggerExit(other);
             break;
         }
       });
     };
-    if (toA) send(*a, *b, true);
-    if (toB) send(*b, *a, false);
+    if (toA) send(*a, *b);
+    if (toB) send(*b, *a);
+    return;
+  }
+  auto makeCollision = [&](Collider& other, bool sideA) {
+    Collision c;
+    c.collider = &other;
+    c.rigidbody = other.attachedRigidbody();
+    c.gameObject = c.rigidbody ? &c.rigidbody->gameObject() : &other.gameObject();
+    c.transform = &c.gameObject->transform();
+    if (kind != EventKind::Exit) {
+      c.relativeVelocity = sideA ? p.velB - p.velA : p.velA - p.velB;
+      c.impulse = sideA ? p.normalSum : -p.normalSum;
+      std::size_t begin = p.contactBegin + (sideA ? 0u : p.contactCount);
+      c.contacts = std::span<const ContactPoint>(contacts.data() + begin, p.contactCount);
+    }
+    return c;
+  };
+  auto send = [&](Collider& self, Collider& other, bool sideA) {
+    Collision c = makeCollision(other, sideA);
+    forEachReceiver(self, [&](Behaviour& r) {
+      if (!live(&self) || !live(&other)) return;
+      switch (kind) {
+        case EventKind::Enter:
+          r.OnCollisionEnter(c);
+          break;
+        case EventKind::Stay:
+          r.OnCollisionStay(c);
+          break;
+        case EventKind::Exit:
+          r.OnCollisionExit(c);
+          break;
+      }
+    });
+  };
+  if (toA) send(*a, *b, true);
+  if (toB) send(*b, *a, false);
+}
+
+void PhysicsWorld::Impl::dispatchReports() {
+  auto less = [](const PairRecord& x, const PairRecord& y) {
+    return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
+  };
+  // Handlers cannot step the world, so both lists hold still while the merge walks them.
+  dispatching = true;
+  std::size_t i = 0, j = 0;
+  while (i < previous.size() || j < current.size()) {
+    if (j == current.size() || (i < previous.size() && less(previous[i], current[j]))) {
+      report(EventKind::Exit, previous[i++]);
+    } else if (i == previous.size() || less(current[j], previous[i])) {
+      report(EventKind::Enter, current[j++]);
+    } else {
+      report(EventKind::Stay, current[j++]);
+      ++i;
+    }
   }
   dispatching = false;
   previous.swap(current);

@@ -93,27 +93,29 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
   auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   PhysObject* oa = detail::objectOf(a);
   PhysObject* ob = detail::objectOf(b);
-  if (oa && ob && !impl.pairAllowed(*oa, *ob)) {
-    // The matrix may have changed since the pair was made: drop its contacts now.
-    if (pair.m_algorithm) {
-      pair.m_algorithm->~btCollisionAlgorithm();
-      d.freeCollisionAlgorithm(pair.m_algorithm);
-      pair.m_algorithm = nullptr;
+  if (oa && ob) {
+    if (!impl.pairAllowed(*oa, *ob)) {
+      // The matrix may have changed since the pair was made: drop its contacts now.
+      if (pair.m_algorithm) {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        d.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+      }
+      return;
     }
-    return;
+    // Trigger overlaps must be fresh each step; kept points would outlive the overlap.
+    if (pair.m_algorithm &&
+        (oa->kind == PhysObject::Kind::Trigger || ob->kind == PhysObject::Kind::Trigger)) {
+      auto& held = impl.triggerManifolds;
+      held.resize(0);
+      pair.m_algorithm->getAllContactManifolds(held);
+      for (int i = 0; i < held.size(); ++i) held[i]->clearManifold();
+    }
   }
   btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
 }  // namespace
-
-namespace detail {
-int PhysObject::layer() const {
-  if (kind == Kind::Body) return rb ? rb->gameObject().layer : 0;
-  return collider ? collider->gameObject().layer : 0;
-}
-bool PhysObject::dynamic() const { return kind == Kind::Body && rb && !rb->isStatic(); }
-}  // namespace detail
 
 void PhysicsWorld::Impl::World::integrateTransforms(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -218,7 +220,7 @@ bool PhysicsWorld::Impl::pairAllowed(const PhysObject& a, const PhysObject& b) c
     return false;
   }
   if (a.rb && a.rb == b.rb) return false;
-  if (!layersCollide(a.layer(), b.layer())) return false;
+  if (!layersCollide(a.layerNow, b.layerNow)) return false;
   return objectIgnores.empty() || !objectsIgnored(a, b);
 }
 
@@ -402,6 +404,8 @@ void PhysicsWorld::Impl::assignCollider(Collider& c) {
   o.collider = &c;
   o.rb = c.isTrigger() ? rb : nullptr;
   o.transform = &c.transform();
+  o.layerField = &c.gameObject().layer;
+  o.layerNow = *o.layerField;
   o.co = std::make_unique<btCollisionObject>();
   o.co->setUserPointer(&o);
   o.co->setCollisionShape(c.shape_->shape.get());
@@ -425,6 +429,7 @@ void PhysicsWorld::Impl::rebuildBody(PhysObject& o) {
   o.aabbKept = false;
   btRigidBody* body = o.body();
   Rigidbody* rb = o.rb;
+  o.isDynamic = body && rb && !rb->isStatic();
   if (!body || !rb) return;
   bool wasIn = o.inWorld;
   // Its shape or mass changes: whatever rests on it must look again.
@@ -560,6 +565,8 @@ void PhysicsWorld::Impl::syncTransforms() {
     PhysObject& o = *objects[i];
     if (!o.transform) continue;
     std::uint64_t change = o.transform->changeCount();
+    const int layer = o.layer();
+    o.layerNow = layer;
     if (change != o.seenChange && !poseFinite(*o.transform)) {
       // Game code put the object at NaN or infinity: keep the last good pose in the world.
       Log::warnOnce("physics.pose." + o.transform->gameObject().name,
@@ -567,7 +574,6 @@ void PhysicsWorld::Impl::syncTransforms() {
       o.seenChange = change;
       continue;
     }
-    int layer = o.layer();
     if (layer != o.seenLayer) {
       // A new layer may drop contacts that held something up.
       if (o.seenLayer >= 0) wakeAround(o);
@@ -606,18 +612,19 @@ void PhysicsWorld::Impl::syncTransforms() {
 }
 
 void PhysicsWorld::Impl::writeBack() {
-  // Parents first, so a child body's pose is not moved again by its parent's write.
+  // Parents first, so a child body's pose is not moved again by its parent's write. A stable
+  // insertion sort by depth of last step's order, which is mostly sorted already.
+  for (PhysObject* o : writeOrder) {
+    int d = 0;
+    for (const Transform* t = o->transform ? o->transform->parent() : nullptr; t; t = t->parent())
+      ++d;
+    o->depth = d;
+  }
   for (std::size_t i = 1; i < writeOrder.size(); ++i) {
     PhysObject* o = writeOrder[i];
-    auto depth = [](const PhysObject* x) {
-      int d = 0;
-      for (const Transform* t = x->transform ? x->transform->parent() : nullptr; t; t = t->parent())
-        ++d;
-      return d;
-    };
-    int d = depth(o);
+    const int d = o->depth;
     std::size_t j = i;
-    while (j > 0 && depth(writeOrder[j - 1]) > d) {
+    while (j > 0 && writeOrder[j - 1]->depth > d) {
       writeOrder[j] = writeOrder[j - 1];
       --j;
     }
@@ -727,12 +734,6 @@ void PhysicsWorld::fixedStep(float dt) {
     o->wasSleeping = o->body()->getActivationState() == ISLAND_SLEEPING;
   }
   for (Joint* j : w.joints) w.applyJoint(*j, dt);
-  // Trigger overlaps must be fresh each step; kept points would outlive the overlap.
-  for (int i = 0, n = w.dispatcher.getNumManifolds(); i < n; ++i) {
-    btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
-    if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
-      m->clearManifold();
-  }
   w.world->stepSimulation(dt, 0, dt);
   w.jointsAfterStep();
   w.writeBack();
@@ -786,6 +787,8 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
   PhysObject& o = w.newObject(PhysObject::Kind::Body);
   o.rb = &rb;
   o.transform = &rb.transform();
+  o.layerField = &rb.gameObject().layer;
+  o.layerNow = *o.layerField;
   if (!o.emptyShape) o.emptyShape = std::make_unique<btSphereShape>(0.5f);
   btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, o.emptyShape.get());
   auto body = std::make_unique<btRigidBody>(info);

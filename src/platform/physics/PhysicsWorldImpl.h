@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -48,30 +49,18 @@ struct PhysicsWorld::Impl {
     Vec3 normalSum{0.0f};  // from b towards a
     Vec3 velA{0.0f}, velB{0.0f};
   };
-  struct RawContact {
+  // The points of one collider pair that one manifold holds, in the manifold's order.
+  struct ContactRun {
     std::uint64_t keyA, keyB;
     Collider* a;
     Collider* b;
     detail::PhysObject* objA;
     detail::PhysObject* objB;
-    const btManifoldPoint* point;  // read only for pairs someone hears
+    std::uint32_t begin, count;  // into points
     bool trigger;
     bool swapped;  // a and b are the manifold's second and first
   };
-  struct ContactOrder {
-    std::uint64_t keyA, keyB;
-    std::uint32_t index;  // into raw
-  };
-  struct ContactRun {
-    std::uint64_t keyA, keyB;
-    std::uint32_t begin, count;  // into raw
-  };
   enum class EventKind : std::uint8_t { Enter, Stay, Exit };
-  struct Event {
-    EventKind kind;
-    bool fromPrevious;
-    std::uint32_t index;
-  };
 
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
@@ -120,7 +109,12 @@ struct PhysicsWorld::Impl {
   static void forEachReceiver(Collider& self, F&& f);
   /// The reports (Behaviour::k* bits) any behaviour of the collider's object, or its body's,
   /// may take; found once per step.
-  std::uint8_t heardBy(Collider& self);
+  std::uint8_t heardBy(Collider& self) {
+    return self.receivers_.unionStamp == reportStep ? self.receivers_.unionHeard
+                                                    : lookUpHeard(self);
+  }
+  std::uint8_t lookUpHeard(Collider& self);
+  void report(EventKind kind, const PairRecord& p);
 
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
@@ -145,13 +139,14 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> colliderIgnores;  // sorted serial pairs
   std::vector<std::pair<const detail::PhysObject*, const detail::PhysObject*>> objectIgnores;
 
-  std::vector<RawContact> raw;
-  std::vector<ContactOrder> order;
+  btManifoldArray triggerManifolds;  // scratch of the pair filter
+  std::vector<const btManifoldPoint*> points;  // touching points, read only for pairs heard
   std::vector<ContactRun> runs;
+  std::vector<std::uint32_t> runOrder;  // runs by key pair, then arrival
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> runKeys;  // what runOrder was sorted for
   std::vector<ContactPoint> contacts;
   std::vector<PairRecord> current;
   std::vector<PairRecord> previous;
-  std::vector<Event> events;
   std::uint64_t reportStep = 0;
   bool dispatching = false;
 };

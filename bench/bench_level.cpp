@@ -34,7 +34,8 @@ void freshHome() {
   Paths::setHome(home);
 }
 
-// A whole career level ridden by the reference rider, headless at 120 frames a second.
+// A whole career level (first argument) ridden by the reference rider, headless at the
+// second argument's frames a second.
 void BM_LevelSimSpeed(benchmark::State& state) {
   Log::setLevel(Log::Level::Error);
   freshHome();
@@ -47,6 +48,7 @@ void BM_LevelSimSpeed(benchmark::State& state) {
     AddStandardSystems(engine);
     RegisterScenes();
     LoopConfig cfg;
+    cfg.frameDt = 1.0 / static_cast<double>(state.range(1));
     MainLoop loop(engine, cfg);
     HeadlessRunConfig run;
     run.mode = 0;
@@ -64,7 +66,14 @@ void BM_LevelSimSpeed(benchmark::State& state) {
   state.counters["sim_seconds"] = simSeconds / static_cast<double>(state.iterations());
   state.SetLabel(outcome);
 }
-BENCHMARK(BM_LevelSimSpeed)->Arg(5)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelSimSpeed)
+    ->ArgNames({"level", "fps"})
+    ->Args({5, 60})
+    ->Args({30, 60})
+    ->Args({5, 120})
+    ->Args({30, 120})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Loading a gameplay scene: objects, track, physics bodies, interface.
 void BM_LevelLoad(benchmark::State& state) {

@@ -57,7 +57,8 @@ Coroutine AutoHide::hideLater() {
 }
 
 void CanvasAspectMatch::apply() {
-  Canvas* canvas = GetComponent<Canvas>();
+  Canvas* canvas = canvas_.get();
+  if (!canvas || canvas->destroyRequested()) canvas_ = canvas = GetComponent<Canvas>();
   if (!canvas) return;
   const Vec2 screen = Engine::current().system<UiSystem>().screenSize();
   const float aspect = screen.y > 0.0f ? screen.x / screen.y : wideAspect;

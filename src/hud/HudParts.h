@@ -9,6 +9,7 @@
 
 namespace tf {
 
+class Canvas;
 class Text;
 
 /// An on-screen control that holds a named virtual button while a finger is on it. Every
@@ -63,6 +64,7 @@ class CanvasAspectMatch : public Behaviour {
 
  private:
   void apply();
+  Ref<Canvas> canvas_;  // the object's first canvas, found again only once it goes
 };
 
 }  // namespace tf

@@ -144,6 +144,7 @@ void AudioSource::refresh() {
     stopVoice(v);
     return true;
   });
+  if (voices_.empty()) return;  // most sources are silent most of the time
   const float master = AudioListener::effectiveVolume() * distanceGain();
   for (const Voice& v : voices_) {
     AudioDevice::instance().setVolume(v.deviceVoice, mute ? 0.0f : volume * v.scale * master);

@@ -169,9 +169,11 @@ void InputSystem::applyVirtual(const std::string& name, std::int64_t source, boo
   Virtual& v = virtual_[name];
   const bool was = !v.sources.empty();
   if (down) {
-    v.sources.insert(source);
+    const bool added = v.sources.insert(source).second;
+    if (source == kStickSource && added) ++stickHeld_;
   } else {
-    v.sources.erase(source);
+    const bool removed = v.sources.erase(source) > 0;
+    if (source == kStickSource && removed) --stickHeld_;
   }
   const bool now = !v.sources.empty();
   if (now == was) return;
@@ -275,10 +277,13 @@ void InputSystem::beginFrame() {
     const bool has = it != virtual_.end() && it->second.sources.count(kStickSource);
     if (on != has) applyVirtual(name, kStickSource, on);
   };
-  stick("Left", sx < -kStickButtonThreshold);
-  stick("Right", sx > kStickButtonThreshold);
-  stick("Accelerate", sy > kStickButtonThreshold);
-  stick("Brake", sy < -kStickButtonThreshold);
+  // A centred stick that holds nothing has nothing to press or let go.
+  if (sx != 0.0f || sy != 0.0f || stickHeld_ > 0) {
+    stick("Left", sx < -kStickButtonThreshold);
+    stick("Right", sx > kStickButtonThreshold);
+    stick("Accelerate", sy > kStickButtonThreshold);
+    stick("Brake", sy < -kStickButtonThreshold);
+  }
 
   // Touches as the frame shows them; a finger that began and ended between two frames
   // shows Began now and Ended next frame, so no tap is lost.

@@ -129,6 +129,7 @@ class InputSystem final : public EngineSystem {
   int freeFingerId() const;
 
   std::vector<Event> queue_;
+  int stickHeld_ = 0;  // virtual buttons the pad stick holds now
   std::array<ButtonEdge, static_cast<std::size_t>(KeyCode::Count)> keys_{};
   std::map<std::string, Virtual, std::less<>> virtual_;
   std::multimap<KeyCode, std::string> bindings_;

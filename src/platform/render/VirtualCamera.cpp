@@ -49,20 +49,20 @@ void VirtualCamera::Step(float dt, CameraRig* r) {
   Transform& self = transform();
   Transform* f = follow ? &follow->transform() : (r && r->follow ? &r->follow->transform() : nullptr);
   Transform* l = lookAt ? &lookAt->transform() : (r && r->lookAt ? &r->lookAt->transform() : nullptr);
+  const Fractions& share = fractions(dt);
   if (f) {
     const Vec3 want = f->position() + followOffset;
-    const Vec3 share = fractions(dt).follow;
     Vec3 p = self.position();
-    p.x += (want.x - p.x) * share.x;
-    p.y += (want.y - p.y) * share.y;
-    p.z += (want.z - p.z) * share.z;
+    p.x += (want.x - p.x) * share.follow.x;
+    p.y += (want.y - p.y) * share.follow.y;
+    p.z += (want.z - p.z) * share.follow.z;
     self.setPosition(p);
   }
   if (l) {
     const Vec3 dir = l->position() + lookAtOffset - self.position();
     if (glm::length(dir) > 1e-5f) {
       const Quat want = quat::LookRotation(dir);
-      self.setRotation(quat::Slerp(self.rotation(), want, fractions(dt).aim));
+      self.setRotation(quat::Slerp(self.rotation(), want, share.aim));
     }
   }
 }

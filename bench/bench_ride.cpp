@@ -12,6 +12,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "ride/BikeTemplate.h"
 #include "ride/Motorcycle_Controller.h"
@@ -42,6 +44,11 @@ void BM_BikeRiderStep(benchmark::State& state) {
   state.counters["allocs_per_step"] = steps ? static_cast<double>(allocs) / static_cast<double>(steps) : 0.0;
   state.counters["speed"] = mc && mc->body ? mc->bodySpeed() : 0.0;
   state.counters["crashed"] = tf::Motorcycle_Controller::crashed ? 1.0 : 0.0;
+  // What the step simulates: the ground is one static object, the rest is the bike and rider.
+  auto& world = engine.system<tf::PhysicsWorld>();
+  state.counters["bodies"] = static_cast<double>(world.awakeBodyCount());
+  state.counters["joints"] = static_cast<double>(bike.GetComponentsInChildren<tf::Joint>().size());
+  state.counters["pairs"] = static_cast<double>(world.activePairCount());
 }
 
 }  // namespace

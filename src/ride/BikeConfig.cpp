@@ -45,10 +45,9 @@ void readColor(FieldReader& r, const json& j, const std::string& at, const char*
 
 void readPart(FieldReader& r, const json& j, const char* key, BikePart& p) {
   const json* o = r.object(j, "", key);
-  if (!o || !r.onlyKnown(*o, key, {"position", "size", "pivot", "mass", "angularDrag"})) return;
+  if (!o || !r.onlyKnown(*o, key, {"position", "size", "mass", "angularDrag"})) return;
   readVec2(r, *o, key, "position", p.position);
   readVec3(r, *o, key, "size", p.size);
-  readVec2(r, *o, key, "pivot", p.pivot);
   r.number(*o, key, "mass", p.mass);
   r.number(*o, key, "angularDrag", p.angularDrag);
 }
@@ -71,9 +70,6 @@ BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view fil
                    "frame",
                    "rearFork",
                    "frontFork",
-                   "forkTravelDegrees",
-                   "forkSpring",
-                   "forkDamper",
                    "wheelMass",
                    "linearDrag",
                    "wheelFriction",
@@ -99,9 +95,6 @@ BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view fil
     readPart(r, j, "frame", c.frame);
     readPart(r, j, "rearFork", c.rearFork);
     readPart(r, j, "frontFork", c.frontFork);
-    r.number(j, "", "forkTravelDegrees", c.forkTravelDegrees);
-    r.number(j, "", "forkSpring", c.forkSpring);
-    r.number(j, "", "forkDamper", c.forkDamper);
     r.number(j, "", "wheelMass", c.wheelMass);
     r.number(j, "", "linearDrag", c.linearDrag);
     r.number(j, "", "wheelFriction", c.wheelFriction);

@@ -9,11 +9,10 @@
 
 namespace tf::ride {
 
-/// One physical part of the bike: where it sits, its box, its pivot on the frame, its mass.
+/// One part of the bike: where it sits, its box, its mass.
 struct BikePart {
   Vec2 position{0.0f};
   Vec3 size{0.1f};
-  Vec2 pivot{0.0f};
   float mass = 1.0f;
   float angularDrag = 0.05f;
 };
@@ -29,12 +28,10 @@ struct BikeConfig {
   float wheelRadius = 0.33f;
   Vec2 rearWheel{-0.52f, 0.33f};
   Vec2 frontWheel{0.52f, 0.33f};
-  BikePart frame{{0.0f, 0.62f}, {0.9f, 0.14f, 0.14f}, {0.0f, 0.0f}, 16.0f, 10.0f};
-  BikePart rearFork{{-0.3f, 0.45f}, {0.5f, 0.06f, 0.12f}, {-0.06f, 0.55f}, 1.0f};
-  BikePart frontFork{{0.47f, 0.6f}, {0.06f, 0.55f, 0.12f}, {0.42f, 0.86f}, 1.0f};
-  float forkTravelDegrees = 0.5f;
-  float forkSpring = 0.0f;
-  float forkDamper = 40.0f;
+  BikePart frame{{0.0f, 0.62f}, {0.9f, 0.14f, 0.14f}, 16.0f, 10.0f};
+  /// The forks are part of the frame's body: only their look and weight are their own.
+  BikePart rearFork{{-0.3f, 0.45f}, {0.5f, 0.06f, 0.12f}, 1.0f};
+  BikePart frontFork{{0.47f, 0.6f}, {0.06f, 0.55f, 0.12f}, 1.0f};
   float wheelMass = 2.5f;
   /// Air and rolling resistance of every bike body.
   float linearDrag = 0.23f;
@@ -46,6 +43,7 @@ struct BikeConfig {
   float hipsLimit = 0.3f;
   float hipsSpring = 1200.0f;
   float hipsDamper = 60.0f;
+  /// Each of the rider's hands and feet; carried by the frame.
   float limbMass = 0.3f;
   Vec3 grips{0.38f, 1.0f, 0.13f};
   Vec2 crank{-0.05f, 0.33f};

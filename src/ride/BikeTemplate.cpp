@@ -1,5 +1,7 @@
 #include "ride/BikeTemplate.h"
 
+#include <algorithm>
+
 #include "data/EconomyManager.h"
 
 #include "platform/audio/ClipLibrary.h"
@@ -54,9 +56,18 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   root.layer = LayerMask::kMotorcycle;
   root.tag = "Player";
 
+  // Forks never move against the frame: they are part of its body, with their weight where
+  // they sit, and the wheels turn on the frame itself. The rider's hands and feet ride on
+  // the frame too: their weight sits at the crank.
+  const float holdsMass = std::max(0.0f, c.limbMass) * 4.0f;
+  const float frameMass = c.frame.mass + c.rearFork.mass + c.frontFork.mass + holdsMass;
+  const Vec2 moment = c.frame.position * c.frame.mass + c.rearFork.position * c.rearFork.mass +
+                      c.frontFork.position * c.frontFork.mass + c.crank * holdsMass;
+
   // Frame.
   GameObject& frameGo = child("Frame", root, v3(c.frame.position));
-  Rigidbody& frame = body(frameGo, c.frame.mass, o.is2D, c.frame.angularDrag, c.linearDrag);
+  Rigidbody& frame = body(frameGo, frameMass, o.is2D, c.frame.angularDrag, c.linearDrag);
+  if (frameMass > 0.0f) frame.setCenterOfMass(v3(moment / frameMass - c.frame.position));
   frameGo.AddComponent<BoxCollider>(c.frame.size);
   visuals::Box(frameGo, c.frame.size, c.frameColor);
   // Seat post, handlebar stem and bar as one look on the frame.
@@ -67,36 +78,31 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   seat.transform().setLocalPosition(v3(c.hipsPosition) - v3(c.frame.position) - Vec3(0, 0.22f, 0));
   visuals::Box(seat, Vec3(0.24f, 0.05f, 0.1f), Color::hex(0x222222));
 
-  // Forks, each hinged to the frame at its pivot with a little sprung travel.
-  auto fork = [&](const char* name, const BikePart& p) -> Rigidbody& {
-    GameObject& go = child(name, root, v3(p.position));
-    Rigidbody& rb = body(go, p.mass, o.is2D, p.angularDrag, c.linearDrag);
-    visuals::Box(go, p.size, c.forkColor);
-    auto& hinge = go.AddComponent<HingeJoint>();
-    hinge.connectedBody = &frame;
-    hinge.anchor = v3(p.pivot) - v3(p.position);
-    hinge.useLimits = true;
-    hinge.limits = {-c.forkTravelDegrees, c.forkTravelDegrees, 0.0f};
-    hinge.useSpring = c.forkSpring > 0.0f;
-    hinge.spring = {c.forkSpring, c.forkDamper, 0.0f};
-    return rb;
-  };
-  Rigidbody& rearFork = fork("RearFork", c.rearFork);
-  Rigidbody& frontFork = fork("FrontFork", c.frontFork);
+  for (const auto& [name, part] : {std::pair{"RearFork", &c.rearFork}, std::pair{"FrontFork", &c.frontFork}}) {
+    GameObject& go = child(name, frameGo, v3(part->position) - v3(c.frame.position));
+    visuals::Box(go, part->size, c.forkColor);
+  }
 
-  // Wheels on the forks.
-  auto wheel = [&](const char* name, const Vec2& at, Rigidbody& onFork) -> Rigidbody& {
+  // Wheels on the frame. Side-on, the bodies cannot leave the plane or tilt out of it, so
+  // pinning the axle in x and y is the whole hinge; free in 3D, they need the real one.
+  auto wheel = [&](const char* name, const Vec2& at) -> Rigidbody& {
     GameObject& go = child(name, root, v3(at));
     Rigidbody& rb = body(go, c.wheelMass, o.is2D, c.wheelAngularDrag, c.linearDrag);
     auto& shape = go.AddComponent<SphereCollider>(c.wheelRadius);
     shape.setMaterial({c.wheelFriction, 0.0f});
     visuals::Wheel(go, c.wheelRadius, c.tyreColor, c.rimColor);
-    auto& hinge = go.AddComponent<HingeJoint>();
-    hinge.connectedBody = &onFork;
+    if (o.is2D) {
+      auto& axle = go.AddComponent<ConfigurableJoint>();
+      axle.connectedBody = &frame;
+      axle.xMotion = axle.yMotion = ConfigurableJointMotion::Locked;
+    } else {
+      auto& hinge = go.AddComponent<HingeJoint>();
+      hinge.connectedBody = &frame;
+    }
     return rb;
   };
-  Rigidbody& rearWheel = wheel("RearWheel", c.rearWheel, rearFork);
-  Rigidbody& frontWheel = wheel("FrontWheel", c.frontWheel, frontFork);
+  Rigidbody& rearWheel = wheel("RearWheel", c.rearWheel);
+  Rigidbody& frontWheel = wheel("FrontWheel", c.frontWheel);
 
   // Crank and pedals turn with the rear wheel.
   // The crank's x axis is the axle (the track's z), so its turns about x spin it in the plane.
@@ -125,7 +131,8 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   GameObject& footLeft = point("FootLeft", pedalLeft, Vec3(0, 0.02f, 0));
   GameObject& footRight = point("FootRight", pedalRight, Vec3(0, 0.02f, 0));
 
-  // The rider's weight: a hips body sprung to the frame, its target is the lean.
+  // The rider's weight: a hips body sprung to the frame, its target is the lean. Side-on,
+  // the plane and the tilt are already held by the bodies' freezes.
   GameObject& hipsGo = child("RiderHips", root, v3(c.hipsPosition));
   body(hipsGo, c.hipsMass, o.is2D, 0.5f, c.linearDrag);
   hipsGo.AddComponent<SphereCollider>(c.hipsRadius);
@@ -133,26 +140,12 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   hips.connectedBody = &frame;
   hips.xMotion = ConfigurableJointMotion::Limited;
   hips.yMotion = ConfigurableJointMotion::Limited;
-  hips.zMotion = ConfigurableJointMotion::Locked;
-  hips.angularXMotion = hips.angularYMotion = hips.angularZMotion = ConfigurableJointMotion::Locked;
+  hips.zMotion = o.is2D ? ConfigurableJointMotion::Free : ConfigurableJointMotion::Locked;
+  hips.angularXMotion = hips.angularYMotion =
+      o.is2D ? ConfigurableJointMotion::Free : ConfigurableJointMotion::Locked;
+  hips.angularZMotion = ConfigurableJointMotion::Locked;
   hips.linearLimit = c.hipsLimit;
   hips.xDrive = hips.yDrive = {c.hipsSpring, c.hipsDamper};
-
-  // Hands and feet hold on through hinges from one light hold body to the frame, each
-  // anchored at its grip or pedal; one body keeps the step cheap.
-  GameObject& holdsGo = child("RiderHolds", root, v3(c.crank));
-  body(holdsGo, c.limbMass * 4.0f, o.is2D, 0.05f, c.linearDrag);
-  auto hold = [&](const Vec3& at) -> HingeJoint& {
-    auto& hinge = holdsGo.AddComponent<HingeJoint>();
-    hinge.connectedBody = &frame;
-    hinge.anchor = at - v3(c.crank);
-    return hinge;
-  };
-  const Vec3 gripRoot(c.grips.x, c.grips.y, 0);
-  HingeJoint& leftHand = hold(gripRoot + Vec3(0, 0, c.grips.z));
-  HingeJoint& rightHand = hold(gripRoot - Vec3(0, 0, c.grips.z));
-  HingeJoint& leftFoot = hold(v3(c.crank) + Vec3(0, -c.pedalOffset, -0.1f));
-  HingeJoint& rightFoot = hold(v3(c.crank) + Vec3(0, c.pedalOffset, 0.1f));
 
   // Camera points.
   GameObject& camTarget = point("CameraTarget", frameGo, Vec3(1.5f, 0.4f, 0));
@@ -171,14 +164,8 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   mc.is2D = o.is2D;
   mc.forMobile = o.forMobile;
   mc.body = &frame;
-  mc.frontFork = &frontFork;
-  mc.rearFork = &rearFork;
   mc.frontWheel = &frontWheel;
   mc.rearWheel = &rearWheel;
-  mc.leftHand = &leftHand;
-  mc.rightHand = &rightHand;
-  mc.leftFoot = &leftFoot;
-  mc.rightFoot = &rightFoot;
   mc.hips = &hips;
   mc.use2dCam = false;
   mc.cameraTarget = &camTarget;

@@ -15,9 +15,10 @@ struct BikeOptions {
   bool withRider = true;
 };
 
-/// The player's bike: frame, forks and wheels joined by hinges, the rider held by hand and
-/// foot hinges and a hips joint, crank and pedals, dust, fire trail, sounds and camera points.
-/// The root carries Motorcycle_Controller, Pedals and PlayerScript.
+/// The player's bike: one frame body (forks and the rider's hands and feet are part of it),
+/// two wheels on axle joints, the rider's hips sprung to the frame, crank and pedals, dust,
+/// fire trail, sounds and camera points. The root carries Motorcycle_Controller, Pedals and
+/// PlayerScript; the controller's fork bodies and hand and foot joints stay empty.
 Template MakeBikeTemplate(const BikeConfig& config = DefaultBikeConfig(), BikeOptions options = {});
 
 /// Builds one bike now (inside Instantiate or a scene builder).

@@ -178,10 +178,12 @@ float riseAfterFall(float speed, bool collapse) {
 }  // namespace
 
 TEST(HazardsBike, BridgeKickIsRefusedAtSpeed) {
+  // The bike's speed is read after a step whose drag takes a little off what is set here, so
+  // the refused case sits just over the limit rather than on it.
   struct Case {
     float speed;
     bool kicked;
-  } cases[] = {{0.0f, true}, {9.0f, true}, {10.0f, false}, {14.0f, false}};
+  } cases[] = {{0.0f, true}, {9.0f, true}, {10.5f, false}, {14.0f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
     const float extra = riseAfterFall(c.speed, true) - riseAfterFall(c.speed, false);

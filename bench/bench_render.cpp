@@ -172,6 +172,7 @@ void BM_GameplayFrame(benchmark::State& state) {
     RegisterScenes();
     LoopConfig cfg;
     cfg.offscreenRendering = true;
+    cfg.frameDt = 1.0 / 120.0;  // the frames measured start 6 * 120 frames in
     MainLoop loop(engine, cfg);
     if (!loop.open().empty()) {
       state.SkipWithError("no offscreen GL context");

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
@@ -161,11 +162,19 @@ Ref<MeshRenderer> GateVisual(GameObject& go, const Color& banner, float height) 
 }
 
 void CoinVisual(GameObject& go) {
-  Mat4 m = glm::rotate(Mat4(1.0f), 1.5708f, Vec3(1, 0, 0));
-  std::vector<meshes::Part> parts;
-  parts.push_back({meshes::Cylinder(0.3f, 0.08f, 14, Color::hex(0xf5c518)), m});
-  parts.push_back({meshes::Cylinder(0.18f, 0.1f, 10, Color::hex(0xffe27a)), m});
-  MeshRenderer& r = draw(go, meshes::Merge(parts), "Coin");
+  // Every coin of a level draws the same mesh: it is built once and kept while any coin
+  // holds it (a mesh holds its device's buffers, so it never outlives the level's coins).
+  static std::weak_ptr<Mesh> shared;
+  MeshPtr mesh = shared.lock();
+  if (!mesh) {
+    Mat4 m = glm::rotate(Mat4(1.0f), 1.5708f, Vec3(1, 0, 0));
+    std::vector<meshes::Part> parts;
+    parts.push_back({meshes::Cylinder(0.3f, 0.08f, 14, Color::hex(0xf5c518)), m});
+    parts.push_back({meshes::Cylinder(0.18f, 0.1f, 10, Color::hex(0xffe27a)), m});
+    mesh = meshes::Merge(parts);
+    shared = mesh;
+  }
+  MeshRenderer& r = draw(go, std::move(mesh), "Coin");
   r.material().emission = Color(0.25f, 0.18f, 0.0f, 1.0f);
 }
 

@@ -244,15 +244,29 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
       }
     }
     const float perBone = c.mass / static_cast<float>(std::max<std::size_t>(1, c.bones.size()));
+    std::map<std::string, Rigidbody*, std::less<>> bodyOf;  // the body each bone moves with
     for (const RiderBone& b : c.bones) {
-      GameObject& bone = GameObject::Create(b.name, &root.transform());
-      bone.layer = LayerMask::kRagdoll;
       const Mat4& m = local[b.name];
-      bone.transform().setLocalPosition(Vec3(m[3]));
-      bone.transform().setLocalRotation(glm::quat_cast(Mat4(glm::mat3(m))));
+      // Hands and feet are too light and small to be bodies of their own (a throw tore them
+      // off their joints): they ride on the forearm or shin.
+      Rigidbody* carrier = b.length > 0.0f || b.parent.empty() ? nullptr : bodyOf[b.parent];
+      GameObject& bone = GameObject::Create(b.name, carrier ? &byName[b.parent]->transform() : &root.transform());
+      bone.layer = LayerMask::kRagdoll;
+      const Mat4 pose = carrier ? glm::inverse(local[b.parent]) * m : m;
+      bone.transform().setLocalPosition(Vec3(pose[3]));
+      bone.transform().setLocalRotation(glm::quat_cast(Mat4(glm::mat3(pose))));
       byName[b.name] = &bone;
+      const float mass = b.length > 0.0f ? perBone * 1.5f : perBone * 0.5f;
+      if (carrier) {
+        carrier->setMass(carrier->mass() + mass);
+        bodyOf[b.name] = carrier;
+        bone.AddComponent<SphereCollider>(0.05f);
+        visuals::Sphere(bone, 0.05f, b.color);
+        continue;
+      }
       auto& rb = bone.AddComponent<Rigidbody>();
-      rb.setMass(b.length > 0.0f ? perBone * 1.5f : perBone * 0.5f);
+      bodyOf[b.name] = &rb;
+      rb.setMass(mass);
       rb.setAngularDrag(0.5f);
       rb.setConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
                         RigidbodyConstraints::FreezeRotationY);
@@ -260,6 +274,7 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
       const float r = std::max(b.radius, 0.04f);
       const Vec3 center(0, b.up ? len * 0.5f : -len * 0.5f, 0);
       if (b.length > 0.0f) {
+        rb.setCenterOfMass(center);
         bone.AddComponent<CapsuleCollider>(r, len, 1, center);
         const bool head = b.name == "mixamorig:Head";
         if (head) {
@@ -272,11 +287,16 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
         visuals::Sphere(bone, 0.05f, b.color);
       }
       if (!b.parent.empty()) {
-        auto& hinge = bone.AddComponent<HingeJoint>();
-        hinge.connectedBody = byName[b.parent]->GetComponent<Rigidbody>();
-        // Hands, feet and the head without limits of their own still only nod a little.
-        hinge.useLimits = true;
-        hinge.limits = b.limitLow < b.limitHigh ? JointLimits{b.limitLow, b.limitHigh, 0.0f} : JointLimits{-15.0f, 15.0f, 0.0f};
+        // The bodies are held in the plane and upright by their freezes, so a pin in x and y
+        // with a limited turn about z is the whole hinge.
+        auto& pin = bone.AddComponent<ConfigurableJoint>();
+        pin.connectedBody = bodyOf[b.parent];
+        pin.xMotion = pin.yMotion = ConfigurableJointMotion::Locked;
+        pin.angularZMotion = ConfigurableJointMotion::Limited;
+        // A bone without limits of its own still only nods a little.
+        const bool own = b.limitLow < b.limitHigh;
+        pin.lowAngularLimit.z = own ? b.limitLow : -15.0f;
+        pin.highAngularLimit.z = own ? b.limitHigh : 15.0f;
       }
     }
     return root;

@@ -68,7 +68,8 @@ struct RiderPoints {
 /// when the clips load, and the body trigger. Returns the rider's object.
 GameObject& BuildRider(GameObject& seat, const RiderPoints& points, const RiderConfig& config);
 
-/// The crash ragdoll: one capsule body per bone, hinged with limits, on the "Ragdoll" layer.
+/// The crash ragdoll on the "Ragdoll" layer: one capsule body per bone, pinned to its parent
+/// with limits; bones without length (hands, feet) ride on their parent's body.
 /// Built in the pose the given rider holds at that moment, relative to the rider's object.
 Template MakeRagdollTemplate(const RiderConfig& config, GameObject* poseFrom);
 

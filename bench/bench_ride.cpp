@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "ride/BikeTemplate.h"
+#include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/TestSlopeGround.h"
 
@@ -54,5 +55,29 @@ void BM_BikeRiderStep(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BikeRiderStep)->MinTime(2.0);
+
+// The first 1.5 s after a crash at riding speed: the ragdoll thrown off, the bike's frame and
+// its loose wheels tumbling, until the failure screen would open.
+void BM_CrashStep(benchmark::State& state) {
+  // The aftermath alternates from crash to crash; every run takes the same one.
+  tf::IK_Snap1::alternateCall = false;
+  tf::IK_Snap1::alternateCall_Funeral = false;
+  tf::Engine engine;
+  tf::BuildGroundProfile("Ground", {{-50, 0}, {2000, 0}}, "street", 6.0f, -2.0f, false);
+  tf::GameObject& bike = tf::Instantiate(tf::ride::MakeBikeTemplate(), tf::Vec3(0, 0.02f, 0), tf::quat::Identity());
+  tf::Input::system()->keyDown(tf::KeyCode::UpArrow);
+  for (int i = 0; i < 150; ++i) engine.frame(kStepMicros);
+  tf::Motorcycle_Controller::crash = true;
+  engine.frame(kStepMicros);
+  for (auto _ : state) engine.frame(kStepMicros);
+  tf::Input::system()->keyUp(tf::KeyCode::UpArrow);
+  auto& world = engine.system<tf::PhysicsWorld>();
+  state.counters["bodies"] = static_cast<double>(world.bodyCount());
+  state.counters["awake"] = static_cast<double>(world.awakeBodyCount());
+  state.counters["crashed"] = tf::Motorcycle_Controller::crashed ? 1.0 : 0.0;
+  (void)bike;
+}
+
+BENCHMARK(BM_CrashStep)->Iterations(75)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -63,8 +64,13 @@ void BM_CrashStep(benchmark::State& state) {
   tf::IK_Snap1::alternateCall = false;
   tf::IK_Snap1::alternateCall_Funeral = false;
   tf::Engine engine;
-  tf::BuildGroundProfile("Ground", {{-50, 0}, {2000, 0}}, "street", 6.0f, -2.0f, false);
+  // A slab: the fallen frame's box sinks through a long mesh strip and would fall away.
+  tf::GameObject& ground = tf::GameObject::Create("Ground");
+  ground.tag = "street";
+  ground.transform().setPosition(tf::Vec3(950, -1, 0));
+  ground.AddComponent<tf::BoxCollider>(tf::Vec3(2000, 2, 6));
   tf::GameObject& bike = tf::Instantiate(tf::ride::MakeBikeTemplate(), tf::Vec3(0, 0.02f, 0), tf::quat::Identity());
+  auto* mc = bike.GetComponent<tf::Motorcycle_Controller>();
   tf::Input::system()->keyDown(tf::KeyCode::UpArrow);
   for (int i = 0; i < 150; ++i) engine.frame(kStepMicros);
   tf::Motorcycle_Controller::crash = true;
@@ -75,7 +81,7 @@ void BM_CrashStep(benchmark::State& state) {
   state.counters["bodies"] = static_cast<double>(world.bodyCount());
   state.counters["awake"] = static_cast<double>(world.awakeBodyCount());
   state.counters["crashed"] = tf::Motorcycle_Controller::crashed ? 1.0 : 0.0;
-  (void)bike;
+  state.counters["frame_y"] = mc && mc->body ? mc->body->position().y : 0.0;
 }
 
 BENCHMARK(BM_CrashStep)->Iterations(75)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -50,25 +50,27 @@ struct ShapeRecord {
 /// One collision object in the Bullet world: a static collider, a trigger, or a body.
 struct PhysObject {
   enum class Kind { Static, Trigger, Body };
+  // What the sync reads for every object, queries included, kept together.
   Kind kind = Kind::Static;
-  std::uint64_t serial = 0;
-  std::unique_ptr<btCollisionObject> co;  // a btRigidBody for Kind::Body
-  Rigidbody* rb = nullptr;                // Body: the body; Trigger: the body it rides on, if any
+  bool inWorld = false;
+  bool isDynamic = false;    // a body that can move by itself (not kinematic, mass not refused)
+  bool movePending = false;  // the body has a MovePosition/MoveRotation to carry out
+  bool ignores = false;      // named in some pair ignored by IgnoreCollision
+  int seenLayer = -1;
+  int layerNow = 0;                 // the layer as of the last sync, for the pair filter
+  Transform* transform = nullptr;   // whose pose this object follows
+  const int* layerField = nullptr;  // the owning object's layer
+  std::uint64_t seenChange = ~0ull;
+  Rigidbody* rb = nullptr;          // Body: the body; Trigger: the body it rides on, if any
   Collider* collider = nullptr;     // Static/Trigger: its collider; Body: the direct single shape
+  std::unique_ptr<btCollisionObject> co;  // a btRigidBody for Kind::Body
+
+  std::uint64_t serial = 0;
   std::vector<Collider*> children;  // Body: colliders in compound order
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> emptyShape;
-  Transform* transform = nullptr;  // whose pose this object follows
-  std::uint64_t seenChange = ~0ull;
-  bool inWorld = false;
   bool shapeDirty = true;
   bool wasSleeping = false;  // asleep when the current step began
-  int seenLayer = -1;
-  // Read once a step by the sync, for the pair filter: the layer, and whether the body can
-  // move by itself (kinematic or refused mass cannot).
-  const int* layerField = nullptr;  // the owning object's layer
-  int layerNow = 0;
-  bool isDynamic = false;
   int depth = 0;  // of its transform in the hierarchy, as of the last write-back
   Vec3 preVelocity{0.0f};
   // A sleeping body's broadphase box, kept while its poses and shape stay as they were.

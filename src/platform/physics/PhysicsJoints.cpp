@@ -67,6 +67,7 @@ void PhysicsWorld::Impl::destroyJointConstraint(Joint& j) {
     r->constraint.reset();
   }
   r->appliedValid = false;
+  jointsUnbuilt = true;
 }
 
 void PhysicsWorld::Impl::buildJoint(Joint& j) {

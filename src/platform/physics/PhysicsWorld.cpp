@@ -221,7 +221,7 @@ bool PhysicsWorld::Impl::pairAllowed(const PhysObject& a, const PhysObject& b) c
   }
   if (a.rb && a.rb == b.rb) return false;
   if (!layersCollide(a.layerNow, b.layerNow)) return false;
-  return objectIgnores.empty() || !objectsIgnored(a, b);
+  return !a.ignores || !b.ignores || !objectsIgnored(a, b);
 }
 
 bool PhysicsWorld::Impl::objectsIgnored(const PhysObject& a, const PhysObject& b) const {
@@ -234,6 +234,7 @@ bool PhysicsWorld::Impl::objectsIgnored(const PhysObject& a, const PhysObject& b
 void PhysicsWorld::Impl::rebuildObjectIgnores() {
   ignoresDirty = false;
   objectIgnores.clear();
+  for (auto& o : objects) o->ignores = false;
   if (colliderIgnores.empty()) return;
   auto find = [&](std::uint64_t serial) -> Collider* {
     for (Collider* c : colliders) {
@@ -244,8 +245,10 @@ void PhysicsWorld::Impl::rebuildObjectIgnores() {
   for (const auto& [s1, s2] : colliderIgnores) {
     Collider* c1 = find(s1);
     Collider* c2 = find(s2);
-    if (c1 && c2 && c1->object_ && c2->object_)
+    if (c1 && c2 && c1->object_ && c2->object_) {
       objectIgnores.emplace_back(c1->object_, c2->object_);
+      c1->object_->ignores = c2->object_->ignores = true;
+    }
   }
 }
 
@@ -396,6 +399,7 @@ void PhysicsWorld::Impl::assignCollider(Collider& c) {
     PhysObject& bo = *rb->object_;
     bo.children.push_back(&c);
     bo.shapeDirty = true;
+    shapesDirty = true;
     c.object_ = &bo;
     ignoresDirty = true;
     return;
@@ -543,13 +547,21 @@ void PhysicsWorld::Impl::syncStructure() {
   }
   for (std::size_t i = 0; i < pending.size(); ++i) assignCollider(*pending[i]);
   pending.clear();
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    PhysObject& o = *objects[i];
-    if (o.kind == PhysObject::Kind::Body && o.shapeDirty) rebuildBody(o);
+  if (shapesDirty) {
+    shapesDirty = false;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      PhysObject& o = *objects[i];
+      if (o.kind == PhysObject::Kind::Body && o.shapeDirty) rebuildBody(o);
+    }
   }
   if (ignoresDirty) rebuildObjectIgnores();
-  for (Joint* j : joints) {
-    if (!j->record_ || !j->record_->constraint) buildJoint(*j);
+  if (jointsUnbuilt) {
+    // Joints whose bodies are not in the world yet are tried again at every sync.
+    jointsUnbuilt = false;
+    for (Joint* j : joints) {
+      if (!j->record_ || !j->record_->constraint) buildJoint(*j);
+      if (!j->record_ || !j->record_->constraint) jointsUnbuilt = true;
+    }
   }
   if (writeOrderDirty) {
     writeOrderDirty = false;
@@ -583,7 +595,8 @@ void PhysicsWorld::Impl::syncTransforms() {
       Rigidbody* rb = o.rb;
       btRigidBody* body = o.body();
       bool moved = true;
-      if (rb->hasMoveTarget_ || rb->hasMoveRotation_) {
+      if (o.movePending) {
+        o.movePending = false;
         btTransform t = body->getWorldTransform();
         Vec3 com = rb->centerOfMass();
         Quat q = rb->hasMoveRotation_ ? rb->moveRotation_ : fromBt(t.getRotation());
@@ -798,6 +811,9 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
   w.bodies.push_back(&rb);
   w.rebuildBody(o);
   o.shapeDirty = true;
+  w.shapesDirty = true;
+  // A move asked for while the body was out of the world is still carried out.
+  o.movePending = rb.hasMoveTarget_ || rb.hasMoveRotation_;
   o.body()->setLinearVelocity(toBt(rb.velocity_) * o.body()->getLinearFactor());
   o.body()->setAngularVelocity(toBt(rb.angularVelocity_) * o.body()->getAngularFactor());
   // Colliders below may have been static until now.
@@ -848,6 +864,7 @@ void PhysicsWorld::addJoint(Joint& j) {
   if (j.registered_) return;
   j.registered_ = true;
   impl_->joints.push_back(&j);
+  impl_->jointsUnbuilt = true;
 }
 
 void PhysicsWorld::removeJoint(Joint& j) {

@@ -134,6 +134,8 @@ struct PhysicsWorld::Impl {
   bool reassignAll = false;
   bool writeOrderDirty = true;
   bool ignoresDirty = false;
+  bool shapesDirty = false;    // some body has shapeDirty set
+  bool jointsUnbuilt = false;  // some joint may still lack its constraint
 
   std::array<std::uint32_t, 32> layerMatrix{};
   std::vector<std::pair<std::uint64_t, std::uint64_t>> colliderIgnores;  // sorted serial pairs

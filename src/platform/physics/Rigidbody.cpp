@@ -245,6 +245,7 @@ void Rigidbody::MovePosition(const Vec3& p) {
   }
   hasMoveTarget_ = true;
   movePosition_ = p;
+  object_->movePending = true;
 }
 
 void Rigidbody::MoveRotation(const Quat& q) {
@@ -258,6 +259,7 @@ void Rigidbody::MoveRotation(const Quat& q) {
   }
   hasMoveRotation_ = true;
   moveRotation_ = glm::normalize(q);
+  object_->movePending = true;
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {

@@ -126,5 +126,38 @@ TEST(Joints, BreakForceReleases) {
   EXPECT_LT(weight.position().y, 5.0f);
 }
 
+// Joints that neither drive nor change are left alone from step to step; a setting changed
+// after a long rest must still take hold.
+TEST(Joints, SettingsChangedAfterARestTakeHold) {
+  {
+    Engine engine;
+    // A flap hanging from its hinge, held up by a limit, then let down further.
+    Rigidbody& flap = MakeBody<BoxCollider>("flap", Vec3(0.5f, 0, 0), 1.0f, Vec3(1.0f, 0.1f, 0.1f));
+    auto& hinge = flap.gameObject().AddComponent<HingeJoint>();
+    hinge.anchor = Vec3(-0.5f, 0, 0);
+    hinge.useLimits = true;
+    hinge.limits = JointLimits{-20.0f, 20.0f};
+    Step(engine, 200);
+    EXPECT_NEAR(hinge.angle(), -20.0f, 2.0f);
+    hinge.limits = JointLimits{-60.0f, 60.0f};
+    Step(engine, 100);
+    EXPECT_NEAR(hinge.angle(), -60.0f, 2.0f);
+    hinge.useLimits = false;
+    Step(engine, 100);
+    EXPECT_LT(hinge.angle(), -75.0f);
+  }
+  {
+    Engine engine;
+    Rigidbody& weight = MakeBody<SphereCollider>("weight", Vec3(0, 5, 0), 10.0f, 0.3f);
+    auto& fix = weight.gameObject().AddComponent<FixedJoint>();
+    Step(engine, 200);
+    EXPECT_TRUE(fix.isActive());
+    fix.breakForce = 50.0f;  // less than its weight
+    Step(engine, 10);
+    EXPECT_FALSE(fix.enabled());
+    EXPECT_LT(weight.position().y, 5.0f);
+  }
+}
+
 }  // namespace
 }  // namespace tf::test

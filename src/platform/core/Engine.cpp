@@ -266,6 +266,7 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
   Scene* scene = parent ? parent->gameObject().scene() : (building_ ? building_ : active_.get());
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject& go = *owned;
+  structureChanged();
   go.scene_ = scene;
   scene->objects_.push_back(std::move(owned));
   if (parent) go.transform_.SetParent(parent, false);
@@ -275,6 +276,7 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
 
 void Engine::attachComponent(GameObject& go, std::unique_ptr<Component> c) {
   c->owner_ = &go;
+  structureChanged();
   Component& ref = *c;
   go.components_.push_back(std::move(c));
   if (auto* b = dynamic_cast<Behaviour*>(&ref)) registerBehaviour(*b);
@@ -326,8 +328,11 @@ void Engine::refreshActivation(GameObject& go) {
   }
   if (!self) return;
   // Children: copy, since handlers may re-parent.
+  const std::vector<Transform*>& children = go.transform_.children();
+  if (children.empty()) return;
   std::vector<Ref<GameObject>> kids;
-  for (Transform* t : go.transform_.children()) kids.emplace_back(&t->gameObject());
+  kids.reserve(children.size());
+  for (Transform* t : children) kids.emplace_back(&t->gameObject());
   for (auto& k : kids) {
     if (GameObject* g = k.get()) refreshActivation(*g);
   }
@@ -423,6 +428,7 @@ void Engine::destroyNow(GameObject& go) {
     }
   }
   if (!self) return;
+  structureChanged();
   go.transform_.detachFromParent();
   go.components_.clear();
   Scene* scene = go.scene_;
@@ -445,6 +451,7 @@ void Engine::destroyComponentNow(Component& c) {
     c.awakened_ = false;
     c.OnDestroy();
   }
+  structureChanged();
   auto& v = c.owner_->components_;
   for (auto it = v.begin(); it != v.end(); ++it) {
     if (it->get() == &c) {

@@ -124,6 +124,11 @@ class Engine {
   void moveToPersistent(GameObject& root);
   /// Moves an object and its children into another scene.
   void moveTree(GameObject& root, Scene& to);
+  /// Grows whenever an object is made or destroyed, a component added or removed, or an
+  /// object re-parented or re-ordered among its siblings: while it stands still, every
+  /// hierarchy reads as it did.
+  std::uint64_t structureStamp() const { return structureStamp_; }
+  void structureChanged() { ++structureStamp_; }
   void beginConstruction() { ++constructionDepth_; }
   void endConstruction();
   bool constructing() const { return constructionDepth_ > 0; }
@@ -215,6 +220,7 @@ class Engine {
   // Grows whenever a component goes live or stops being live, a behaviour starts, or the
   // lists are added to or compacted.
   std::uint64_t activationStamp_ = 0;
+  std::uint64_t structureStamp_ = 0;
   bool behavioursDirty_ = false;
   bool startsPending_ = false;  // a component went live since the last set-up pass
   std::vector<std::unique_ptr<Sequence>> sequences_;

@@ -30,6 +30,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 void GameObject::onParentChanged() {
   if (!Engine::exists()) return;
   Engine& e = Engine::current();
+  e.structureChanged();
   if (Transform* p = transform_.parent(); p && p->gameObject().scene_ != scene_ && scene_) {
     e.moveTree(*this, *p->gameObject().scene_);  // a child lives in its parent's scene
   }

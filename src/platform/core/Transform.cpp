@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace tf {
@@ -227,6 +228,7 @@ void Transform::SetSiblingIndex(std::size_t i) {
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   i = std::min(i, sib.size());
   sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(i), this);
+  if (Engine::exists()) Engine::current().structureChanged();
 }
 
 }  // namespace tf

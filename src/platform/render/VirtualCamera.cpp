@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 
@@ -34,14 +35,18 @@ Transform* VirtualCamera::lookAtTarget() const {
 }
 
 const VirtualCamera::Fractions& VirtualCamera::fractions(float dt) {
-  Fractions& f = fractions_;
-  if (f.dt != dt || f.damping != damping || f.aimDamping != aimDamping) {
-    f.dt = dt;
-    f.damping = damping;
-    f.aimDamping = aimDamping;
-    f.follow = {closeFraction(dt, damping.x), closeFraction(dt, damping.y), closeFraction(dt, damping.z)};
-    f.aim = closeFraction(dt, aimDamping);
+  for (const Fractions& f : fractions_) {
+    if (f.dt == dt && f.damping.x == damping.x && f.damping.y == damping.y && f.damping.z == damping.z &&
+        f.aimDamping == aimDamping)
+      return f;
   }
+  Fractions& f = fractions_[fractionsNext_];
+  fractionsNext_ = 1 - fractionsNext_;
+  f.dt = dt;
+  f.damping = damping;
+  f.aimDamping = aimDamping;
+  f.follow = {closeFraction(dt, damping.x), closeFraction(dt, damping.y), closeFraction(dt, damping.z)};
+  f.aim = closeFraction(dt, aimDamping);
   return f;
 }
 
@@ -106,6 +111,10 @@ void hierarchyKey(const GameObject& go, std::uint64_t& key) {
 }  // namespace
 
 const std::vector<CameraRig::View>& CameraRig::views() const {
+  // Nothing anywhere was made, destroyed or moved in the hierarchy since the last look.
+  const std::uint64_t stamp = Engine::current().structureStamp();
+  if (viewsFound_ && stamp == viewsStamp_) return views_;
+  viewsStamp_ = stamp;
   std::uint64_t key = 0xcbf29ce484222325ull;
   hierarchyKey(gameObject(), key);
   if (!viewsFound_ || key != viewsKey_) {

@@ -53,7 +53,8 @@ class VirtualCamera : public Behaviour {
 
  private:
   // The shares of the gap closed in a step, kept for the dt and time constants they were
-  // worked out for: views step by the same dt frame after frame.
+  // worked out for. Headless frame times alternate between two whole-microsecond values
+  // (16667, 16667, 16666 µs at 60 a second), so two are kept.
   struct Fractions {
     float dt = -1.0f;
     Vec3 damping{-1.0f};
@@ -62,7 +63,8 @@ class VirtualCamera : public Behaviour {
     float aim = 1.0f;
   };
   const Fractions& fractions(float dt);
-  Fractions fractions_;
+  Fractions fractions_[2];
+  int fractionsNext_ = 0;  // the slot the next new entry takes
 };
 
 /// A set of VirtualCamera views (its children) driving one Camera. The active view is chosen
@@ -118,6 +120,7 @@ class CameraRig : public Behaviour {
   std::map<std::string, bool, std::less<>> flags_;
   mutable std::vector<View> views_;
   mutable std::uint64_t viewsKey_ = 0;
+  mutable std::uint64_t viewsStamp_ = 0;  // the engine's structure stamp when last checked
   mutable bool viewsFound_ = false;
   Ref<VirtualCamera> live_;
   float blendLeft_ = 0.0f;

@@ -50,6 +50,9 @@ TEST(CameraRigViews, ChangesUnderTheRigAreSeenAtOnce) {
   crashGo.transform().SetParent(&rigGo.transform());
   EXPECT_EQ(rig.activeCamera(), &crash);
   engine.frame(8333);
+  // Re-ordered siblings keep their views' new order.
+  sideGo.transform().SetAsLastSibling();
+  EXPECT_EQ(rig.cameras(), (std::vector<VirtualCamera*>{&crash, &side}));
 }
 
 }  // namespace

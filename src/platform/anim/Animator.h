@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
@@ -209,7 +210,13 @@ class Animator final : public Component {
   void ensureBound();
 
   std::shared_ptr<const AnimatorController> controller_;
-  std::map<std::string, Param, std::less<>> params_;
+  // Looked up by name many times a frame (the ride sets its parameters every step); nodes
+  // never move, so Param pointers stay good.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Param, NameHash, std::equal_to<>> params_;
   std::vector<LayerRun> layers_;
   std::vector<Bone> bones_;
   std::map<std::string, int, std::less<>> boneByName_;

@@ -36,7 +36,7 @@ const char* UsageText() {
          "  --seed S               seed of the random stream\n"
          "  --max-seconds S        stop a headless run after S real seconds (default 600)\n"
          "  --linger S             keep running S seconds after the level ends (default 0)\n"
-         "  --frame-dt S           headless frame time (default 1/60)\n"
+         "  --frame-dt S           headless frame time (default 1/120)\n"
          "  --ads fill|empty|skip  how the simulated ad network answers (default fill)\n"
          "  --report FILE          write the headless run's JSON report to FILE\n"
          "  --screenshot FILE      save the frame at --screenshot-at S seconds as PNG\n"

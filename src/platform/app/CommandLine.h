@@ -20,7 +20,7 @@ struct AppOptions {
   bool seedGiven = false;
   double maxSeconds = 600.0;  // --max-seconds S
   double linger = 0.0;        // --linger S
-  double frameDt = 1.0 / 60.0;  // --frame-dt S
+  double frameDt = 1.0 / 120.0;  // --frame-dt S
   std::string ads = "fill";   // --ads fill|empty|skip
   std::string reportFile;     // --report FILE
   std::string screenshotFile; // --screenshot FILE

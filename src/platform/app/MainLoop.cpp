@@ -59,7 +59,7 @@ std::string MainLoop::open() {
 double MainLoop::wallSeconds() const { return static_cast<double>(wallMicros() - startTicks_) * 1e-6; }
 
 std::int64_t MainLoop::nextHeadlessMicros() {
-  // Frame boundaries land on exact multiples of the frame time, so 60 frames of 1/60 s make
+  // Frame boundaries land on exact multiples of the frame time, so 120 frames of 1/120 s make
   // exactly one second of game time.
   double dtMicros = config_.frameDt * 1e6;
   auto at = [&](std::int64_t n) { return static_cast<std::int64_t>(std::llround(static_cast<double>(n) * dtMicros)); };

@@ -16,8 +16,7 @@ struct LoopConfig {
   bool headless = true;
   /// Render offscreen even when headless (screenshots of headless runs).
   bool offscreenRendering = false;
-  /// Headless frame time: a display's 60 Hz, the rate nearly every window runs at.
-  double frameDt = 1.0 / 60.0;
+  double frameDt = 1.0 / 120.0;
   int width = 1280;
   int height = 720;
   bool fullscreen = false;

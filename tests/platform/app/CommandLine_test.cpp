@@ -33,7 +33,7 @@ TEST(CommandLine, DefaultsOfARun) {
   ASSERT_TRUE(r.options);
   EXPECT_FALSE(r.options->headless);
   EXPECT_DOUBLE_EQ(r.options->maxSeconds, 600.0);
-  EXPECT_DOUBLE_EQ(r.options->frameDt, 1.0 / 60.0);
+  EXPECT_DOUBLE_EQ(r.options->frameDt, 1.0 / 120.0);
   EXPECT_DOUBLE_EQ(r.options->linger, 0.0);
   EXPECT_EQ(r.options->ads, "fill");
 }

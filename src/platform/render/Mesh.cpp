@@ -95,8 +95,14 @@ void Mesh::setColor(const Color& c) {
   ++version_;
 }
 
-void Mesh::setBone(int bone) {
-  for (Vertex& v : vertices) v.bone = static_cast<float>(bone);
+void Mesh::setBone(int bone) { setBones(bone, bone, 0.0f); }
+
+void Mesh::setBones(int bone, int bone2, float weight2) {
+  for (Vertex& v : vertices) {
+    v.bone = static_cast<float>(bone);
+    v.bone2 = static_cast<float>(bone2);
+    v.bone2Weight = mathf::Clamp01(weight2);
+  }
   ++version_;
 }
 

@@ -9,13 +9,17 @@
 
 namespace tf {
 
-/// One vertex: position, normal, colour (RGBA8) and the bone it follows (skinned meshes).
-/// A zero normal means "use the face normal" (faceted shading).
+/// One vertex: position, normal, colour (RGBA8) and the bones it follows (skinned meshes).
+/// A zero normal means "use the face normal" (faceted shading). A skinned vertex follows
+/// `bone`, or a blend of `bone` and `bone2` where `bone2Weight` (0-1, the share of bone2) is
+/// above zero: vertices near a joint bend with both limbs instead of tearing apart.
 struct Vertex {
   Vec3 position{0.0f};
   Vec3 normal{0, 1, 0};
   std::uint8_t color[4] = {255, 255, 255, 255};
   float bone = 0.0f;
+  float bone2 = 0.0f;
+  float bone2Weight = 0.0f;
 };
 
 /// Triangle mesh kept on the CPU and uploaded to the GPU on first draw (and after changes).
@@ -51,6 +55,8 @@ class Mesh {
   void append(const Mesh& other, const Mat4& m = Mat4(1.0f));
   /// Every vertex follows this bone of a skinned renderer.
   void setBone(int bone);
+  /// Every vertex follows `bone`, blended toward `bone2` by `weight2` (0-1).
+  void setBones(int bone, int bone2, float weight2);
 
   std::uint64_t id() const { return id_; }
   /// GPU side (render module internal).

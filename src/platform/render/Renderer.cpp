@@ -93,7 +93,9 @@ const Material& defaultMaterial() {
 struct Renderer::Gl {
   std::uint64_t generation = 0;
   bool failed = false;
-  GLuint meshProgram = 0, skyProgram = 0, particleProgram = 0, shadowProgram = 0;
+  // [0] draws rigid meshes, [1] skinned ones.
+  GLuint meshProgram[2] = {0, 0}, shadowProgram[2] = {0, 0};
+  GLuint skyProgram = 0, particleProgram = 0;
   GLuint shadowFbo = 0, shadowTexture = 0;
   int shadowSize = 1024;
   GLuint instanceVbo = 0;
@@ -101,14 +103,14 @@ struct Renderer::Gl {
   GLuint emptyVao = 0;
   GLuint particleVao = 0, particleVbo = 0;
   std::size_t particleCapacity = 0;
+  struct MeshUniforms {
+    GLint viewProj, bones, emission, unlit, lightCount, lightDir, lightColor, ambientSky,
+        ambientGround, fog, fogColor, fogRange, cameraPos, shadowOn, shadowMap, lightViewProj,
+        shadowTexel, shadowSpread, shadowStrength;
+  } mesh[2]{};
   struct {
-    GLint viewProj, skinned, bones, emission, unlit, lightCount, lightDir, lightColor,
-        ambientSky, ambientGround, fog, fogColor, fogRange, cameraPos, shadowOn, shadowMap,
-        lightViewProj, shadowTexel, shadowSpread, shadowStrength;
-  } mesh{};
-  struct {
-    GLint viewProj, skinned, bones;
-  } shadow{};
+    GLint viewProj, bones;
+  } shadow[2]{};
   struct {
     GLint invViewProj, top, horizon, bottom, exponent, sunDir, sunColor, sunSize, fog, fogColor;
   } sky{};
@@ -119,10 +121,11 @@ struct Renderer::Gl {
   std::vector<ParticleVertex> particleVertices;
 
   void release() {
-    if (meshProgram) glDeleteProgram(meshProgram);
+    for (GLuint p : {meshProgram[0], meshProgram[1], shadowProgram[0], shadowProgram[1]}) {
+      if (p) glDeleteProgram(p);
+    }
     if (skyProgram) glDeleteProgram(skyProgram);
     if (particleProgram) glDeleteProgram(particleProgram);
-    if (shadowProgram) glDeleteProgram(shadowProgram);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
@@ -259,45 +262,54 @@ bool Renderer::ensureGl() {
   gl_ = std::make_unique<Gl>();
   gl_->generation = RenderDevice::generation();
   std::string log;
-  gl_->meshProgram = gl::buildProgram(gl::kMeshVertex, gl::kMeshFragment, &log);
-  if (gl_->meshProgram) gl_->skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &log);
+  bool built = true;
+  for (int k = 0; k < 2 && built; ++k) {
+    const char* defines = k == 1 ? "#define SKINNED\n" : "";
+    gl_->meshProgram[k] = gl::buildProgram(gl::withDefines(gl::kMeshVertex, defines).c_str(),
+                                           gl::kMeshFragment, &log);
+    if (gl_->meshProgram[k]) {
+      gl_->shadowProgram[k] = gl::buildProgram(
+          gl::withDefines(gl::kShadowVertex, defines).c_str(), gl::kShadowFragment, &log);
+    }
+    built = gl_->meshProgram[k] && gl_->shadowProgram[k];
+  }
+  if (built) gl_->skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &log);
   if (gl_->skyProgram)
     gl_->particleProgram = gl::buildProgram(gl::kParticleVertex, gl::kParticleFragment, &log);
-  if (gl_->particleProgram)
-    gl_->shadowProgram = gl::buildProgram(gl::kShadowVertex, gl::kShadowFragment, &log);
-  if (!gl_->shadowProgram) {
+  if (!gl_->particleProgram) {
     Log::warnOnce("render.shader", "renderer: shader build failed: " + log);
     gl_->failed = true;
     return false;
   }
-  auto& m = gl_->mesh;
-  GLuint p = gl_->meshProgram;
-  m.viewProj = glGetUniformLocation(p, "uViewProj");
-  m.skinned = glGetUniformLocation(p, "uSkinned");
-  m.bones = glGetUniformLocation(p, "uBones");
-  m.emission = glGetUniformLocation(p, "uEmission");
-  m.unlit = glGetUniformLocation(p, "uUnlit");
-  m.lightCount = glGetUniformLocation(p, "uLightCount");
-  m.lightDir = glGetUniformLocation(p, "uLightDir");
-  m.lightColor = glGetUniformLocation(p, "uLightColor");
-  m.ambientSky = glGetUniformLocation(p, "uAmbientSky");
-  m.ambientGround = glGetUniformLocation(p, "uAmbientGround");
-  m.fog = glGetUniformLocation(p, "uFog");
-  m.fogColor = glGetUniformLocation(p, "uFogColor");
-  m.fogRange = glGetUniformLocation(p, "uFogRange");
-  m.cameraPos = glGetUniformLocation(p, "uCameraPos");
-  m.shadowOn = glGetUniformLocation(p, "uShadowOn");
-  m.shadowMap = glGetUniformLocation(p, "uShadowMap");
-  m.lightViewProj = glGetUniformLocation(p, "uLightViewProj");
-  m.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
-  m.shadowSpread = glGetUniformLocation(p, "uShadowSpread");
-  m.shadowStrength = glGetUniformLocation(p, "uShadowStrength");
-  glUseProgram(p);
-  glUniform1i(m.shadowMap, 1);
-  glUseProgram(0);
-  gl_->shadow.viewProj = glGetUniformLocation(gl_->shadowProgram, "uViewProj");
-  gl_->shadow.skinned = glGetUniformLocation(gl_->shadowProgram, "uSkinned");
-  gl_->shadow.bones = glGetUniformLocation(gl_->shadowProgram, "uBones");
+  for (int k = 0; k < 2; ++k) {
+    auto& m = gl_->mesh[k];
+    const GLuint p = gl_->meshProgram[k];
+    m.viewProj = glGetUniformLocation(p, "uViewProj");
+    m.bones = glGetUniformLocation(p, "uBones");
+    m.emission = glGetUniformLocation(p, "uEmission");
+    m.unlit = glGetUniformLocation(p, "uUnlit");
+    m.lightCount = glGetUniformLocation(p, "uLightCount");
+    m.lightDir = glGetUniformLocation(p, "uLightDir");
+    m.lightColor = glGetUniformLocation(p, "uLightColor");
+    m.ambientSky = glGetUniformLocation(p, "uAmbientSky");
+    m.ambientGround = glGetUniformLocation(p, "uAmbientGround");
+    m.fog = glGetUniformLocation(p, "uFog");
+    m.fogColor = glGetUniformLocation(p, "uFogColor");
+    m.fogRange = glGetUniformLocation(p, "uFogRange");
+    m.cameraPos = glGetUniformLocation(p, "uCameraPos");
+    m.shadowOn = glGetUniformLocation(p, "uShadowOn");
+    m.shadowMap = glGetUniformLocation(p, "uShadowMap");
+    m.lightViewProj = glGetUniformLocation(p, "uLightViewProj");
+    m.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
+    m.shadowSpread = glGetUniformLocation(p, "uShadowSpread");
+    m.shadowStrength = glGetUniformLocation(p, "uShadowStrength");
+    glUseProgram(p);
+    glUniform1i(m.shadowMap, 1);
+    glUseProgram(0);
+    gl_->shadow[k].viewProj = glGetUniformLocation(gl_->shadowProgram[k], "uViewProj");
+    gl_->shadow[k].bones = glGetUniformLocation(gl_->shadowProgram[k], "uBones");
+  }
+  GLuint p = 0;
   auto& s = gl_->sky;
   p = gl_->skyProgram;
   s.invViewProj = glGetUniformLocation(p, "uInvViewProj");
@@ -386,7 +398,10 @@ void uploadMesh(Mesh& mesh, GLuint instanceVbo) {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, color)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+  // bone, bone2, bone2Weight: read by the skinned programs only.
+  static_assert(offsetof(Vertex, bone2) == offsetof(Vertex, bone) + sizeof(float) &&
+                offsetof(Vertex, bone2Weight) == offsetof(Vertex, bone) + 2 * sizeof(float));
+  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, bone)));
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   for (int a = 4; a < 4 + kInstanceAttribs; ++a) {
@@ -545,14 +560,11 @@ void Renderer::drawSky(const Camera& camera, float aspect) {
 
 void Renderer::drawBatches(const Camera& camera, float aspect) {
   if (batches_.empty()) return;
-  auto& u = gl_->mesh;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  glUseProgram(gl_->meshProgram);
   const Mat4 viewProj = camera.projectionMatrix(aspect) * camera.viewMatrix();
-  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
   Vec3 dirs[4], colors[4];
   int count = 0;
   for (Light* l : lights_) {
@@ -562,36 +574,44 @@ void Renderer::drawBatches(const Camera& camera, float aspect) {
     colors[count] = rgb(l->color) * l->intensity;
     ++count;
   }
-  glUniform1i(u.lightCount, count);
-  if (count) {
-    glUniform3fv(u.lightDir, count, &dirs[0][0]);
-    glUniform3fv(u.lightColor, count, &colors[0][0]);
-  }
   const Vec3 sky = rgb(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity;
   const Vec3 ground = rgb(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity;
-  glUniform3fv(u.ambientSky, 1, &sky[0]);
-  glUniform3fv(u.ambientGround, 1, &ground[0]);
-  glUniform3fv(u.fogColor, 1, &rgb(RenderSettings::fogColor)[0]);
   const Vec2 range(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-  glUniform2fv(u.fogRange, 1, &range[0]);
   const Vec3 eye = camera.transform().position();
-  glUniform3fv(u.cameraPos, 1, &eye[0]);
-
-  glUniform1i(u.shadowOn, shadowsOn_ ? 1 : 0);
+  Light* light = sun();
+  // The soft spread is 1.5 texels of a 1024 map whatever the size, so the blur keeps its
+  // width in the world; a hardware-filtered tap already blurs one texel.
+  const float spread = std::max(0.5f, 1.5f * static_cast<float>(gl_->shadowSize) / 1024.0f);
+  const bool anySkinned = std::any_of(items_.begin(), items_.end(),
+                                      [](const DrawItem& d) { return d.skin != nullptr; });
+  // The skinned program gets the pass's uniforms only when something skinned is drawn; the
+  // rigid one is left bound.
+  for (int k = anySkinned ? 1 : 0; k >= 0; --k) {
+    const auto& u = gl_->mesh[k];
+    glUseProgram(gl_->meshProgram[k]);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform1i(u.lightCount, count);
+    if (count) {
+      glUniform3fv(u.lightDir, count, &dirs[0][0]);
+      glUniform3fv(u.lightColor, count, &colors[0][0]);
+    }
+    glUniform3fv(u.ambientSky, 1, &sky[0]);
+    glUniform3fv(u.ambientGround, 1, &ground[0]);
+    glUniform3fv(u.fogColor, 1, &rgb(RenderSettings::fogColor)[0]);
+    glUniform2fv(u.fogRange, 1, &range[0]);
+    glUniform3fv(u.cameraPos, 1, &eye[0]);
+    glUniform1i(u.shadowOn, shadowsOn_ ? 1 : 0);
+    if (shadowsOn_) {
+      glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+      glUniform1f(u.shadowTexel, shadowTexel_);
+      glUniform1f(u.shadowSpread, shadowSoft_ ? spread : 0.0f);
+      glUniform1f(u.shadowStrength, light ? mathf::Clamp01(light->shadowStrength) : 0.0f);
+    }
+  }
   // Always a depth texture on the shadow sampler's unit, even unused, whatever the UI bound.
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture);
   glActiveTexture(GL_TEXTURE0);
-  if (shadowsOn_) {
-    Light* light = sun();
-    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
-    glUniform1f(u.shadowTexel, shadowTexel_);
-    // The soft spread is 1.5 texels of a 1024 map whatever the size, so the blur keeps its
-    // width in the world; a hardware-filtered tap already blurs one texel.
-    const float spread = std::max(0.5f, 1.5f * static_cast<float>(gl_->shadowSize) / 1024.0f);
-    glUniform1f(u.shadowSpread, shadowSoft_ ? spread : 0.0f);
-    glUniform1f(u.shadowStrength, light ? mathf::Clamp01(light->shadowStrength) : 0.0f);
-  }
   uploadInstances(items_);
   drawItems(items_, batches_, false);
   glDepthMask(GL_TRUE);
@@ -620,17 +640,21 @@ void Renderer::uploadInstances(const std::vector<DrawItem>& items) {
 
 void Renderer::drawItems(const std::vector<DrawItem>& items, const std::vector<Batch>& batches,
                          bool shadowPass) {
-  auto& u = gl_->mesh;
-  const GLint skinnedLoc = shadowPass ? gl_->shadow.skinned : u.skinned;
-  const GLint bonesLoc = shadowPass ? gl_->shadow.bones : u.bones;
+  // The caller left the rigid program bound with the pass's uniforms set on both.
+  int bound = 0;
   const Material* current = nullptr;
   std::uint32_t currentLook = 0;
-  bool skinnedState = false;
-  glUniform1i(skinnedLoc, 0);
   for (const Batch& b : batches) {
     const DrawItem& head = items[b.first];
     Mesh& mesh = *head.mesh;
     uploadMesh(mesh, gl_->instanceVbo);
+    const int want = head.skin ? 1 : 0;
+    if (want != bound) {
+      glUseProgram(shadowPass ? gl_->shadowProgram[want] : gl_->meshProgram[want]);
+      bound = want;
+      current = nullptr;  // material uniforms belong to the program
+    }
+    const auto& u = gl_->mesh[bound];
     if (!shadowPass && (!current || head.look != currentLook)) {
       current = head.material;
       currentLook = head.look;
@@ -642,12 +666,8 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const std::vector<B
     if (head.skin) {
       std::vector<Mat4> bones = head.skin->boneMatrices();
       if (bones.empty()) bones.push_back(Mat4(1.0f));
-      glUniformMatrix4fv(bonesLoc, static_cast<GLsizei>(bones.size()), GL_FALSE, &bones[0][0][0]);
-      glUniform1i(skinnedLoc, 1);
-      skinnedState = true;
-    } else if (skinnedState) {
-      glUniform1i(skinnedLoc, 0);
-      skinnedState = false;
+      glUniformMatrix4fv(shadowPass ? gl_->shadow[1].bones : u.bones,
+                         static_cast<GLsizei>(bones.size()), GL_FALSE, &bones[0][0][0]);
     }
     glBindVertexArray(mesh.gpu().vao);
     // Point the per-instance matrices at this batch's slice of the buffer.
@@ -733,8 +753,12 @@ bool Renderer::drawShadowMap(const Camera& camera) {
   glCullFace(GL_FRONT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  glUseProgram(gl_->shadowProgram);
-  glUniformMatrix4fv(gl_->shadow.viewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+  const bool anySkinned = std::any_of(shadowItems_.begin(), shadowItems_.end(),
+                                      [](const DrawItem& d) { return d.skin != nullptr; });
+  for (int k = anySkinned ? 1 : 0; k >= 0; --k) {
+    glUseProgram(gl_->shadowProgram[k]);
+    glUniformMatrix4fv(gl_->shadow[k].viewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+  }
   if (!shadowItems_.empty()) {
     uploadInstances(shadowItems_);
     drawItems(shadowItems_, shadowBatches_, true);

@@ -26,6 +26,14 @@ GLuint compile(GLenum type, const char* src, std::string* log) {
 }
 }  // namespace
 
+std::string withDefines(const char* source, const char* defines) {
+  // Defines go right after the #version line, which must stay first.
+  std::string s = source;
+  const std::size_t eol = s.find('\n');
+  s.insert(eol == std::string::npos ? s.size() : eol + 1, defines);
+  return s;
+}
+
 unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std::string* log) {
   GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, log);
   if (!vs) return 0;
@@ -54,32 +62,36 @@ unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std:
   return p;
 }
 
+// Built twice: without SKINNED for everything rigid, with it for skinned meshes. One program
+// with a uniform switch would run both paths on a software rasterizer, whose vertex shading
+// executes every side of a branch.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aBone;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in mat3 aNormalMatrix;
 layout(location = 11) in vec4 aTint;
 uniform mat4 uViewProj;
-uniform bool uSkinned;
+#ifdef SKINNED
+// Bone, second bone, the second bone's weight: the vertex follows a blend of the two.
+layout(location = 3) in vec3 aSkin;
 uniform mat4 uBones[48];
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 void main() {
-  vec4 w;
-  if (uSkinned) {
-    mat4 m = aModel * uBones[int(aBone + 0.5)];
-    w = m * vec4(aPosition, 1.0);
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
-  } else {
-    // The inverse transpose comes per instance from the CPU: per vertex it is the costliest
-    // part of the shader on a software rasterizer.
-    w = aModel * vec4(aPosition, 1.0);
-    vNormal = aNormalMatrix * aNormal;
-  }
+#ifdef SKINNED
+  mat4 s = uBones[int(aSkin.x + 0.5)] * (1.0 - aSkin.z) + uBones[int(aSkin.y + 0.5)] * aSkin.z;
+  vec4 w = aModel * (s * vec4(aPosition, 1.0));
+  vNormal = aNormalMatrix * (transpose(inverse(mat3(s))) * aNormal);
+#else
+  // The inverse transpose comes per instance from the CPU: per vertex it is the costliest
+  // part of the shader on a software rasterizer.
+  vec4 w = aModel * vec4(aPosition, 1.0);
+  vNormal = aNormalMatrix * aNormal;
+#endif
   vWorld = w.xyz;
   // The material colour comes per instance, so renderers differing only in colour share a draw.
   vColor = aColor * aTint;
@@ -161,15 +173,19 @@ void main() {
 
 const char* const kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-layout(location = 3) in float aBone;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProj;
-uniform bool uSkinned;
+#ifdef SKINNED
+layout(location = 3) in vec3 aSkin;
 uniform mat4 uBones[48];
+#endif
 void main() {
-  mat4 m = aModel;
-  if (uSkinned) m = aModel * uBones[int(aBone + 0.5)];
-  gl_Position = uViewProj * (m * vec4(aPosition, 1.0));
+#ifdef SKINNED
+  mat4 s = uBones[int(aSkin.x + 0.5)] * (1.0 - aSkin.z) + uBones[int(aSkin.y + 0.5)] * aSkin.z;
+  gl_Position = uViewProj * (aModel * (s * vec4(aPosition, 1.0)));
+#else
+  gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0));
+#endif
 }
 )";
 

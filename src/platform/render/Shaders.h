@@ -8,6 +8,9 @@ namespace tf::gl {
 /// on failure. The GL context must be current.
 unsigned buildProgram(const char* vertexSource, const char* fragmentSource, std::string* log);
 
+/// The source with `defines` (lines such as "#define SKINNED\n") put after its #version line.
+std::string withDefines(const char* source, const char* defines);
+
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kShadowVertex;

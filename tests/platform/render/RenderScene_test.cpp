@@ -327,6 +327,45 @@ TEST_F(LitScene, SkinnedPartsAreDrawnWhereTheirBonesAre) {
   EXPECT_LT(base[2], 60);
 }
 
+TEST_F(LitScene, VerticesBlendedBetweenTwoBonesLandBetweenThem) {
+  boxRenderer->gameObject().SetActive(false);
+  // Three blue blocks side by side in x at rest: following bone 0 only, half bone 0 and half
+  // bone 1, bone 1 only. Bone 1 then moves 1.2 up: the blocks end at 0, 0.6 and 1.2.
+  GameObject& rider = GameObject::Create("Rider");
+  rider.transform().setPosition(Vec3(0, 0.3f, 1));
+  GameObject& hip = GameObject::Create("Hip", &rider.transform());
+  GameObject& knee = GameObject::Create("Knee", &hip.transform());
+  knee.transform().setLocalPosition(Vec3(0, 0.5f, 0));
+  std::vector<meshes::Part> parts;
+  const float weights[] = {0.0f, 0.5f, 1.0f};
+  for (int i = 0; i < 3; ++i) {
+    MeshPtr block = meshes::Box(Vec3(0.3f), Color(0, 0, 1));
+    block->setBones(0, 1, weights[i]);
+    parts.push_back({block, glm::translate(Mat4(1.0f), Vec3(-0.8f + 0.8f * i, 0, 0))});
+  }
+  rider.AddComponent<MeshFilter>(meshes::Merge(parts));
+  auto& skin = rider.AddComponent<SkinnedMeshRenderer>(std::make_shared<Material>(Color::white()));
+  skin.bones = {&hip, &knee};
+  skin.bindPose();
+  knee.transform().setLocalPosition(Vec3(0, 0.5f + 1.2f, 0));
+  RgbImage img = drawFrame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ASSERT_TRUE(Capture::WritePng(img, outPath("trailflip_skin_blend.png")));
+  auto blue = [&](const Vec3& p) {
+    const std::uint8_t* c = pixelAt(img, *camera, p + Vec3(0, 0.3f, 1.15f));
+    return c[2] > 100 && c[0] < 60;
+  };
+  for (int i = 0; i < 3; ++i) {
+    const float x = -0.8f + 0.8f * i;
+    SCOPED_TRACE(i);
+    // Where this block's weight puts it, and not where either bone alone would.
+    EXPECT_TRUE(blue(Vec3(x, 1.2f * weights[i], 0)));
+    for (float other : weights) {
+      if (other != weights[i]) EXPECT_FALSE(blue(Vec3(x, 1.2f * other, 0)));
+    }
+  }
+}
+
 /// A small ride scene in the game's look: faceted shapes, a ground profile, fog, particles.
 TEST_F(LitScene, LowPolyRideScene) {
   boxRenderer->gameObject().SetActive(false);

@@ -246,7 +246,7 @@ struct RawScene {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
-  explicit RawScene(const SceneSpec& s) {
+  explicit RawScene(const SceneSpec& s, bool leanBoxes = false) {
     gContactAddedCallback = &EdgeCallback;
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
@@ -254,6 +254,9 @@ struct RawScene {
     world.getSolverInfo().m_numIterations = 12;
     world.getSolverInfo().m_splitImpulse = 1;
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = -0.02f;
+    // Bullet's default works out every box each step, static ground too; our layer only
+    // those that may have moved. The lean variant skips static boxes as well.
+    world.setForceUpdateAllAabbs(!leanBoxes);
     for (int i = 0; i < kSegments; ++i) {
       Profile p = TrackPiece(i);
       auto& v = verts.emplace_back();
@@ -388,6 +391,14 @@ void RunSteps(benchmark::State& state) {
 
 void BM_PhysicsStep_Scene30(benchmark::State& state) { RunSteps<OurScene, false>(state); }
 void BM_PhysicsStep_RawBullet30(benchmark::State& state) { RunSteps<RawScene, false>(state); }
+// Bullet alone with static ground boxes left alone, as our layer leaves them; sleeping bodies
+// then move between the broadphase's trees, which allocates now and then.
+struct RawSceneLean : RawScene {
+  explicit RawSceneLean(const SceneSpec& s) : RawScene(s, true) {}
+};
+void BM_PhysicsStep_RawBulletLean30(benchmark::State& state) {
+  RunSteps<RawSceneLean, false>(state);
+}
 // The same world while it is being ridden: moving bike and tumbling ragdoll.
 void BM_PhysicsStep_Ride30(benchmark::State& state) { RunSteps<OurScene, true>(state); }
 void BM_PhysicsStep_RawBulletRide30(benchmark::State& state) { RunSteps<RawScene, true>(state); }
@@ -423,6 +434,7 @@ BENCHMARK(BM_Raycast_Probes)->Iterations(200000)->Repetitions(5);
 constexpr int kRunSteps = 5000;
 BENCHMARK(BM_PhysicsStep_Scene30)->Iterations(kRunSteps)->Repetitions(5);
 BENCHMARK(BM_PhysicsStep_RawBullet30)->Iterations(kRunSteps)->Repetitions(5);
+BENCHMARK(BM_PhysicsStep_RawBulletLean30)->Iterations(kRunSteps)->Repetitions(5);
 BENCHMARK(BM_PhysicsStep_Ride30)->Iterations(kRunSteps)->Repetitions(5);
 BENCHMARK(BM_PhysicsStep_RawBulletRide30)->Iterations(kRunSteps)->Repetitions(5);
 

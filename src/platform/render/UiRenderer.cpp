@@ -28,10 +28,11 @@ layout(location = 6) in vec3 aExtra;
 uniform vec2 uViewport;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vColor2;
+// Whole-quad values: flat, so the rasterizer sets up no slopes for them per triangle.
+flat out vec4 vColor2;
 out vec2 vLocal;
-out vec4 vShape;
-out vec3 vExtra;
+flat out vec4 vShape;
+flat out vec3 vExtra;
 void main() {
   vUv = aUv;
   vColor = aColor;
@@ -48,10 +49,10 @@ void main() {
 const char* kFragmentBody = R"(
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vColor2;
+flat in vec4 vColor2;
 in vec2 vLocal;
-in vec4 vShape;
-in vec3 vExtra;
+flat in vec4 vShape;
+flat in vec3 vExtra;
 uniform sampler2D uGlyphs;
 uniform sampler2D uSprites;
 out vec4 fragColor;

@@ -65,4 +65,38 @@ std::vector<Mat4> SkinnedMeshRenderer::boneMatrices() const {
   return out;
 }
 
+SkinBuilder::SkinBuilder(GameObject& root) : root_(root) {}
+
+int SkinBuilder::addBone(GameObject& bone) {
+  if (bones_.size() >= static_cast<std::size_t>(SkinnedMeshRenderer::kMaxBones)) return -1;
+  bones_.push_back(&bone);
+  return static_cast<int>(bones_.size()) - 1;
+}
+
+void SkinBuilder::addPart(int bone, const Mesh& part, const Mat4& partToBone, int jointBone,
+                          float reach) {
+  if (bone < 0 || bone >= static_cast<int>(bones_.size()) || !bones_[bone]) return;
+  const Mat4 boneToRoot = glm::inverse(root_.transform().localToWorldMatrix()) *
+                          bones_[bone]->transform().localToWorldMatrix();
+  const std::size_t first = mesh_->vertices.size();
+  mesh_->append(part, boneToRoot * partToBone);
+  const bool blend = jointBone >= 0 && jointBone < static_cast<int>(bones_.size()) && reach > 0;
+  for (std::size_t i = first; i < mesh_->vertices.size(); ++i) {
+    Vertex& v = mesh_->vertices[i];
+    const float d = glm::length(Vec3(partToBone * Vec4(part.vertices[i - first].position, 1.0f)));
+    v.bone = static_cast<float>(bone);
+    v.bone2 = static_cast<float>(blend ? jointBone : bone);
+    v.bone2Weight = blend ? 0.5f * (1.0f - mathf::Clamp01(d / reach)) : 0.0f;
+  }
+}
+
+SkinnedMeshRenderer& SkinBuilder::finish(MaterialPtr material) {
+  mesh_->markChanged();
+  root_.AddComponent<MeshFilter>(mesh_);
+  auto& skin = root_.AddComponent<SkinnedMeshRenderer>(std::move(material));
+  skin.bones = bones_;
+  skin.bindPose();
+  return skin;
+}
+
 }  // namespace tf

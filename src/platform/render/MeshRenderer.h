@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -65,6 +66,30 @@ class SkinnedMeshRenderer : public MeshRenderer {
 
  private:
   std::vector<Mat4> inverseBind_;
+};
+
+/// Builds one skinned mesh out of rigid parts that each ride on a bone, for a
+/// SkinnedMeshRenderer on `root`: one draw for a whole figure. Near a joint (the origin of a
+/// part's bone) a part's vertices blend toward the bone on the other side of the joint, half
+/// and half at the joint itself, so limbs bend smoothly instead of creasing. Bones and parts
+/// are taken in the pose they have while building: that pose is the bind pose.
+class SkinBuilder {
+ public:
+  explicit SkinBuilder(GameObject& root);
+  /// Adds a bone; returns its index, or -1 past SkinnedMeshRenderer::kMaxBones.
+  int addBone(GameObject& bone);
+  /// Adds `part`, placed by `partToBone` in bone `bone`'s space. Vertices within `reach` of
+  /// the bone's origin blend toward `jointBone` (-1: none).
+  void addPart(int bone, const Mesh& part, const Mat4& partToBone, int jointBone = -1,
+               float reach = 0.0f);
+  bool empty() const { return mesh_->vertices.empty(); }
+  /// Puts the mesh and a SkinnedMeshRenderer with `material` on the root and binds the pose.
+  SkinnedMeshRenderer& finish(MaterialPtr material);
+
+ private:
+  GameObject& root_;
+  MeshPtr mesh_ = std::make_shared<Mesh>();
+  std::vector<Ref<GameObject>> bones_;
 };
 
 }  // namespace tf

@@ -218,5 +218,43 @@ TEST(SkinnedMesh, VerticesFollowTheirBonesFromTheBindPose) {
   EXPECT_NEAR(Vec3(skin.boneMatrices()[1] * Vec4(0, 2, 0, 1)).x, -1, 1e-4);
 }
 
+TEST(SkinBuilder, PartsFollowTheirBoneAndBlendHalfwayAtTheJoint) {
+  Engine engine;
+  GameObject& root = GameObject::Create("Skeleton");
+  root.transform().setPosition(Vec3(5, 0, 0));
+  GameObject& upper = GameObject::Create("UpLeg", &root.transform());
+  GameObject& lower = GameObject::Create("Leg", &upper.transform());
+  lower.transform().setLocalPosition(Vec3(0, -1, 0));
+  lower.transform().setLocalRotation(quat::Euler(0, 0, 90));
+  SkinBuilder body(root);
+  const int a = body.addBone(upper), b = body.addBone(lower);
+  // A stick from the knee out to 1 along the shin's -y, blended within 0.5 of the knee.
+  auto stick = std::make_shared<Mesh>();
+  for (float y : {0.0f, -0.25f, -1.0f}) stick->vertices.push_back(Vertex{Vec3(0, y, 0)});
+  stick->indices = {0, 1, 2};
+  body.addPart(b, *stick, Mat4(1.0f), a, 0.5f);
+  body.addPart(a, *stick, Mat4(1.0f));
+  SkinnedMeshRenderer& skin = body.finish(std::make_shared<Material>());
+  const Mesh& m = *root.GetComponent<MeshFilter>()->mesh;
+  ASSERT_EQ(m.vertices.size(), 6u);
+  struct Case {
+    float bone, bone2, weight;
+    Vec3 position;  // in the skeleton's space: the shin turned 90° at the knee
+  } cases[] = {{1, 0, 0.5f, {0, -1, 0}}, {1, 0, 0.25f, {0.25f, -1, 0}}, {1, 0, 0, {1, -1, 0}},
+               {0, 0, 0, {0, 0, 0}},     {0, 0, 0, {0, -0.25f, 0}},    {0, 0, 0, {0, -1, 0}}};
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(m.vertices[i].bone, cases[i].bone);
+    EXPECT_EQ(m.vertices[i].bone2, cases[i].bone2);
+    EXPECT_NEAR(m.vertices[i].bone2Weight, cases[i].weight, 1e-5);
+    EXPECT_NEAR(glm::length(m.vertices[i].position - cases[i].position), 0, 1e-5);
+  }
+  // Bound in the pose it was built in.
+  for (const Mat4& bm : skin.boneMatrices()) {
+    EXPECT_NEAR(glm::length(Vec3(bm * Vec4(1, 2, 3, 1)) - Vec3(1, 2, 3)), 0, 1e-5);
+  }
+  ASSERT_EQ(skin.bones.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tf

@@ -13,6 +13,8 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/storage/Paths.h"
 #include "ride/BodyTrigger.h"
 #include "ride/IK_Snap1.h"
@@ -171,13 +173,23 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   GameObject& skeleton = GameObject::Create("Skeleton", &rider.transform());
   skeleton.transform().setLocalRotation(quat::Euler(0, 90, 0));
   std::map<std::string, GameObject*, std::less<>> byName;
+  // The limbs are one skinned mesh that bends smoothly at the joints.
+  SkinBuilder body(skeleton);
+  std::map<std::string, int, std::less<>> boneIndex;
   for (const RiderBone& b : c.bones) {
     Transform* parent = b.parent.empty() ? &skeleton.transform() : &byName[b.parent]->transform();
     GameObject& bone = GameObject::Create(b.name, parent);
     bone.transform().setLocalPosition(b.pos);
     bone.transform().setLocalRotation(quat::Euler(0, 0, b.rotZ));
     byName[b.name] = &bone;
-    if (b.length > 0.0f) {
+    const int index = boneIndex[b.name] = body.addBone(bone);
+    if (b.length > 0.0f && b.name != "mixamorig:Head" && index >= 0) {
+      const float cap = std::max(b.length, 2.0f * b.radius);
+      const Mat4 at = glm::translate(Mat4(1.0f), Vec3(0, b.up ? cap * 0.5f : -cap * 0.5f, 0));
+      const auto joint = boneIndex.find(b.parent);
+      body.addPart(index, *meshes::Capsule(b.radius, cap, 10, 3, b.color), at,
+                   joint == boneIndex.end() ? -1 : joint->second, b.radius * 2.0f);
+    } else if (b.length > 0.0f) {
       GameObject& part = GameObject::Create(b.name + " part", &bone.transform());
       const bool head = b.name == "mixamorig:Head";
       if (head) {
@@ -190,6 +202,8 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
       }
     }
   }
+
+  if (!body.empty()) body.finish(std::make_shared<Material>(Color::white(), "RideParts"));
 
   auto& ik = rider.AddComponent<IK_Snap1>();
   ik.useIK = true;

@@ -70,6 +70,20 @@ std::shared_ptr<Material> RiderMaterial(const Color& tint, const std::string& na
   return std::make_shared<Material>(tint, name);
 }
 
+LimbSkin::LimbSkin(GameObject& skeleton) : skin_(std::make_unique<SkinBuilder>(skeleton)) {}
+LimbSkin::~LimbSkin() = default;
+
+int LimbSkin::addBone(GameObject& bone) { return skin_->addBone(bone); }
+
+void LimbSkin::addCapsule(int bone, float radius, float length, bool up, const Color& color, int jointBone) {
+  const Mat4 at = glm::translate(Mat4(1.0f), Vec3(0, up ? length * 0.5f : -length * 0.5f, 0));
+  skin_->addPart(bone, *meshes::Capsule(radius, length, 10, 3, color), at, jointBone, radius * 2.0f);
+}
+
+void LimbSkin::finish() {
+  if (!skin_->empty()) skin_->finish(sharedWhite());
+}
+
 Ref<ParticleSystem> Particles(GameObject& go, Effect effect, const Color& tint) {
   auto& ps = go.AddComponent<ParticleSystem>();
   switch (effect) {

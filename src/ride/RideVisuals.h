@@ -14,6 +14,7 @@ namespace tf {
 class GameObject;
 class Material;
 class ParticleSystem;
+class SkinBuilder;
 
 namespace ride::visuals {
 
@@ -27,6 +28,25 @@ void Sphere(GameObject& go, float radius, const Color& color, const Vec3& offset
 void Marker(GameObject& go, const Vec3& size, const Color& color);
 /// A rider's material: tints the parts' own colours.
 std::shared_ptr<Material> RiderMaterial(const Color& tint, const std::string& name);
+
+/// Limbs as one skinned mesh on a skeleton, bending smoothly at the joints.
+class LimbSkin {
+ public:
+  explicit LimbSkin(GameObject& skeleton);
+  ~LimbSkin();
+  LimbSkin(const LimbSkin&) = delete;
+  LimbSkin& operator=(const LimbSkin&) = delete;
+  /// Adds a bone; returns its index, or -1 when the mesh takes no more bones.
+  int addBone(GameObject& bone);
+  /// A capsule from the bone's origin, up or down its y axis, blended toward `jointBone`
+  /// (-1: none) within two radii of the origin.
+  void addCapsule(int bone, float radius, float length, bool up, const Color& color, int jointBone);
+  /// Puts the mesh on the skeleton; nothing when no capsule was added.
+  void finish();
+
+ private:
+  std::unique_ptr<SkinBuilder> skin_;
+};
 
 enum class Effect { Dust, Fire, FlipSparks };
 /// A particle effect on go that waits to be started.

@@ -13,8 +13,6 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/MeshBuilder.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/storage/Paths.h"
 #include "ride/BodyTrigger.h"
 #include "ride/IK_Snap1.h"
@@ -174,7 +172,7 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   skeleton.transform().setLocalRotation(quat::Euler(0, 90, 0));
   std::map<std::string, GameObject*, std::less<>> byName;
   // The limbs are one skinned mesh that bends smoothly at the joints.
-  SkinBuilder body(skeleton);
+  visuals::LimbSkin body(skeleton);
   std::map<std::string, int, std::less<>> boneIndex;
   for (const RiderBone& b : c.bones) {
     Transform* parent = b.parent.empty() ? &skeleton.transform() : &byName[b.parent]->transform();
@@ -184,11 +182,9 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
     byName[b.name] = &bone;
     const int index = boneIndex[b.name] = body.addBone(bone);
     if (b.length > 0.0f && b.name != "mixamorig:Head" && index >= 0) {
-      const float cap = std::max(b.length, 2.0f * b.radius);
-      const Mat4 at = glm::translate(Mat4(1.0f), Vec3(0, b.up ? cap * 0.5f : -cap * 0.5f, 0));
       const auto joint = boneIndex.find(b.parent);
-      body.addPart(index, *meshes::Capsule(b.radius, cap, 10, 3, b.color), at,
-                   joint == boneIndex.end() ? -1 : joint->second, b.radius * 2.0f);
+      body.addCapsule(index, b.radius, std::max(b.length, 2.0f * b.radius), b.up, b.color,
+                      joint == boneIndex.end() ? -1 : joint->second);
     } else if (b.length > 0.0f) {
       GameObject& part = GameObject::Create(b.name + " part", &bone.transform());
       const bool head = b.name == "mixamorig:Head";
@@ -203,7 +199,7 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
     }
   }
 
-  if (!body.empty()) body.finish(std::make_shared<Material>(Color::white(), "RideParts"));
+  body.finish();
 
   auto& ik = rider.AddComponent<IK_Snap1>();
   ik.useIK = true;

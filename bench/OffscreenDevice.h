@@ -9,12 +9,7 @@
 namespace tf::bench {
 
 inline bool OpenOffscreen(RenderDevice& device, benchmark::State& state) {
-  DeviceOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.offscreen = true;
-  o.msaaSamples = 0;
-  DeviceResult r = device.create(o);
+  DeviceResult r = device.create(DeviceOptions::Offscreen(1280, 720));
   if (!r) state.SkipWithError(RenderDevice::failureMessage(r).c_str());
   return static_cast<bool>(r);
 }

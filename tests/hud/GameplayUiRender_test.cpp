@@ -83,11 +83,8 @@ TEST(GameplayUi, ScreensRenderOffscreen) {
   for (Vec2 screen : {Vec2(1280, 720), Vec2(1920, 1080)}) {
     Engine engine;
     RenderDevice device;
-    DeviceOptions o;
-    o.width = static_cast<int>(screen.x);
-    o.height = static_cast<int>(screen.y);
-    o.offscreen = true;
-    o.msaaSamples = 0;
+    const DeviceOptions o =
+        DeviceOptions::Offscreen(static_cast<int>(screen.x), static_cast<int>(screen.y));
     DeviceResult r = device.create(o);
     if (!r) GTEST_SKIP() << "no offscreen GL here: " << r.error;
     auto fake = std::make_shared<FakeHudLevel>();

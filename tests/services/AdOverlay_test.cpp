@@ -100,12 +100,7 @@ TEST_F(OverlayFixture, BannerPlaceholdersFollowShowAndHide) {
 TEST(AdOverlayRender, FullScreenAdOffscreen) {
   Engine engine;
   RenderDevice device;
-  DeviceOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.offscreen = true;
-  o.msaaSamples = 0;
-  DeviceResult r = device.create(o);
+  DeviceResult r = device.create(DeviceOptions::Offscreen(1280, 720));
   if (!r) GTEST_SKIP() << "no offscreen GL here: " << r.error;
   AdsManager::installServices = false;
   GameObject& go = GameObject::Create("Ads");

@@ -124,12 +124,7 @@ TEST(TrackTemplates, SceneOrdersBySet) {
 TEST(TrackTemplates, EveryTemplateRenders) {
   Engine engine;
   RenderDevice device;
-  DeviceOptions o;
-  o.width = 640;
-  o.height = 360;
-  o.offscreen = true;
-  o.msaaSamples = 0;
-  DeviceResult r = device.create(o);
+  DeviceResult r = device.create(DeviceOptions::Offscreen(640, 360));
   if (!r) GTEST_SKIP() << "no offscreen GL here: " << r.error;
   RenderSettings::reset();
   RenderSettings::skybox = SkyMaterial::Day();

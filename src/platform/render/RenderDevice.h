@@ -22,6 +22,16 @@ struct DeviceOptions {
   bool vsync = true;
   /// Multisample anti-aliasing samples; 0 for none. Falls back to none when refused.
   int msaaSamples = 4;
+
+  /// An offscreen surface of w x h without multisampling: pictures read back exactly as drawn.
+  static DeviceOptions Offscreen(int w, int h) {
+    DeviceOptions o;
+    o.width = w;
+    o.height = h;
+    o.offscreen = true;
+    o.msaaSamples = 0;
+    return o;
+  }
 };
 
 /// Outcome of RenderDevice::create. On failure `error` names SDL's message.

@@ -91,12 +91,7 @@ TEST(Capture, HeadlessCapturesNothingAndNeverCallsBack) {
 TEST(Capture, EndOfFrameRequestSeesTheDrawnFrameAndSquareCropSitsWhereAsked) {
   Engine engine;
   RenderDevice device;
-  DeviceOptions o;
-  o.width = 350;
-  o.height = 100;
-  o.offscreen = true;
-  o.msaaSamples = 0;
-  ASSERT_TRUE(device.create(o));
+  ASSERT_TRUE(device.create(DeviceOptions::Offscreen(350, 100)));
   GameObject& camGo = GameObject::Create("Main Camera");
   Camera& cam = camGo.AddComponent<Camera>();
   cam.clearFlags = Camera::ClearFlags::SolidColor;

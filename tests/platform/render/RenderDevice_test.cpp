@@ -11,12 +11,7 @@ namespace {
 
 TEST(RenderDevice, OffscreenContextReadsBackTopDownRows) {
   RenderDevice device;
-  DeviceOptions o;
-  o.width = 64;
-  o.height = 48;
-  o.offscreen = true;
-  o.msaaSamples = 0;
-  DeviceResult r = device.create(o);
+  DeviceResult r = device.create(DeviceOptions::Offscreen(64, 48));
   ASSERT_TRUE(r) << r.error;
   EXPECT_EQ(RenderDevice::current(), &device);
   EXPECT_EQ(device.drawableWidth(), 64);

@@ -164,12 +164,7 @@ bool writePng(const std::string& path, const RgbImage& img) {
 TEST(UiRender, OffscreenPanelWithTextLandsWhereItsRectanglesAre) {
   Engine engine;
   RenderDevice device;
-  DeviceOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.offscreen = true;
-  o.msaaSamples = 0;
-  DeviceResult r = device.create(o);
+  DeviceResult r = device.create(DeviceOptions::Offscreen(1280, 720));
   if (!r) GTEST_SKIP() << "no offscreen GL here: " << r.error;
 
   UiSpriteAtlas::shared().add("coin", 128, 128, coinPixels(128));

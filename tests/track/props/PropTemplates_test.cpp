@@ -214,12 +214,7 @@ TEST_F(PropTemplates, PatrollerCirclesItsWaypoints) {
 TEST(PropTemplatesRender, PropsRender) {
   Engine engine;
   RenderDevice device;
-  DeviceOptions o;
-  o.width = 960;
-  o.height = 540;
-  o.offscreen = true;
-  o.msaaSamples = 0;
-  DeviceResult r = device.create(o);
+  DeviceResult r = device.create(DeviceOptions::Offscreen(960, 540));
   if (!r) GTEST_SKIP() << "no offscreen GL here: " << r.error;
   RenderSettings::reset();
   RenderSettings::skybox = SkyMaterial::Day();

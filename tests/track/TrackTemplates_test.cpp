@@ -21,18 +21,12 @@
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
+#include "track/ShippedContent.h"
 
 using namespace tf;
 using namespace tf::track;
 
 namespace {
-
-const TrackContent& Content() {
-  const TrackContentResult& r = TrackContentAsset();
-  EXPECT_TRUE(r.content) << r.error;
-  static TrackContent empty;
-  return r.content ? *r.content : empty;
-}
 
 Template NoBike() {
   return Template("Bike", []() -> GameObject& { return GameObject::Create("Bike"); });

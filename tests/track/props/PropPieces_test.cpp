@@ -22,18 +22,12 @@
 #include "track/TrackGenerator.h"
 #include "track/props/Explosionbirdge.h"
 #include "track/props/PropTemplates.h"
+#include "track/ShippedContent.h"
 
 using namespace tf;
 using namespace tf::track;
 
 namespace {
-
-const TrackContent& Content() {
-  const TrackContentResult& r = TrackContentAsset();
-  EXPECT_TRUE(r.content) << r.error;
-  static TrackContent empty;
-  return r.content ? *r.content : empty;
-}
 
 bool holds(const SegmentDef& s, std::initializer_list<const char*> kinds) {
   for (const PropDef& p : s.props) {

@@ -101,8 +101,9 @@ void HeadlessRunner::Update() {
   applyEvents();
   observe();
   // Only the captured frame is drawn: a headless run stays fast with a screenshot asked for.
+  // A window always draws, or the player sees a black screen.
   Engine& engine = Engine::current();
-  engine.renderFrames = false;
+  if (engine.headless) engine.renderFrames = false;
   if (!screenshotTaken_ && !config.screenshotFile.empty() && elapsed() >= config.screenshotAt) {
     screenshotTaken_ = true;
     engine.renderFrames = true;

@@ -339,7 +339,11 @@ Coroutine UIController::countUp(int start, int end, Ref<Text> label, std::string
 
 Coroutine UIController::ShowRewardStars() {
   co_await WaitRealSeconds(1.0f);
-  if (AdsManager::Instance) AdsManager::Instance->ShowInterstitial(0);
+  if (AdsManager::Instance) {
+    AdsManager::Instance->ShowInterstitial(0);
+    // The stars and buttons come once the player has closed the ad, on this same screen.
+    co_await WaitUntil([] { return !AdsManager::Instance || !AdsManager::Instance->FullScreenAdShowing(); });
+  }
   HudLevel& l = lvl();
   const int count = std::clamp(l.rewardedStars(), 0, static_cast<int>(stars.size()));
   for (int i = 0; i < count; ++i) {

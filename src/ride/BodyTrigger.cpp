@@ -66,7 +66,7 @@ void BodyTrigger::PlayOhcrowdSound() {
 }
 
 void BodyTrigger::Update() {
-  if (!finish) return;
+  if (!finish || ride::io::interrupted()) return;
   if (!ride::io::keyDown(' ') && !ride::io::firstTouchBegan()) return;
   const int loaded = SceneManager::GetActiveScene().buildIndex();
   SceneManager::LoadScene(nextLevel ? loaded + 1 : 0);

@@ -2,8 +2,11 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tf::ride::io {
 
@@ -29,7 +32,16 @@ bool landscape() {
   return o == ScreenOrientation::LandscapeLeft || o == ScreenOrientation::LandscapeRight;
 }
 
-bool firstTouchBegan() { return Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began; }
+bool firstTouchBegan() {
+  if (Input::touchCount() == 0) return false;
+  const Touch t = Input::GetTouch(0);
+  if (t.phase != TouchPhase::Began) return false;
+  // A tap on a button, a panel or an ad belongs to the interface, not to the ride.
+  UiSystem* ui = Engine::current().findSystem<UiSystem>();
+  return !(ui && ui->raycast({t.x, ui->screenSize().y - t.y}));
+}
+
+bool interrupted() { return Time::gameTimeHeld(); }
 
 Ref<Animator> animatorOn(GameObject& go) { return go.GetComponent<Animator>(); }
 

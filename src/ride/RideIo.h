@@ -27,7 +27,10 @@ bool joystickButton(int joystick, int button);
 bool keyDown(char key);
 float tiltX();
 bool landscape();
+/// The first touch began this frame on the game world (not on the interface above it).
 bool firstTouchBegan();
+/// A full-screen interruption (an ad) covers the game and takes its input.
+bool interrupted();
 
 // Animation.
 Ref<Animator> animatorOn(GameObject& go);

@@ -26,6 +26,7 @@
 #include "ride/RiderTemplate.h"
 #include "scenes/HeadlessRun.h"
 #include "scenes/SceneRegistry.h"
+#include "services/AdsManager.h"
 #include "track/TrackContent.h"
 
 namespace tf {
@@ -94,6 +95,8 @@ int RunGame(int argc, char** argv) {
     main.eventHook = [&](const void* e) { SdlInput::handleEvent(input, *static_cast<const SDL_Event*>(e)); };
   }
 
+  // --ads answers for the simulated networks in a window as in a headless run.
+  if (AdFill fill; opt.adsGiven && ParseAdFill(opt.ads, fill)) AdsManager::fillOverride = fill;
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
   RegisterScenes();
   if (opt.mode >= 0 || opt.level >= 0) {

@@ -8,6 +8,7 @@
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/Text.h"
 #include "services/AdsManager.h"
+#include "support/PressControl.h"
 
 namespace tf::testing {
 namespace {
@@ -178,7 +179,7 @@ TEST_F(ScreensFixture, ShareWritesRequestAndReports) {
   std::filesystem::remove_all(dir);
 }
 
-/// The revive path end to end on the simulated ad network (headless: videos play out).
+/// The revive path end to end on the simulated ad network, its videos closed by their control.
 class ReviveFixture : public HudFixture {
  protected:
   AdsManager* ads = nullptr;
@@ -223,6 +224,8 @@ TEST_F(ReviveFixture, WatchedVideoRevivesAtTheCheckpointEachTime) {
     EXPECT_EQ(ads->RewardType, "CheckPoint");
     EXPECT_EQ(fake->count("resetToCheckpoint"), failure - 1) << "paid only at the end of the video";
     run(5.2);
+    EXPECT_EQ(fake->count("resetToCheckpoint"), failure - 1) << "the video waits for its close control";
+    ASSERT_TRUE(PressShown(ads->gameObject(), "AdClose", [this] { run(0.02); }));
     EXPECT_EQ(fake->count("resetToCheckpoint"), failure);
     EXPECT_FLOAT_EQ(fake->reverse, 90.0f) << "countdown restarted in full";
     EXPECT_FALSE(on(ui->LevelFailedPanel));

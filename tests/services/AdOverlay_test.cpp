@@ -24,7 +24,7 @@ GameObject* Child(GameObject& root, const std::string& name) {
   return nullptr;
 }
 
-/// A player at a window: nobody closes the ad but the close button.
+/// Nobody closes the ad but its close control.
 class OverlayFixture : public ::testing::Test {
  protected:
   Engine engine;
@@ -38,7 +38,6 @@ class OverlayFixture : public ::testing::Test {
     ads = &go.AddComponent<AdsManager>();
     for (auto* n : {ads->networkA.get(), ads->networkB.get()}) {
       auto* sim = static_cast<SimulatedAdNetwork*>(n);
-      sim->config().autoClose = false;
       sim->config().loadSeconds = 0.0f;
     }
     GameObject& menu = GameObject::Create("Menu");

@@ -22,6 +22,7 @@ struct AppOptions {
   double linger = 0.0;        // --linger S
   double frameDt = 1.0 / 120.0;  // --frame-dt S
   std::string ads = "fill";   // --ads fill|empty|skip
+  bool adsGiven = false;      // else the content's ads.json says
   std::string reportFile;     // --report FILE
   std::string screenshotFile; // --screenshot FILE
   double screenshotAt = -1.0; // --screenshot-at S

@@ -189,7 +189,7 @@ void BuildFullScreen(GameObject& parent, Kind kind, const Content& c) {
   Image& bg = Backdrop(parent, look.deep, look.accent);
   bg.raycastTarget = true;  // the game below takes no taps while the ad shows
   // The game's own ground under the card: the track band with its pale edge.
-  Image& ground = Quiet(ui::MakeImage("Ground", parent, {0.5f, 0.0f}, {0, 70}, {4000, 140}, Color::hex(0x2b2f38)));
+  Image& ground = Quiet(ui::MakeImage("Ground", parent, {0.5f, 0.0f}, {0, 10}, {4000, 300}, Color::hex(0x2b2f38)));
   ground.borderWidth = 10;
   ground.borderColor = Color::hex(0xf1ead8);
   Icon& big = ui::MakeIcon("Mark", parent, {0.5f, 0.5f}, {-640, 250}, 420, look.icon, Color(1, 1, 1, 0.07f));
@@ -272,7 +272,7 @@ void BuildFullScreen(GameObject& parent, Kind kind, const Content& c) {
         Label(t, "Coins", {0.5f, 0.0f}, {0, gems > 0 ? 80.0f : 50.0f}, {step - 30, 44}, Grouped(coins), 34, kTitleFont,
               Color::hex(kInk));
         if (gems > 0) {
-          Label(t, "Gems", {0.5f, 0.0f}, {0, 36}, {step - 30, 40}, "+" + std::to_string(gems) + " GEMS", 24,
+          Label(t, "Gems", {0.5f, 0.0f}, {0, 36}, {step - 30, 40}, "+" + std::to_string(gems) + (gems == 1 ? " GEM" : " GEMS"), 24,
                 kTextFont, Color::hex(0x2a6fd1));
         }
       }
@@ -333,14 +333,14 @@ void BuildBigBanner(GameObject& parent, Kind kind, const Content& c) {
   Image& head = Quiet(ui::MakeImage("Head", parent, {0.5f, 1.0f}, {0, -30}, {284, 52}, Color::hex(look.accent), 18));
   head.gradient = Image::Gradient::Vertical;
   head.gradientColor = Lighter(Color::hex(look.accent), 0.12f);
-  Text& title = Label(head.gameObject(), "Title", {0.5f, 0.5f}, {8, 2}, {220, 44}, look.title, 30, kTitleFont);
+  Text& title = Label(head.gameObject(), "Title", {0.5f, 0.5f}, {0, 2}, {250, 44}, look.title, 30, kTitleFont);
   title.outlineWidth = 2;
   title.outlineColor = Color(0, 0, 0, 0.3f);
-  AdTag(parent, {0.0f, 1.0f}, {30, -30}, 0.7f);
+  AdTag(parent, {1.0f, 0.0f}, {-30, 20}, 0.7f);
   std::string line;
   switch (kind) {
     case Kind::ShopBike:
-      DrawBike(parent, {0, 10}, 0.82f, c.bikeColors);
+      DrawBike(parent, {0, 18}, 0.76f, c.bikeColors);
       Label(parent, "Name", {0.5f, 0.0f}, {0, 66}, {270, 36}, Upper(c.bikeName), 30, kTitleFont, Color::hex(kInk));
       CoinAmount(parent, {0.5f, 0.0f}, {0, 28}, 28, Grouped(c.bikeCoins), Color::hex(kInk));
       return;

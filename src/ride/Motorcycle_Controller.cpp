@@ -187,6 +187,8 @@ void Motorcycle_Controller::rideSound() {
 }
 
 void Motorcycle_Controller::resetKeys() {
+  // The keys of an ad-covered game wait with it.
+  if (ride::io::interrupted()) return;
   if (ride::io::keyDown('R') || ride::io::virtualButtonDown("ResetLevel")) {
     score = 0;
     SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());

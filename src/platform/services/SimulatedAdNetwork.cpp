@@ -71,6 +71,8 @@ bool SimulatedAdNetwork::showInterstitial() {
 }
 
 void SimulatedAdNetwork::showBanner(BannerKind kind) {
+  // Without fill there is no banner to load; skipping players see no ad of any kind.
+  if (config_.fill != AdFill::Fill) return;
   (kind == BannerKind::Banner ? banner_ : bigBanner_) = true;
 }
 void SimulatedAdNetwork::hideBanner(BannerKind kind) {

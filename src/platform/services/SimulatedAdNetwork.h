@@ -9,9 +9,9 @@ namespace tf {
 /// What the simulated network does when asked for an ad.
 enum class AdFill {
   Fill,   // ads are ready; a shown ad stays until its close control is pressed
-  Empty,  // nothing is ever ready
-  Skip,   // ads are ready, but the player dismisses each at once: none stays on screen and a
-          // rewarded video reports Skipped
+  Empty,  // nothing is ever ready, banners included
+  Skip,   // ads are ready, but the player dismisses each at once: none stays on screen (no
+          // banners either) and a rewarded video reports Skipped
 };
 
 /// Parses "fill", "empty" or "skip".

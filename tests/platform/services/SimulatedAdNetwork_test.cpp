@@ -96,6 +96,11 @@ TEST(SimulatedAdNetwork, SkipDismissesEveryAdAtOnce) {
   EXPECT_FALSE(n.fullScreenShowing());
   EXPECT_EQ(n.rewardedShown(), 1);
   EXPECT_EQ(n.interstitialsShown(), 1);
+  for (AdFill fill : {AdFill::Skip, AdFill::Empty}) {
+    auto none = Started(fill);
+    none.showBanner(BannerKind::BigBanner);
+    EXPECT_FALSE(none.bannerVisible(BannerKind::BigBanner)) << AdFillText(fill);
+  }
 }
 
 TEST(SimulatedAdNetwork, CountdownAndFillParsing) {

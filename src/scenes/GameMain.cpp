@@ -116,6 +116,7 @@ int RunGame(int argc, char** argv) {
     run.maxSeconds = opt.maxSeconds;
     run.linger = opt.linger;
     run.reportFile = opt.reportFile;
+    run.reportEvery = opt.reportEvery;
     run.screenshotFile = opt.screenshotFile;
     run.screenshotAt = opt.screenshotAt;
     run.ads = opt.ads == "empty" ? AdFill::Empty : opt.ads == "skip" ? AdFill::Skip : AdFill::Fill;

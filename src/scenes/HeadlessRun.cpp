@@ -9,6 +9,7 @@
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
+#include "level/Tutorialpanel.h"
 #include "menu/MainMenuController.h"
 #include "platform/app/MainLoop.h"
 #include "platform/core/Engine.h"
@@ -248,6 +249,10 @@ void HeadlessRunner::LateUpdate() {
     }
     if (report.outcome != "running" || runSeconds() >= config.maxSeconds) endedAt_ = runSeconds();
   }
+  if (config.reportEvery > 0 && runSeconds() >= nextLiveReport_) {
+    nextLiveReport_ = runSeconds() + config.reportEvery;
+    writeReport();
+  }
   if (!config.quitWhenDone) return;
   // The run goes on across the loads that follow (an ad, Next, the menu) until its linger is
   // spent; a level started meanwhile has its own end to wait for.
@@ -280,8 +285,9 @@ void HeadlessRunner::collect() {
   if (EconomyManager::instance) report.userCoins = EconomyManager::instance->Game_Eco.userstats.user_Coins;
   report.simSeconds = runSeconds();
   report.sinceStart = sinceStart();
+  report.scene = SceneManager::GetActiveScene().buildIndex();
   if (UiSystem* ui = Engine::current().findSystem<UiSystem>()) {
-    report.screens = ui->visibleScreens();
+    report.screens = ui->visibleScreens([](const GameObject& g) { return g.GetComponent<Tutorialpanel>() != nullptr; });
     report.buttons.clear();
     for (const UiSystem::Control& c : ui->visibleControls()) {
       report.buttons.push_back({c.name, c.text, {c.rect.x, c.rect.y, c.rect.width, c.rect.height}});
@@ -291,17 +297,34 @@ void HeadlessRunner::collect() {
   report.wallSeconds = loop ? loop->wallSeconds() : 0.0;
 }
 
-void HeadlessRunner::finish() {
-  finished = true;
+bool HeadlessRunner::writeReport() {
   collect();
   std::string json = report.toJson();
   if (config.reportFile.empty()) {
     std::fputs(json.c_str(), stdout);
-  } else {
-    std::ofstream f(config.reportFile, std::ios::binary | std::ios::trunc);
-    f << json;
-    if (!f) Log::error("could not write the report to ", config.reportFile);
+    return std::fflush(stdout) == 0;
   }
+  // Written aside and renamed over, so a reader polling the file never sees half a report.
+  const std::string tmp = config.reportFile + ".part";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    f << json;
+    f.flush();
+    if (!f) {
+      Log::error("could not write the report to ", tmp);
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), config.reportFile.c_str()) != 0) {
+    Log::error("could not write the report to ", config.reportFile);
+    return false;
+  }
+  return true;
+}
+
+void HeadlessRunner::finish() {
+  finished = true;
+  writeReport();
   Application::Quit();
 }
 

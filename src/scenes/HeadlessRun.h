@@ -25,6 +25,7 @@ struct HeadlessRunConfig {
   double maxSeconds = 600.0;
   double linger = 0.0;
   std::string reportFile;  // empty: standard output
+  double reportEvery = 0.0;  // rewrite the report this often (seconds) while running; 0: never
   std::string screenshotFile;
   double screenshotAt = -1.0;
   AdFill ads = AdFill::Fill;
@@ -73,6 +74,7 @@ class HeadlessRunner : public Behaviour {
   void observe();
   void collect();
   void finish();
+  bool writeReport();
 
   std::int64_t startMicros_ = -1;     // the latest level start
   std::int64_t runStartMicros_ = -1;  // the first level start
@@ -81,6 +83,7 @@ class HeadlessRunner : public Behaviour {
   std::vector<PendingRelease> pending_;
   long long nextFinger_ = 1;
   double endedAt_ = -1.0;  // run seconds at which the latest level ended
+  double nextLiveReport_ = 0.0;
   bool screenshotTaken_ = false;
   bool wasCrashed_ = false;
   Ref<GameObject> lastPoint_;

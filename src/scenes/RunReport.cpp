@@ -42,6 +42,7 @@ std::string RunReport::toJson() const {
   j["simSeconds"] = simSeconds;
   j["frames"] = frames;
   j["wallSeconds"] = wallSeconds;
+  j["scene"] = scene;
   j["screens"] = screens;
   nlohmann::ordered_json controls = nlohmann::ordered_json::array();
   for (const Control& c : buttons) {

@@ -42,6 +42,7 @@ struct RunReport {
   double simSeconds = 0;
   long long frames = 0;
   double wallSeconds = 0;
+  int scene = -1;                    // build index of the scene at the end
   std::vector<std::string> screens;  // panels drawn at the end, topmost first
   struct Control {
     std::string name, text;

@@ -39,6 +39,7 @@ const char* UsageText() {
          "  --frame-dt S           headless frame time (default 1/120)\n"
          "  --ads fill|empty|skip  how the simulated ad network answers (default fill)\n"
          "  --report FILE          write the run's JSON report to FILE (a window quits after it)\n"
+         "  --report-every S       also rewrite the report every S seconds while the run goes on\n"
          "  --screenshot FILE      save the frame at --screenshot-at S seconds as PNG\n"
          "  --screenshot-at S\n"
          "  --width W --height H   window or headless frame size (default 1280x720)\n"
@@ -91,7 +92,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (a == "--seed") {
       if (!value(v) || !parseNumber(v, o.seed)) return fail("--seed needs a non-negative integer");
       o.seedGiven = true;
-    } else if (a == "--max-seconds" || a == "--linger" || a == "--frame-dt" || a == "--screenshot-at") {
+    } else if (a == "--max-seconds" || a == "--linger" || a == "--frame-dt" || a == "--screenshot-at" ||
+               a == "--report-every") {
       double d = 0;
       if (!value(v) || !parseNumber(v, d) || d < 0) return fail(std::string(a) + " needs a number >= 0");
       if (a == "--max-seconds") {
@@ -104,12 +106,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         o.frameDt = d;
       }
       if (a == "--screenshot-at") o.screenshotAt = d;
+      if (a == "--report-every") {
+        if (d < 0.05) return fail("--report-every must be at least 0.05 seconds");
+        o.reportEvery = d;
+      }
     } else {
       return fail("unknown option: " + std::string(a));
     }
   }
   if (!o.screenshotFile.empty() && o.screenshotAt < 0) o.screenshotAt = 0;
   if (!o.inputFile.empty() && o.bot) return fail("--input and --bot cannot be combined");
+  if (o.reportEvery > 0 && o.reportFile.empty()) return fail("--report-every needs --report FILE");
   return {o, {}};
 }
 

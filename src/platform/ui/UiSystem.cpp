@@ -272,17 +272,29 @@ std::vector<UiSystem::Control> UiSystem::visibleControls() {
   return out;
 }
 
-std::vector<std::string> UiSystem::visibleScreens() {
+std::vector<std::string> UiSystem::visibleScreens(const std::function<bool(const GameObject&)>& nested) {
   collect();
   collectedFrame_ = -1;
   std::vector<std::string> out;
   std::vector<const GameObject*> seen;
+  auto add = [&](const GameObject* g) {
+    if (std::find(seen.begin(), seen.end(), g) != seen.end()) return;
+    seen.push_back(g);
+    out.push_back(g->name);
+  };
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     if (it->paint.alpha <= 0.0f || it->graphic->color.a <= 0.0f) continue;
     GameObject* panel = panelOf(it->graphic->gameObject(), *it->canvas);
-    if (!panel || std::find(seen.begin(), seen.end(), panel) != seen.end()) continue;
-    seen.push_back(panel);
-    out.push_back(panel->name);
+    if (!panel) continue;
+    if (nested) {
+      for (GameObject* at = &it->graphic->gameObject(); at != panel; at = &at->transform().parent()->gameObject()) {
+        if (nested(*at)) {
+          add(at);
+          break;
+        }
+      }
+    }
+    add(panel);
   }
   return out;
 }

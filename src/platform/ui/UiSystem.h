@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,8 +63,9 @@ class UiSystem : public EngineSystem {
   /// Every interactable control drawn now, topmost first.
   std::vector<Control> visibleControls();
   /// Names of the panels drawn now (children of the root canvases that draw anything),
-  /// topmost first.
-  std::vector<std::string> visibleScreens();
+  /// topmost first. Objects inside them that nested() calls panels too (hint bubbles) are
+  /// listed just before the panel that holds them.
+  std::vector<std::string> visibleScreens(const std::function<bool(const GameObject&)>& nested = {});
 
   /// Lays out and fills the draw list of every active canvas (no GL).
   const UiDrawList& buildDrawList();

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "data/GameEconomyLoader.h"
 #include "platform/app/CommandLine.h"
@@ -47,7 +49,16 @@ int RunGame(int argc, char** argv) {
     return 0;
   }
 
-  if (!opt.home.empty()) Paths::setHome(opt.home);
+  if (!opt.home.empty()) {
+    // A home that is a file (or cannot be made) would run and never save: refuse it.
+    std::error_code ec;
+    std::filesystem::create_directories(opt.home, ec);
+    if (!std::filesystem::is_directory(opt.home, ec)) {
+      std::fprintf(stderr, "trailflip: --home %s is not a folder that can be used\n%s", opt.home.c_str(), UsageText());
+      return 2;
+    }
+    Paths::setHome(opt.home);
+  }
   // Broken designer data stops the game before anything opens, naming file, entry and field.
   if (const GameEconomyLoadResult& content = GameEconomyAsset(); !content.economy) {
     std::fprintf(stderr, "trailflip: %s\n", content.error.c_str());

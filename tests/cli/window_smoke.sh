@@ -56,12 +56,12 @@ xdotool windowfocus --sync "$win" || fail "cannot focus the window"
 
 shot() { import -window "$win" "$work/$1.png" || fail "cannot take a screenshot"; }
 spread() { identify -format '%[fx:standard_deviation]' "$work/$1.png"; }
-# Share of pixels, in percent, that differ by more than 5% between two shots.
+# pct = share of pixels, in percent, that differ by more than 5% between two shots.
 changed() {
   local n
   n=$(compare -metric AE -fuzz 5% "$work/$1.png" "$work/$2.png" null: 2>&1)
   [[ "$n" =~ ^[0-9.e+]+$ ]] || fail "cannot compare $1 and $2: $n"
-  awk -v n="$n" 'BEGIN { printf "%d", n * 100 / (1280 * 720) }'
+  pct=$(awk -v n="$n" 'BEGIN { printf "%d", n * 100 / (1280 * 720) }')
 }
 alive() { kill -0 "$gpid" 2>/dev/null || fail "the game quit"; }
 
@@ -80,7 +80,7 @@ idle=100
 for i in $(seq 30); do
   sleep 0.3
   shot idle
-  idle=$(changed start idle)
+  changed start idle; idle=$pct
   [ "$idle" -lt 2 ] && break
   alive
   mv "$work/idle.png" "$work/start.png"
@@ -90,7 +90,7 @@ xdotool keydown Up
 for i in $(seq 50); do
   sleep 0.2
   shot ride
-  moved=$(changed idle ride)
+  changed idle ride; moved=$pct
   [ "$moved" -ge 20 ] && break
   alive
 done
@@ -106,7 +106,7 @@ for i in $(seq 25); do
   shot paused1
   sleep 0.3
   shot paused2
-  still=$(changed paused1 paused2)
+  changed paused1 paused2; still=$pct
   [ "$still" -lt 3 ] && break
   alive
 done

@@ -67,6 +67,16 @@ int RunGame(int argc, char** argv) {
   if (const track::TrackContentResult& tracks = track::TrackContentAsset(); !tracks.content) {
     std::fprintf(stderr, "trailflip: %s\n", tracks.error.c_str());
     return 2;
+  } else {
+    // A level whose order names a missing piece would be laid with no track: refuse it here.
+    const GameEconomy& eco = *GameEconomyAsset().economy;
+    const track::LevelCounts counts{static_cast<int>(eco.level_details.size()),
+                                    static_cast<int>(eco.level_detailsChallange.size()),
+                                    static_cast<int>(eco.level_detailsMultiplayer.size())};
+    if (std::vector<std::string> errors = track::CheckTrackContent(*tracks.content, counts); !errors.empty()) {
+      for (const std::string& e : errors) std::fprintf(stderr, "trailflip: %s\n", e.c_str());
+      return 2;
+    }
   }
   if (const ride::BikeConfigResult& bike = ride::BikeConfigAsset(); !bike.config) {
     std::fprintf(stderr, "trailflip: %s\n", bike.error.c_str());

@@ -65,8 +65,16 @@ TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3
 cp "$(dirname "$0")/../../assets/content/"*.json "$content/"
 sed -i '0,/"length": [0-9]*/s//"length": "long"/' "$content/tracks.json"
 TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3 > /tmp/tf_cli_out.$$ 2>&1
-[ $? = 2 ] && grep -q 'tracks.json: startSegments\[0\] "Start Street".length' /tmp/tf_cli_out.$$ ||
+[ $? = 2 ] && grep -qF 'tracks.json: field "startSegments[0].length": expected a number' /tmp/tf_cli_out.$$ ||
   { echo "FAIL: broken tracks must stop with exit 2 naming the file, piece and field"; cat /tmp/tf_cli_out.$$; fail=1; }
+# A level whose order names a missing piece, or an empty order, stops start-up too.
+for order in '"9,99,1"' '""'; do
+  cp "$(dirname "$0")/../../assets/content/"*.json "$content/"
+  sed -i "/\"careerOrders\": \[/{n;s/\"[^\"]*\"/$order/}" "$content/tracks.json"
+  TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3 > /tmp/tf_cli_out.$$ 2>&1
+  [ $? = 2 ] && grep -q 'tracks.json: careerOrders\[0\] (level 1)' /tmp/tf_cli_out.$$ ||
+    { echo "FAIL: order $order must stop start-up naming the level"; cat /tmp/tf_cli_out.$$; fail=1; }
+done
 # The bike, rider and animation files are as strict: each broken copy stops start-up, naming
 # the file and the field.
 broken() {  # description file expected-message sed-script

@@ -21,6 +21,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Capture.h"
 #include "platform/storage/Paths.h"
+#include "platform/ui/UiSystem.h"
 #include "ride/BikeConfig.h"
 #include "ride/RideAnimation.h"
 #include "ride/RiderTemplate.h"
@@ -87,12 +88,23 @@ int RunGame(int argc, char** argv) {
   }
 
   InputSystem& input = engine.system<InputSystem>();
-  if (RenderDevice* dev = main.device()) input.setScreenSize(dev->drawableWidth(), dev->drawableHeight());
+  if (RenderDevice* dev = main.device()) {
+    input.setScreenSize(dev->drawableWidth(), dev->drawableHeight());
+  } else {
+    // No device: the frame size is the one asked for, so scripted clicks land on the layout
+    // a window of that size would show.
+    input.setScreenSize(opt.width, opt.height);
+    engine.system<UiSystem>().setScreenSize({static_cast<float>(opt.width), static_cast<float>(opt.height)});
+  }
   if (!opt.headless) {
     AudioDevice::open();
     SdlInput::open(input);
-    main.eventHook = [&](const void* e) { SdlInput::handleEvent(input, *static_cast<const SDL_Event*>(e)); };
+  } else {
+    // Scripted input reaches a headless run through SDL's queue too; a signal still ends it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!SdlInput::openEventQueue()) Log::warn("no event queue: scripted clicks, taps and keys cannot act");
   }
+  main.eventHook = [&](const void* e) { SdlInput::handleEvent(input, *static_cast<const SDL_Event*>(e)); };
 
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
   RegisterScenes();
@@ -107,6 +119,9 @@ int RunGame(int argc, char** argv) {
     run.screenshotFile = opt.screenshotFile;
     run.screenshotAt = opt.screenshotAt;
     run.ads = opt.ads == "empty" ? AdFill::Empty : opt.ads == "skip" ? AdFill::Skip : AdFill::Fill;
+    // A player's level in a window runs until the player quits; a measured one ends as headless.
+    run.quitWhenDone = opt.headless || !opt.reportFile.empty() || !opt.inputFile.empty() || opt.bot ||
+                       opt.maxSecondsGiven;
     if (!opt.inputFile.empty()) {
       std::string err;
       run.input = ScriptedInput::Load(opt.inputFile, err);

@@ -34,14 +34,14 @@ const char* UsageText() {
          "  --input FILE           scripted input (JSON events)\n"
          "  --bot                  let the reference rider play\n"
          "  --seed S               seed of the random stream\n"
-         "  --max-seconds S        stop a headless run after S real seconds (default 600)\n"
-         "  --linger S             keep running S seconds after the level ends (default 0)\n"
+         "  --max-seconds S        stop a run after S real seconds (default 600 headless)\n"
+         "  --linger S             keep running S seconds after the latest level end (default 0)\n"
          "  --frame-dt S           headless frame time (default 1/120)\n"
          "  --ads fill|empty|skip  how the simulated ad network answers (default fill)\n"
-         "  --report FILE          write the headless run's JSON report to FILE\n"
+         "  --report FILE          write the run's JSON report to FILE (a window quits after it)\n"
          "  --screenshot FILE      save the frame at --screenshot-at S seconds as PNG\n"
          "  --screenshot-at S\n"
-         "  --width W --height H   window size (default 1280x720)\n"
+         "  --width W --height H   window or headless frame size (default 1280x720)\n"
          "  --fullscreen           start in full screen (F11 toggles)\n";
 }
 
@@ -94,7 +94,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (a == "--max-seconds" || a == "--linger" || a == "--frame-dt" || a == "--screenshot-at") {
       double d = 0;
       if (!value(v) || !parseNumber(v, d) || d < 0) return fail(std::string(a) + " needs a number >= 0");
-      if (a == "--max-seconds") o.maxSeconds = d;
+      if (a == "--max-seconds") {
+        o.maxSeconds = d;
+        o.maxSecondsGiven = true;
+      }
       if (a == "--linger") o.linger = d;
       if (a == "--frame-dt") {
         if (d <= 0 || d > 1) return fail("--frame-dt must be above 0 and at most 1");

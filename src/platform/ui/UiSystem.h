@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -50,6 +51,19 @@ class UiSystem : public EngineSystem {
     Vec2 canvasPoint{0.0f};
   };
   std::optional<Hit> raycast(Vec2 screenPixels);
+
+  /// An interactable control as it is drawn now.
+  struct Control {
+    std::string name;  // its object's name
+    std::string path;  // names from its panel down, "LevelComplete/Card/Buttons/Next"
+    std::string text;  // its first non-empty label
+    Rect rect;         // screen pixels, origin top-left
+  };
+  /// Every interactable control drawn now, topmost first.
+  std::vector<Control> visibleControls();
+  /// Names of the panels drawn now (children of the root canvases that draw anything),
+  /// topmost first.
+  std::vector<std::string> visibleScreens();
 
   /// Lays out and fills the draw list of every active canvas (no GL).
   const UiDrawList& buildDrawList();

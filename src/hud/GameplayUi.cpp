@@ -193,17 +193,18 @@ void BuildControls(UIController& ui, GameObject& canvas) {
        &UIController::brakeTutorial, Type::brake, riding},
       {"ReverseHint", "Hold the blue button to roll back", "Hold X, or the blue button, to roll back", kBackward,
        &UIController::reverseTutorial, Type::reverse, riding},
-      {"LeanBackHint", "Hold to lean back", "Hold LEFT or A, or this button, to lean back", kUndo,
+      {"LeanBackHint", "Hold to lean back", "Hold LEFT or A, or the lean button, to lean back", kUndo,
        &UIController::leftTutorial, Type::leftTilt, plus(riding, {&UIController::hop, &UIController::left})},
-      {"LeanForwardHint", "Hold to lean forward", "Hold RIGHT or D, or this button, to lean forward", fa::kRepeat,
+      {"LeanForwardHint", "Hold to lean forward", "Hold RIGHT or D, or the lean button, to lean forward", fa::kRepeat,
        &UIController::rightTutorial, Type::rigtTile,
        plus(riding, {&UIController::hop, &UIController::left, &UIController::right})},
-      {"HopHint", "Tap to hop over the gap", "Press SPACE, or tap the orange button, to hop", kArrowUp,
+      {"HopHint", "Tap the orange button to hop", "Press SPACE, or tap the orange button, to hop", kArrowUp,
        &UIController::hopTutorial, Type::hop, plus(riding, {&UIController::hop})},
   };
   const bool keys = Input::keyboardDevice();
   for (const Hint& h : hints) {
-    Image& bubble = Pill(hud, h.name, {0.5f, 0}, {0, 560}, {900, 110});
+    // Held to the middle of the screen, so on taller screens it stays clear of the rider.
+    Image& bubble = Pill(hud, h.name, {0.5f, 0.5f}, {0, 20}, {900, 110});
     bubble.color = Color::hex(kGlass, 0.86f);
     ui::MakeIcon("Icon", bubble.gameObject(), {0, 0.5f}, {70, 0}, 50, h.icon, Color::hex(kGold));
     Label(bubble.gameObject(), "Text", {0.5f, 0.5f}, {40, 2}, {740, 80}, keys ? h.keyText : h.touchText, 44);

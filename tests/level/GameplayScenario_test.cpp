@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -316,8 +317,16 @@ TEST_F(TutorialByKeyboard, SecondLevelHoldsTheBikeUntilAHopAndTeachesBothLeans) 
   key(KeyCode::UpArrow, true);
   run(1.0);
   EXPECT_LT(bike.bodySpeed(), 0.5f) << "the throttle does not free it";
-  tap(KeyCode::Space, 0.1);
-  run(2.0);
+  const float restY = bike.body->position().y;
+  float topY = restY;
+  key(KeyCode::Space, true);
+  for (int i = 0; i < 60; ++i) {
+    if (i == 12) key(KeyCode::Space, false);
+    engine.frame(8333);
+    topY = std::max(topY, bike.body->position().y);
+  }
+  EXPECT_GT(topY - restY, 0.08f) << "the late hop lifts the bike";
+  run(1.6);
   EXPECT_FALSE(shows(ui().hopTutorial));
   EXPECT_FALSE(bike.intutorial);
   EXPECT_FALSE(bike.brake);

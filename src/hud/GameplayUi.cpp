@@ -167,7 +167,7 @@ void BuildControls(UIController& ui, GameObject& canvas) {
           Color::hex(kGold));
   }
 
-  // Tutorial hints: one bubble per control, above the controls, centred. Each closes itself
+  // Tutorial hints: one bubble per control, centred over the track. Each closes itself
   // once its control is used and gives back the controls taught so far: level 1 teaches
   // throttle, brake and reverse; level 2 adds hop, then lean back, then lean forward.
   using Type = Tutorialpanel::TutorialType;

@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
@@ -30,6 +31,11 @@ void TouchHoldButton::OnDisable() {
   for (int p : pointers_) CrossPlatformInput::SetButtonUp(button, p);
   pointers_.clear();
   Selectable::OnDisable();
+}
+
+void KeyShortcut::Update() {
+  if (key == KeyCode::None || !Input::GetKeyDown(key)) return;
+  if (Button* b = GetComponent<Button>(); b && b->isActiveAndEnabled()) b->Press();
 }
 
 void StartCountdownDisplay::OnEnable() { StartCoroutine("countdown", run()); }

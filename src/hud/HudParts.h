@@ -5,6 +5,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
+#include "platform/input/KeyCode.h"
 #include "platform/ui/Selectable.h"
 
 namespace tf {
@@ -26,6 +27,16 @@ class TouchHoldButton : public Selectable {
 
  private:
   std::vector<int> pointers_;
+};
+
+/// Presses the Button on its object when a key goes down, while the button is shown: the
+/// keyboard's way to the tapped controls (hop, stunts). Hidden with its button, it listens
+/// to nothing, so a key never reaches a control the player cannot see.
+class KeyShortcut : public Behaviour {
+ public:
+  KeyCode key = KeyCode::None;
+
+  void Update() override;
 };
 
 /// Shows "3", "2", "1", "GO!" over the start countdown each time its panel opens, then

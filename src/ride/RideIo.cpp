@@ -2,11 +2,9 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/ui/UiSystem.h"
 
 namespace tf::ride::io {
 
@@ -20,7 +18,6 @@ bool keyDown(char key) {
   switch (key) {
     case 'R': return Input::GetKeyDown(KeyCode::R);
     case 'C': return Input::GetKeyDown(KeyCode::C);
-    case ' ': return Input::GetKeyDown(KeyCode::Space);
     default: return false;
   }
 }
@@ -30,15 +27,6 @@ float tiltX() { return Input::acceleration().x; }
 bool landscape() {
   const ScreenOrientation o = Input::screenOrientation();
   return o == ScreenOrientation::LandscapeLeft || o == ScreenOrientation::LandscapeRight;
-}
-
-bool firstTouchBegan() {
-  if (Input::touchCount() == 0) return false;
-  const Touch t = Input::GetTouch(0);
-  if (t.phase != TouchPhase::Began) return false;
-  // A tap on a button, a panel or an ad belongs to the interface, not to the ride.
-  UiSystem* ui = Engine::current().findSystem<UiSystem>();
-  return !(ui && ui->raycast({t.x, ui->screenSize().y - t.y}));
 }
 
 bool interrupted() { return Time::gameTimeHeld(); }

@@ -23,12 +23,10 @@ bool virtualButton(const char* name);
 bool virtualButtonDown(const char* name);
 float axisRaw(const char* name);
 bool joystickButton(int joystick, int button);
-/// 'R', 'C' or ' ' went down this frame.
+/// 'R' or 'C' went down this frame.
 bool keyDown(char key);
 float tiltX();
 bool landscape();
-/// The first touch began this frame on the game world (not on the interface above it).
-bool firstTouchBegan();
 /// A full-screen interruption (an ad) covers the game and takes its input.
 bool interrupted();
 

@@ -50,7 +50,7 @@ class ReferenceRider : public Behaviour {
   Sight sight_;
   int fixedSteps_ = 0;
 
-  bool accelerate_ = false, brake_ = false, left_ = false, right_ = false;
+  bool accelerate_ = false, brake_ = false, reverse_ = false, left_ = false, right_ = false;
   float briefingWait_ = 0.0f;
   bool fingerDown_ = false;
   Vec2 fingerAt_{0.0f};

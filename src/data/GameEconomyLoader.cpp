@@ -1,5 +1,6 @@
 #include "data/GameEconomyLoader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -243,6 +244,35 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
         }
       }
       eco.vehicles.push_back(std::move(v));
+    }
+  }
+  // The shop shows statistic k of every bike on one labelled row, so each bike lists the same
+  // statistics in the same order: a bike short of one would show another bike's bar.
+  if (!r.failed() && !eco.vehicles.empty()) {
+    auto names = [](const GameEconomy::Vehicles& v) {
+      std::string s;
+      for (const auto& a : v.attributes) s += (s.empty() ? "" : ", ") + a.name;
+      return "[" + s + "]";
+    };
+    const auto& first = eco.vehicles.front().attributes;
+    std::set<std::string> seen;
+    for (std::size_t k = 0; k < first.size() && !r.failed(); ++k) {
+      if (!seen.insert(first[k].name).second) {
+        r.fail(entryName("vehicles", 0) + ".attributes[" + std::to_string(k) + "]", "name",
+               "\"" + first[k].name + "\" is listed twice");
+      }
+    }
+    for (std::size_t i = 1; i < eco.vehicles.size() && !r.failed(); ++i) {
+      const auto& own = eco.vehicles[i].attributes;
+      const bool same = own.size() == first.size() &&
+                        std::equal(own.begin(), own.end(), first.begin(),
+                                   [](const auto& a, const auto& b) { return a.name == b.name; });
+      if (!same) {
+        r.fail(entryName("vehicles", i), "attributes",
+               "lists " + names(eco.vehicles[i]) + " where vehicles[0] lists " +
+                   names(eco.vehicles[0]) +
+                   ": every bike shows the same statistics in the same order");
+      }
     }
   }
   if (const json* arr = r.list(doc, "characters", 1); arr && !r.failed()) {

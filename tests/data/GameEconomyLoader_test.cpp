@@ -108,7 +108,17 @@ TEST(GameEconomyAsset, MalformedFilesNameFileEntryAndField) {
            R"("level_details":[{},{},{"isTutorial":1}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
        {"level_details[2]", "isTutorial"}},
       {"{\"vehicles\":[{\"Gems_To_Buy\":99999999999}]," + rest,
-       {"vehicles[0]", "Gems_To_Buy", "range"}},
+       {"vehicles[0]", "Gems_To_Buy", "whole number from"}},
+      {"{\"vehicles\":[{\"Coins_To_Buy\":18446744073709551615}]," + rest,
+       {"vehicles[0]", "Coins_To_Buy", "whole number from"}},
+      {"{\"vehicles\":[{\"speed\":1e12}]," + rest, {"vehicles[0]", "speed", "must be from 0"}},
+      {"{\"vehicles\":[{\"hopVerticalMultiplier\":-2}]," + rest, {"vehicles[0]", "hopVerticalMultiplier"}},
+      {"{\"vehicles\":[{}]," + rest.substr(0, rest.find("\"level_details\"")) +
+           R"("level_details":[{"Reward_coins":-1000000}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
+       {"level_details[0]", "Reward_coins", "whole number from 0"}},
+      {"{\"vehicles\":[{}]," + rest.substr(0, rest.find("\"level_details\"")) +
+           R"("level_details":[{"most_Stars":-2147483648}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
+       {"level_details[0]", "most_Stars", "from 0 to 3"}},
       {"{\"vehicles\":[{}],\n\"characters\": [ {\"Character_Name\": }", {":2:", "not valid JSON"}},
       {"[1,2]", {"top level"}},
   };

@@ -39,4 +39,20 @@ run off --mode 0 --level 5 --input "$work/reverse.json" --max-seconds 30
 expect "fall outcome" "$(field "$work/off.json" outcome)" failed
 expect "fall crashes" "$(field "$work/off.json" crashes)" 1
 
+# After the finish a click, tap or key away from the result screen's buttons does nothing;
+# Home goes to the menu. Level 3's screen shows its buttons about 22 s into the run.
+throttle='{"t":0.5,"hold":["Accelerate"]},{"t":20,"release":["Accelerate"]}'
+echo '{"events":['"$throttle"',{"t":32,"click":[40,40]},{"t":32.5,"click":[640,530]},
+  {"t":33,"tap":[1200,400],"hold":0.2},{"t":33.5,"press":"Space","hold":0.2},
+  {"t":34,"click":[640,700]}]}' > "$work/offbuttons.json"
+echo '{"events":['"$throttle"',{"t":32,"click":"LevelComplete/Card/Buttons/Menu"}]}' > "$work/home.json"
+run offbuttons --mode 0 --level 3 --input "$work/offbuttons.json" --ads empty --linger 20
+expect "clicks off the buttons: scene" "$(field "$work/offbuttons.json" scene)" 1
+expect "clicks off the buttons: level starts" "$(field "$work/offbuttons.json" starts)" 1
+expect "clicks off the buttons: outcome" "$(field "$work/offbuttons.json" outcome)" complete
+grep -q '"LevelComplete"' "$work/offbuttons.json" || { echo "FAIL: result screen gone"; fail=1; }
+run home --mode 0 --level 3 --input "$work/home.json" --ads empty --linger 20
+expect "Home: scene" "$(field "$work/home.json" scene)" 0
+expect "Home: level starts" "$(field "$work/home.json" starts)" 1
+
 exit $fail

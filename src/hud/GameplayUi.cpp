@@ -8,6 +8,7 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Template.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/RectTransform.h"
@@ -29,7 +30,8 @@ UIController& BuildGameplayUi(Transform* parent, const std::string& storeLink) {
   ConstructionScope scope;
   GameObject& canvas = ui::MakeCanvas("UIController", 10);
   if (parent) canvas.transform().SetParent(parent, false);
-  canvas.AddComponent<CanvasAspectMatch>();
+  // Narrow tablets keep the phone layout whole, with room above and below.
+  canvas.GetComponent<Canvas>()->expand = true;
   UIController& ui = canvas.AddComponent<UIController>();
   if (!storeLink.empty()) ui.storeLink = storeLink;
   AudioSource& source = canvas.AddComponent<AudioSource>();

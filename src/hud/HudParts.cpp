@@ -8,7 +8,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiSystem.h"
 
 namespace tf {
 
@@ -60,15 +59,6 @@ Coroutine AutoHide::hideLater() {
     co_await WaitSeconds(seconds);
   }
   gameObject().SetActive(false);
-}
-
-void CanvasAspectMatch::apply() {
-  Canvas* canvas = canvas_.get();
-  if (!canvas || canvas->destroyRequested()) canvas_ = canvas = GetComponent<Canvas>();
-  if (!canvas) return;
-  const Vec2 screen = Engine::current().system<UiSystem>().screenSize();
-  const float aspect = screen.y > 0.0f ? screen.x / screen.y : wideAspect;
-  canvas->matchWidthOrHeight = aspect + 1e-4f < wideAspect ? 0.0f : 1.0f;
 }
 
 }  // namespace tf

@@ -10,7 +10,6 @@
 
 namespace tf {
 
-class Canvas;
 class Text;
 
 /// An on-screen control that holds a named virtual button while a finger is on it. Every
@@ -63,19 +62,6 @@ class AutoHide : public Behaviour {
 
  private:
   Coroutine hideLater();
-};
-
-/// Keeps the canvas's layout on narrow screens (4:3 tablets): below 16:9 the canvas matches
-/// the width, so the corners' controls keep the spacing they have on a phone.
-class CanvasAspectMatch : public Behaviour {
- public:
-  float wideAspect = 16.0f / 9.0f;
-  void Awake() override { apply(); }
-  void Update() override { apply(); }
-
- private:
-  void apply();
-  Ref<Canvas> canvas_;  // the object's first canvas, found again only once it goes
 };
 
 }  // namespace tf

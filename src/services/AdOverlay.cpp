@@ -4,6 +4,7 @@
 #include "hud/GameplayUiKit.h"
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -74,6 +75,8 @@ void AdOverlay::build() {
   using namespace hudstyle;
   GameObject& canvas = ui::MakeCanvas("AdOverlay", 1000);
   canvas.transform().SetParent(&transform(), false);
+  // Scaled like the in-level screens, so a banner keeps clear of their cards on a 4:3 tablet.
+  canvas.GetComponent<Canvas>()->expand = true;
   canvas_ = canvas;
   const houseads::Content content = houseads::CurrentContent();
   const houseads::Kind kinds[] = {houseads::Kind::ShopBike, houseads::Kind::ChallengeSet, houseads::Kind::DailyReward};

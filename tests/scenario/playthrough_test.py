@@ -108,7 +108,7 @@ def xdo(*args):
 
 def button(r, name):
     """The drawn button of that name, or whose path from its panel ends in it ("GameOver/Restart")."""
-    return next((b for b in r.get("buttons", []) if b["name"] == name or b.get("path", "").endswith("/" + name)),
+    return next((b for b in r.get("buttons", []) if name in (b["name"], b.get("path")) or b.get("path", "").endswith("/" + name)),
                 None)
 
 

@@ -24,6 +24,14 @@ Button& Quiet(Button& b) {
   b.playClickSound = false;
   return b;
 }
+
+// The keyboard and pad way through a panel: the keys answer on the canvas, the hint under the card.
+void PanelShortcuts(GameObject& canvas, GameObject& card, Button& submit, Button& cancel, const std::string& hint) {
+  PanelKeys* keys = canvas.GetComponent<PanelKeys>();
+  if (!keys) keys = &canvas.AddComponent<PanelKeys>();
+  keys->panels.push_back({card, submit, cancel});
+  Label(card, "Keys", {0.5f, 0}, {0, -50}, {940, 48}, hint, 30, kTextFont, Color(1, 1, 1, 0.85f));
+}
 }  // namespace
 
 void BuildStartScreens(UIController& ui, GameObject& canvas) {
@@ -93,11 +101,14 @@ void BuildFailureScreens(UIController& ui, GameObject& canvas) {
   GameObject& restart = Card(failed, "GameOver", {0, -60}, {960, 440}, "");
   ui::MakeIcon("Icon", restart, {0.5f, 1}, {0, -90}, 90, kExclamation, Color::hex(kOrange));
   Label(restart, "Question", {0.5f, 1}, {0, -190}, {860, 70}, "TRY AGAIN?", 56, kTitleFont, Color::hex(kInk));
-  Quiet(Action(restart, "Menu", {0.5f, 0}, {-230, 110}, {300, 130}, kBlue, fa::kHome, "MENU", canvas, "LoadMainMenu"));
+  Button& menu = Quiet(Action(restart, "Menu", {0.5f, 0}, {-230, 110}, {300, 130}, kBlue, fa::kHome, "MENU", canvas,
+                              "LoadMainMenu"));
   Button& again = Quiet(Action(restart, "Restart", {0.5f, 0}, {170, 110}, {420, 130}, kOrange, fa::kRefresh,
                                "RESTART", canvas, "CallFailAd"));
   again.onClick.AddCall(canvas, "RestartButton");
   ui.restartGameOver_Panel = restart;
+  PanelShortcuts(canvas, offer, watch, noThanks, "Enter / A  continue    \u00b7    Esc / B  no thanks");
+  PanelShortcuts(canvas, restart, again, menu, "Enter / A  restart    \u00b7    Esc / B  menu");
 
   // Declining the offer turns the screen into the restart choice.
   Ref<GameObject> offerRef = offer, restartRef = restart;
@@ -212,6 +223,7 @@ void BuildPauseAndLoading(UIController& ui, GameObject& canvas) {
   Quiet(Action(card, "Restart", {0.5f, 0}, {-135, 100}, {250, 120}, kOrange, fa::kRefresh, "RETRY", canvas,
                "RestartButton"));
   Quiet(Action(card, "Menu", {0.5f, 0}, {135, 100}, {250, 120}, 0x53627a, fa::kHome, "MENU", canvas, "LoadMainMenu"));
+  PanelShortcuts(canvas, card, resume, resume, "Enter or Esc / A or B  resume");
   pause.SetActive(false);
   ui.pausePanel = pause;
 

@@ -210,6 +210,8 @@ void UIController::OnCrash() {
   if (Motorcycle_Controller::hasEnterenCheckpoint) SetActive(goToCheckpoint_RewardedVideoPanel, true);
   else SetActive(restartGameOver_Panel, true);
   SetActive(inGameUIPanel, false);
+  // The funeral cut-scene leads here; left up, it would cover the screen and take its taps.
+  SetActive(cutSceneObject, false);
   reports::LevelCrash(l.levelModes(), l.currentLevel());
   if (AdsManager::Instance) AdsManager::Instance->ShowBigBanner(4);
 }
@@ -271,6 +273,14 @@ void UIController::RewardCompleted() {
   SetActive(cutSceneObject, false);
   if (l.levelModes() == 0 && l.careerLevelIsTutorial(l.currentLevel())) SetActive(hintActive, true);
   if (AdsManager::Instance) AdsManager::Instance->HideBigBanner();
+}
+
+bool UIController::panelStopsRide() const {
+  for (const Ref<GameObject>* panel : {&pausePanel, &LevelFailedPanel, &failedStuntPanelOnComplete, &FailedTimesUp,
+                                       &cutSceneObject, &levelCompletePanel, &LoadingPanel}) {
+    if (const GameObject* g = panel->get(); g && g->activeInHierarchy()) return true;
+  }
+  return false;
 }
 
 void UIController::CallFailAd() {

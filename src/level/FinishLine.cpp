@@ -22,7 +22,8 @@ void FinishLine::Awake() {
 void FinishLine::OnTriggerEnter(Collider& other) { Reached(other.gameObject().tag); }
 
 void FinishLine::Reached(const std::string& enteringTag) {
-  if (enteringTag != "Player") return;
+  // A wreck rolling over the line after a crash finishes nothing: the level has failed.
+  if (enteringTag != "Player" || Motorcycle_Controller::crash) return;
   ride::links::setCamFlag("Finish", true);
   if (UIController* ui = UIController::instance; ui && ui->inGameUIPanel)
     ui->inGameUIPanel->SetActive(false);

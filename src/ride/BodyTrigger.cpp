@@ -66,7 +66,9 @@ void BodyTrigger::PlayOhcrowdSound() {
 }
 
 void BodyTrigger::Update() {
-  if (!finish) return;
+  // A tap on a screen over the ride (a failed challenge's restart, the result's buttons) is
+  // that screen's, not a tap to ride on.
+  if (!finish || ride::links::panelStopsRide()) return;
   if (!ride::io::keyDown(' ') && !ride::io::firstTouchBegan()) return;
   const int loaded = SceneManager::GetActiveScene().buildIndex();
   SceneManager::LoadScene(nextLevel ? loaded + 1 : 0);

@@ -207,8 +207,13 @@ void UIController::StartTutorial(const std::string& tutorialType) {
 void UIController::OnCrash() {
   HudLevel& l = lvl();
   SetActive(LevelFailedPanel, true);
-  if (Motorcycle_Controller::hasEnterenCheckpoint) SetActive(goToCheckpoint_RewardedVideoPanel, true);
-  else SetActive(restartGameOver_Panel, true);
+  if (Motorcycle_Controller::hasEnterenCheckpoint) {
+    SetActive(goToCheckpoint_RewardedVideoPanel, true);
+    // The revive hid the decline; every new offer has its way out again.
+    SetActive(NoThanks_Object, true);
+  } else {
+    SetActive(restartGameOver_Panel, true);
+  }
   SetActive(inGameUIPanel, false);
   // The funeral cut-scene leads here; left up, it would cover the screen and take its taps.
   SetActive(cutSceneObject, false);

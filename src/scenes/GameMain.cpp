@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "data/GameEconomyLoader.h"
 #include "platform/app/CommandLine.h"
@@ -21,6 +23,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Capture.h"
 #include "platform/storage/Paths.h"
+#include "platform/ui/UiSystem.h"
 #include "ride/BikeConfig.h"
 #include "ride/RideAnimation.h"
 #include "ride/RiderTemplate.h"
@@ -46,7 +49,16 @@ int RunGame(int argc, char** argv) {
     return 0;
   }
 
-  if (!opt.home.empty()) Paths::setHome(opt.home);
+  if (!opt.home.empty()) {
+    // A home that is a file (or cannot be made) would run and never save: refuse it.
+    std::error_code ec;
+    std::filesystem::create_directories(opt.home, ec);
+    if (!std::filesystem::is_directory(opt.home, ec)) {
+      std::fprintf(stderr, "trailflip: --home %s is not a folder that can be used\n%s", opt.home.c_str(), UsageText());
+      return 2;
+    }
+    Paths::setHome(opt.home);
+  }
   // Broken designer data stops the game before anything opens, naming file, entry and field.
   if (const GameEconomyLoadResult& content = GameEconomyAsset(); !content.economy) {
     std::fprintf(stderr, "trailflip: %s\n", content.error.c_str());
@@ -87,12 +99,23 @@ int RunGame(int argc, char** argv) {
   }
 
   InputSystem& input = engine.system<InputSystem>();
-  if (RenderDevice* dev = main.device()) input.setScreenSize(dev->drawableWidth(), dev->drawableHeight());
+  if (RenderDevice* dev = main.device()) {
+    input.setScreenSize(dev->drawableWidth(), dev->drawableHeight());
+  } else {
+    // No device: the frame size is the one asked for, so scripted clicks land on the layout
+    // a window of that size would show.
+    input.setScreenSize(opt.width, opt.height);
+    engine.system<UiSystem>().setScreenSize({static_cast<float>(opt.width), static_cast<float>(opt.height)});
+  }
   if (!opt.headless) {
     AudioDevice::open();
     SdlInput::open(input);
-    main.eventHook = [&](const void* e) { SdlInput::handleEvent(input, *static_cast<const SDL_Event*>(e)); };
+  } else {
+    // Scripted input reaches a headless run through SDL's queue too; a signal still ends it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!SdlInput::openEventQueue()) Log::warn("no event queue: scripted clicks, taps and keys cannot act");
   }
+  main.eventHook = [&](const void* e) { SdlInput::handleEvent(input, *static_cast<const SDL_Event*>(e)); };
 
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
   RegisterScenes();
@@ -104,9 +127,13 @@ int RunGame(int argc, char** argv) {
     run.maxSeconds = opt.maxSeconds;
     run.linger = opt.linger;
     run.reportFile = opt.reportFile;
+    run.reportEvery = opt.reportEvery;
     run.screenshotFile = opt.screenshotFile;
     run.screenshotAt = opt.screenshotAt;
     run.ads = opt.ads == "empty" ? AdFill::Empty : opt.ads == "skip" ? AdFill::Skip : AdFill::Fill;
+    // A player's level in a window runs until the player quits; a measured one ends as headless.
+    run.quitWhenDone = opt.headless || !opt.reportFile.empty() || !opt.inputFile.empty() || opt.bot ||
+                       opt.maxSecondsGiven;
     if (!opt.inputFile.empty()) {
       std::string err;
       run.input = ScriptedInput::Load(opt.inputFile, err);

@@ -34,6 +34,11 @@ void TouchHoldButton::OnDisable() {
   Selectable::OnDisable();
 }
 
+void KeyShortcut::Update() {
+  if (key == KeyCode::None || !Input::GetKeyDown(key)) return;
+  if (Button* b = GetComponent<Button>(); b && b->isActiveAndEnabled()) b->Press();
+}
+
 void StartCountdownDisplay::OnEnable() { StartCoroutine("countdown", run()); }
 
 Coroutine StartCountdownDisplay::run() {
@@ -86,15 +91,6 @@ void PanelKeys::Update() {
     if (b && Clickable(*b)) b->Press();
     return;
   }
-}
-
-void CanvasAspectMatch::apply() {
-  Canvas* canvas = canvas_.get();
-  if (!canvas || canvas->destroyRequested()) canvas_ = canvas = GetComponent<Canvas>();
-  if (!canvas) return;
-  const Vec2 screen = Engine::current().system<UiSystem>().screenSize();
-  const float aspect = screen.y > 0.0f ? screen.x / screen.y : wideAspect;
-  canvas->matchWidthOrHeight = aspect + 1e-4f < wideAspect ? 0.0f : 1.0f;
 }
 
 }  // namespace tf

@@ -5,12 +5,12 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
+#include "platform/input/KeyCode.h"
 #include "platform/ui/Selectable.h"
 
 namespace tf {
 
 class Button;
-class Canvas;
 class Text;
 
 /// An on-screen control that holds a named virtual button while a finger is on it. Every
@@ -27,6 +27,16 @@ class TouchHoldButton : public Selectable {
 
  private:
   std::vector<int> pointers_;
+};
+
+/// Presses the Button on its object when a key goes down, while the button is shown: the
+/// keyboard's way to the tapped controls (hop, stunts). Hidden with its button, it listens
+/// to nothing, so a key never reaches a control the player cannot see.
+class KeyShortcut : public Behaviour {
+ public:
+  KeyCode key = KeyCode::None;
+
+  void Update() override;
 };
 
 /// Shows "3", "2", "1", "GO!" over the start countdown each time its panel opens, then
@@ -69,19 +79,6 @@ class PanelKeys : public Behaviour {
   std::vector<Panel> panels;
 
   void Update() override;
-};
-
-/// Keeps the canvas's layout on narrow screens (4:3 tablets): below 16:9 the canvas matches
-/// the width, so the corners' controls keep the spacing they have on a phone.
-class CanvasAspectMatch : public Behaviour {
- public:
-  float wideAspect = 16.0f / 9.0f;
-  void Awake() override { apply(); }
-  void Update() override { apply(); }
-
- private:
-  void apply();
-  Ref<Canvas> canvas_;  // the object's first canvas, found again only once it goes
 };
 
 }  // namespace tf

@@ -65,14 +65,4 @@ void BodyTrigger::PlayOhcrowdSound() {
   ride::io::play(OhCrowdSC_new);
 }
 
-void BodyTrigger::Update() {
-  // A tap on a screen over the ride (a failed challenge's restart, the result's buttons) is
-  // that screen's, not a tap to ride on.
-  if (!finish || ride::links::panelStopsRide()) return;
-  if (!ride::io::keyDown(' ') && !ride::io::firstTouchBegan()) return;
-  const int loaded = SceneManager::GetActiveScene().buildIndex();
-  SceneManager::LoadScene(nextLevel ? loaded + 1 : 0);
-  Motorcycle_Controller::score = 0;
-}
-
 }  // namespace tf

@@ -55,6 +55,10 @@ void stopRaceTimer() {
   if (GameManager::instance) GameManager::instance->timerEnabled = false;
 }
 
+bool belowTrackFloor(float height) {
+  return GameManager::instance && GameManager::instance->belowTrack(Vec3(0.0f, height, 0.0f));
+}
+
 bool missingRequiredStunts() {
   if (!GameManager::instance || GameManager::instance->levelModes != GameManager::LevelType::Challange) return false;
   const UIController* ui = UIController::instance;

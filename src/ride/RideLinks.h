@@ -23,8 +23,10 @@ int currentVehicle();
 bool currentLevelIsTutorial();
 void levelFailed(float delaySeconds);
 void levelComplete(float delaySeconds);
-/// Stops the race clock after a crash.
+/// Stops the race clock and with it a challenge's time limit.
 void stopRaceTimer();
+/// Whether a height lies below all of the level's track: nothing there can stop a fall.
+bool belowTrackFloor(float height);
 /// A challenge level finished without the required flips.
 bool missingRequiredStunts();
 void startFuneralScene();

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
@@ -23,6 +24,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Capture.h"
 #include "platform/storage/Paths.h"
+#include "platform/ui/NoticeToast.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/BikeConfig.h"
 #include "ride/RideAnimation.h"
@@ -67,6 +69,16 @@ int RunGame(int argc, char** argv) {
   if (const track::TrackContentResult& tracks = track::TrackContentAsset(); !tracks.content) {
     std::fprintf(stderr, "trailflip: %s\n", tracks.error.c_str());
     return 2;
+  } else {
+    // A level whose order names a missing piece would be laid with no track: refuse it here.
+    const GameEconomy& eco = *GameEconomyAsset().economy;
+    const track::LevelCounts counts{static_cast<int>(eco.level_details.size()),
+                                    static_cast<int>(eco.level_detailsChallange.size()),
+                                    static_cast<int>(eco.level_detailsMultiplayer.size())};
+    if (std::vector<std::string> errors = track::CheckTrackContent(*tracks.content, counts); !errors.empty()) {
+      for (const std::string& e : errors) std::fprintf(stderr, "trailflip: %s\n", e.c_str());
+      return 2;
+    }
   }
   if (const ride::BikeConfigResult& bike = ride::BikeConfigAsset(); !bike.config) {
     std::fprintf(stderr, "trailflip: %s\n", bike.error.c_str());
@@ -119,6 +131,11 @@ int RunGame(int argc, char** argv) {
 
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
   RegisterScenes();
+  {
+    // Damaged or unwritable files are told to the player on the first screen, not only here.
+    ConstructionScope scope;
+    NoticeToast::Create();
+  }
   if (opt.mode >= 0 || opt.level >= 0) {
     HeadlessRunConfig run;
     run.mode = opt.mode < 0 ? 0 : opt.mode;

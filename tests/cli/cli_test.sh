@@ -65,8 +65,16 @@ TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3
 cp "$(dirname "$0")/../../assets/content/"*.json "$content/"
 sed -i '0,/"length": [0-9]*/s//"length": "long"/' "$content/tracks.json"
 TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3 > /tmp/tf_cli_out.$$ 2>&1
-[ $? = 2 ] && grep -q 'tracks.json: startSegments\[0\] "Start Street".length' /tmp/tf_cli_out.$$ ||
+[ $? = 2 ] && grep -qF 'tracks.json: field "startSegments[0].length": expected a number' /tmp/tf_cli_out.$$ ||
   { echo "FAIL: broken tracks must stop with exit 2 naming the file, piece and field"; cat /tmp/tf_cli_out.$$; fail=1; }
+# A level whose order names a missing piece, or an empty order, stops start-up too.
+for order in '"9,99,1"' '""'; do
+  cp "$(dirname "$0")/../../assets/content/"*.json "$content/"
+  sed -i "/\"careerOrders\": \[/{n;s/\"[^\"]*\"/$order/}" "$content/tracks.json"
+  TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3 > /tmp/tf_cli_out.$$ 2>&1
+  [ $? = 2 ] && grep -q 'tracks.json: careerOrders\[0\] (level 1)' /tmp/tf_cli_out.$$ ||
+    { echo "FAIL: order $order must stop start-up naming the level"; cat /tmp/tf_cli_out.$$; fail=1; }
+done
 # The bike, rider and animation files are as strict: each broken copy stops start-up, naming
 # the file and the field.
 broken() {  # description file expected-message sed-script
@@ -79,6 +87,8 @@ broken() {  # description file expected-message sed-script
 }
 broken "bike field of the wrong type" bike.json ': field "wheelMass": expected a number' 's/"wheelMass": 2.5/"wheelMass": "heavy"/'
 broken "bike part field of the wrong type" bike.json ': field "hips.mass": expected a number' '0,/"mass": 20.0/s//"mass": [20]/'
+broken "bike mass out of range" bike.json ': field "wheelMass": must be from 0.01 to 1000, not 1e+09' 's/"wheelMass": 2.5/"wheelMass": 1e9/'
+broken "bike without mass" bike.json ': field "wheelMass": must be from' 's/"wheelMass": 2.5/"wheelMass": 0/'
 broken "misspelt bike field" bike.json ': field "wheelMas": unknown field' 's/"wheelMass"/"wheelMas"/'
 broken "rider bone without a name" rider.json ': field "bones[0].name": missing' '0,/"name": "mixamorig:Hips", /s///'
 broken "rider bone colour" rider.json ': field "bones[1].color": expected a hex colour' '0,/"color": "d8322b"/s//"color": 13120043/'

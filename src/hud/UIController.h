@@ -142,7 +142,7 @@ class UIController : public Behaviour {
   void CallFailAd();
   /// Whether a screen that stops the ride is up: pause, a failure notice or the failure and
   /// revive screen, the crash cut-scene, the result screen or the loading cover. The bike's
-  /// keys and the finish tap wait while it shows.
+  /// riding keys, R and C wait while it shows.
   bool panelStopsRide() const;
 
   // Level complete.

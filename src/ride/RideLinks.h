@@ -39,7 +39,7 @@ void addFlip(bool back);
 /// Points the carry-away animal at the ragdoll's hips.
 void setAnimalTarget(GameObject& animal, GameObject& hips);
 /// A pause, failure, revive or result screen (or the loading cover) is up: the riding keys
-/// and the finish tap do nothing under it.
+/// and the reset keys do nothing under it.
 bool panelStopsRide();
 bool leanBackLocked();
 bool leanForwardLocked();

@@ -150,7 +150,7 @@ TEST_F(FailureFlow, RestartOnAFailedChallengeRestartsIt) {
   ASSERT_TRUE(runUntil([&] { return on(ui().restartGameOver_Panel) || Motorcycle_Controller::crashed; }, 60.0));
   input().keyUp(KeyCode::UpArrow);
   ASSERT_FALSE(Motorcycle_Controller::crashed);
-  ASSERT_TRUE(BodyTrigger::finish) << "the rider touched the finish, so a tap is listened for";
+  ASSERT_TRUE(BodyTrigger::finish) << "the rider reached the finish before failing";
   click(under(ui().restartGameOver_Panel, "Restart"));
   run(3.0);
   EXPECT_EQ(menuLoads, 0);

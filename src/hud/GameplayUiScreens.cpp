@@ -181,6 +181,17 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
     }
   });
 
+  // What became of a share, for a few seconds.
+  Image& shared = Pill(done, "ShareNotice", {0.5f, 1}, {0, -50}, {1500, 80});
+  shared.color = Color::hex(0x1d1533, 0.92f);
+  ui::MakeIcon("Icon", shared.gameObject(), {0, 0.5f}, {55, 0}, 38, fa::kShare, Color::hex(0xb9a2ff));
+  Text& sharedText = Label(shared.gameObject(), "Text", {0.5f, 0.5f}, {30, 2}, {1360, 70}, "", 32);
+  sharedText.shrinkToFit = true;
+  shared.gameObject().AddComponent<AutoHide>().seconds = 4.0f;
+  shared.gameObject().SetActive(false);
+  ui.shareNotice = shared.gameObject();
+  ui.shareNoticeText = sharedText;
+
   // Holds the card capture (the shared picture).
   Image& held = ui::MakeImage("CardCapture", done, {0, 0}, {170, 100}, {320, 180}, Color::white(), 8);
   held.gameObject().SetActive(false);

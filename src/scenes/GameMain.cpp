@@ -8,6 +8,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
+#include "platform/app/SdlClipboard.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
@@ -91,6 +92,7 @@ int RunGame(int argc, char** argv) {
   if (!opt.headless) {
     AudioDevice::open();
     SdlInput::open(input);
+    InstallSdlClipboard();
     main.eventHook = [&](const void* e) { SdlInput::handleEvent(input, *static_cast<const SDL_Event*>(e)); };
   }
 
@@ -142,6 +144,7 @@ int RunGame(int argc, char** argv) {
   }
   main.run();
   if (!opt.headless) {
+    RemoveSdlClipboard();
     SdlInput::close();
     AudioDevice::close();
   }

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "platform/anim/ContentJson.h"
+#include "platform/core/ContentJson.h"
 #include "platform/storage/DurableFile.h"
 #include "platform/storage/Paths.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "platform/anim/ContentJson.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Paths.h"
 

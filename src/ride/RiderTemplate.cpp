@@ -7,7 +7,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/ClipLibrary.h"
-#include "platform/anim/ContentJson.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"

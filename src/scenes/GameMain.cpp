@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "data/GameEconomyLoader.h"
 #include "platform/app/CommandLine.h"
@@ -22,6 +24,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Capture.h"
 #include "platform/storage/Paths.h"
+#include "platform/ui/UiSystem.h"
 #include "ride/BikeConfig.h"
 #include "ride/RideAnimation.h"
 #include "ride/RiderTemplate.h"
@@ -47,7 +50,16 @@ int RunGame(int argc, char** argv) {
     return 0;
   }
 
-  if (!opt.home.empty()) Paths::setHome(opt.home);
+  if (!opt.home.empty()) {
+    // A home that is a file (or cannot be made) would run and never save: refuse it.
+    std::error_code ec;
+    std::filesystem::create_directories(opt.home, ec);
+    if (!std::filesystem::is_directory(opt.home, ec)) {
+      std::fprintf(stderr, "trailflip: --home %s is not a folder that can be used\n%s", opt.home.c_str(), UsageText());
+      return 2;
+    }
+    Paths::setHome(opt.home);
+  }
   // Broken designer data stops the game before anything opens, naming file, entry and field.
   if (const GameEconomyLoadResult& content = GameEconomyAsset(); !content.economy) {
     std::fprintf(stderr, "trailflip: %s\n", content.error.c_str());
@@ -56,6 +68,16 @@ int RunGame(int argc, char** argv) {
   if (const track::TrackContentResult& tracks = track::TrackContentAsset(); !tracks.content) {
     std::fprintf(stderr, "trailflip: %s\n", tracks.error.c_str());
     return 2;
+  } else {
+    // A level whose order names a missing piece would be laid with no track: refuse it here.
+    const GameEconomy& eco = *GameEconomyAsset().economy;
+    const track::LevelCounts counts{static_cast<int>(eco.level_details.size()),
+                                    static_cast<int>(eco.level_detailsChallange.size()),
+                                    static_cast<int>(eco.level_detailsMultiplayer.size())};
+    if (std::vector<std::string> errors = track::CheckTrackContent(*tracks.content, counts); !errors.empty()) {
+      for (const std::string& e : errors) std::fprintf(stderr, "trailflip: %s\n", e.c_str());
+      return 2;
+    }
   }
   if (const ride::BikeConfigResult& bike = ride::BikeConfigAsset(); !bike.config) {
     std::fprintf(stderr, "trailflip: %s\n", bike.error.c_str());
@@ -88,13 +110,24 @@ int RunGame(int argc, char** argv) {
   }
 
   InputSystem& input = engine.system<InputSystem>();
-  if (RenderDevice* dev = main.device()) input.setScreenSize(dev->drawableWidth(), dev->drawableHeight());
+  if (RenderDevice* dev = main.device()) {
+    input.setScreenSize(dev->drawableWidth(), dev->drawableHeight());
+  } else {
+    // No device: the frame size is the one asked for, so scripted clicks land on the layout
+    // a window of that size would show.
+    input.setScreenSize(opt.width, opt.height);
+    engine.system<UiSystem>().setScreenSize({static_cast<float>(opt.width), static_cast<float>(opt.height)});
+  }
   if (!opt.headless) {
     AudioDevice::open();
     SdlInput::open(input);
     InstallSdlClipboard();
-    main.eventHook = [&](const void* e) { SdlInput::handleEvent(input, *static_cast<const SDL_Event*>(e)); };
+  } else {
+    // Scripted input reaches a headless run through SDL's queue too; a signal still ends it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!SdlInput::openEventQueue()) Log::warn("no event queue: scripted clicks, taps and keys cannot act");
   }
+  main.eventHook = [&](const void* e) { SdlInput::handleEvent(input, *static_cast<const SDL_Event*>(e)); };
 
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
   RegisterScenes();
@@ -106,9 +139,13 @@ int RunGame(int argc, char** argv) {
     run.maxSeconds = opt.maxSeconds;
     run.linger = opt.linger;
     run.reportFile = opt.reportFile;
+    run.reportEvery = opt.reportEvery;
     run.screenshotFile = opt.screenshotFile;
     run.screenshotAt = opt.screenshotAt;
     run.ads = opt.ads == "empty" ? AdFill::Empty : opt.ads == "skip" ? AdFill::Skip : AdFill::Fill;
+    // A player's level in a window runs until the player quits; a measured one ends as headless.
+    run.quitWhenDone = opt.headless || !opt.reportFile.empty() || !opt.inputFile.empty() || opt.bot ||
+                       opt.maxSecondsGiven;
     if (!opt.inputFile.empty()) {
       std::string err;
       run.input = ScriptedInput::Load(opt.inputFile, err);

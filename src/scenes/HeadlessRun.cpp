@@ -1,14 +1,18 @@
 #include "scenes/HeadlessRun.h"
 
-#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
-#include <fstream>
 
 #include "data/EconomyManager.h"
 #include "data/GameEconomyLoader.h"
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
+#include "level/Tutorialpanel.h"
 #include "menu/MainMenuController.h"
 #include "platform/app/MainLoop.h"
 #include "platform/core/Engine.h"
@@ -18,10 +22,12 @@
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Capture.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/ReferenceRider.h"
 #include "scenes/SceneRegistry.h"
@@ -30,26 +36,6 @@
 
 namespace tf {
 namespace {
-
-KeyCode keyFromName(const std::string& name) {
-  if (name.size() == 1) {
-    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'A'));
-    if (c >= '0' && c <= '9') return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (c - '0'));
-  }
-  struct Named {
-    const char* name;
-    KeyCode key;
-  };
-  static const Named named[] = {{"Space", KeyCode::Space},         {"Escape", KeyCode::Escape},
-                                {"Return", KeyCode::Return},       {"UpArrow", KeyCode::UpArrow},
-                                {"DownArrow", KeyCode::DownArrow}, {"LeftArrow", KeyCode::LeftArrow},
-                                {"RightArrow", KeyCode::RightArrow}};
-  for (const auto& n : named) {
-    if (name == n.name) return n.key;
-  }
-  return KeyCode::None;
-}
 
 std::string textOf(const Ref<Text>& t) { return t ? t->text : std::string(); }
 
@@ -74,74 +60,167 @@ void HeadlessRunner::OnDestroy() {
 void HeadlessRunner::StartLevel() {
   PreferenceStore::shared().setInt("CurrentLevel", config.level);
   MainMenuController::modeType = config.mode;
+  report.mode = config.mode;
+  report.level = config.level;
+  SceneManager::LoadScene(config.mode == 0 ? kCareerScene : kChallengeScene);
+}
+
+double HeadlessRunner::sinceStart() const {
+  return startMicros_ < 0 ? 0.0 : static_cast<double>(Time::realMicros() - startMicros_) * 1e-6;
+}
+
+double HeadlessRunner::runSeconds() const {
+  return runStartMicros_ < 0 ? 0.0 : static_cast<double>(Time::realMicros() - runStartMicros_) * 1e-6;
+}
+
+void HeadlessRunner::beginLevel() {
+  GameManager* gm = GameManager::instance;
+  levelObject_ = Ref<GameObject>(&gm->gameObject());
+  // The level scene's first frame: its clock starts now.
+  startMicros_ = Time::realMicros() - Engine::current().clock().frameMicros;
+  if (runStartMicros_ < 0) runStartMicros_ = startMicros_;
+  ++report.starts;
+  // Events of an earlier start that had not come due when its level was left never act.
+  const auto& events = config.input ? config.input->events : std::vector<ScriptedEvent>();
+  while (nextEvent_ < events.size() && events[nextEvent_].start < report.starts) {
+    const ScriptedEvent& e = events[nextEvent_++];
+    report.errors.push_back("events[" + std::to_string(e.index) + "]: level start " + std::to_string(e.start) +
+                            " was left before t=" + std::to_string(e.t));
+  }
+  // The report describes the latest level started.
+  report.mode = static_cast<int>(gm->levelModes);
+  report.level = gm->currentLevel;
+  report.outcome = "running";
+  report.timeUp = false;
+  report.crashes = 0;
+  report.checkpointsPassed = 0;
+  report.maxSpeed = 0;
+  wasCrashed_ = false;
+  lastPoint_ = {};
+  // Past the run's cap, the level that just started does not get a new end to wait for.
+  if (runSeconds() < config.maxSeconds) endedAt_ = -1.0;
+  report.record = {};
   if (EconomyManager::instance) {
-    if (const auto* r = recordOf(EconomyManager::instance->Game_Eco, config.mode, config.level)) {
+    if (const auto* r = recordOf(EconomyManager::instance->Game_Eco, report.mode, report.level)) {
       report.record.completed = r->completed;
       report.record.best_time = r->best_time;
       report.record.most_Stars = r->most_Stars;
       report.record.Reward_coins = r->Reward_coins;
     }
   }
-  report.mode = config.mode;
-  report.level = config.level;
-  SceneManager::LoadScene(config.mode == 0 ? kCareerScene : kChallengeScene);
-  startMicros_ = -1;  // set when the level scene is running
-}
-
-double HeadlessRunner::elapsed() const {
-  return startMicros_ < 0 ? 0.0 : static_cast<double>(Time::realMicros() - startMicros_) * 1e-6;
 }
 
 void HeadlessRunner::Update() {
-  if (startMicros_ < 0) {
-    if (!GameManager::instance) return;
-    // The level scene's first frame: its clock starts now.
-    startMicros_ = Time::realMicros() - Engine::current().clock().frameMicros;
-  }
+  if (GameManager* gm = GameManager::instance; gm && !(levelObject_ == &gm->gameObject())) beginLevel();
+  if (startMicros_ < 0) return;
+  releaseDue();
   applyEvents();
-  observe();
+  if (GameManager::instance) observe();
   // Only the captured frame is drawn: a headless run stays fast with a screenshot asked for.
   // A window always draws, or the player sees a black screen.
   Engine& engine = Engine::current();
   if (engine.headless) engine.renderFrames = false;
-  if (!screenshotTaken_ && !config.screenshotFile.empty() && elapsed() >= config.screenshotAt) {
+  if (!screenshotTaken_ && !config.screenshotFile.empty() && runSeconds() >= config.screenshotAt) {
     screenshotTaken_ = true;
     engine.renderFrames = true;
     Capture::ScreenshotAtEndOfFrame(config.screenshotFile);
   }
 }
 
+void HeadlessRunner::releaseDue() {
+  const int frame = Time::frameCount();
+  const std::int64_t now = Time::realMicros();
+  std::erase_if(pending_, [&](const PendingRelease& p) {
+    // Held at least one frame, so the press is seen before its release.
+    if (frame <= p.pressFrame || now < p.dueMicros) return false;
+    switch (p.kind) {
+      case PendingRelease::Kind::Mouse: SdlInput::pushMouseButton(p.x, p.y, false); break;
+      case PendingRelease::Kind::Finger: {
+        const InputSystem* in = Input::system();
+        SdlInput::pushFinger(p.finger, p.fx, p.fy, in->screenWidth(), in->screenHeight(), false);
+        break;
+      }
+      case PendingRelease::Kind::Key: SdlInput::pushKey(p.key, false); break;
+    }
+    return true;
+  });
+}
+
 void HeadlessRunner::applyEvents() {
-  InputSystem* input = Input::system();
-  if (!keyToRelease_.empty() && input && !keyPressedThisFrame_) {
-    input->keyUp(keyFromName(keyToRelease_));
-    keyToRelease_.clear();
-  }
-  keyPressedThisFrame_ = false;
   if (!config.input) return;
   const auto& events = config.input->events;
-  double now = elapsed();
-  while (nextEvent_ < events.size() && events[nextEvent_].t <= now) {
-    const ScriptedEvent& e = events[nextEvent_++];
-    for (const auto& b : e.hold) CrossPlatformInput::SetButtonDown(b);
-    for (const auto& b : e.release) CrossPlatformInput::SetButtonUp(b);
-    if (!e.call.empty()) pressCall(e.call);
-    if (!e.key.empty() && input) {
-      KeyCode k = keyFromName(e.key);
-      if (k == KeyCode::None) {
-        Log::warnOnce("script-key:" + e.key, "scripted key '" + e.key + "' is not a key the game knows");
-      } else {
-        if (!keyToRelease_.empty()) input->keyUp(keyFromName(keyToRelease_));
-        input->keyDown(k);
-        keyToRelease_ = e.key;
-        keyPressedThisFrame_ = true;
-      }
-    }
+  const double now = sinceStart();
+  while (nextEvent_ < events.size() && events[nextEvent_].start == report.starts && events[nextEvent_].t <= now) {
+    act(events[nextEvent_++]);
   }
 }
 
+void HeadlessRunner::act(const ScriptedEvent& e) {
+  for (const auto& b : e.hold) CrossPlatformInput::SetButtonDown(b);
+  for (const auto& b : e.release) CrossPlatformInput::SetButtonUp(b);
+  if (!e.call.empty()) pressCall(e.call);
+  const int frame = Time::frameCount();
+  const std::int64_t due = Time::realMicros() + static_cast<std::int64_t>(std::llround(e.holdSeconds * 1e6));
+  for (const std::string* name : {&e.key, &e.press}) {
+    if (name->empty()) continue;
+    const int key = SdlInput::keyFromName(name->c_str());
+    SdlInput::pushKey(key, true);
+    PendingRelease r{PendingRelease::Kind::Key};
+    r.dueMicros = name == &e.key ? 0 : due;
+    r.pressFrame = frame;
+    r.key = key;
+    pending_.push_back(r);
+  }
+  if (e.pointer == ScriptedEvent::Pointer::None) return;
+  float x = e.x, y = e.y;
+  if (!e.atPoint) {
+    UiSystem* ui = Engine::current().findSystem<UiSystem>();
+    bool found = false;
+    if (ui) {
+      for (const UiSystem::Control& c : ui->visibleControls()) {
+        const bool byPath = c.path.size() > e.control.size() &&
+                            c.path.compare(c.path.size() - e.control.size(), e.control.size(), e.control) == 0 &&
+                            c.path[c.path.size() - e.control.size() - 1] == '/';
+        if (c.name == e.control || c.path == e.control || byPath) {
+          x = c.rect.x + c.rect.width * 0.5f;
+          y = c.rect.y + c.rect.height * 0.5f;
+          found = true;
+          break;
+        }
+      }
+    }
+    if (!found) {
+      report.errors.push_back("events[" + std::to_string(e.index) + "]: no visible control named \"" + e.control +
+                              "\" at t=" + std::to_string(sinceStart()));
+      return;
+    }
+  }
+  PendingRelease r{};
+  r.dueMicros = due;
+  r.pressFrame = frame;
+  if (e.pointer == ScriptedEvent::Pointer::Click) {
+    r.kind = PendingRelease::Kind::Mouse;
+    r.x = static_cast<int>(std::lround(x));
+    r.y = static_cast<int>(std::lround(y));
+    r.dueMicros = 0;
+    SdlInput::pushMouseButton(r.x, r.y, true);
+  } else {
+    const InputSystem* in = Input::system();
+    r.kind = PendingRelease::Kind::Finger;
+    r.finger = nextFinger_++;
+    r.fx = x;
+    r.fy = y;
+    SdlInput::pushFinger(r.finger, x, y, in->screenWidth(), in->screenHeight(), true);
+  }
+  pending_.push_back(r);
+}
+
 void HeadlessRunner::pressCall(const std::string& operation) {
-  if (!TapVisibleButton(operation)) Log::warn("scripted call ", operation, ": no button for it is on screen");
+  if (!TapVisibleButton(operation)) {
+    Log::warn("scripted call ", operation, ": no button for it is on screen");
+    report.errors.push_back("call " + operation + ": no button for it is on screen at t=" +
+                            std::to_string(sinceStart()));
+  }
 }
 
 void HeadlessRunner::observe() {
@@ -162,16 +241,25 @@ void HeadlessRunner::LateUpdate() {
   if (endedAt_ < 0) {
     UIController* ui = UIController::instance;
     auto open = [](const Ref<GameObject>& g) { return g && g->activeInHierarchy(); };
-    if (ui && open(ui->levelCompletePanel)) {
-      report.outcome = "complete";
-    } else if (ui && open(ui->LevelFailedPanel)) {
-      report.outcome = "failed";
-    } else if (ui && open(ui->failedStuntPanelOnComplete)) {
-      report.outcome = "stunt_failed";
+    if (GameManager::instance && ui) {
+      if (open(ui->levelCompletePanel)) {
+        report.outcome = "complete";
+      } else if (open(ui->LevelFailedPanel)) {
+        report.outcome = "failed";
+      } else if (open(ui->failedStuntPanelOnComplete)) {
+        report.outcome = "stunt_failed";
+      }
     }
-    if (report.outcome != "running" || elapsed() >= config.maxSeconds) endedAt_ = elapsed();
+    if (report.outcome != "running" || runSeconds() >= config.maxSeconds) endedAt_ = runSeconds();
   }
-  if (endedAt_ >= 0 && elapsed() >= endedAt_ + config.linger) finish();
+  if (config.reportEvery > 0 && runSeconds() >= nextLiveReport_) {
+    nextLiveReport_ = runSeconds() + config.reportEvery;
+    writeReport();
+  }
+  if (!config.quitWhenDone) return;
+  // The run goes on across the loads that follow (an ad, Next, the menu) until its linger is
+  // spent; a level started meanwhile has its own end to wait for.
+  if (endedAt_ >= 0 && runSeconds() >= endedAt_ + config.linger) finish();
 }
 
 void HeadlessRunner::collect() {
@@ -198,22 +286,58 @@ void HeadlessRunner::collect() {
     report.texts.TotalCoinsText = textOf(ui->TotalCoinsText);
   }
   if (EconomyManager::instance) report.userCoins = EconomyManager::instance->Game_Eco.userstats.user_Coins;
-  report.simSeconds = elapsed();
+  report.simSeconds = runSeconds();
+  report.sinceStart = sinceStart();
+  report.scene = SceneManager::GetActiveScene().buildIndex();
+  if (UiSystem* ui = Engine::current().findSystem<UiSystem>()) {
+    report.screens = ui->visibleScreens([](const GameObject& g) { return g.GetComponent<Tutorialpanel>() != nullptr; });
+    report.buttons.clear();
+    for (const UiSystem::Control& c : ui->visibleControls()) {
+      report.buttons.push_back({c.name, c.text, {c.rect.x, c.rect.y, c.rect.width, c.rect.height}});
+    }
+  }
   report.frames = loop ? loop->framesRun() + 1 : Time::frameCount();
   report.wallSeconds = loop ? loop->wallSeconds() : 0.0;
 }
 
-void HeadlessRunner::finish() {
-  finished = true;
+bool HeadlessRunner::writeReport() {
   collect();
   std::string json = report.toJson();
+  auto failed = [&](const std::string& where) {
+    reportError = "could not write the report to " + where + ": " + std::strerror(errno);
+    return false;
+  };
+  errno = 0;
   if (config.reportFile.empty()) {
-    std::fputs(json.c_str(), stdout);
-  } else {
-    std::ofstream f(config.reportFile, std::ios::binary | std::ios::trunc);
-    f << json;
-    if (!f) Log::error("could not write the report to ", config.reportFile);
+    if (std::fputs(json.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return failed("standard output");
+    return true;
   }
+  // A regular file is written aside and renamed over, so a reader polling it never sees half
+  // a report; anything else (a pipe, a device) is written as it is.
+  std::error_code ec;
+  const auto kind = std::filesystem::symlink_status(config.reportFile, ec).type();
+  const bool aside = kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::not_found;
+  const std::string target = aside ? config.reportFile + ".part" : config.reportFile;
+  std::FILE* f = std::fopen(target.c_str(), "wb");
+  if (!f) return failed(target);
+  const bool written = std::fwrite(json.data(), 1, json.size(), f) == json.size() && std::fflush(f) == 0;
+  const int writeErrno = errno;
+  if (std::fclose(f) != 0 || !written) {
+    if (!written) errno = writeErrno;
+    if (aside) std::remove(target.c_str());
+    return failed(target);
+  }
+  if (aside && std::rename(target.c_str(), config.reportFile.c_str()) != 0) {
+    std::remove(target.c_str());
+    return failed(config.reportFile);
+  }
+  reportError.clear();
+  return true;
+}
+
+void HeadlessRunner::finish() {
+  finished = true;
+  writeReport();
   Application::Quit();
 }
 
@@ -249,8 +373,13 @@ int RunHeadlessLevel(MainLoop& loop, HeadlessRunConfig config) {
     if (r.config.bot) runnerObject->AddComponent<ReferenceRider>();
   }
   (void)engine;
+  HeadlessRunner::reportError.clear();
   HeadlessRunner::instance->StartLevel();
   loop.run();  // the level scene replaces the empty one at the end of the first frame
+  if (!HeadlessRunner::reportError.empty()) {
+    std::fprintf(stderr, "trailflip: %s\n", HeadlessRunner::reportError.c_str());
+    return 1;
+  }
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -24,16 +25,21 @@ struct HeadlessRunConfig {
   double maxSeconds = 600.0;
   double linger = 0.0;
   std::string reportFile;  // empty: standard output
+  double reportEvery = 0.0;  // rewrite the report this often (seconds) while running; 0: never
   std::string screenshotFile;
   double screenshotAt = -1.0;
   AdFill ads = AdFill::Fill;
+  /// Write the report and quit once the run is over. A player's windowed level never does.
+  bool quitWhenDone = true;
 };
 
-/// Lives across the level's scene loads: feeds scripted input, watches for the end of the
-/// level, and writes the report.
+/// Lives across the run's scene loads (restart, next level, menu): feeds scripted input,
+/// counts level starts, watches for the end of the latest level, and writes the report.
 class HeadlessRunner : public Behaviour {
  public:
   static inline HeadlessRunner* instance = nullptr;
+  /// Why the final report could not be written; empty when it was.
+  static inline std::string reportError;
 
   HeadlessRunConfig config;
   MainLoop* loop = nullptr;
@@ -49,25 +55,45 @@ class HeadlessRunner : public Behaviour {
   void StartLevel();
 
  private:
-  double elapsed() const;
+  /// A press whose release is due (a click's button, a tap's finger, a held key).
+  struct PendingRelease {
+    enum class Kind { Mouse, Finger, Key } kind;
+    std::int64_t dueMicros = 0;
+    int pressFrame = 0;
+    int x = 0, y = 0;  // mouse
+    long long finger = 0;
+    float fx = 0, fy = 0;
+    int key = 0;
+  };
+
+  double sinceStart() const;
+  double runSeconds() const;
+  void beginLevel();
   void applyEvents();
+  void act(const ScriptedEvent& e);
+  void releaseDue();
   void pressCall(const std::string& operation);
   void observe();
   void collect();
   void finish();
+  bool writeReport();
 
-  std::int64_t startMicros_ = 0;
+  std::int64_t startMicros_ = -1;     // the latest level start
+  std::int64_t runStartMicros_ = -1;  // the first level start
+  Ref<GameObject> levelObject_;       // the game manager's object of the latest level
   std::size_t nextEvent_ = 0;
-  std::string keyToRelease_;
-  bool keyPressedThisFrame_ = false;
-  double endedAt_ = -1.0;
+  std::vector<PendingRelease> pending_;
+  long long nextFinger_ = 1;
+  double endedAt_ = -1.0;  // run seconds at which the latest level ended
+  double nextLiveReport_ = 0.0;
   bool screenshotTaken_ = false;
   bool wasCrashed_ = false;
   Ref<GameObject> lastPoint_;
 };
 
 /// Checks the command line's level request and content, then runs the level headless.
-/// Returns the exit code: 0 once the report is written, 2 for a bad request or content.
+/// Returns the exit code: 0 once the report is written, 1 when it could not be, 2 for a bad
+/// request or content.
 int RunHeadlessLevel(MainLoop& loop, HeadlessRunConfig config);
 
 }  // namespace tf

@@ -1,5 +1,7 @@
 #include "scenes/RunReport.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace tf {
@@ -40,6 +42,19 @@ std::string RunReport::toJson() const {
   j["simSeconds"] = simSeconds;
   j["frames"] = frames;
   j["wallSeconds"] = wallSeconds;
+  j["scene"] = scene;
+  j["screens"] = screens;
+  nlohmann::ordered_json controls = nlohmann::ordered_json::array();
+  for (const Control& c : buttons) {
+    // Whole pixels: the layout is exact to far less than that, and reports stay readable.
+    nlohmann::ordered_json rect = nlohmann::ordered_json::array();
+    for (float v : c.rect) rect.push_back(static_cast<long long>(std::lround(v)));
+    controls.push_back({{"name", c.name}, {"text", c.text}, {"rect", rect}});
+  }
+  j["buttons"] = controls;
+  j["starts"] = starts;
+  j["sinceStart"] = sinceStart;
+  j["errors"] = errors;
   return j.dump(2) + "\n";
 }
 

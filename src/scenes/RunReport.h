@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace tf {
 
-/// What a headless run reports: the level's outcome, its results and the final texts.
+/// What a run reports: the latest level's outcome, its results, the final texts and screens.
 /// Field names are the JSON keys and stay stable; new keys may be added.
 struct RunReport {
   int mode = 0;
@@ -40,6 +42,16 @@ struct RunReport {
   double simSeconds = 0;
   long long frames = 0;
   double wallSeconds = 0;
+  int scene = -1;                    // build index of the scene at the end
+  std::vector<std::string> screens;  // panels drawn at the end, topmost first
+  struct Control {
+    std::string name, text;
+    std::array<float, 4> rect{};  // x, y, w, h in frame pixels, origin top-left
+  };
+  std::vector<Control> buttons;  // interactable controls drawn at the end, topmost first
+  int starts = 0;                // level starts in the run
+  double sinceStart = 0;         // unscaled seconds since the latest level start
+  std::vector<std::string> errors;  // script events that could not act
 
   /// The report as one JSON object (keys in the order above), with a trailing newline.
   std::string toJson() const;

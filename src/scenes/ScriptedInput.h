@@ -6,17 +6,27 @@
 
 namespace tf {
 
-/// One scripted moment of a headless run, at t real seconds since the level scene started.
+/// One scripted moment of a run, at t unscaled seconds since the level start it belongs to.
 struct ScriptedEvent {
+  enum class Pointer { None, Click, Tap };
+
   double t = 0.0;
+  int start = 1;                     // which level start of the run: 1 the first, 2 the next...
   std::vector<std::string> hold;     // virtual buttons pressed and held
   std::vector<std::string> release;  // virtual buttons let go
   std::string call;                  // the level interface's button bound to this operation
   std::string key;                   // a key pressed for one frame
+  Pointer pointer = Pointer::None;   // a mouse click or a touch...
+  bool atPoint = false;              // ...at (x, y) window pixels, origin top-left,
+  float x = 0.0f, y = 0.0f;
+  std::string control;               // ...or at the centre of the control of this name
+  std::string press;                 // a key held for holdSeconds
+  double holdSeconds = 0.0;          // how long a tap or a press is held (0: one frame)
+  int index = 0;                     // place in the file, for messages
 };
 
 struct ScriptedInput {
-  std::vector<ScriptedEvent> events;  // sorted by t, stable
+  std::vector<ScriptedEvent> events;  // sorted by start, then t; stable
 
   /// Parses `{"events":[...]}`. On failure returns nothing and sets error to a message naming
   /// the file, the event and the field.

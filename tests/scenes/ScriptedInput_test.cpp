@@ -21,6 +21,30 @@ TEST(ScriptedInput, ReadsEventsInTimeOrder) {
   EXPECT_EQ(in->events[3].key, "C");
 }
 
+TEST(ScriptedInput, ReadsClicksTapsAndPressesByLevelStart) {
+  std::string err;
+  auto in = ScriptedInput::Parse(
+      R"({"events":[{"t":1,"start":2,"click":"Next"},{"t":3,"tap":[640.5,600],"hold":1.5},
+                    {"t":2,"press":"Space","hold":0.25},{"t":4,"click":[10,20]},{"t":0.5,"start":2,"press":"UpArrow"}]})",
+      "run.json", err);
+  ASSERT_TRUE(in) << err;
+  ASSERT_EQ(in->events.size(), 5u);
+  // Ordered by level start first, then by time within it.
+  EXPECT_EQ(in->events[0].press, "Space");
+  EXPECT_DOUBLE_EQ(in->events[0].holdSeconds, 0.25);
+  EXPECT_EQ(in->events[1].pointer, ScriptedEvent::Pointer::Tap);
+  EXPECT_TRUE(in->events[1].atPoint);
+  EXPECT_FLOAT_EQ(in->events[1].x, 640.5f);
+  EXPECT_DOUBLE_EQ(in->events[1].holdSeconds, 1.5);
+  EXPECT_EQ(in->events[2].pointer, ScriptedEvent::Pointer::Click);
+  EXPECT_FLOAT_EQ(in->events[2].y, 20.0f);
+  EXPECT_EQ(in->events[3].start, 2);
+  EXPECT_EQ(in->events[3].press, "UpArrow");
+  EXPECT_EQ(in->events[4].control, "Next");
+  EXPECT_FALSE(in->events[4].atPoint);
+  EXPECT_EQ(in->events[4].index, 0);
+}
+
 TEST(ScriptedInput, ErrorsNameTheFileEventAndField) {
   struct Case {
     const char* text;
@@ -33,8 +57,28 @@ TEST(ScriptedInput, ErrorsNameTheFileEventAndField) {
       {R"({"events":[{"t":1},{"t":-2}]})", "run.json: events[1]: field \"t\""},
       {R"({"events":[{"t":1,"hold":["Jump"]}]})", "run.json: events[0]: field \"hold\""},
       {R"({"events":[{"t":1,"call":"Explode"}]})", "run.json: events[0]: field \"call\""},
-      {R"({"events":[{"t":1,"press":["Brake"]}]})", "run.json: events[0]: unknown field \"press\""},
+      {R"({"events":[{"t":1,"push":"Space"}]})", "run.json: events[0]: unknown field \"push\""},
+      {R"({"events":[{"t":1,"press":["Brake"]}]})", "run.json: events[0]: field \"press\" must be a key name"},
+      {R"({"events":[{"t":1,"press":"Hyper"}]})", "run.json: events[0]: field \"press\" names no key"},
+      {R"({"events":[{"t":1,"key":"Jump"}]})", "run.json: events[0]: field \"key\" names no key"},
+      {R"({"events":[{"t":1,"click":[10]}]})", "run.json: events[0]: field \"click\" must be [x, y]"},
+      {R"({"events":[{"t":1,"tap":[-1,5]}]})", "run.json: events[0]: field \"tap\" must be [x, y]"},
+      {R"({"events":[{"t":1,"click":""}]})", "run.json: events[0]: field \"click\" must be [x, y]"},
+      {R"({"events":[{"t":1,"click":"Next","tap":"Next"}]})", "run.json: events[0]: one event clicks"},
+      {R"({"events":[{"t":1,"hold":2}]})", "run.json: events[0]: field \"hold\" as seconds needs"},
+      {R"({"events":[{"t":1,"tap":"Next","hold":-1}]})", "run.json: events[0]: field \"hold\" must be seconds"},
+      {R"({"events":[{"t":1,"start":0,"click":"Next"}]})", "run.json: events[0]: field \"start\""},
+      {R"({"events":[{"t":1,"start":1.5,"click":"Next"}]})", "run.json: events[0]: field \"start\""},
   };
+  std::string deep = R"({"events":[{"t":1,"hold":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}";
+  std::string big(9u * 1024u * 1024u, ' ');
+  const Case bounded[] = {{deep.c_str(), "run.json: lists and objects nest deeper than 16"},
+                          {big.c_str(), "run.json: larger than 8 MB"}};
+  for (const auto& c : bounded) {
+    std::string err;
+    EXPECT_FALSE(ScriptedInput::Parse(c.text, "run.json", err));
+    EXPECT_EQ(err.rfind(c.expect, 0), 0u) << err;
+  }
   for (const auto& c : cases) {
     std::string err;
     EXPECT_FALSE(ScriptedInput::Parse(c.text, "run.json", err)) << c.text;

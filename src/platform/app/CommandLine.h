@@ -19,10 +19,12 @@ struct AppOptions {
   std::uint64_t seed = 1;    // --seed S
   bool seedGiven = false;
   double maxSeconds = 600.0;  // --max-seconds S
+  bool maxSecondsGiven = false;
   double linger = 0.0;        // --linger S
   double frameDt = 1.0 / 120.0;  // --frame-dt S
   std::string ads = "fill";   // --ads fill|empty|skip
   std::string reportFile;     // --report FILE
+  double reportEvery = 0.0;   // --report-every S; 0 = only at the end
   std::string screenshotFile; // --screenshot FILE
   double screenshotAt = -1.0; // --screenshot-at S
   int width = 1280;

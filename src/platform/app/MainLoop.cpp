@@ -67,13 +67,15 @@ std::int64_t MainLoop::nextHeadlessMicros() {
 }
 
 void MainLoop::pollEvents() {
-  if (!device_ || !device_->window()) return;
+  // A headless run has no window, but scripted input may still arrive on SDL's queue.
+  const bool window = device_ && device_->window();
+  if (!window && SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: engine_.quitRequested = true; break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+        if (window && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
           bool full = SDL_GetWindowFlags(device_->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           SDL_SetWindowFullscreen(device_->window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }

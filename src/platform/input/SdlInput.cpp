@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 #include "platform/input/GameControllers.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlKeys.h"
@@ -108,6 +110,67 @@ bool SdlInput::handleEvent(InputSystem& in, const SDL_Event& e) {
       return false;
     default: return false;
   }
+}
+
+bool SdlInput::openEventQueue() {
+  return SDL_WasInit(SDL_INIT_EVENTS) != 0 || SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+}
+
+int SdlInput::keyFromName(const char* name) {
+  struct Alias {
+    const char* name;
+    SDL_Keycode key;
+  };
+  // The names the game's scripts have always used, beside SDL's own.
+  static const Alias aliases[] = {{"UpArrow", SDLK_UP},       {"DownArrow", SDLK_DOWN}, {"LeftArrow", SDLK_LEFT},
+                                  {"RightArrow", SDLK_RIGHT}, {"Enter", SDLK_RETURN},   {"Esc", SDLK_ESCAPE}};
+  SDL_Keycode k = SDLK_UNKNOWN;
+  for (const auto& a : aliases) {
+    if (std::string_view(name) == a.name) k = a.key;
+  }
+  if (k == SDLK_UNKNOWN) k = SDL_GetKeyFromName(name);
+  // Letters are named in either case; SDL names them in upper case and codes them in lower.
+  return KeyCodeFromSdl(k) == KeyCode::None ? 0 : static_cast<int>(k);
+}
+
+void SdlInput::pushMouseButton(int x, int y, bool down) {
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.timestamp = SDL_GetTicks();
+  m.motion.x = x;
+  m.motion.y = y;
+  SDL_PushEvent(&m);
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.timestamp = SDL_GetTicks();
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+void SdlInput::pushFinger(long long finger, float x, float y, int width, int height, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+  e.tfinger.timestamp = SDL_GetTicks();
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = static_cast<SDL_FingerID>(finger);
+  e.tfinger.x = width > 0 ? x / static_cast<float>(width) : 0.0f;
+  e.tfinger.y = height > 0 ? y / static_cast<float>(height) : 0.0f;
+  e.tfinger.pressure = down ? 1.0f : 0.0f;
+  SDL_PushEvent(&e);
+}
+
+void SdlInput::pushKey(int sdlKey, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.timestamp = SDL_GetTicks();
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = static_cast<SDL_Keycode>(sdlKey);
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(sdlKey));
+  SDL_PushEvent(&e);
 }
 
 }  // namespace tf

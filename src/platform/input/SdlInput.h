@@ -17,6 +17,20 @@ class SdlInput {
   static void close();
   /// Returns whether the event was an input event.
   static bool handleEvent(InputSystem& input, const SDL_Event& e);
+
+  // ----- synthetic input (scripted runs) -----
+  // Pushed onto SDL's own event queue, so they reach the game exactly as a person's input
+  // does: polled by the main loop, through handleEvent, the input layer and UI hit testing.
+  /// Starts SDL's event queue where no window did (headless runs).
+  static bool openEventQueue();
+  /// The SDL key code of a key name ("Space", "UpArrow", "C", SDL's own names such as
+  /// "Left"), or 0 when the game does not know that key.
+  static int keyFromName(const char* name);
+  /// Window pixels, origin top-left. Moves the mouse there first, as a hand would.
+  static void pushMouseButton(int x, int y, bool down);
+  /// A finger at window pixels (origin top-left) of a window of the given size.
+  static void pushFinger(long long finger, float x, float y, int width, int height, bool down);
+  static void pushKey(int sdlKey, bool down);
 };
 
 }  // namespace tf

@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 namespace tf {
 
@@ -189,6 +190,113 @@ std::optional<UiSystem::Hit> UiSystem::raycast(Vec2 screenPixels) {
     return h;
   }
   return std::nullopt;
+}
+
+namespace {
+
+// The child of the canvas's object that holds go, or null when go is the canvas itself.
+GameObject* panelOf(GameObject& go, const Canvas& canvas) {
+  GameObject* at = &go;
+  while (at) {
+    Transform* parent = at->transform().parent();
+    if (!parent) return nullptr;
+    if (&parent->gameObject() == &canvas.gameObject()) return at;
+    at = &parent->gameObject();
+  }
+  return nullptr;
+}
+
+// Icon glyphs live in the private use area; a label is text a person can read.
+bool onlyIcons(const std::string& s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b == 0xEE || b == 0xEF) {
+      const bool pua = b == 0xEE || (i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA4);
+      if (!pua) return false;
+      i += 2;
+    } else {
+      if (b != ' ') return false;
+    }
+  }
+  return true;
+}
+
+std::string firstLabel(GameObject& go) {
+  if (!go.activeSelf()) return {};
+  for (const auto& c : go.components()) {
+    if (auto* t = dynamic_cast<Text*>(c.get()); t && t->enabled() && !onlyIcons(t->text)) return t->text;
+  }
+  for (Transform* child : go.transform().children()) {
+    if (std::string s = firstLabel(child->gameObject()); !s.empty()) return s;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<UiSystem::Control> UiSystem::visibleControls() {
+  collect();
+  collectedFrame_ = -1;
+  const float screenH = screenSize().y;
+  std::vector<Control> out;
+  std::vector<const Selectable*> seen;
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+    if (it->paint.alpha <= 0.0f) continue;
+    GameObject& go = it->graphic->gameObject();
+    Selectable* sel = go.GetComponent<Selectable>();
+    if (!sel || !sel->isActiveAndEnabled() || !sel->isInteractableInHierarchy()) continue;
+    if (std::find(seen.begin(), seen.end(), sel) != seen.end()) continue;
+    seen.push_back(sel);
+    const Rect& r = it->paint.rect;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vec2 corner : {Vec2(r.x, r.y), Vec2(r.x + r.width, r.y), Vec2(r.x, r.y + r.height),
+                        Vec2(r.x + r.width, r.y + r.height)}) {
+      Vec3 p = it->paint.toScreen * Vec3(corner, 1.0f);
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+    Control c;
+    c.name = go.name;
+    c.path = go.name;
+    GameObject* panel = panelOf(go, *it->canvas);
+    for (GameObject* at = &go; panel && at != panel;) {
+      at = &at->transform().parent()->gameObject();
+      c.path = at->name + "/" + c.path;
+    }
+    c.text = firstLabel(go);
+    c.rect = {x0, screenH - y1, x1 - x0, y1 - y0};
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<std::string> UiSystem::visibleScreens(const std::function<bool(const GameObject&)>& nested) {
+  collect();
+  collectedFrame_ = -1;
+  std::vector<std::string> out;
+  std::vector<const GameObject*> seen;
+  auto add = [&](const GameObject* g) {
+    if (std::find(seen.begin(), seen.end(), g) != seen.end()) return;
+    seen.push_back(g);
+    out.push_back(g->name);
+  };
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+    if (it->paint.alpha <= 0.0f || it->graphic->color.a <= 0.0f) continue;
+    GameObject* panel = panelOf(it->graphic->gameObject(), *it->canvas);
+    if (!panel) continue;
+    if (nested) {
+      for (GameObject* at = &it->graphic->gameObject(); at != panel; at = &at->transform().parent()->gameObject()) {
+        if (nested(*at)) {
+          add(at);
+          break;
+        }
+      }
+    }
+    add(panel);
+  }
+  return out;
 }
 
 void UiSystem::pointerDown(int pointer, Vec2 px) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -50,6 +52,20 @@ class UiSystem : public EngineSystem {
     Vec2 canvasPoint{0.0f};
   };
   std::optional<Hit> raycast(Vec2 screenPixels);
+
+  /// An interactable control as it is drawn now.
+  struct Control {
+    std::string name;  // its object's name
+    std::string path;  // names from its panel down, "LevelComplete/Card/Buttons/Next"
+    std::string text;  // its first non-empty label
+    Rect rect;         // screen pixels, origin top-left
+  };
+  /// Every interactable control drawn now, topmost first.
+  std::vector<Control> visibleControls();
+  /// Names of the panels drawn now (children of the root canvases that draw anything),
+  /// topmost first. Objects inside them that nested() calls panels too (hint bubbles) are
+  /// listed just before the panel that holds them.
+  std::vector<std::string> visibleScreens(const std::function<bool(const GameObject&)>& nested = {});
 
   /// Lays out and fills the draw list of every active canvas (no GL).
   const UiDrawList& buildDrawList();

@@ -187,6 +187,11 @@ void Motorcycle_Controller::crashHandOff() {
 }
 
 void Motorcycle_Controller::rideSound() {
+  // The ground step keeps the dust loop going; while the world stands still (pause, result
+  // screen) no step runs, so it stops here and the next step on the ground starts it again.
+  if (Time::timeScale() <= 0.0f) {
+    if (GameObject* dust = Particle.get()) ride::io::stop(ride::io::audioOn(*dust));
+  }
   if (crashed) {
     // A bike without its rider makes no riding sound, however it rolls on.
     if (ride::io::isPlaying(audioSource)) ride::io::stop(audioSource);

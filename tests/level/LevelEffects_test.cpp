@@ -119,3 +119,17 @@ TEST_F(LevelEffects, ScoredFlipBurstsSparksAtTheBike) {
   EXPECT_LT(glm::length(at - b.body->transform().position()), 1.0f) << "the burst is where the bike is";
   EXPECT_FALSE(b.frontflipParticle->isPlaying());
 }
+
+TEST_F(LevelEffects, RollingSoundsFallSilentBehindTheResultScreen) {
+  // Level 3's finish rides on at full throttle over the planks; the result screen freezes
+  // the world with the dust loop sounding.
+  CrossPlatformInput::SetButtonDown("Accelerate");
+  for (int i = 0; i < 240 && !GameManager::instance->ended; ++i) run(0.25);
+  ASSERT_TRUE(GameManager::instance->ended);
+  run(6.0);
+  ASSERT_TRUE(UIController::instance->levelCompletePanel->activeSelf());
+  for (const char* clip : {clips::kRollStreet, clips::kRollDirt, clips::kRollWood}) {
+    SCOPED_TRACE(clip);
+    EXPECT_EQ(sounding(clip), 0);
+  }
+}

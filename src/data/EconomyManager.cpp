@@ -259,6 +259,7 @@ void EconomyManager::Load() {
     Log::warn("save file ", path, " is damaged (", problems.size(), " problem",
               problems.size() == 1 ? "" : "s", "; first: ", first,
               "); kept beside it, unreadable values reset to first-run values");
+    Log::notifyPlayer("Your save file was damaged. A copy is kept beside it; what could be read is kept.");
     Save();
   }
 }

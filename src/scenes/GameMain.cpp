@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
@@ -24,6 +25,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Capture.h"
 #include "platform/storage/Paths.h"
+#include "platform/ui/NoticeToast.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/BikeConfig.h"
 #include "ride/RideAnimation.h"
@@ -131,6 +133,11 @@ int RunGame(int argc, char** argv) {
 
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
   RegisterScenes();
+  {
+    // Damaged or unwritable files are told to the player on the first screen, not only here.
+    ConstructionScope scope;
+    NoticeToast::Create();
+  }
   if (opt.mode >= 0 || opt.level >= 0) {
     HeadlessRunConfig run;
     run.mode = opt.mode < 0 ? 0 : opt.mode;

@@ -293,7 +293,7 @@ void HeadlessRunner::collect() {
     report.screens = ui->visibleScreens([](const GameObject& g) { return g.GetComponent<Tutorialpanel>() != nullptr; });
     report.buttons.clear();
     for (const UiSystem::Control& c : ui->visibleControls()) {
-      report.buttons.push_back({c.name, c.text, {c.rect.x, c.rect.y, c.rect.width, c.rect.height}});
+      report.buttons.push_back({c.name, c.path, c.text, {c.rect.x, c.rect.y, c.rect.width, c.rect.height}});
     }
   }
   report.frames = loop ? loop->framesRun() + 1 : Time::frameCount();

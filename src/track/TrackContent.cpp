@@ -364,6 +364,8 @@ std::vector<std::string> CheckTrackContent(const TrackContent& c, const LevelCou
   }
   if (c.start.empty() && !c.background.empty())
     err("startSegments: scenery needs a start piece's height marker");
+  // Without an end piece no level has a finish line, so none could ever be completed.
+  if (c.end.empty()) err("endSegments: no end piece, so no level could finish");
 
   auto checkOrders = [&](const char* key, const std::vector<std::string>& orders, int needed,
                          const char* set) {

@@ -87,6 +87,8 @@ broken() {  # description file expected-message sed-script
 }
 broken "bike field of the wrong type" bike.json ': field "wheelMass": expected a number' 's/"wheelMass": 2.5/"wheelMass": "heavy"/'
 broken "bike part field of the wrong type" bike.json ': field "hips.mass": expected a number' '0,/"mass": 20.0/s//"mass": [20]/'
+broken "bike mass out of range" bike.json ': field "wheelMass": must be from 0.01 to 1000, not 1e+09' 's/"wheelMass": 2.5/"wheelMass": 1e9/'
+broken "bike without mass" bike.json ': field "wheelMass": must be from' 's/"wheelMass": 2.5/"wheelMass": 0/'
 broken "misspelt bike field" bike.json ': field "wheelMas": unknown field' 's/"wheelMass"/"wheelMas"/'
 broken "rider bone without a name" rider.json ': field "bones[0].name": missing' '0,/"name": "mixamorig:Hips", /s///'
 broken "rider bone colour" rider.json ': field "bones[1].color": expected a hex colour' '0,/"color": "d8322b"/s//"color": 13120043/'

@@ -106,6 +106,8 @@ TEST(TrackContentCheck, ErrorsNameFileLevelAndField) {
       {"gap without a lip", "[8,0],[10,0.5]", "[8,0],[10,-0.5]", "needs the ground to rise"},
       {"id out of place", "\"id\": 1", "\"id\": 2", "trackSegments[0] \"M\".id is 2, must be 1"},
       {"lesson past the finish", "\"x\": 12", "\"x\": 40", "level1Lessons[0].x: 40"},
+      {"no end piece", "[{\"name\": \"E\", \"length\": 20, \"ground\": [[[0,0],[20,0]]], \"finish\": 5}]", "[]",
+       "endSegments: no end piece"},
       {"start line missing", "\"ground\": [[[0,0],[10,0]]], \"checkpoint\": 3",
        "\"ground\": [[[0,0],[10,0]]]", "startSegments \"S\".checkpoint"},
   };

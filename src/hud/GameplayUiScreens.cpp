@@ -181,6 +181,17 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
   ui.scoreText = Row(card, "Bonus", {262, -20}, 500, fa::kBolt, "TIME BONUS", "0");
   ui.TotalCoinsText = Row(card, "Total", {262, -110}, 500, fa::kMoney, "TOTAL COINS", "0", Color::hex(0x2fa35a));
 
+  // What became of a share, for a few seconds, in the gap above the buttons.
+  Image& shared = Pill(card, "ShareNotice", {0.5f, 0}, {0, 232}, {1040, 72});
+  shared.color = Color::hex(0x1d1533, 0.92f);
+  ui::MakeIcon("Icon", shared.gameObject(), {0, 0.5f}, {50, 0}, 34, fa::kShare, Color::hex(0xb9a2ff));
+  Text& sharedText = Label(shared.gameObject(), "Text", {0.5f, 0.5f}, {28, 2}, {920, 62}, "", 30);
+  sharedText.shrinkToFit = true;
+  shared.gameObject().AddComponent<AutoHide>().seconds = 4.0f;
+  shared.gameObject().SetActive(false);
+  ui.shareNotice = shared.gameObject();
+  ui.shareNoticeText = sharedText;
+
   GameObject& buttons = ui::MakeRect("Buttons", card, {0.5f, 0}, {0, 110}, {1040, 150});
   Quiet(Action(buttons, "Menu", {0.5f, 0.5f}, {-420, 0}, {140, 140}, kBlue, fa::kHome, "", canvas, "LoadMainMenu"));
   Action(buttons, "Share", {0.5f, 0.5f}, {-260, 0}, {140, 140}, 0x7a4fd6, fa::kShare, "", canvas, "ShareScreenShot");
@@ -199,6 +210,7 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
       if (auto* g = buttonsRef->GetComponent<CanvasGroup>()) g->interactable = true;
     }
   });
+
 
   // Holds the card capture (the shared picture).
   Image& held = ui::MakeImage("CardCapture", done, {0, 0}, {170, 100}, {320, 180}, Color::white(), 8);

@@ -386,8 +386,14 @@ Coroutine UIController::TakeSSAndShare() {
   request.subject = "Beat Me!";
   request.text = "I Just Beat This Level in " + hudw::LabelText(finalTimeText) +
                  ".Check out how quick you are:\n" + storeLink;
-  ShareSheet::Share(request);
+  const std::string notice = ShareSheet::Share(request);
   SSTaken = true;
+  if (!notice.empty()) {
+    SetLabel(shareNoticeText, notice);
+    // Off and on again, so a second share shows its line for the full time.
+    SetActive(shareNotice, false);
+    SetActive(shareNotice, true);
+  }
 }
 
 void UIController::RateusButton(int rte) {

@@ -10,6 +10,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
+#include "platform/app/SdlClipboard.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
@@ -123,6 +124,7 @@ int RunGame(int argc, char** argv) {
   if (!opt.headless) {
     AudioDevice::open();
     SdlInput::open(input);
+    InstallSdlClipboard();
   } else {
     // Scripted input reaches a headless run through SDL's queue too; a signal still ends it.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -189,6 +191,7 @@ int RunGame(int argc, char** argv) {
   }
   main.run();
   if (!opt.headless) {
+    RemoveSdlClipboard();
     SdlInput::close();
     AudioDevice::close();
   }

@@ -179,6 +179,43 @@ TEST_F(ScreensFixture, ShareWritesRequestAndReports) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(ScreensFixture, ShareNoticeSaysWhetherTheTextWasCopied) {
+  const auto dir = std::filesystem::temp_directory_path() / "tf_share_notice";
+  std::filesystem::remove_all(dir);
+  ShareSheet::Install(std::make_shared<DesktopShareSheet>((dir / "share").string()));
+  fake->cacheDir = dir.string();
+  label("final", ui->finalTimeText)->text = "00:59:600";
+  label("notice", ui->shareNoticeText);
+  ui->shareNotice = ui->shareNoticeText->gameObject();
+  ui->shareNotice->SetActive(false);
+
+  std::string copied;
+  struct Case {
+    bool clipboardWorks;
+    const char* says;
+  };
+  for (const Case c : {Case{true, "Share text copied to the clipboard"}, Case{false, "Could not copy the share text"}}) {
+    SCOPED_TRACE(c.says);
+    copied.clear();
+    Clipboard::Install([&copied, works = c.clipboardWorks](const std::string& t) {
+      if (works) copied = t;
+      return works;
+    });
+    ui->ShareScreenShot();
+    engine.frame(8333);
+    EXPECT_TRUE(ui->shareNotice->activeSelf());
+    EXPECT_EQ(text(ui->shareNoticeText).rfind(c.says, 0), 0u) << text(ui->shareNoticeText);
+    EXPECT_EQ(copied.empty(), !c.clipboardWorks);
+    if (c.clipboardWorks) EXPECT_EQ(copied.rfind("I Just Beat This Level in 00:59:600.", 0), 0u);
+  }
+  Clipboard::Install(nullptr);
+  ShareSheet::Install(nullptr);
+  ui->ShareScreenShot();
+  engine.frame(8333);
+  EXPECT_EQ(text(ui->shareNoticeText), "Sharing is not available here");
+  std::filesystem::remove_all(dir);
+}
+
 /// The revive path end to end on the simulated ad network, its videos closed by their control.
 class ReviveFixture : public HudFixture {
  protected:

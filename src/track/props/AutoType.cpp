@@ -4,6 +4,8 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 
+#include <cstdint>
+
 namespace tf {
 
 namespace {
@@ -34,14 +36,20 @@ void AutoType::OnDisable() {
 Coroutine AutoType::PlayText() {
   if (Text* t = txt.get()) t->text.clear();
   co_await WaitUntil([this] { return gameObject().activeInHierarchy(); });
-  // One character per step; a multi-byte character is appended whole so the label never
-  // shows half of one.
+  // One character per 0.03 s of real time; a slow frame appends every character that came due
+  // meanwhile, so the story takes its time at any frame rate. A multi-byte character is
+  // appended whole so the label never shows half of one.
+  const std::int64_t start = Time::realMicros();
+  const auto stepMicros = static_cast<std::int64_t>(kCharacterSeconds * 1e6f);
   std::size_t i = 0;
-  while (i < story.size()) {
-    const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(story[i])), story.size() - i);
-    if (Text* t = txt.get()) t->text.append(story, i, n);
-    i += n;
-    co_await WaitRealSeconds(kCharacterSeconds);
+  for (std::int64_t typed = 0; i < story.size();) {
+    const std::int64_t due = (Time::realMicros() - start) / stepMicros + 1;
+    for (; typed < due && i < story.size(); ++typed) {
+      const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(story[i])), story.size() - i);
+      if (Text* t = txt.get()) t->text.append(story, i, n);
+      i += n;
+    }
+    if (i < story.size()) co_await NextFrame();
   }
 }
 

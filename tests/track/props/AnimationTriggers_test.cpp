@@ -149,6 +149,11 @@ TEST_F(AnimationTriggers, AutoTypeTypesInRealTimeAndRestartsOnReactivation) {
   EXPECT_EQ(text->text.size(), 1u) << "from the start again";
   frames(300);
   EXPECT_EQ(text->text.size(), 100u);
+  // A slow window (10 frames a second) keeps the pace: a character per 0.03 s, not per frame.
+  label->SetActive(false);
+  label->SetActive(true);
+  frames(15, 100000);
+  EXPECT_NEAR(static_cast<double>(text->text.size()), 51.0, 1.0);
   Time::setTimeScale(1.0f);
 }
 

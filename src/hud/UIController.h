@@ -32,7 +32,7 @@ class UIController : public Behaviour {
   UIController();
   ~UIController() override;
 
-  // Fields, in the documented order.
+  // Panels, texts and sounds the gameplay scene links in when it builds the HUD.
   bool reviveStart = false;
   Ref<GameObject> NoThanks_Object;
   Ref<GameObject> inGameUIPanel;

@@ -21,7 +21,7 @@ class Checkpoint : public Behaviour {
   Checkpoint();
   ~Checkpoint() override;
 
-  // Fields, in the documented order.
+  // Per-checkpoint settings, set by the segment that places it.
   bool isStartLineCheckpoint = false;
   Template motorcyclePrefab;
   std::string tagToCheck = "Player";

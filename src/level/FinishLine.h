@@ -27,7 +27,7 @@ class FinishLine : public Behaviour {
   FinishLine();
   ~FinishLine() override;
 
-  // Fields, in the documented order.
+  // What the finish plays and how the bike stops once it is crossed.
   std::vector<AnimationsPlay> animPlay;
   std::shared_ptr<const AudioClip> finshsound;
   Ref<AudioSource> audio_finsh;

@@ -29,7 +29,7 @@ class GameManager : public Behaviour {
   GameManager();
   ~GameManager() override;
 
-  // Fields, in the documented order.
+  // The running level's mode, choices and tallies; the HUD and the finish read them.
   LevelType levelModes = LevelType::Simple;
   Vec3 currentpos{0.0f};
   bool doOnce = false;

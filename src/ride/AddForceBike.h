@@ -15,7 +15,7 @@ class AddForceBike : public Behaviour {
   AddForceBike();
   ~AddForceBike() override;
 
-  // Fields, in the documented order.
+  // What this zone does to a bike entering it, and how hard.
   TriggerType todo = TriggerType::fireActive;
   float boostspeed = 30.0f;
   bool forceInAir = true;

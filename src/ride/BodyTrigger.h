@@ -20,7 +20,7 @@ class BodyTrigger : public Behaviour {
   BodyTrigger();
   ~BodyTrigger() override;
 
-  // Fields, in the documented order.
+  // Sounds and effects of the rider's body hitting the ground or picking up coins.
   static inline bool finish = false;
   std::shared_ptr<const AudioClip> bonesCrackSound;
   std::shared_ptr<const AudioClip> hitSound;

@@ -15,7 +15,7 @@ class CameraFollow2D : public Behaviour {
   CameraFollow2D();
   ~CameraFollow2D() override;
 
-  // Fields, in the documented order.
+  // Follow offsets and easing state of the side-on camera.
   Ref<GameObject> target;
   float offsetX = 0.0f, offsetY = 0.0f;
   Ref<GameObject> cam;

@@ -20,7 +20,7 @@ class IK_Snap1 : public Behaviour {
   IK_Snap1();
   ~IK_Snap1() override;
 
-  // Fields, in the documented order.
+  // Rider pose goals: which limbs follow the bike's anchors, with what weight and offset.
   bool useIK = false;
   bool leftHandIK = false, rightHandIK = false;
   bool LeftLeg = false, RightLeg = false;
@@ -35,6 +35,7 @@ class IK_Snap1 : public Behaviour {
   float leftlegIKWeight = 1.0f, rightlegIKWeight = 1.0f;
   Vec3 leftHandOffset{0.0f}, rightHandOffset{0.0f};
   Ref<GameObject> Spine;
+  /// Human bone index the spine rotation is written to while MoveSpine is on.
   int spnie = 0;
   Quat SpineRot{1, 0, 0, 0};
   Quat leftHandRot{1, 0, 0, 0}, rightHandRot{1, 0, 0, 0};
@@ -42,8 +43,11 @@ class IK_Snap1 : public Behaviour {
   Ref<Animator> anim;
   /// The ragdoll built at a crash (our templates are factories, not scene copies).
   Template Ragdoll_target;
+  /// The bike's hip joint object, switched off at a crash so the ragdoll takes the rider.
   Ref<GameObject> hipsFromVince;
+  /// Where the rider's root moves to in the fly pose.
   Ref<GameObject> flypos;
+  /// The local position the rider's root eases toward: the fly pose's, or the seat's.
   Vec3 targetPossss{0.0f};
   static inline bool inStunt = false;
   Ref<Motorcycle_Controller> mc;

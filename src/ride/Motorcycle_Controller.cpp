@@ -75,13 +75,13 @@ void Motorcycle_Controller::Update() {
   // respawns or restarts for free.
   const bool underPanel = ride::links::panelStopsRide();
   if (isControllable && !IK_Snap1::inStunt && !crashed && !underPanel) {
-    readInput();  // A
+    readInput();
 
-    // B: flips.
+    // Flips score on the body's angle after this frame's input.
     const ride::FlipKind kind = ride::DetectFlip(bodyAngleZ(), flip);
     if (kind != ride::FlipKind::None) scoreFlip(kind == ride::FlipKind::Back);
 
-    // C: lean of the rider.
+    // The rider's hips follow the lean.
     const float dt = Time::deltaTime();
     if (leftORright) {
       if (left) moveHipsTarget(inAir ? leanBackwardTargetPositionInAir : leanBackwardTargetPosition,
@@ -89,14 +89,14 @@ void Motorcycle_Controller::Update() {
       if (right) moveHipsTarget(leanForwardTargetPosition, leanSpeed * dt);
       if (CharacterIK) ride::io::setBool(CharacterIK->anim, "InAir", false);
     }
-    // D
+    // Just after a hop the hips spring up quickly.
     if (justHopped) moveHipsTarget(bunnyHopTargetPosition, leanSpeed * 10.0f * dt);
-    // E
+    // Past the finish the throttle stays shut.
     if (brakingAfterFinish) accelerate = false;
   }
-  if (crash && !crashed) crashHandOff();  // F
-  rideSound();                            // G
-  if (!underPanel) resetKeys();           // H, I
+  if (crash && !crashed) crashHandOff();
+  rideSound();
+  if (!underPanel) resetKeys();
 }
 
 void Motorcycle_Controller::readInput() {
@@ -112,8 +112,8 @@ void Motorcycle_Controller::readInput() {
     ctx.usingAccelerometer = usingAccelerometer;
     ctx.landscape = ride::io::landscape();
     ctx.tiltX = ride::io::tiltX();
-    ctx.isFinshed = isFinshed;
-    ctx.intutorial = intutorial;
+    ctx.finished = isFinshed;
+    ctx.inTutorial = intutorial;
     ctx.inStunt = inStunt;
     ride::ApplyMobileInput(f, held, ctx);
   } else {

@@ -47,63 +47,82 @@ class Motorcycle_Controller : public Behaviour {
   Motorcycle_Controller();
   ~Motorcycle_Controller() override;
 
-  // Fields, in the documented order.
+  // Handling, rider joints, effects and the per-step ride state. Many are public because
+  // the HUD, the level and the rider's behaviours read or set them directly.
+  /// The rear wheel's dust effect, made on first contact with a known ground kind.
   Ref<GameObject> Particle;
+  /// Ground kinds by collider tag, each with its dust template, sound and colour.
   std::vector<HitGround> hitGround;
   Ref<PlayerScript> playerScript;
-  bool forMobile = false;
-  bool is2D = false;
-  bool usingAccelerometer = false;
-  Ref<GameObject> mobileButtons;
+  bool forMobile = false;           // touch buttons and tilt instead of keys
+  bool is2D = false;                // the ride stays in the side-on plane
+  bool usingAccelerometer = false;  // tilt leans the bike (touch play, landscape only)
+  Ref<GameObject> mobileButtons;    // the touch button panel; not read by the ride itself
+  /// Set when the rider's body hits the ground; shared so the camera and the level see it.
   static inline bool crash = false;
+  /// Set once the crash has been handed to the ragdoll and the camera.
   static inline bool crashed = false;
-  bool isFinshed = false;
-  static inline bool isControllable = true;
-  static inline int score = 0;
+  bool isFinshed = false;                    // past the finish line
+  static inline bool isControllable = true;  // input reaches the bike
+  static inline int score = 0;               // stunt points of this run
   Ref<Rigidbody> body;
   Ref<Rigidbody> frontFork, rearFork;
   Ref<Rigidbody> frontWheel, rearWheel;
+  /// Top wheel spin and the scale of the drive torque.
   float speed = 60.0f;
+  /// Lean torque with the rear wheel on the ground.
   float groundedWeightFactor = 20.0f;
+  /// Lean-forward torque with the front wheel on the ground.
   float groundedWeightFactorFrontWheel = 100.0f;
+  /// Lean torque in the air, both directions.
   float inAirRotationSpeed = 10.0f;
+  /// Scale of the speed-driven lift under a wheel while leaning.
   float wheelieStrength = 15.0f;
   float hopVerticalMultiplier = 50.0f;
   float hopHorizontalMultiplier = 30.0f;
-  bool inReverse = false;
+  bool inReverse = false;  // the reverse gear is engaged
+  /// The rider's limbs on grips and pedals; destroyed at a crash.
   Ref<HingeJoint> leftHand, rightHand, leftFoot, rightFoot;
+  /// The rider's hips on the frame; its target position carries the lean.
   Ref<ConfigurableJoint> hips;
-  bool use2dCam = false;
+  bool use2dCam = false;  // follow cameraTarget2 instead of cameraTarget
+  /// What the camera follows while riding, its side-on variant, and after a crash.
   Ref<GameObject> cameraTarget, cameraTarget2, crashCamTarget;
+  /// Hip targets while leaning back or forward, on the ground and in the air.
   Vec3 leanBackwardTargetPosition{0.0f};
   Vec3 leanBackwardTargetPositionInAir{0.0f};
   Vec3 leanForwardTargetPosition{0.0f};
   Vec3 leanForwardTargetPositionInAir{0.0f};
-  float leanSpeed = 2.0f;
-  Vec3 bunnyHopTargetPosition{0.0f};
-  bool justHopped = false;
+  float leanSpeed = 2.0f;  // how fast the hips move toward a lean target
+  Vec3 bunnyHopTargetPosition{0.0f};  // hip target just after a hop
+  bool justHopped = false;            // true for a moment after a hop
   Ref<ParticleSystem> dirt;
   Ref<ParticleSystem> backflipParticle, frontflipParticle;
-  Ref<ParticleSystem> fireParticles;
+  Ref<ParticleSystem> fireParticles;  // shown while a boost zone pushes the bike
   std::shared_ptr<const AudioClip> backflipSound;
-  GroundProbeHit hit;
+  GroundProbeHit hit;  // the last wheel probe that found ground
+  /// Either wheel on the ground; rear wheel in the air; front wheel in the air.
   bool onGround = false, inAir = false, inAirFrontWheel = false;
-  Ref<AudioSource> audioSource;
-  float pitch = 0.0f;
-  bool flip = false;
+  Ref<AudioSource> audioSource;  // the rolling loop
+  float pitch = 0.0f;            // the rolling loop's volume, eased each frame
+  bool flip = false;             // a flip is under way (the body passed upside down)
+  /// This frame's input; left leans back, right leans forward.
   bool accelerate = false, brake = false, reverse = false, left = false, right = false;
-  bool leftORright = false;
-  float ForceAfterDead = 30.0f;
-  Ref<IK_Snap1> CharacterIK;
+  bool leftORright = false;  // either lean is held
+  float ForceAfterDead = 30.0f;  // not read by the ride today
+  Ref<IK_Snap1> CharacterIK;     // the rider's pose on this bike
+  /// A checkpoint other than the start line has been passed this run.
   static inline bool hasEnterenCheckpoint = false;
-  bool brakingAfterFinish = false;
-  bool intutorial = false;
-  bool inStunt = false;
-  float startdelay = 3.0f;
+  bool brakingAfterFinish = false;  // slowing to a stop past the finish
+  bool intutorial = false;          // a tutorial hint holds the bike
+  bool inStunt = false;             // holds the touch buttons; a boost zone clears it
+  float startdelay = 3.0f;          // seconds startDelay and startDelayFront wait
+  /// Not read by the ride today.
   float wheelieLimit = 1.0f, wheelFrontLimit = 1.0f;
+  /// While set, the pedals show no lean back (delay) or forward (delayfront) pose.
   bool delay = false, delayfront = false;
-  bool impactVibrate = false;
-  bool brakingAfterFinishDone = false;
+  bool impactVibrate = false;           // the landing buzz has played since the last take-off
+  bool brakingAfterFinishDone = false;  // stopped past the finish
 
   // Engine steps.
   void Awake() override;

@@ -55,7 +55,7 @@ void Motorcycle_Controller::physicsStep() {
   if (!b || !rw || !fw) return;
 
   if (isControllable) {
-    // 1-3: throttle, reverse gear, brake.
+    // Drive first: throttle and reverse turn the wheels, the brake locks them.
     ride::DriveInput in;
     in.accelerate = accelerate;
     in.reverse = reverse;
@@ -74,13 +74,14 @@ void Motorcycle_Controller::physicsStep() {
     lockWheel(*rw, r.lockWheels, is2D);
     lockWheel(*fw, r.lockWheels, is2D);
 
-    // 4: lean.
+    // Lean: a torque about the viewing axis and a speed-driven lift under one wheel.
+    // A crashed rider no longer leans.
     if (!crashed) {
       ride::LeanInput li;
       li.left = left;
       li.right = right;
-      li.leftfalse = ride::links::leanBackLocked();
-      li.rightfalse = ride::links::leanForwardLocked();
+      li.leanBackLocked = ride::links::leanBackLocked();
+      li.leanForwardLocked = ride::links::leanForwardLocked();
       li.inAir = inAir;
       li.inAirFrontWheel = inAirFrontWheel;
       li.groundedWeightFactor = groundedWeightFactor;
@@ -98,7 +99,8 @@ void Motorcycle_Controller::physicsStep() {
       }
     }
 
-    // 5: ground probes.
+    // Probe the ground under each wheel for dust, air state and the landing buzz; the lean
+    // above reads the air state of the previous step.
     const bool rearHit = probe(*rw, hit);
     if (rearHit) {
       GroundParticle();
@@ -131,7 +133,7 @@ void Motorcycle_Controller::physicsStep() {
     dirt->Stop();
   }
 
-  // 6: stopping after the finish, controllable or not.
+  // Past the finish the bike slows to a stop even with controls off.
   if (brakingAfterFinish && onGround && !brakingAfterFinishDone) {
     rw->setAngularDrag(ride::kFinishBrakingDrag);
     fw->setAngularDrag(ride::kFinishBrakingDrag);

@@ -15,7 +15,7 @@ class Pedals : public Behaviour {
   Pedals();
   ~Pedals() override;
 
-  // Fields, in the documented order.
+  // The crank and pedals turned from the rear wheel's speed.
   Ref<GameObject> Paddles;
   Ref<GameObject> pedalRight, pedalLeft;
   float paddlesspeed = 1.0f;

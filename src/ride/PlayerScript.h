@@ -35,7 +35,7 @@ class PlayerScript : public Behaviour {
   PlayerScript();
   ~PlayerScript() override;
 
-  // Fields, in the documented order.
+  // The rider and bike choices, and the looks they pick from.
   Ref<Motorcycle_Controller> motorcycleController;
   Ref<GameObject> characterBody;
   int activeCharacter = -1;

@@ -5,7 +5,7 @@
 namespace tf::ride {
 
 void ApplyMobileInput(InputFlags& f, const HeldButtons& held, const MobileContext& ctx) {
-  if (!ctx.isFinshed && !ctx.intutorial) f = InputFlags{};
+  if (!ctx.finished && !ctx.inTutorial) f = InputFlags{};
   if (ctx.usingAccelerometer && ctx.landscape) {
     if (ctx.tiltX > 0.07f) {
       f.left = true;
@@ -14,13 +14,13 @@ void ApplyMobileInput(InputFlags& f, const HeldButtons& held, const MobileContex
     }
     if (f.left || f.right) f.leftORright = true;
   }
-  if (!ctx.isFinshed && !ctx.inStunt) {
+  if (!ctx.finished && !ctx.inStunt) {
     f.accelerate = held.accelerate;
     f.reverse = held.reverse;
     f.left = held.left;
     f.right = held.right;
   }
-  if (!ctx.intutorial && !ctx.isFinshed) f.brake = held.brake;
+  if (!ctx.inTutorial && !ctx.finished) f.brake = held.brake;
   f.leftORright = f.left || f.right;
 }
 
@@ -73,12 +73,12 @@ DriveResult DecideDrive(const DriveInput& in) {
 
 LeanResult DecideLean(const LeanInput& in) {
   LeanResult r;
-  if (in.left && !in.leftfalse) {
+  if (in.left && !in.leanBackLocked) {
     const float k = in.inAir ? in.inAirRotationSpeed : in.groundedWeightFactor;
     r.apply = true;
     r.torqueZ = in.dt * k * kLeanTorqueScale;
     r.pivotFront = true;
-  } else if (in.right && !in.rightfalse) {
+  } else if (in.right && !in.leanForwardLocked) {
     const float k = in.inAirFrontWheel ? in.inAirRotationSpeed : in.groundedWeightFactorFrontWheel;
     r.apply = true;
     r.torqueZ = in.dt * k * -kLeanTorqueScale;

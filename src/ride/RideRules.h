@@ -33,9 +33,9 @@ struct MobileContext {
   bool usingAccelerometer = false;
   bool landscape = false;
   float tiltX = 0.0f;
-  bool isFinshed = false;
-  bool intutorial = false;
-  bool inStunt = false;  // the controller's own flag, not the rider's
+  bool finished = false;    // past the finish line: the player's buttons no longer ride
+  bool inTutorial = false;  // a tutorial hint holds the bike
+  bool inStunt = false;     // the controller's own flag, not the rider's
 };
 
 /// Touch-and-tilt input. The button read replaces the tilt result whenever it runs.
@@ -90,8 +90,8 @@ inline constexpr float kSlowDownDivisor = 5.0f;
 struct LeanInput {
   bool left = false;
   bool right = false;
-  bool leftfalse = false;   // tutorial lean locks
-  bool rightfalse = false;
+  bool leanBackLocked = false;  // a tutorial hint forbids this lean for now
+  bool leanForwardLocked = false;
   bool inAir = false;            // rear wheel has no ground below
   bool inAirFrontWheel = false;  // front wheel has no ground below
   float groundedWeightFactor = 20.0f;

@@ -23,7 +23,7 @@ class TrackGenerator : public Behaviour {
   TrackGenerator();
   ~TrackGenerator() override;
 
-  // Fields, in the documented order.
+  // Which pieces make a level and how they are spaced; set before GenerateTrack runs.
   bool usePredefinedGeneration = false;
   std::string levelsDataFileName = "LevelsTracksData";
   bool generateCoins = true;

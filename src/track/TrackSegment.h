@@ -14,7 +14,7 @@ class Text;
 /// switch on.
 class TrackSegment : public Behaviour {
  public:
-  // Fields, in the documented order.
+  // Markers and spacing the generator reads when it lays the next piece after this one.
   int segmentID = 0;
   float segmentLength = 0.0f;
   Ref<GameObject> segmentEndPoint;

@@ -85,7 +85,7 @@ TEST(MobileInput, FinishedAndTutorialKeepForcedFlags) {
   f.brake = true;
   f.accelerate = false;
   MobileContext ctx;
-  ctx.isFinshed = true;
+  ctx.finished = true;
   ApplyMobileInput(f, held, ctx);
   EXPECT_TRUE(f.brake);
   EXPECT_FALSE(f.accelerate);
@@ -95,7 +95,7 @@ TEST(MobileInput, FinishedAndTutorialKeepForcedFlags) {
   f = {};
   f.brake = true;
   ctx = {};
-  ctx.intutorial = true;
+  ctx.inTutorial = true;
   held.brake = false;
   ApplyMobileInput(f, held, ctx);
   EXPECT_TRUE(f.brake);
@@ -236,9 +236,9 @@ TEST(Lean, TorqueChoiceByWheel) {
   // Both held: back wins. Tutorial lock passes on to forward.
   in.right = true;
   EXPECT_GT(DecideLean(in).torqueZ, 0.0f);
-  in.leftfalse = true;
+  in.leanBackLocked = true;
   EXPECT_LT(DecideLean(in).torqueZ, 0.0f);
-  in.rightfalse = true;
+  in.leanForwardLocked = true;
   EXPECT_FALSE(DecideLean(in).apply);
 }
 

@@ -22,7 +22,8 @@ struct AnalyticsReport {
   int levelNo = 0;           // level events
   std::string state;         // level events
 
-  /// One JSON object on one line (no trailing newline), keys in the documented order.
+  /// One JSON object on one line (no trailing newline), keys always in the same
+  /// order (kind, then the kind's own fields) so logs diff and stored runs compare byte for byte.
   std::string toJsonLine() const;
   bool operator==(const AnalyticsReport&) const = default;
 };

@@ -45,16 +45,25 @@ class Reader {
   }
 
   void getInt(const json& o, const std::string& entry, const char* f, int& out,
-              bool required = false) {
+              bool required = false, std::int64_t min = INT32_MIN, std::int64_t max = INT32_MAX) {
     auto it = o.find(f);
     if (it == o.end()) {
       if (required) fail(entry, f, "missing");
       return;
     }
     if (!it->is_number_integer()) return fail(entry, f, "expected an integer");
+    // An unsigned number past the signed range would read back as a negative one.
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(max))
+      return fail(entry, f, "integer out of range " + std::to_string(min) + ".." + std::to_string(max));
     const auto v = it->get<std::int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) return fail(entry, f, "integer out of range");
+    if (v < min || v > max)
+      return fail(entry, f, "integer out of range " + std::to_string(min) + ".." + std::to_string(max));
     out = static_cast<int>(v);
+  }
+  // Amounts of currency: 0 up to the balance cap.
+  void getAmount(const json& o, const std::string& entry, const char* f, int& out,
+                 bool required = false) {
+    getInt(o, entry, f, out, required, 0, GameEconomy::kMaxBalance);
   }
   void getFloat(const json& o, const std::string& entry, const char* f, float& out) {
     auto it = o.find(f);
@@ -137,8 +146,8 @@ void readLevel(Reader& r, const json& o, const std::string& e, Level& l) {
   r.getInt(o, e, "highscore", l.highscore);
   r.getFloat(o, e, "best_time", l.best_time);
   r.getFloat(o, e, "bailoutDistance", l.bailoutDistance);
-  r.getInt(o, e, "most_Stars", l.most_Stars);
-  r.getInt(o, e, "Reward_coins", l.Reward_coins);
+  r.getInt(o, e, "most_Stars", l.most_Stars, false, 0, 3);
+  r.getAmount(o, e, "Reward_coins", l.Reward_coins);
   r.getBool(o, e, "isTutorial", l.isTutorial);
 }
 
@@ -275,9 +284,9 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
       GameEconomy::UserStats& s = eco.userstats;
       r.getInt(*it, e, "user_Expericence", s.user_Expericence);
       r.getInt(*it, e, "user_Level", s.user_Level);
-      r.getInt(*it, e, "user_Coins", s.user_Coins);
+      r.getAmount(*it, e, "user_Coins", s.user_Coins);
       r.getInt(*it, e, "user_Stars", s.user_Stars);
-      r.getInt(*it, e, "user_Gems", s.user_Gems);
+      r.getAmount(*it, e, "user_Gems", s.user_Gems);
       r.getInt(*it, e, "user_Current_Vehicle", s.user_Current_Vehicle);
       r.getInt(*it, e, "user_Current_Character", s.user_Current_Character);
     }
@@ -290,8 +299,8 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
       GameEconomy::DailyReward d;
       r.getString(o, e, "rewardTilte", d.rewardTilte);
       r.getString(o, e, "rewardImage", d.rewardImage);
-      r.getInt(o, e, "Coins", d.Coins);
-      r.getInt(o, e, "Gems", d.Gems);
+      r.getAmount(o, e, "Coins", d.Coins);
+      r.getAmount(o, e, "Gems", d.Gems);
       eco.daily_Rewards.push_back(std::move(d));
     }
   }
@@ -301,7 +310,7 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
       const std::string e = entryName("coinsPacks", i);
       if (!r.onlyKnown(o, e, {"Coins", "Price_Diamonds"})) break;
       GameEconomy::CoinsPack p;
-      r.getInt(o, e, "Coins", p.Coins, true);
+      r.getAmount(o, e, "Coins", p.Coins, true);
       r.getInt(o, e, "Price_Diamonds", p.Price_Diamonds, true);
       eco.coinsPacks.push_back(p);
     }

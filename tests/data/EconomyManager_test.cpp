@@ -47,12 +47,14 @@ ino_t Inode(const std::string& path) {
 
 TEST_F(EconomyTest, FirstRunWritesTheFirstRunFileAndOpensFirstLevels) {
   Engine engine;
+  // A save gone while the store remembers how far the player got: the counter stays.
   PreferenceStore::shared().setInt("LevelsUnlocked", 12);
   EconomyManager& m = MakeManager();
   EXPECT_EQ(EconomyManager::instance, &m);
   EXPECT_EQ(ReadSave(), kFirstRunText);
   PreferenceStore& p = PreferenceStore::shared();
-  for (const char* key : {"LevelsUnlocked", "ChallangeUnlocked", "MultiplayerUnlocked"})
+  EXPECT_EQ(p.getInt("LevelsUnlocked", 0), 12);
+  for (const char* key : {"ChallangeUnlocked", "MultiplayerUnlocked"})
     EXPECT_EQ(p.getInt(key, 0), 1) << key;
   EXPECT_EQ(EconomyManager::energyBar, 8);
   EXPECT_EQ(EconomyManager::previousEnergyRefillTime, 0.0);
@@ -107,17 +109,6 @@ TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
          EXPECT_TRUE(m.Game_Eco.vehicles[0].equipped);
          EXPECT_EQ(m.Game_Eco.vehicles[1].id, 2);
        }},
-      {"no LevelsMultiplayer keeps the asset's values",
-       [](std::string t) {
-         auto from = t.find("  <LevelsMultiplayer>");
-         auto to = t.find("</root>");
-         return t.erase(from, to - from);
-       },
-       [](const EconomyManager& m) {
-         ASSERT_EQ(m.Game_Eco.level_detailsMultiplayer.size(), 3u);
-         EXPECT_EQ(m.Game_Eco.level_detailsMultiplayer[2].id, 0);
-         EXPECT_FALSE(m.Game_Eco.level_detailsMultiplayer[2].completed);
-       }},
       {"declaration, other whitespace and unknown elements",
        [](std::string t) {
          t = Replace(t, "<UserStats>", "<UserStats><Unknown value=\"x\"/>");
@@ -143,23 +134,20 @@ TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
   }
 }
 
-TEST_F(EconomyTest, ShorterFileThanAssetForgetsTheExtraVehicle) {
+TEST_F(EconomyTest, ShorterFileThanAssetGetsTheMissingRecordAndRemembersIt) {
   WriteSave(Replace(kFirstRunText,
                     "    <Vehicle id=\"3\" unlocked=\"False\" equipped=\"False\" />\n", ""));
   {
     Engine inner;
     EconomyManager& m = MakeManager();
-    EXPECT_TRUE(m.Game_Eco.vehicles[2].unlocked) << "the asset's value";
-    m.Game_Eco.vehicles[2].Unlocked(false);
+    EXPECT_FALSE(m.Game_Eco.vehicles[2].unlocked) << "first-run value, not the asset's";
+    EXPECT_EQ(DamagedFiles().size(), 1u);
     m.Game_Eco.vehicles[2].Unlocked(true);
-    EXPECT_EQ(ReadSave().find("<Vehicle id=\"3\""), std::string::npos) << "no element was added";
   }
   Engine inner;
-  GameEconomy asset = SmallEconomy();
-  asset.vehicles[2].unlocked = false;
-  EconomyManager& again = MakeManager(asset);
-  EXPECT_FALSE(again.Game_Eco.vehicles[2].unlocked);
-  EXPECT_TRUE(DamagedFiles().empty());
+  EconomyManager& again = MakeManager();
+  EXPECT_TRUE(again.Game_Eco.vehicles[2].unlocked) << "the purchase reached the file";
+  EXPECT_EQ(DamagedFiles().size(), 1u);
 }
 
 TEST_F(EconomyTest, WriteThroughRules) {

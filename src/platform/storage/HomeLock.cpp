@@ -27,21 +27,14 @@ bool HomeLock::acquire(std::string* why) {
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
-    char pid[32] = {};
-    const ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
     ::close(fd);
     if (why) {
       const std::string where =
           Paths::home().empty() ? "the game's data folder" : "home " + Paths::home();
       *why = err == EWOULDBLOCK ? where + " is in use by another instance"
                                 : "cannot lock " + file + ": " + std::strerror(err);
-      if (err == EWOULDBLOCK && n > 0) *why += std::string(" (process ") + pid + ")";
     }
     return err != EWOULDBLOCK;
-  }
-  const std::string me = std::to_string(::getpid());
-  if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, me.data(), me.size(), 0) < 0) {
-    // The pid is only a hint in the message a second instance prints.
   }
   gFd = fd;
   gFile = file;

@@ -106,6 +106,18 @@ TEST(GameEconomyAsset, MalformedFilesNameFileEntryAndField) {
        {"level_details[2]", "isTutorial"}},
       {"{\"vehicles\":[{\"Gems_To_Buy\":99999999999}]," + rest,
        {"vehicles[0]", "Gems_To_Buy", "range"}},
+      // Rewards are amounts: never negative, never past the balance cap, never wrapped.
+      {"{\"vehicles\":[{}]," + rest.substr(0, rest.find("\"level_details\"")) +
+           R"("level_details":[{"Reward_coins":-1000000}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
+       {"level_details[0]", "Reward_coins", "range"}},
+      {"{\"vehicles\":[{}]," + rest.substr(0, rest.find("\"level_details\"")) +
+           R"("level_details":[{"Reward_coins":18446744073709551615}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
+       {"level_details[0]", "Reward_coins", "range"}},
+      {"{\"vehicles\":[{}]," + rest.substr(0, rest.find("\"level_details\"")) +
+           R"("level_details":[{"most_Stars":4}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
+       {"level_details[0]", "most_Stars", "range"}},
+      {R"({"vehicles":[{}],"characters":[{"Character_Name":"A"}],"daily_Rewards":[{"Coins":1000000000}],"coinsPacks":[],"level_details":[],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
+       {"daily_Rewards[0]", "Coins", "range"}},
       {"{\"vehicles\":[{}],\n\"characters\": [ {\"Character_Name\": }", {":2:", "not valid JSON"}},
       {"[1,2]", {"top level"}},
   };

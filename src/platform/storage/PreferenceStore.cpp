@@ -101,13 +101,7 @@ PreferenceStore::OpenResult PreferenceStore::open(const std::string& target, std
   if (rc != SQLITE_OK) return fail(rc);
   // Opening may meet another process mid-write: wait a little longer than a write's try.
   sqlite3_busy_timeout(db_, 200);
-  // FULL makes every committed set survive power loss, not only a process crash.
-  const char* setup =
-      "PRAGMA journal_mode=WAL;"
-      "PRAGMA synchronous=FULL;"
-      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value NOT NULL);";
-  if ((rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr)) != SQLITE_OK && !busy(rc))
-    return fail(rc);
+  // Checked before anything is written, so a damaged file is kept as it was found.
   if (!memory) {
     // A torn file opens; its pages only fail when read.
     sqlite3_stmt* s = nullptr;
@@ -137,6 +131,13 @@ PreferenceStore::OpenResult PreferenceStore::open(const std::string& target, std
       return OpenResult::Damaged;
     }
   }
+  // FULL makes every committed set survive power loss, not only a process crash.
+  const char* setup =
+      "PRAGMA journal_mode=WAL;"
+      "PRAGMA synchronous=FULL;"
+      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value NOT NULL);";
+  if ((rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr)) != SQLITE_OK && !busy(rc))
+    return fail(rc);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   return OpenResult::Ok;
 }

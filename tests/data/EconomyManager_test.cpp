@@ -37,6 +37,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
+// The text without the part from `from` up to (not including) `to`.
+std::string Cut(std::string text, const std::string& from, const std::string& to) {
+  auto a = text.find(from), b = text.find(to);
+  EXPECT_TRUE(a != std::string::npos && b != std::string::npos && a < b) << from << " / " << to;
+  if (a != std::string::npos && b != std::string::npos && a < b) text.erase(a, b - a);
+  return text;
+}
+
 ino_t Inode(const std::string& path) {
   struct stat st {};
   stat(path.c_str(), &st);
@@ -293,6 +301,32 @@ TEST_F(EconomyTest, DamagedFilesStillStart) {
       {"current bike outside the list",
        Replace(good, "<CurrentVehicle value=\"0\" />", "<CurrentVehicle value=\"3\" />"), 1234,
        41.5f, true},
+      // Missing and repeated elements: what is missing is rebuilt, of two the first counts.
+      {"no Levels section", Cut(good, "  <Levels>", "  <LevelsChallange>"), 1234, 0.0f, true},
+      {"one Level missing", Cut(good, "    <Level id=\"2\"", "    <Level id=\"3\""), 1234, 0.0f,
+       true},
+      {"no Coins", Replace(good, "    <Coins value=\"1234\" />\n", ""), 0, 41.5f, true},
+      {"no ConfigVersion", Replace(good, "  <ConfigVersion value=\"1\" />\n", ""), 1234, 41.5f,
+       true},
+      {"second UserStats",
+       Replace(good, "  <Characters>",
+               "  <UserStats>\n    <Coins value=\"99999\" />\n  </UserStats>\n  <Characters>"),
+       1234, 41.5f, true},
+      {"second Coins", Replace(good, "<Gems value=\"0\" />", "<Coins value=\"5\" />\n<Gems value=\"0\" />"),
+       1234, 41.5f, true},
+      // Values out of range: balances saturate at the cap, ratings stay within 0..3.
+      {"coins past the cap",
+       Replace(good, "<Coins value=\"1234\" />", "<Coins value=\"2147483000\" />"),
+       GameEconomy::kMaxBalance, 41.5f, true},
+      {"negative coins", Replace(good, "<Coins value=\"1234\" />", "<Coins value=\"-5\" />"), 0,
+       41.5f, true},
+      {"coins past 32 bits",
+       Replace(good, "<Coins value=\"1234\" />", "<Coins value=\"18446744073709551615\" />"), 0,
+       41.5f, true},
+      {"rating of -2^31", Replace(good, "mostStars=\"3\"", "mostStars=\"-2147483648\""), 1234,
+       41.5f, true},
+      {"negative best time", Replace(good, "bestTime=\"41.5\"", "bestTime=\"-3\""), 1234, 0.0f,
+       true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -318,8 +352,11 @@ TEST_F(EconomyTest, DamagedFilesStillStart) {
     EXPECT_EQ(ReadSave(), m.SaveText());
     m.Game_Eco.userstats.User_Gems(5);
     EXPECT_NE(ReadSave().find("<Gems value=\"5\" />"), std::string::npos);
+    m.Game_Eco.level_details[1].Completed(true);
+    EXPECT_NE(ReadSave().find("<Level id=\"2\" completed=\"True\""), std::string::npos)
+        << "a rebuilt record's changes reach the file";
   }
-  EXPECT_EQ(n, 11);
+  EXPECT_EQ(n, 22);
 }
 
 TEST_F(EconomyTest, FilesMoveBetweenLocales) {

@@ -83,7 +83,7 @@ class SaveReader {
                          name == N::LevelsRootMultiplayer;
       if (!known) continue;
       if (!sections.emplace(name).second) {
-        problem("second <" + std::string(name) + "> ignored");
+        problem(tag(name) + " repeated; the second is ignored");
         continue;
       }
       if (name == N::xmlConfigVersion) {
@@ -105,12 +105,18 @@ class SaveReader {
     for (const char* name : {N::xmlConfigVersion, N::UserStatsRoot, N::CharactersRoot,
                              N::VehiclesRoot, N::LevelsRoot, N::LevelsRootChallange,
                              N::LevelsRootMultiplayer}) {
-      if (!sections.count(std::string_view(name))) problem("<" + std::string(name) + "> missing");
+      if (!sections.count(std::string_view(name))) problem(tag(name) + " missing");
     }
   }
 
  private:
   void problem(std::string text) { problems_.push_back(std::move(text)); }
+  static std::string tag(std::string_view name) {
+    std::string t(1, '<');
+    t.append(name);
+    t += '>';
+    return t;
+  }
 
   std::optional<std::string_view> attr(XmlElement e, const char* name, const std::string& where) {
     auto a = e.attribute(name);
@@ -232,8 +238,8 @@ class SaveReader {
       }
     }
     if (missing > 0) {
-      problem(std::string(section) + ": " + std::to_string(missing) + " <" + element +
-              "> missing (first id " + std::to_string(first + 1) + ")");
+      problem(std::string(section) + ": " + std::to_string(missing) + " " + tag(element) +
+              " missing (first id " + std::to_string(first + 1) + ")");
     }
   }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/core/Log.h"
@@ -15,6 +16,7 @@ namespace {
 
 std::unique_ptr<PreferenceStore> gShared;
 unsigned gSharedGeneration = 0;
+std::chrono::steady_clock::time_point gLastRetry{};
 
 void bindKey(sqlite3_stmt* s, std::string_view key) {
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -47,14 +49,18 @@ PreferenceStore::PreferenceStore(const std::string& file) : file_(file) {
 }
 
 PreferenceStore::~PreferenceStore() {
+  // The process-wide store closes during exit, when the log may be gone: plain stderr here.
+  closing_ = true;
   if (pendingCount() > 0 && db_) {
     // Closing is the last chance: wait longer than a frame's try.
     sqlite3_busy_timeout(db_, 2000);
     flushPending();
   }
   if (pendingCount() > 0) {
-    Log::warn("preference store ", file_, ": ", pendingCount(),
-              " change(s) could not be stored (the file stayed busy or failed)");
+    std::fprintf(stderr,
+                 "trailflip warning: preference store %s: %zu change(s) could not be stored "
+                 "(the file stayed busy or failed)\n",
+                 file_.c_str(), pendingCount());
   }
   close();
 }
@@ -169,6 +175,15 @@ PreferenceStore& PreferenceStore::shared() {
         Paths::join(Paths::persistentDataPath(), "prefs.sqlite3"));
     gSharedGeneration = Paths::generation();
   }
+  // Kept changes are retried as the game goes on, not only when the next write comes; at most
+  // twice a second, so a store held elsewhere costs one short wait now and then.
+  if (gShared->pendingCount() > 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - gLastRetry > std::chrono::milliseconds(500)) {
+      gLastRetry = now;
+      gShared->flushPending();
+    }
+  }
   return *gShared;
 }
 
@@ -216,7 +231,8 @@ bool PreferenceStore::flushPending() {
   if (!ok) {
     const std::string why = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    Log::warnOnce("prefs-pending:" + file_,
+    if (!closing_)
+      Log::warnOnce("prefs-pending:" + file_,
                   "preference store " + file_ + " cannot be written now (" + why + "); " +
                       std::to_string(pendingCount()) + " change(s) kept and retried");
     return false;

@@ -97,6 +97,7 @@ class PreferenceStore {
   std::map<std::string, Pending, std::less<>> pending_;
   bool clearAll_ = false;
   int batchDepth_ = 0;
+  bool closing_ = false;
 };
 
 }  // namespace tf

@@ -124,7 +124,9 @@ TEST(PreferenceStoreDamage, DamagedFilesAreKeptAsideAndAFreshStoreServes) {
       if (c.damaged) {
         EXPECT_TRUE(fs::exists(p.keptDamagedAs()));
         EXPECT_NE(p.keptDamagedAs().find("prefs.sqlite3.damaged-"), std::string::npos);
-        if (wasFile) EXPECT_TRUE(Slurp(p.keptDamagedAs()) == before) << "kept as it was";
+        if (wasFile) {
+          EXPECT_TRUE(Slurp(p.keptDamagedAs()) == before) << "kept as it was";
+        }
       }
       EXPECT_EQ(p.getInt("a", 5), 5);
       p.setInt("LevelsUnlocked", 9);

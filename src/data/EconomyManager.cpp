@@ -102,9 +102,9 @@ class SaveReader {
         readLevels(section, m_.Game_Eco.level_detailsMultiplayer);
       }
     }
-    for (const char* name : {N::xmlConfigVersion, N::UserStatsRoot, N::CharactersRoot,
-                             N::VehiclesRoot, N::LevelsRoot, N::LevelsRootChallange,
-                             N::LevelsRootMultiplayer}) {
+    for (const char* name :
+         {N::xmlConfigVersion, N::UserStatsRoot, N::CharactersRoot, N::VehiclesRoot, N::LevelsRoot,
+          N::LevelsRootChallange, N::LevelsRootMultiplayer}) {
       if (!sections.count(std::string_view(name))) problem(tag(name) + " missing");
     }
   }
@@ -448,12 +448,15 @@ std::string EconomyManager::wholeText(const XmlDocument* carry) const {
   // section that held them.
   if (carry && carry->root().name() == "root") {
     const std::string_view sectionChild[][2] = {
-        {N::UserStatsRoot, ""},        {N::CharactersRoot, N::Character},
-        {N::VehiclesRoot, N::Vehicle}, {N::LevelsRoot, N::Level},
-        {N::LevelsRootChallange, N::Level}, {N::LevelsRootMultiplayer, N::Level},
+        {N::UserStatsRoot, ""},
+        {N::CharactersRoot, N::Character},
+        {N::VehiclesRoot, N::Vehicle},
+        {N::LevelsRoot, N::Level},
+        {N::LevelsRootChallange, N::Level},
+        {N::LevelsRootMultiplayer, N::Level},
     };
-    const std::string_view statNames[] = {N::Exp,   N::Level,           N::SoftCurrency,
-                                          N::HardCurrency, N::Stars, N::CurrentCharacter,
+    const std::string_view statNames[] = {N::Exp,           N::Level, N::SoftCurrency,
+                                          N::HardCurrency,  N::Stars, N::CurrentCharacter,
                                           N::CurrentVehicle};
     std::set<std::string_view> copied;
     for (XmlElement old : carry->root().children()) {
@@ -531,7 +534,8 @@ bool EconomyManager::isRecordTarget(const AttributeChange& c) const {
       if (c.node == n && !c.id) return true;
     return false;
   }
-  if (c.parent == N::CharactersRoot && c.node == N::Character) return inList(Game_Eco.characters.size());
+  if (c.parent == N::CharactersRoot && c.node == N::Character)
+    return inList(Game_Eco.characters.size());
   if (c.parent == N::VehiclesRoot && c.node == N::Vehicle) return inList(Game_Eco.vehicles.size());
   if (c.node != N::Level) return false;
   if (c.parent == N::LevelsRoot) return inList(Game_Eco.level_details.size());

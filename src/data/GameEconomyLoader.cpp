@@ -54,10 +54,12 @@ class Reader {
     if (!it->is_number_integer()) return fail(entry, f, "expected an integer");
     // An unsigned number past the signed range would read back as a negative one.
     if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(max))
-      return fail(entry, f, "integer out of range " + std::to_string(min) + ".." + std::to_string(max));
+      return fail(entry, f,
+                  "integer out of range " + std::to_string(min) + ".." + std::to_string(max));
     const auto v = it->get<std::int64_t>();
     if (v < min || v > max)
-      return fail(entry, f, "integer out of range " + std::to_string(min) + ".." + std::to_string(max));
+      return fail(entry, f,
+                  "integer out of range " + std::to_string(min) + ".." + std::to_string(max));
     out = static_cast<int>(v);
   }
   // Amounts of currency: 0 up to the balance cap.

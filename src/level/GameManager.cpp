@@ -331,7 +331,8 @@ void GameManager::LevelComplete(float delay) {
     timeCompleteCoins = r.timeCompleteCoins;
     rewardedCoins = r.rewardedCoins;
     if (GameEconomy* eco = economy())
-      eco->userstats.User_Coins(GameEconomy::SaturatedAdd(eco->userstats.user_Coins, rewardedCoins));
+      eco->userstats.User_Coins(
+          GameEconomy::SaturatedAdd(eco->userstats.user_Coins, rewardedCoins));
   }
   const char* key = level::UnlockKey(set);
   if (auto next = level::NextUnlockValue(currentLevel, PreferenceStore::shared().getInt(key, 1),

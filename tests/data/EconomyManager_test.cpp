@@ -312,8 +312,9 @@ TEST_F(EconomyTest, DamagedFilesStillStart) {
        Replace(good, "  <Characters>",
                "  <UserStats>\n    <Coins value=\"99999\" />\n  </UserStats>\n  <Characters>"),
        1234, 41.5f, true},
-      {"second Coins", Replace(good, "<Gems value=\"0\" />", "<Coins value=\"5\" />\n<Gems value=\"0\" />"),
-       1234, 41.5f, true},
+      {"second Coins",
+       Replace(good, "<Gems value=\"0\" />", "<Coins value=\"5\" />\n<Gems value=\"0\" />"), 1234,
+       41.5f, true},
       // Values out of range: balances saturate at the cap, ratings stay within 0..3.
       {"coins past the cap",
        Replace(good, "<Coins value=\"1234\" />", "<Coins value=\"2147483000\" />"),

@@ -159,8 +159,7 @@ TEST_F(SaveDamageTest, UnlockCountersFollowWhatTheSaveShows) {
       {"store never written", 1, [] {}, 2},
       {"store ahead stays", 1, [] { PreferenceStore::shared().setInt("LevelsUnlocked", 3); }, 3},
       {"last level done stays within the set", 3, [] {}, 3},
-      {"damaged store",
-       2,
+      {"damaged store", 2,
        [] {
          PreferenceStore::closeShared();
          DurableFile::replace(Paths::join(Paths::persistentDataPath(), "prefs.sqlite3"),
@@ -207,17 +206,30 @@ TEST_F(SaveDamageTest, UnknownContentIsKeptShallowAndWrittenWellFormed) {
     m.Game_Eco.level_details[0].Completed(true);
     m.Game_Eco.userstats.User_Coins(205 + i);
   }
-  EXPECT_EQ(ReadSave().size(), repaired.size() + std::string("True").size() -
-                                    std::string("False").size() + 2);
+  EXPECT_EQ(ReadSave().size(),
+            repaired.size() + std::string("True").size() - std::string("False").size() + 2);
 }
 
 // Mutated saves never stop the game and always leave a whole file behind.
 TEST_F(SaveDamageTest, MutatedSavesAlwaysLeaveAWholeFile) {
   std::string seed = WithLevelsDone(2);
   seed.replace(seed.find("<Coins value=\"0\" />"), 19, "<Coins value=\"1234\" />");
-  const std::string pieces[] = {"<", ">", "/>", "\"", "=", "&#1;", "\xff", "-2147483648",
-                                "<Levels>", "</Levels>", "<Level id=\"2\" />", "<UserStats>",
-                                "99999999999", "True", "NaN", "<x><y><z><w><v/></w></z></y></x>"};
+  const std::string pieces[] = {"<",
+                                ">",
+                                "/>",
+                                "\"",
+                                "=",
+                                "&#1;",
+                                "\xff",
+                                "-2147483648",
+                                "<Levels>",
+                                "</Levels>",
+                                "<Level id=\"2\" />",
+                                "<UserStats>",
+                                "99999999999",
+                                "True",
+                                "NaN",
+                                "<x><y><z><w><v/></w></z></y></x>"};
   std::mt19937 rng(20261225);
   int damaged = 0;
   for (int round = 0; round < 2000; ++round) {
@@ -225,9 +237,15 @@ TEST_F(SaveDamageTest, MutatedSavesAlwaysLeaveAWholeFile) {
     for (int e = 1 + static_cast<int>(rng() % 4); e > 0; --e) {
       const std::size_t at = rng() % (t.size() + 1);
       switch (rng() % 3) {
-        case 0: t.insert(at, pieces[rng() % std::size(pieces)]); break;
-        case 1: if (at < t.size()) t.erase(at, 1 + rng() % 30); break;
-        default: if (at < t.size()) t[at] = static_cast<char>(rng() % 256); break;
+        case 0:
+          t.insert(at, pieces[rng() % std::size(pieces)]);
+          break;
+        case 1:
+          if (at < t.size()) t.erase(at, 1 + rng() % 30);
+          break;
+        default:
+          if (at < t.size()) t[at] = static_cast<char>(rng() % 256);
+          break;
       }
     }
     for (const std::string& f : DamagedFiles()) fs::remove(f);

@@ -94,8 +94,8 @@ PreferenceStore::OpenResult PreferenceStore::open(const std::string& target, std
     why = "not a regular file";
     return OpenResult::Damaged;
   }
-  int rc = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int code) {
     why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
     close();
@@ -214,9 +214,10 @@ bool PreferenceStore::flushPending() {
   }
   for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
     const Pending& p = it->second;
-    sqlite3_stmt* s = p.kind == Pending::Delete
-                          ? prepare(del_, "DELETE FROM prefs WHERE key = ?1")
-                          : prepare(set_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)");
+    sqlite3_stmt* s =
+        p.kind == Pending::Delete
+            ? prepare(del_, "DELETE FROM prefs WHERE key = ?1")
+            : prepare(set_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)");
     if (!s) {
       ok = false;
       break;
@@ -233,8 +234,8 @@ bool PreferenceStore::flushPending() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (!closing_)
       Log::warnOnce("prefs-pending:" + file_,
-                  "preference store " + file_ + " cannot be written now (" + why + "); " +
-                      std::to_string(pendingCount()) + " change(s) kept and retried");
+                    "preference store " + file_ + " cannot be written now (" + why + "); " +
+                        std::to_string(pendingCount()) + " change(s) kept and retried");
     return false;
   }
   pending_.clear();

@@ -1,8 +1,8 @@
 #include "platform/storage/XmlDocument.h"
 
-#include <pugixml.hpp>
 #include <algorithm>
 #include <cctype>
+#include <pugixml.hpp>
 
 #include "platform/storage/DurableFile.h"
 
@@ -194,15 +194,30 @@ void appendEscaped(std::string& out, std::string_view s, bool attribute) {
       continue;
     }
     switch (cp) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += attribute ? "&quot;" : "\""; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += attribute ? "&quot;" : "\"";
+        break;
       // Kept as references so a reader's attribute normalisation does not turn them to spaces.
-      case '\t': out += attribute ? "&#9;" : "\t"; break;
-      case '\n': out += attribute ? "&#10;" : "\n"; break;
-      case '\r': out += "&#13;"; break;
-      default: out.append(s.substr(i, len));
+      case '\t':
+        out += attribute ? "&#9;" : "\t";
+        break;
+      case '\n':
+        out += attribute ? "&#10;" : "\n";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out.append(s.substr(i, len));
     }
     i += len;
   }

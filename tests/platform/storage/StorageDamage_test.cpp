@@ -40,7 +40,8 @@ std::string OutsideValue(const std::string& file, const char* key) {
   if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr) ==
       SQLITE_OK) {
     sqlite3_bind_text(s, 1, key, -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(s) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    if (sqlite3_step(s) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
   }
   sqlite3_finalize(s);
   sqlite3_close(db);
@@ -52,7 +53,11 @@ std::string OutsideValue(const std::string& file, const char* key) {
 ::testing::AssertionResult WellFormed(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    std::size_t len = c < 0x80         ? 1
+                      : (c >> 5) == 6  ? 2
+                      : (c >> 4) == 14 ? 3
+                      : (c >> 3) == 30 ? 4
+                                       : 0;
     if (len == 0 || i + len > text.size())
       return ::testing::AssertionFailure() << "bad UTF-8 lead at " << i;
     char32_t cp = len == 1 ? c : c & (0x7F >> len);
@@ -94,7 +99,8 @@ TEST(PreferenceStoreDamage, DamagedFilesAreKeptAsideAndAFreshStoreServes) {
        [](const std::string& f) {
          {
            PreferenceStore p(f);
-           for (int i = 0; i < 400; ++i) p.setString("key" + std::to_string(i), std::string(40, 'x'));
+           for (int i = 0; i < 400; ++i)
+             p.setString("key" + std::to_string(i), std::string(40, 'x'));
          }
          fs::resize_file(f, fs::file_size(f) / 2);
        },
@@ -206,8 +212,9 @@ TEST(DurableFileShapes, ReadsTellMissingFromUnreadableAndWritesFollowLinks) {
     S status;
   };
   const bool root = geteuid() == 0;
-  const Case cases[] = {{"/real", S::Ok},       {"/link", S::Ok},      {"/nothing", S::Missing},
-                        {"/dangling", S::Missing}, {"/folder", S::Error}, {"/locked", root ? S::Ok : S::Error}};
+  const Case cases[] = {{"/real", S::Ok},         {"/link", S::Ok},
+                        {"/nothing", S::Missing}, {"/dangling", S::Missing},
+                        {"/folder", S::Error},    {"/locked", root ? S::Ok : S::Error}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::string out;
@@ -228,7 +235,8 @@ TEST(DurableFileShapes, ReadsTellMissingFromUnreadableAndWritesFollowLinks) {
   if (child == 0) _exit(0);
   waitpid(child, nullptr, 0);
   const std::string dead = DurableFile::tempPrefix(dir + "/real") + std::to_string(child) + "-0";
-  const std::string live = DurableFile::tempPrefix(dir + "/real") + std::to_string(getppid()) + "-0";
+  const std::string live =
+      DurableFile::tempPrefix(dir + "/real") + std::to_string(getppid()) + "-0";
   DurableFile::replace(dead, "x");
   DurableFile::replace(live, "x");
   DurableFile::removeStaleTemps(dir + "/link");
@@ -261,9 +269,14 @@ TEST(XmlWriter, HostileTextIsWrittenWellFormed) {
     std::string expect;  // a piece the output must hold
   };
   const Case cases[] = {
-      {"invalid UTF-8 in a value", "<r a=\"x\xff\xfe" "y\xc3\" />", "a=\"x\xEF\xBF\xBD\xEF\xBF\xBDy\xEF\xBF\xBD\""},
+      {"invalid UTF-8 in a value",
+       "<r a=\"x\xff\xfe"
+       "y\xc3\" />",
+       "a=\"x\xEF\xBF\xBD\xEF\xBF\xBDy\xEF\xBF\xBD\""},
       {"overlong and surrogate forms", "<r a=\"\xc0\xaf\xed\xa0\x80\" />", "\xEF\xBF\xBD"},
-      {"control characters by reference", "<r a=\"&#1;b&#27;\">t&#8;</r>", "a=\"\xEF\xBF\xBD" "b\xEF\xBF\xBD\""},
+      {"control characters by reference", "<r a=\"&#1;b&#27;\">t&#8;</r>",
+       "a=\"\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD\""},
       {"raw control bytes", std::string("<r a=\"q\x01w\">\x02</r>"), "q\xEF\xBF\xBDw"},
       {"tab and newline in a value survive", "<r a=\"1&#9;2&#10;3\" />", "a=\"1&#9;2&#10;3\""},
       {"bad bytes in names", "<r\xff a\xfe=\"1\"><c\xfe/></r\xff>", "<r_ a_=\"1\">"},
@@ -303,7 +316,8 @@ TEST(XmlWriter, MutatedSavesAlwaysComeBackWellFormed) {
   const std::string seed =
       "<?xml version=\"1.0\"?><root>\n  <ConfigVersion value=\"1\" />\n  <UserStats>\n    <Coins "
       "value=\"205\" />\n  </UserStats>\n  <Levels>\n    <Level id=\"1\" completed=\"True\" "
-      "bestTime=\"41.5\" />\n  </Levels>\n  <Extra x=\"&amp;\">text<![CDATA[c]]></Extra>\n</root>\n";
+      "bestTime=\"41.5\" />\n  </Levels>\n  <Extra "
+      "x=\"&amp;\">text<![CDATA[c]]></Extra>\n</root>\n";
   const std::string alphabet = "<>/=\"'&;#x\xff\xc3\xa9\x01\n ab";
   std::mt19937 rng(20261225);
   int parsed = 0;
@@ -313,10 +327,18 @@ TEST(XmlWriter, MutatedSavesAlwaysComeBackWellFormed) {
     for (int e = 0; e < edits; ++e) {
       const std::size_t at = rng() % (t.size() + 1);
       switch (rng() % 4) {
-        case 0: t.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
-        case 1: if (at < t.size()) t.erase(at, 1 + rng() % 8); break;
-        case 2: if (at < t.size()) t[at] = static_cast<char>(rng() % 256); break;
-        default: t.insert(at, t.substr(rng() % t.size(), rng() % 40)); break;
+        case 0:
+          t.insert(at, 1, alphabet[rng() % alphabet.size()]);
+          break;
+        case 1:
+          if (at < t.size()) t.erase(at, 1 + rng() % 8);
+          break;
+        case 2:
+          if (at < t.size()) t[at] = static_cast<char>(rng() % 256);
+          break;
+        default:
+          t.insert(at, t.substr(rng() % t.size(), rng() % 40));
+          break;
       }
     }
     auto doc = XmlDocument::parse(t);

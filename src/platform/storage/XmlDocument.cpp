@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 #include <pugixml.hpp>
 
 #include "platform/storage/DurableFile.h"
@@ -322,20 +323,18 @@ class Printer {
     seen_.clear();
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
       std::string name = xmlName(a.name());
-      bool dup = false;
-      for (const std::string& s : seen_) dup = dup || s == name;
-      if (dup) continue;  // the first one is the one every reader here uses
+      // The first one is the one every reader here uses.
+      if (!seen_.insert(name).second) continue;
       out += ' ';
       out += name;
       out += "=\"";
       appendEscaped(out, a.value(), true);
       out += '"';
-      seen_.push_back(std::move(name));
     }
   }
 
   std::vector<std::string> names_;
-  std::vector<std::string> seen_;
+  std::unordered_set<std::string> seen_;
 };
 
 }  // namespace

@@ -50,10 +50,15 @@ def start_only():
 # One whole run from a fresh home gives the first-completion pay, a second the replay pay.
 subprocess.run(RUN, capture_output=True, check=True)
 first_pay = state()[1]
-began = time.monotonic()
-subprocess.run(RUN, capture_output=True, check=True)
-run_seconds = time.monotonic() - began
-replay_pay = state()[1] - first_pay
+# Replays also measure when, after the spawn, the level end writes the save (the median of a
+# few: the machine is shared).
+marks = []
+for _ in range(3):
+    began = time.time()
+    subprocess.run(RUN, capture_output=True, check=True)
+    marks.append(os.stat(os.path.join(home, "data", "GameSave01.dat")).st_mtime - began)
+write_at = sorted(marks)[1]
+replay_pay = (state()[1] - first_pay) // 3
 assert first_pay > replay_pay >= 0, (first_pay, replay_pay)
 
 
@@ -77,7 +82,8 @@ for i in range(KILLS):
         shutil.rmtree(home)
     before = state() or (False, 0, 1)
     game = subprocess.Popen(RUN, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(rng.uniform(0.4, 1.0) * run_seconds)
+    # Around the level end, where the writes are; start-up time varies from run to run.
+    time.sleep(max(0.0, write_at + rng.uniform(-0.04, 0.03)))
     if game.poll() is None:
         game.kill()
     else:
@@ -115,7 +121,7 @@ expected = replay_pay if s[0] else first_pay
 if paid != expected:
     failures.append(f"replay from {s} paid {paid}, not {expected}")
 
-print(f"{KILLS} kills, run {run_seconds * 1000:.0f} ms, first pay {first_pay}, replay pay "
+print(f"{KILLS} kills, save written at {write_at * 1000:.0f} ms, first pay {first_pay}, replay pay "
       f"{replay_pay}: " + ", ".join(f"{k} {v}" for k, v in counts.items()))
 shutil.rmtree(work, ignore_errors=True)
 for f in failures:

@@ -7,7 +7,8 @@ packages=(
   libbullet-dev libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev
   libpugixml-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl-dev libgl-dev xvfb xauth python3 xdotool imagemagick
+  libgl1-mesa-dri libegl-dev libgl-dev xvfb xauth
+  python3 xdotool imagemagick jq
   fonts-lato fonts-league-spartan fonts-bebas-neue fonts-inter fonts-font-awesome fonts-dejavu-core
 )
 

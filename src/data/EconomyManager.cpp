@@ -360,6 +360,8 @@ void EconomyManager::Load() {
     Log::warn("save file ", path, " is damaged (", problems.size(), " problem",
               problems.size() == 1 ? "" : "s", ": ", listed, problems.size() > 3 ? "; ..." : "",
               "); kept beside it, missing and unreadable values reset to first-run values");
+    Log::notifyPlayer(
+        "Your save file was damaged. A copy is kept beside it; what could be read is kept.");
     writeDocument(path, wholeText(doc ? &*doc : nullptr));
   }
   ReconcileUnlocks();

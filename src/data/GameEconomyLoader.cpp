@@ -1,11 +1,12 @@
 #include "data/GameEconomyLoader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "platform/anim/ContentJson.h"
+#include "platform/core/ContentJson.h"
 #include "platform/storage/DurableFile.h"
 #include "platform/storage/Paths.h"
 
@@ -13,6 +14,12 @@ namespace tf {
 namespace {
 
 using json = nlohmann::json;
+
+// What a designer may write: prices, rewards and balances stay far below the overflow of the
+// arithmetic done on them (doubling, sums over levels), handling values are plain magnitudes.
+constexpr std::int64_t kMaxAmount = 100000000;
+constexpr std::int64_t kMaxId = 100000;
+constexpr double kMaxHandling = 10000.0;
 
 // Reads the fields of one entry; the first fault is kept with the file, entry and field.
 class Reader {
@@ -45,33 +52,33 @@ class Reader {
   }
 
   void getInt(const json& o, const std::string& entry, const char* f, int& out,
-              bool required = false, std::int64_t min = INT32_MIN, std::int64_t max = INT32_MAX) {
+              bool required = false, std::int64_t min = 0, std::int64_t max = kMaxAmount) {
     auto it = o.find(f);
     if (it == o.end()) {
       if (required) fail(entry, f, "missing");
       return;
     }
     if (!it->is_number_integer()) return fail(entry, f, "expected an integer");
-    // An unsigned number past the signed range would read back as a negative one.
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(max))
-      return fail(entry, f,
-                  "integer out of range " + std::to_string(min) + ".." + std::to_string(max));
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+      return fail(entry, f, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    }
     const auto v = it->get<std::int64_t>();
-    if (v < min || v > max)
-      return fail(entry, f,
-                  "integer out of range " + std::to_string(min) + ".." + std::to_string(max));
+    if (v < min || v > max) {
+      return fail(entry, f, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    }
     out = static_cast<int>(v);
   }
-  // Amounts of currency: 0 up to the balance cap.
-  void getAmount(const json& o, const std::string& entry, const char* f, int& out,
-                 bool required = false) {
-    getInt(o, entry, f, out, required, 0, GameEconomy::kMaxBalance);
-  }
-  void getFloat(const json& o, const std::string& entry, const char* f, float& out) {
+  void getFloat(const json& o, const std::string& entry, const char* f, float& out, double min = 0.0,
+                double max = 1e6) {
     auto it = o.find(f);
     if (it == o.end()) return;
     if (!it->is_number()) return fail(entry, f, "expected a number");
-    out = static_cast<float>(it->get<double>());
+    const double v = it->get<double>();
+    if (!(v >= min && v <= max)) {
+      return fail(entry, f, "must be from " + std::to_string(static_cast<long long>(min)) + " to " +
+                                std::to_string(static_cast<long long>(max)));
+    }
+    out = static_cast<float>(v);
   }
   void getBool(const json& o, const std::string& entry, const char* f, bool& out) {
     auto it = o.find(f);
@@ -143,13 +150,13 @@ std::string entryName(const char* list, std::size_t i) {
 
 template <class Level>
 void readLevel(Reader& r, const json& o, const std::string& e, Level& l) {
-  r.getInt(o, e, "id", l.id);
+  r.getInt(o, e, "id", l.id, false, 1, kMaxId);
   r.getBool(o, e, "completed", l.completed);
   r.getInt(o, e, "highscore", l.highscore);
-  r.getFloat(o, e, "best_time", l.best_time);
+  r.getFloat(o, e, "best_time", l.best_time, 0.0, 1e6);
   r.getFloat(o, e, "bailoutDistance", l.bailoutDistance);
   r.getInt(o, e, "most_Stars", l.most_Stars, false, 0, 3);
-  r.getAmount(o, e, "Reward_coins", l.Reward_coins);
+  r.getInt(o, e, "Reward_coins", l.Reward_coins);
   r.getBool(o, e, "isTutorial", l.isTutorial);
 }
 
@@ -172,10 +179,10 @@ void readLevels(Reader& r, const json& doc, const char* name, std::vector<Level>
                         "requiredStuntsBack", "TimeOffsetMultiplier"})) {
         return;
       }
-      r.getInt(o, e, "requiredStunts", l.requiredStunts);
-      r.getInt(o, e, "requiredStuntsFront", l.requiredStuntsFront);
-      r.getInt(o, e, "requiredStuntsBack", l.requiredStuntsBack);
-      r.getInt(o, e, "TimeOffsetMultiplier", l.TimeOffsetMultiplier);
+      r.getInt(o, e, "requiredStunts", l.requiredStunts, false, 0, 1000);
+      r.getInt(o, e, "requiredStuntsFront", l.requiredStuntsFront, false, 0, 1000);
+      r.getInt(o, e, "requiredStuntsBack", l.requiredStuntsBack, false, 0, 1000);
+      r.getInt(o, e, "TimeOffsetMultiplier", l.TimeOffsetMultiplier, false, 0, 10000);
     } else {
       if (!r.onlyKnown(o, e, {TF_LEVEL_FIELDS})) return;
     }
@@ -222,19 +229,19 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
       }
       GameEconomy::Vehicles v;
       v.id = static_cast<int>(i) + 1;
-      r.getInt(o, e, "id", v.id);
+      r.getInt(o, e, "id", v.id, false, 1, kMaxId);
       r.getString(o, e, "name", v.name);
       r.getBool(o, e, "unlocked", v.unlocked);
       r.getBool(o, e, "equipped", v.equipped);
-      r.getInt(o, e, "Coins_To_Buy", v.Coins_To_Buy);
-      r.getInt(o, e, "Gems_To_Buy", v.Gems_To_Buy);
-      r.getFloat(o, e, "speed", v.speed);
-      r.getFloat(o, e, "groundedWeightFactor", v.groundedWeightFactor);
-      r.getFloat(o, e, "groundedWeightFactorFrontWheel", v.groundedWeightFactorFrontWheel);
-      r.getFloat(o, e, "inAirRotationSpeed", v.inAirRotationSpeed);
-      r.getFloat(o, e, "wheelieStrength", v.wheelieStrength);
-      r.getFloat(o, e, "hopVerticalMultiplier", v.hopVerticalMultiplier);
-      r.getFloat(o, e, "hopHorizontalMultiplier", v.hopHorizontalMultiplier);
+      r.getInt(o, e, "Coins_To_Buy", v.Coins_To_Buy, false, -kMaxAmount, kMaxAmount);
+      r.getInt(o, e, "Gems_To_Buy", v.Gems_To_Buy, false, -kMaxAmount, kMaxAmount);
+      r.getFloat(o, e, "speed", v.speed, 0.0, kMaxHandling);
+      r.getFloat(o, e, "groundedWeightFactor", v.groundedWeightFactor, 0.0, kMaxHandling);
+      r.getFloat(o, e, "groundedWeightFactorFrontWheel", v.groundedWeightFactorFrontWheel, 0.0, kMaxHandling);
+      r.getFloat(o, e, "inAirRotationSpeed", v.inAirRotationSpeed, 0.0, kMaxHandling);
+      r.getFloat(o, e, "wheelieStrength", v.wheelieStrength, 0.0, kMaxHandling);
+      r.getFloat(o, e, "hopVerticalMultiplier", v.hopVerticalMultiplier, 0.0, kMaxHandling);
+      r.getFloat(o, e, "hopHorizontalMultiplier", v.hopHorizontalMultiplier, 0.0, kMaxHandling);
       r.getColors(o, e, v.colors);
       if (auto a = o.find("attributes"); a != o.end()) {
         if (!a->is_array()) {
@@ -256,6 +263,35 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
       eco.vehicles.push_back(std::move(v));
     }
   }
+  // The shop shows statistic k of every bike on one labelled row, so each bike lists the same
+  // statistics in the same order: a bike short of one would show another bike's bar.
+  if (!r.failed() && !eco.vehicles.empty()) {
+    auto names = [](const GameEconomy::Vehicles& v) {
+      std::string s;
+      for (const auto& a : v.attributes) s += (s.empty() ? "" : ", ") + a.name;
+      return "[" + s + "]";
+    };
+    const auto& first = eco.vehicles.front().attributes;
+    std::set<std::string> seen;
+    for (std::size_t k = 0; k < first.size() && !r.failed(); ++k) {
+      if (!seen.insert(first[k].name).second) {
+        r.fail(entryName("vehicles", 0) + ".attributes[" + std::to_string(k) + "]", "name",
+               "\"" + first[k].name + "\" is listed twice");
+      }
+    }
+    for (std::size_t i = 1; i < eco.vehicles.size() && !r.failed(); ++i) {
+      const auto& own = eco.vehicles[i].attributes;
+      const bool same = own.size() == first.size() &&
+                        std::equal(own.begin(), own.end(), first.begin(),
+                                   [](const auto& a, const auto& b) { return a.name == b.name; });
+      if (!same) {
+        r.fail(entryName("vehicles", i), "attributes",
+               "lists " + names(eco.vehicles[i]) + " where vehicles[0] lists " +
+                   names(eco.vehicles[0]) +
+                   ": every bike shows the same statistics in the same order");
+      }
+    }
+  }
   if (const json* arr = r.list(doc, "characters", 1); arr && !r.failed()) {
     for (std::size_t i = 0; i < arr->size() && !r.failed(); ++i) {
       const json& o = (*arr)[i];
@@ -267,13 +303,13 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
       }
       GameEconomy::Character c;
       c.id = static_cast<int>(i) + 1;
-      r.getInt(o, e, "id", c.id);
+      r.getInt(o, e, "id", c.id, false, 1, kMaxId);
       r.getString(o, e, "Character_Name", c.Character_Name, true);
       r.getString(o, e, "Characterimage", c.Characterimage);
       r.getBool(o, e, "equipped", c.equipped);
       r.getBool(o, e, "unlocked", c.unlocked);
-      r.getInt(o, e, "Coins_To_Buy", c.Coins_To_Buy);
-      r.getInt(o, e, "Gems_To_Buy", c.Gems_To_Buy);
+      r.getInt(o, e, "Coins_To_Buy", c.Coins_To_Buy, false, -kMaxAmount, kMaxAmount);
+      r.getInt(o, e, "Gems_To_Buy", c.Gems_To_Buy, false, -kMaxAmount, kMaxAmount);
       r.getColors(o, e, c.colors);
       eco.characters.push_back(std::move(c));
     }
@@ -286,11 +322,11 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
       GameEconomy::UserStats& s = eco.userstats;
       r.getInt(*it, e, "user_Expericence", s.user_Expericence);
       r.getInt(*it, e, "user_Level", s.user_Level);
-      r.getAmount(*it, e, "user_Coins", s.user_Coins);
+      r.getInt(*it, e, "user_Coins", s.user_Coins);
       r.getInt(*it, e, "user_Stars", s.user_Stars);
-      r.getAmount(*it, e, "user_Gems", s.user_Gems);
-      r.getInt(*it, e, "user_Current_Vehicle", s.user_Current_Vehicle);
-      r.getInt(*it, e, "user_Current_Character", s.user_Current_Character);
+      r.getInt(*it, e, "user_Gems", s.user_Gems);
+      r.getInt(*it, e, "user_Current_Vehicle", s.user_Current_Vehicle, false, 0, kMaxId);
+      r.getInt(*it, e, "user_Current_Character", s.user_Current_Character, false, 0, kMaxId);
     }
   }
   if (const json* arr = r.list(doc, "daily_Rewards", 1); arr && !r.failed()) {
@@ -301,8 +337,8 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
       GameEconomy::DailyReward d;
       r.getString(o, e, "rewardTilte", d.rewardTilte);
       r.getString(o, e, "rewardImage", d.rewardImage);
-      r.getAmount(o, e, "Coins", d.Coins);
-      r.getAmount(o, e, "Gems", d.Gems);
+      r.getInt(o, e, "Coins", d.Coins);
+      r.getInt(o, e, "Gems", d.Gems);
       eco.daily_Rewards.push_back(std::move(d));
     }
   }
@@ -312,8 +348,8 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
       const std::string e = entryName("coinsPacks", i);
       if (!r.onlyKnown(o, e, {"Coins", "Price_Diamonds"})) break;
       GameEconomy::CoinsPack p;
-      r.getAmount(o, e, "Coins", p.Coins, true);
-      r.getInt(o, e, "Price_Diamonds", p.Price_Diamonds, true);
+      r.getInt(o, e, "Coins", p.Coins, true, 1, kMaxAmount);
+      r.getInt(o, e, "Price_Diamonds", p.Price_Diamonds, true, 1, kMaxAmount);
       eco.coinsPacks.push_back(p);
     }
   }

@@ -3,9 +3,12 @@
 #include "hud/GameplayUiKit.h"
 #include "hud/HudParts.h"
 #include "hud/UIController.h"
+#include "level/Tutorialpanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Template.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/RectTransform.h"
@@ -27,7 +30,8 @@ UIController& BuildGameplayUi(Transform* parent, const std::string& storeLink) {
   ConstructionScope scope;
   GameObject& canvas = ui::MakeCanvas("UIController", 10);
   if (parent) canvas.transform().SetParent(parent, false);
-  canvas.AddComponent<CanvasAspectMatch>();
+  // Narrow tablets keep the phone layout whole, with room above and below.
+  canvas.GetComponent<Canvas>()->expand = true;
   UIController& ui = canvas.AddComponent<UIController>();
   if (!storeLink.empty()) ui.storeLink = storeLink;
   AudioSource& source = canvas.AddComponent<AudioSource>();
@@ -152,6 +156,7 @@ void BuildControls(UIController& ui, GameObject& canvas) {
   }
   Button& hop = Action(hud, "Hop", {1, 0}, {-170, 430}, {170, 170}, kOrange, kArrowUp, "", canvas, "BikeBunnyHop", 0.0f);
   if (auto* im = hop.gameObject().GetComponent<Image>()) im->cornerRadius = 85;
+  hop.gameObject().AddComponent<KeyShortcut>().key = KeyCode::Space;
   ui.hop = hop.gameObject();
 
   const char* stuntOps[] = {"StuntStart", "StuntStart_2", "StuntStart_3"};
@@ -159,31 +164,57 @@ void BuildControls(UIController& ui, GameObject& canvas) {
     Button& s = Action(hud, "Stunt" + std::to_string(i + 1), {0, 0}, {110.0f + i * 130.0f, 370}, {112, 112}, 0x7a4fd6,
                        fa::kStar, "", canvas, stuntOps[i]);
     if (auto* im = s.gameObject().GetComponent<Image>()) im->cornerRadius = 56;
+    s.gameObject().AddComponent<KeyShortcut>().key = static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + i);
     Label(s.gameObject(), "Number", {1, 0}, {-18, 20}, {40, 40}, std::to_string(i + 1), 30, kTitleFont,
           Color::hex(kGold));
   }
 
-  // Tutorial hints: one bubble per control, above the controls, centred.
+  // Tutorial hints: one bubble per control, centred over the track. Each closes itself
+  // once its control is used and gives back the controls taught so far: level 1 teaches
+  // throttle, brake and reverse; level 2 adds hop, then lean back, then lean forward.
+  using Type = Tutorialpanel::TutorialType;
+  using Field = Ref<GameObject> UIController::*;
   struct Hint {
     const char* name;
-    const char* text;
+    const char* touchText;
+    const char* keyText;  // on a device with a keyboard
     char32_t icon;
-    Ref<GameObject> UIController::*field;
+    Field field;
+    Type type;
+    std::vector<Field> restores;
+  };
+  const std::vector<Field> riding = {&UIController::accelerate, &UIController::brake, &UIController::reverse};
+  auto plus = [](std::vector<Field> v, std::initializer_list<Field> more) {
+    v.insert(v.end(), more);
+    return v;
   };
   const Hint hints[] = {
-      {"RaceHint", "Hold the green button to ride", kForward, &UIController::raceTutorial},
-      {"BrakeHint", "Hold the red button to brake", kStop, &UIController::brakeTutorial},
-      {"ReverseHint", "Hold the blue button to roll back", kBackward, &UIController::reverseTutorial},
-      {"LeanBackHint", "Hold to lean back", kUndo, &UIController::leftTutorial},
-      {"LeanForwardHint", "Hold to lean forward", fa::kRepeat, &UIController::rightTutorial},
-      {"HopHint", "Tap to hop over the gap", kArrowUp, &UIController::hopTutorial},
+      {"RaceHint", "Hold the green button to ride", "Hold UP or W, or the green button, to ride", kForward,
+       &UIController::raceTutorial, Type::race, riding},
+      {"BrakeHint", "Hold the red button to brake", "Hold DOWN or S, or the red button, to brake", kStop,
+       &UIController::brakeTutorial, Type::brake, riding},
+      {"ReverseHint", "Hold the blue button to roll back", "Hold X, or the blue button, to roll back", kBackward,
+       &UIController::reverseTutorial, Type::reverse, riding},
+      {"LeanBackHint", "Hold to lean back", "Hold LEFT or A, or the lean button, to lean back", kUndo,
+       &UIController::leftTutorial, Type::leftTilt, plus(riding, {&UIController::hop, &UIController::left})},
+      {"LeanForwardHint", "Hold to lean forward", "Hold RIGHT or D, or the lean button, to lean forward", fa::kRepeat,
+       &UIController::rightTutorial, Type::rigtTile,
+       plus(riding, {&UIController::hop, &UIController::left, &UIController::right})},
+      {"HopHint", "Tap the orange button to hop", "Press SPACE, or tap the orange button, to hop", kArrowUp,
+       &UIController::hopTutorial, Type::hop, plus(riding, {&UIController::hop})},
   };
+  const bool keys = Input::keyboardDevice();
   for (const Hint& h : hints) {
-    Image& bubble = Pill(hud, h.name, {0.5f, 0}, {0, 560}, {900, 110});
+    // Held to the middle of the screen, so on taller screens it stays clear of the rider.
+    Image& bubble = Pill(hud, h.name, {0.5f, 0.5f}, {0, 20}, {900, 110});
     bubble.color = Color::hex(kGlass, 0.86f);
     ui::MakeIcon("Icon", bubble.gameObject(), {0, 0.5f}, {70, 0}, 50, h.icon, Color::hex(kGold));
-    Label(bubble.gameObject(), "Text", {0.5f, 0.5f}, {40, 2}, {740, 80}, h.text, 44);
+    Label(bubble.gameObject(), "Text", {0.5f, 0.5f}, {40, 2}, {740, 80}, keys ? h.keyText : h.touchText, 44);
     PopOnEnable(bubble.gameObject(), 0.6f);
+    Tutorialpanel& lesson = bubble.gameObject().AddComponent<Tutorialpanel>();
+    lesson.GetTutorialType = h.type;
+    for (Field f : h.restores) lesson.ActivatebuttonOnDisable.push_back(ui.*f);
+    lesson.brakeshown = h.type == Type::hop;
     bubble.gameObject().SetActive(false);
     ui.*h.field = bubble.gameObject();
   }

@@ -24,18 +24,29 @@ Button& Quiet(Button& b) {
   b.playClickSound = false;
   return b;
 }
+
+// The keyboard and pad way through a panel: the keys answer on the canvas, the hint sits along
+// the card's bottom edge.
+void PanelShortcuts(GameObject& canvas, GameObject& card, float cardWidth, Button& submit, Button& cancel,
+                    const std::string& hint) {
+  PanelKeys* keys = canvas.GetComponent<PanelKeys>();
+  if (!keys) keys = &canvas.AddComponent<PanelKeys>();
+  keys->panels.push_back({card, submit, cancel});
+  Label(card, "Keys", {0.5f, 0}, {0, 30}, {cardWidth - 60, 44}, hint, 28, kTextFont, Color::hex(kMuted));
+}
 }  // namespace
 
 void BuildStartScreens(UIController& ui, GameObject& canvas) {
   GameObject& info = Dim(canvas, "ChallengeInfo", 0.55f);
-  GameObject& card = Card(info, "Card", {0, -10}, {1000, 700}, "CHALLENGE", kBlue);
-  Label(card, "Goal", {0.5f, 1}, {0, -130}, {860, 56}, "Beat the clock and land the flips!", 38, kTextFont,
+  // The start button sits inside the card's lower edge, under the four rows.
+  GameObject& card = Card(info, "Card", {0, -10}, {1000, 740}, "CHALLENGE", kBlue);
+  Label(card, "Goal", {0.5f, 1}, {0, -125}, {860, 56}, "Beat the clock and land the flips!", 38, kTextFont,
         Color::hex(kMuted));
-  ui.totalTimeText = Row(card, "Time", {0, 120}, 840, fa::kClock, "TIME LIMIT", "00:00:00");
-  ui.totalStuntText = Row(card, "Flips", {0, 30}, 840, fa::kBolt, "FLIPS", "0");
-  ui.frontFlipTextChallange = Row(card, "Front", {0, -60}, 840, fa::kRepeat, "FRONT FLIPS", "0");
-  ui.backFlipTextChallange = Row(card, "Back", {0, -150}, 840, 0xf0e2, "BACK FLIPS", "0");
-  Button& go = Action(card, "Start", {0.5f, 0}, {0, 20}, {420, 130}, kGreen, fa::kPlay, "START", canvas, "Discleinfo");
+  ui.totalTimeText = Row(card, "Time", {0, 160}, 840, fa::kClock, "TIME LIMIT", "00:00:00");
+  ui.totalStuntText = Row(card, "Flips", {0, 70}, 840, fa::kBolt, "FLIPS", "0");
+  ui.frontFlipTextChallange = Row(card, "Front", {0, -20}, 840, fa::kRepeat, "FRONT FLIPS", "0");
+  ui.backFlipTextChallange = Row(card, "Back", {0, -110}, 840, 0xf0e2, "BACK FLIPS", "0");
+  Button& go = Action(card, "Start", {0.5f, 0}, {0, 105}, {420, 130}, kGreen, fa::kPlay, "START", canvas, "Discleinfo");
   ui::AddPulse(go.gameObject(), 0.05f);
   info.SetActive(false);
   ui.challangeInfoPanel = info;
@@ -53,16 +64,14 @@ void BuildStartScreens(UIController& ui, GameObject& canvas) {
 }
 
 void BuildFailureScreens(UIController& ui, GameObject& canvas) {
-  GameObject& timesUp = Banner(canvas, "TimesUp", {0, 300}, {940, 170}, kRed, "TIME'S UP!");
-  timesUp.SetActive(false);
-  ui.FailedTimesUp = timesUp;
   GameObject& stuntFail = Banner(canvas, "StuntsMissing", {0, 120}, {1100, 210}, kOrange, "FLIPS MISSING!",
                                  "Land every front and back flip the challenge asks for");
   stuntFail.SetActive(false);
   ui.failedStuntPanelOnComplete = stuntFail;
 
+  // From the top: the ribbon, a gap the time-out notice fills, then one of the two cards.
   GameObject& failed = Dim(canvas, "LevelFailed");
-  Image& ribbon = ui::MakeImage("Ribbon", failed, {0.5f, 0.5f}, {0, 330}, {820, 150}, Color::hex(kRed), 44);
+  Image& ribbon = ui::MakeImage("Ribbon", failed, {0.5f, 0.5f}, {0, 385}, {820, 150}, Color::hex(kRed), 44);
   ribbon.gradient = Image::Gradient::Vertical;
   ribbon.gradientColor = Color::hex(0xf06a5c);
   ribbon.borderWidth = 6;
@@ -73,16 +82,16 @@ void BuildFailureScreens(UIController& ui, GameObject& canvas) {
   PopOnEnable(ribbon.gameObject(), 0.6f);
 
   // Offer to continue from the last checkpoint.
-  GameObject& offer = Card(failed, "CheckpointOffer", {0, -70}, {960, 520}, "");
+  GameObject& offer = Card(failed, "CheckpointOffer", {0, -120}, {960, 560}, "");
   ui::MakeIcon("Icon", offer, {0.5f, 1}, {0, -90}, 96, kVideo, Color::hex(kBlue));
   Label(offer, "Question", {0.5f, 1}, {0, -190}, {860, 70}, "CONTINUE FROM THE CHECKPOINT?", 50, kTitleFont,
         Color::hex(kInk));
   Label(offer, "Line", {0.5f, 1}, {0, -250}, {860, 50}, "Watch a short video and ride on", 36, kTextFont,
         Color::hex(kMuted));
-  Button& watch = Action(offer, "Continue", {0.5f, 0}, {0, 165}, {520, 130}, kGreen, kVideo, "CONTINUE", canvas,
+  Button& watch = Action(offer, "Continue", {0.5f, 0}, {0, 205}, {520, 130}, kGreen, kVideo, "CONTINUE", canvas,
                          "RewardShow");
   ui::AddPulse(watch.gameObject(), 0.05f);
-  Button& noThanks = ui::MakeButton("NoThanks", offer, {0.5f, 0}, {0, 55}, {360, 70}, Color(0, 0, 0, 0));
+  Button& noThanks = ui::MakeButton("NoThanks", offer, {0.5f, 0}, {0, 90}, {360, 70}, Color(0, 0, 0, 0));
   if (auto* im = noThanks.gameObject().GetComponent<Image>()) im->borderWidth = 0;
   Label(noThanks.gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {340, 60}, "No thanks", 36, kTextFont,
         Color::hex(kMuted));
@@ -90,14 +99,17 @@ void BuildFailureScreens(UIController& ui, GameObject& canvas) {
   ui.NoThanks_Object = noThanks.gameObject();
 
   // Restart or leave.
-  GameObject& restart = Card(failed, "GameOver", {0, -60}, {960, 440}, "");
+  GameObject& restart = Card(failed, "GameOver", {0, -100}, {960, 480}, "");
   ui::MakeIcon("Icon", restart, {0.5f, 1}, {0, -90}, 90, kExclamation, Color::hex(kOrange));
   Label(restart, "Question", {0.5f, 1}, {0, -190}, {860, 70}, "TRY AGAIN?", 56, kTitleFont, Color::hex(kInk));
-  Quiet(Action(restart, "Menu", {0.5f, 0}, {-230, 110}, {300, 130}, kBlue, fa::kHome, "MENU", canvas, "LoadMainMenu"));
-  Button& again = Quiet(Action(restart, "Restart", {0.5f, 0}, {170, 110}, {420, 130}, kOrange, fa::kRefresh,
+  Button& menu = Quiet(Action(restart, "Menu", {0.5f, 0}, {-230, 130}, {300, 130}, kBlue, fa::kHome, "MENU", canvas,
+                              "LoadMainMenu"));
+  Button& again = Quiet(Action(restart, "Restart", {0.5f, 0}, {170, 130}, {420, 130}, kOrange, fa::kRefresh,
                                "RESTART", canvas, "CallFailAd"));
   again.onClick.AddCall(canvas, "RestartButton");
   ui.restartGameOver_Panel = restart;
+  PanelShortcuts(canvas, offer, 960, watch, noThanks, "Enter / A  continue    \u00b7    Esc / B  no thanks");
+  PanelShortcuts(canvas, restart, 960, again, menu, "Enter / A  restart    \u00b7    Esc / B  menu");
 
   // Declining the offer turns the screen into the restart choice.
   Ref<GameObject> offerRef = offer, restartRef = restart;
@@ -106,7 +118,7 @@ void BuildFailureScreens(UIController& ui, GameObject& canvas) {
     if (restartRef) restartRef->SetActive(true);
   });
 
-  Image& toast = Pill(failed, "NoVideo", {0.5f, 0}, {0, 110}, {820, 96});
+  Image& toast = Pill(failed, "NoVideo", {0.5f, 0.5f}, {0, -460}, {820, 96});
   toast.color = Color::hex(0x2a0f0f, 0.9f);
   ui::MakeIcon("Icon", toast.gameObject(), {0, 0.5f}, {60, 0}, 40, kTimesCircle, Color::hex(0xff8a7a));
   Label(toast.gameObject(), "Text", {0.5f, 0.5f}, {30, 2}, {680, 70}, "No video available right now", 40);
@@ -118,6 +130,12 @@ void BuildFailureScreens(UIController& ui, GameObject& canvas) {
   restart.SetActive(false);
   failed.SetActive(false);
   ui.LevelFailedPanel = failed;
+
+  // Shown on the ride when the clock runs out and kept on the failure screen that follows,
+  // so it draws after that screen's dimmer, in the gap under its ribbon.
+  GameObject& timesUp = Banner(canvas, "TimesUp", {0, 228}, {680, 124}, kRed, "TIME'S UP!");
+  timesUp.SetActive(false);
+  ui.FailedTimesUp = timesUp;
 
   // Crash cut-scene under its fade.
   GameObject& cut = Dim(canvas, "CutScene", 0.8f);
@@ -145,12 +163,13 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
     star.gameObject().SetActive(false);
     ui.stars.push_back(star.gameObject());
   }
-  Image& record = ui::MakeImage("NewRecord", card, {1, 1}, {-160, -150}, {340, 86}, Color::hex(kRed), 43);
+  // Turned, it still clears the card's edge, the ribbon and the right-hand star.
+  Image& record = ui::MakeImage("NewRecord", card, {1, 1}, {-185, -165}, {300, 80}, Color::hex(kRed), 40);
   record.borderWidth = 5;
   record.borderColor = Color(1, 1, 1, 0.9f);
   record.gameObject().transform().setLocalRotation(quat::Euler(0, 0, -12));
-  ui::MakeIcon("Icon", record.gameObject(), {0, 0.5f}, {46, 0}, 38, fa::kTrophy, Color::hex(kGold));
-  Label(record.gameObject(), "Text", {0.5f, 0.5f}, {30, 2}, {240, 64}, "NEW RECORD!", 38, kTitleFont);
+  ui::MakeIcon("Icon", record.gameObject(), {0, 0.5f}, {42, 0}, 36, fa::kTrophy, Color::hex(kGold));
+  Label(record.gameObject(), "Text", {0.5f, 0.5f}, {26, 2}, {210, 60}, "NEW RECORD!", 36, kTitleFont);
   PopOnEnable(record.gameObject(), 0.3f, 0.4f);
   record.gameObject().SetActive(false);
   ui.newRecordObject = record.gameObject();
@@ -204,14 +223,15 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
 
 void BuildPauseAndLoading(UIController& ui, GameObject& canvas) {
   GameObject& pause = Dim(canvas, "Pause");
-  GameObject& card = Card(pause, "Card", {0, -20}, {860, 640}, "PAUSED", kBlue);
+  GameObject& card = Card(pause, "Card", {0, -40}, {860, 680}, "PAUSED", kBlue);
   ui.pauseGameplayTimeText = Row(card, "Time", {0, 120}, 700, fa::kClock, "RACE TIME", "00:00:000");
   Button& resume = Quiet(Action(card, "Resume", {0.5f, 0.5f}, {0, -20}, {520, 130}, kGreen, fa::kPlay, "RESUME",
                                 canvas, "ResumeButton"));
   ui::AddPulse(resume.gameObject(), 0.04f);
-  Quiet(Action(card, "Restart", {0.5f, 0}, {-135, 100}, {250, 120}, kOrange, fa::kRefresh, "RETRY", canvas,
+  Quiet(Action(card, "Restart", {0.5f, 0}, {-135, 120}, {250, 120}, kOrange, fa::kRefresh, "RETRY", canvas,
                "RestartButton"));
-  Quiet(Action(card, "Menu", {0.5f, 0}, {135, 100}, {250, 120}, 0x53627a, fa::kHome, "MENU", canvas, "LoadMainMenu"));
+  Quiet(Action(card, "Menu", {0.5f, 0}, {135, 120}, {250, 120}, 0x53627a, fa::kHome, "MENU", canvas, "LoadMainMenu"));
+  PanelShortcuts(canvas, card, 860, resume, resume, "Enter or Esc / A or B  resume");
   pause.SetActive(false);
   ui.pausePanel = pause;
 
@@ -254,14 +274,15 @@ void BuildPauseAndLoading(UIController& ui, GameObject& canvas) {
   lbg.gradient = Image::Gradient::Vertical;
   lbg.gradientColor = Color::hex(0x23406e);
   lbg.raycastTarget = true;
-  Text& lt = Label(loading, "Text", {0.5f, 0}, {0, 160}, {900, 110}, "LOADING...", 80, kTitleFont);
+  Text& lt = Label(loading, "Text", {0.5f, 0}, {0, 175}, {900, 110}, "LOADING...", 80, kTitleFont);
   lt.outlineWidth = 3;
   lt.outlineColor = Color(0, 0, 0, 0.5f);
   props::DressLoadingCover(loading, "Lean back in the air for a back flip, forward for a front flip");
   loading.SetActive(false);
   ui.LoadingPanel = loading;
 
-  GameObject& models = ui::MakeRect("LoadingModels", canvas, {0.5f, 0.5f}, {0, 60}, {600, 400});
+  // Above the cover's spinner and dots, clear of them even at the top of its pulse.
+  GameObject& models = ui::MakeRect("LoadingModels", canvas, {0.5f, 0.5f}, {0, 140}, {600, 400});
   Icon& bike = ui::MakeIcon("Bike", models, {0.5f, 0.5f}, {0, 0}, 300, fa::kBicycle, Color::hex(kGold));
   bike.outlineWidth = 6;
   bike.outlineColor = Color::hex(0x7a4d00);

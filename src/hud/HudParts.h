@@ -5,11 +5,12 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
+#include "platform/input/KeyCode.h"
 #include "platform/ui/Selectable.h"
 
 namespace tf {
 
-class Canvas;
+class Button;
 class Text;
 
 /// An on-screen control that holds a named virtual button while a finger is on it. Every
@@ -26,6 +27,16 @@ class TouchHoldButton : public Selectable {
 
  private:
   std::vector<int> pointers_;
+};
+
+/// Presses the Button on its object when a key goes down, while the button is shown: the
+/// keyboard's way to the tapped controls (hop, stunts). Hidden with its button, it listens
+/// to nothing, so a key never reaches a control the player cannot see.
+class KeyShortcut : public Behaviour {
+ public:
+  KeyCode key = KeyCode::None;
+
+  void Update() override;
 };
 
 /// Shows "3", "2", "1", "GO!" over the start countdown each time its panel opens, then
@@ -54,17 +65,20 @@ class AutoHide : public Behaviour {
   Coroutine hideLater();
 };
 
-/// Keeps the canvas's layout on narrow screens (4:3 tablets): below 16:9 the canvas matches
-/// the width, so the corners' controls keep the spacing they have on a phone.
-class CanvasAspectMatch : public Behaviour {
+/// Keys and pad buttons of the panels that offer a way on: Enter or pad A presses the panel's
+/// main button, Escape (the phone's back key) or pad B its way back. Only the first listed
+/// panel on screen answers, once per press, and a button answers only where a click on it
+/// would land, so nothing drawn over it (an ad, a cover) is pressed through.
+class PanelKeys : public Behaviour {
  public:
-  float wideAspect = 16.0f / 9.0f;
-  void Awake() override { apply(); }
-  void Update() override { apply(); }
+  struct Panel {
+    Ref<GameObject> panel;
+    Ref<Button> submit;
+    Ref<Button> cancel;
+  };
+  std::vector<Panel> panels;
 
- private:
-  void apply();
-  Ref<Canvas> canvas_;  // the object's first canvas, found again only once it goes
+  void Update() override;
 };
 
 }  // namespace tf

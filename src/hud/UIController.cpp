@@ -207,9 +207,16 @@ void UIController::StartTutorial(const std::string& tutorialType) {
 void UIController::OnCrash() {
   HudLevel& l = lvl();
   SetActive(LevelFailedPanel, true);
-  if (Motorcycle_Controller::hasEnterenCheckpoint) SetActive(goToCheckpoint_RewardedVideoPanel, true);
-  else SetActive(restartGameOver_Panel, true);
+  if (Motorcycle_Controller::hasEnterenCheckpoint) {
+    SetActive(goToCheckpoint_RewardedVideoPanel, true);
+    // The revive hid the decline; every new offer has its way out again.
+    SetActive(NoThanks_Object, true);
+  } else {
+    SetActive(restartGameOver_Panel, true);
+  }
   SetActive(inGameUIPanel, false);
+  // The funeral cut-scene leads here; left up, it would cover the screen and take its taps.
+  SetActive(cutSceneObject, false);
   reports::LevelCrash(l.levelModes(), l.currentLevel());
   if (AdsManager::Instance) AdsManager::Instance->ShowBigBanner(4);
 }
@@ -271,6 +278,14 @@ void UIController::RewardCompleted() {
   SetActive(cutSceneObject, false);
   if (l.levelModes() == 0 && l.careerLevelIsTutorial(l.currentLevel())) SetActive(hintActive, true);
   if (AdsManager::Instance) AdsManager::Instance->HideBigBanner();
+}
+
+bool UIController::panelStopsRide() const {
+  for (const Ref<GameObject>* panel : {&pausePanel, &LevelFailedPanel, &failedStuntPanelOnComplete, &FailedTimesUp,
+                                       &cutSceneObject, &levelCompletePanel, &LoadingPanel}) {
+    if (const GameObject* g = panel->get(); g && g->activeInHierarchy()) return true;
+  }
+  return false;
 }
 
 void UIController::CallFailAd() {

@@ -140,6 +140,10 @@ class UIController : public Behaviour {
   void RewardShow();
   void RewardCompleted();
   void CallFailAd();
+  /// Whether a screen that stops the ride is up: pause, a failure notice or the failure and
+  /// revive screen, the crash cut-scene, the result screen or the loading cover. The bike's
+  /// riding keys, R and C wait while it shows.
+  bool panelStopsRide() const;
 
   // Level complete.
   void OnLevelComplete();

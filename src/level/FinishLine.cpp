@@ -22,12 +22,17 @@ void FinishLine::Awake() {
 void FinishLine::OnTriggerEnter(Collider& other) { Reached(other.gameObject().tag); }
 
 void FinishLine::Reached(const std::string& enteringTag) {
-  if (enteringTag != "Player") return;
+  // A wreck rolling over the line after a crash finishes nothing: the level has failed.
+  if (enteringTag != "Player" || Motorcycle_Controller::crash) return;
+  Motorcycle_Controller* bike =
+      GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
+  // Every part of the bike is tagged "Player" and crosses the line in turn: the first one
+  // finishes the ride, the rest would repeat the effects and the result. A bike already
+  // stopped by the challenge clock has lost and finishes nothing either.
+  if (bike && bike->isFinshed) return;
   ride::links::setCamFlag("Finish", true);
   if (UIController* ui = UIController::instance; ui && ui->inGameUIPanel)
     ui->inGameUIPanel->SetActive(false);
-  Motorcycle_Controller* bike =
-      GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
   if (bike) {
     bike->isFinshed = true;
     bike->left = false;

@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
@@ -153,7 +154,52 @@ void GameManager::Start() {
       break;
   }
   trackDistance = measureTrackDistance();
+  measureTrackFloor();
   placeCheckpointMarks();
+}
+
+void GameManager::measureTrackFloor() {
+  floorKnown_ = false;
+  GameObject* root = trackGenerator ? trackGenerator->trackRoot() : nullptr;
+  if (!root) return;
+  // The ground shapes' own points: the physics world has not placed them yet at set-up.
+  for (MeshCollider* c : root->GetComponentsInChildren<MeshCollider>(true)) {
+    if (c->isTrigger()) continue;
+    const Transform& t = c->transform();
+    for (const Vec3& v : c->vertices()) {
+      const float y = t.TransformPoint(v).y;
+      if (!floorKnown_ || y < floorY_) floorY_ = y;
+      floorKnown_ = true;
+    }
+  }
+}
+
+bool GameManager::trackFloor(float& out) const {
+  if (!floorKnown_) return false;
+  out = floorY_;
+  return true;
+}
+
+bool GameManager::belowTrack(const Vec3& p) const {
+  float floor = 0.0f;
+  return trackFloor(floor) && level::FellOutOfWorld(p.y, floor);
+}
+
+void GameManager::checkFallOut(Motorcycle_Controller& bike) {
+  const Vec3 at = bike.body->transform().position();
+  if (!floorKnown_) {
+    // No ground was laid: anything below the start is a fall into nothing.
+    floorY_ = at.y;
+    floorKnown_ = true;
+  }
+  if (Motorcycle_Controller::crash || bike.isFinshed || !belowTrack(at)) return;
+  // Nothing below can stop this fall: it ends the ride as a crash does.
+  BodyTrigger* trig = bike.CharacterIK ? bike.CharacterIK->bodytrig.get() : nullptr;
+  if (trig) {
+    trig->DeadPlayer();
+  } else {
+    Motorcycle_Controller::crash = true;
+  }
 }
 
 void GameManager::weather() {
@@ -221,8 +267,10 @@ void GameManager::Update() {
   }
   if (ended) return;
   Motorcycle_Controller* bike = playerBike.get();
+  if (!bike || !bike->body) return;
+  checkFallOut(*bike);
   Vec3 end;
-  if (!bike || !bike->body || !trackEndPoint(end)) return;
+  if (!trackEndPoint(end)) return;
   TotalDistanceCovered = glm::distance(end, bike->body->transform().position());
   ratio = trackDistance > 0.0f ? TotalDistanceCovered / trackDistance : 0.0f;
   if (UIController* ui = UIController::instance; ui && ui->playerProgressSlider) {

@@ -99,12 +99,22 @@ class GameManager : public Behaviour {
   float measureTrackDistance() const;
   /// The end marker of the built track, if there is one.
   bool trackEndPoint(Vec3& out) const;
+  /// Height of the lowest ground of the built track. Without any ground it is the height the
+  /// bike started at, known from the bike's first frame; until then false.
+  bool trackFloor(float& out) const;
+  /// Whether a point lies below everything the track could catch it on.
+  bool belowTrack(const Vec3& p) const;
 
  private:
   void weather();
   void placeCheckpointMarks();
   void timeUp();
   void registerMessages();
+  void measureTrackFloor();
+  void checkFallOut(Motorcycle_Controller& bike);
+
+  bool floorKnown_ = false;
+  float floorY_ = 0.0f;
 };
 
 }  // namespace tf

@@ -147,7 +147,7 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   gen.trackContainers.emplace_back(anchor);
   const track::TrackContentResult& content = track::TrackContentAsset();
   if (content.content) {
-    track::ConfigureTrackGenerator(gen, *content.content, buildIndex, bike);
+    track::ConfigureTrackGenerator(gen, *content.content, MainMenuController::modeType, bike);
   } else {
     Log::error("Gameplay scene: ", content.error);
   }

@@ -48,6 +48,13 @@ std::optional<int> NextUnlockValue(int currentLevel, int unlocked, int levelCoun
 /// Preference key of a set's unlock counter.
 const char* UnlockKey(int levelSet);
 
+/// How far below the lowest ground of the track the bike may drop before the ride counts as
+/// fallen out of the world (the bike's body rides about a metre above the ground).
+inline constexpr float kFallOutDepth = 3.0f;
+
+/// Whether a bike at height y has fallen past every piece of ground of the track.
+inline bool FellOutOfWorld(float y, float trackFloor) { return y < trackFloor - kFallOutDepth; }
+
 /// Whether the challenge clock has run out.
 inline bool TimeIsUp(float reverseTime) { return reverseTime < 0.01f; }
 

@@ -34,6 +34,8 @@ bool Tutorialpanel::conditionHolds() const {
   return false;
 }
 
+void Tutorialpanel::OnEnable() { shown = false; }
+
 void Tutorialpanel::Update() {
   if (shown) return;
   // Every frame the condition holds schedules another close; each does the same.

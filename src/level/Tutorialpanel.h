@@ -19,6 +19,8 @@ class Tutorialpanel : public Behaviour {
   std::vector<Ref<GameObject>> ActivatebuttonOnDisable;
   bool brakeshown = false;
 
+  /// Shown again (a lesson met a second time), it watches again.
+  void OnEnable() override;
   void Update() override;
   void disTutorial();
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "platform/anim/ContentJson.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Paths.h"
 
@@ -48,8 +48,8 @@ void readPart(FieldReader& r, const json& j, const char* key, BikePart& p) {
   if (!o || !r.onlyKnown(*o, key, {"position", "size", "mass", "angularDrag"})) return;
   readVec2(r, *o, key, "position", p.position);
   readVec3(r, *o, key, "size", p.size);
-  r.number(*o, key, "mass", p.mass);
-  r.number(*o, key, "angularDrag", p.angularDrag);
+  r.number(*o, key, "mass", p.mass, false, 0.01f, 1000.0f);
+  r.number(*o, key, "angularDrag", p.angularDrag, false, 0.0f, 100.0f);
 }
 
 }  // namespace
@@ -89,48 +89,48 @@ BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view fil
                    "handling",
                    "surfaces",
                    "colors"})) {
-    r.number(j, "", "wheelRadius", c.wheelRadius);
+    r.number(j, "", "wheelRadius", c.wheelRadius, false, 0.05f, 5.0f);
     readVec2(r, j, "", "rearWheel", c.rearWheel);
     readVec2(r, j, "", "frontWheel", c.frontWheel);
     readPart(r, j, "frame", c.frame);
     readPart(r, j, "rearFork", c.rearFork);
     readPart(r, j, "frontFork", c.frontFork);
-    r.number(j, "", "wheelMass", c.wheelMass);
-    r.number(j, "", "linearDrag", c.linearDrag);
-    r.number(j, "", "wheelFriction", c.wheelFriction);
-    r.number(j, "", "wheelAngularDrag", c.wheelAngularDrag);
+    r.number(j, "", "wheelMass", c.wheelMass, false, 0.01f, 1000.0f);
+    r.number(j, "", "linearDrag", c.linearDrag, false, 0.0f, 100.0f);
+    r.number(j, "", "wheelFriction", c.wheelFriction, false, 0.0f, 10.0f);
+    r.number(j, "", "wheelAngularDrag", c.wheelAngularDrag, false, 0.0f, 100.0f);
     if (const json* h = r.object(j, "", "hips");
         h && r.onlyKnown(*h, "hips", {"position", "mass", "radius", "limit", "spring", "damper"})) {
       readVec2(r, *h, "hips", "position", c.hipsPosition);
-      r.number(*h, "hips", "mass", c.hipsMass);
-      r.number(*h, "hips", "radius", c.hipsRadius);
-      r.number(*h, "hips", "limit", c.hipsLimit);
-      r.number(*h, "hips", "spring", c.hipsSpring);
-      r.number(*h, "hips", "damper", c.hipsDamper);
+      r.number(*h, "hips", "mass", c.hipsMass, false, 0.01f, 1000.0f);
+      r.number(*h, "hips", "radius", c.hipsRadius, false, 0.01f, 5.0f);
+      r.number(*h, "hips", "limit", c.hipsLimit, false, 0.0f, 180.0f);
+      r.number(*h, "hips", "spring", c.hipsSpring, false, 0.0f, 1e6f);
+      r.number(*h, "hips", "damper", c.hipsDamper, false, 0.0f, 1e6f);
     }
-    r.number(j, "", "limbMass", c.limbMass);
+    r.number(j, "", "limbMass", c.limbMass, false, 0.01f, 1000.0f);
     readVec3(r, j, "", "grips", c.grips);
     readVec2(r, j, "", "crank", c.crank);
-    r.number(j, "", "pedalOffset", c.pedalOffset);
-    r.integer(j, "", "solverIterations", c.solverIterations);
+    r.number(j, "", "pedalOffset", c.pedalOffset, false, -5.0f, 5.0f);
+    r.integer(j, "", "solverIterations", c.solverIterations, false, 1, 1000);
     readVec3(r, j, "", "leanBackwardTargetPosition", c.leanBackwardTargetPosition);
     readVec3(r, j, "", "leanBackwardTargetPositionInAir", c.leanBackwardTargetPositionInAir);
     readVec3(r, j, "", "leanForwardTargetPosition", c.leanForwardTargetPosition);
     readVec3(r, j, "", "leanForwardTargetPositionInAir", c.leanForwardTargetPositionInAir);
     readVec3(r, j, "", "bunnyHopTargetPosition", c.bunnyHopTargetPosition);
-    r.number(j, "", "leanSpeed", c.leanSpeed);
+    r.number(j, "", "leanSpeed", c.leanSpeed, false, 0.0f, 1000.0f);
     if (const json* h = r.object(j, "", "handling");
         h && r.onlyKnown(*h, "handling",
                          {"speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel",
                           "inAirRotationSpeed", "wheelieStrength", "hopVerticalMultiplier",
                           "hopHorizontalMultiplier"})) {
-      r.number(*h, "handling", "speed", c.speed);
-      r.number(*h, "handling", "groundedWeightFactor", c.groundedWeightFactor);
-      r.number(*h, "handling", "groundedWeightFactorFrontWheel", c.groundedWeightFactorFrontWheel);
-      r.number(*h, "handling", "inAirRotationSpeed", c.inAirRotationSpeed);
-      r.number(*h, "handling", "wheelieStrength", c.wheelieStrength);
-      r.number(*h, "handling", "hopVerticalMultiplier", c.hopVerticalMultiplier);
-      r.number(*h, "handling", "hopHorizontalMultiplier", c.hopHorizontalMultiplier);
+      r.number(*h, "handling", "speed", c.speed, false, 0.0f, 1000.0f);
+      r.number(*h, "handling", "groundedWeightFactor", c.groundedWeightFactor, false, 0.0f, 1000.0f);
+      r.number(*h, "handling", "groundedWeightFactorFrontWheel", c.groundedWeightFactorFrontWheel, false, 0.0f, 1000.0f);
+      r.number(*h, "handling", "inAirRotationSpeed", c.inAirRotationSpeed, false, 0.0f, 1000.0f);
+      r.number(*h, "handling", "wheelieStrength", c.wheelieStrength, false, 0.0f, 1000.0f);
+      r.number(*h, "handling", "hopVerticalMultiplier", c.hopVerticalMultiplier, false, 0.0f, 100.0f);
+      r.number(*h, "handling", "hopHorizontalMultiplier", c.hopHorizontalMultiplier, false, 0.0f, 100.0f);
     }
     if (const json* s = r.list(j, "", "surfaces")) {
       c.surfaces.clear();

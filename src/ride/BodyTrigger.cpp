@@ -65,12 +65,4 @@ void BodyTrigger::PlayOhcrowdSound() {
   ride::io::play(OhCrowdSC_new);
 }
 
-void BodyTrigger::Update() {
-  if (!finish) return;
-  if (!ride::io::keyDown(' ') && !ride::io::firstTouchBegan()) return;
-  const int loaded = SceneManager::GetActiveScene().buildIndex();
-  SceneManager::LoadScene(nextLevel ? loaded + 1 : 0);
-  Motorcycle_Controller::score = 0;
-}
-
 }  // namespace tf

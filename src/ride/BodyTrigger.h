@@ -13,7 +13,8 @@ class AudioSource;
 class Collider;
 
 /// Trigger volume on the rider's body: touching anything but a checkpoint, a level trigger or
-/// the finish is a crash.
+/// the finish is a crash. After the finish it listens for no taps or keys: the result screen's
+/// buttons are the only way on, and the scene after this one holds another set's levels.
 class BodyTrigger : public Behaviour {
  public:
   BodyTrigger();
@@ -33,7 +34,6 @@ class BodyTrigger : public Behaviour {
   bool nextLevel = false;
 
   void Awake() override;
-  void Update() override;
   void OnTriggerEnter(Collider& other) override;
 
   void DeadPlayer();

@@ -18,6 +18,14 @@ namespace {
 constexpr float kWeightEase = 0.05f;
 constexpr float kLookAtWeight = 0.35f;
 const char* const kHipsBone = "mixamorig:Hips";
+
+// A rider below all of the track keeps falling: no animal can carry it off and no cut-scene
+// fits, so such a crash goes straight to the failure.
+bool fallenOut(const GameObject* rag, const Motorcycle_Controller* mc) {
+  const Transform* hipsBone = rag ? rag->transform().Find(kHipsBone) : nullptr;
+  if (hipsBone && ride::links::belowTrackFloor(hipsBone->position().y)) return true;
+  return mc && mc->body && ride::links::belowTrackFloor(mc->body->transform().position().y);
+}
 }  // namespace
 
 IK_Snap1::IK_Snap1() = default;
@@ -162,7 +170,7 @@ void IK_Snap1::CrashedIk() {
   }
 
   const bool allowed = !ride::links::currentLevelIsTutorial() && !ride::links::camFlag("ThirdCam") &&
-                       !ride::links::camFlag("farpos");
+                       !ride::links::camFlag("farpos") && !fallenOut(deadCharac.get(), mc.get());
   if (ride::ChooseAftermath(allowed, alternateCall) == ride::Aftermath::Delayed) {
     if (mc) mc->StartCoroutine("animalCall", animalCallAfter(1.4f));
   } else if (!mc || !mc->isFinshed) {
@@ -186,6 +194,10 @@ Coroutine IK_Snap1::animalCallAfter(float delaySeconds) {
 
 void IK_Snap1::animalCall() {
   if (mc && mc->isFinshed) return;
+  if (fallenOut(deadCharac.get(), mc.get())) {
+    ride::links::levelFailed(1.5f);
+    return;
+  }
   if (ride::ChooseDelayedAftermath(alternateCall_Funeral) == ride::DelayedAftermath::Animal) {
     if (Animal_object && deadCharac) {
       Transform* grand = transform().parent() ? transform().parent()->parent() : nullptr;

@@ -71,7 +71,10 @@ float Motorcycle_Controller::bodySpeed() const {
 }
 
 void Motorcycle_Controller::Update() {
-  if (isControllable && !IK_Snap1::inStunt && !crashed) {
+  // A screen over the ride (pause, failure, result) owns the keys: nothing under it rides,
+  // respawns or restarts for free.
+  const bool underPanel = ride::links::panelStopsRide();
+  if (isControllable && !IK_Snap1::inStunt && !crashed && !underPanel) {
     readInput();  // A
 
     // B: flips.
@@ -93,7 +96,7 @@ void Motorcycle_Controller::Update() {
   }
   if (crash && !crashed) crashHandOff();  // F
   rideSound();                            // G
-  resetKeys();                            // H, I
+  if (!underPanel) resetKeys();           // H, I
 }
 
 void Motorcycle_Controller::readInput() {

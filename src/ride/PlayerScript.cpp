@@ -46,6 +46,9 @@ void PlayerScript::SetupVehicle() {
 
 void PlayerScript::OnFinishLineReached() {
   if (ride::links::missingRequiredStunts()) {
+    // The ride is over either way: the race clock and the challenge limit stop here, or the
+    // limit would run out behind the failure screen and fail the level a second time.
+    ride::links::stopRaceTimer();
     ride::links::failOnSuccesses();
     return;
   }

@@ -17,7 +17,6 @@ bool keyDown(char key) {
   switch (key) {
     case 'R': return Input::GetKeyDown(KeyCode::R);
     case 'C': return Input::GetKeyDown(KeyCode::C);
-    case ' ': return Input::GetKeyDown(KeyCode::Space);
     default: return false;
   }
 }
@@ -28,8 +27,6 @@ bool landscape() {
   const ScreenOrientation o = Input::screenOrientation();
   return o == ScreenOrientation::LandscapeLeft || o == ScreenOrientation::LandscapeRight;
 }
-
-bool firstTouchBegan() { return Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began; }
 
 Ref<Animator> animatorOn(GameObject& go) { return go.GetComponent<Animator>(); }
 

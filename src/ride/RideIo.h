@@ -23,11 +23,10 @@ bool virtualButton(const char* name);
 bool virtualButtonDown(const char* name);
 float axisRaw(const char* name);
 bool joystickButton(int joystick, int button);
-/// 'R', 'C' or ' ' went down this frame.
+/// 'R' or 'C' went down this frame.
 bool keyDown(char key);
 float tiltX();
 bool landscape();
-bool firstTouchBegan();
 
 // Animation.
 Ref<Animator> animatorOn(GameObject& go);

@@ -55,6 +55,10 @@ void stopRaceTimer() {
   if (GameManager::instance) GameManager::instance->timerEnabled = false;
 }
 
+bool belowTrackFloor(float height) {
+  return GameManager::instance && GameManager::instance->belowTrack(Vec3(0.0f, height, 0.0f));
+}
+
 bool missingRequiredStunts() {
   if (!GameManager::instance || GameManager::instance->levelModes != GameManager::LevelType::Challange) return false;
   const UIController* ui = UIController::instance;
@@ -83,6 +87,8 @@ void addFlip(bool back) {
 void setAnimalTarget(GameObject& animal, GameObject& hips) {
   if (auto* follow = animal.GetComponentInChildren<FollowLookAt>(true)) follow->Target = &hips;
 }
+
+bool panelStopsRide() { return UIController::instance && UIController::instance->panelStopsRide(); }
 
 bool leanBackLocked() { return UIController::instance && UIController::instance->leftfalse; }
 bool leanForwardLocked() { return UIController::instance && UIController::instance->rightfalse; }

@@ -23,8 +23,10 @@ int currentVehicle();
 bool currentLevelIsTutorial();
 void levelFailed(float delaySeconds);
 void levelComplete(float delaySeconds);
-/// Stops the race clock after a crash.
+/// Stops the race clock and with it a challenge's time limit.
 void stopRaceTimer();
+/// Whether a height lies below all of the level's track: nothing there can stop a fall.
+bool belowTrackFloor(float height);
 /// A challenge level finished without the required flips.
 bool missingRequiredStunts();
 void startFuneralScene();
@@ -36,6 +38,9 @@ bool resetToCheckpoint(Motorcycle_Controller& bike);
 void addFlip(bool back);
 /// Points the carry-away animal at the ragdoll's hips.
 void setAnimalTarget(GameObject& animal, GameObject& hips);
+/// A pause, failure, revive or result screen (or the loading cover) is up: the riding keys
+/// and the reset keys do nothing under it.
+bool panelStopsRide();
 bool leanBackLocked();
 bool leanForwardLocked();
 

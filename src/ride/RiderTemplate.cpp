@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/Animator.h"
-#include "platform/anim/ContentJson.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"

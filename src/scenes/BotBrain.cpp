@@ -113,12 +113,59 @@ BotAction BotBrain::decide(const BotView& v, float dt) {
       hopCooldown_ = 1.6f;
     }
     lastPitch_ = v.pitch;
+    followLesson(v, dt, a);
     return a;
   }
 
   BotAction fly = air(v, dt);
   fly.accelerate = a.accelerate;
   return fly;
+}
+
+void BotBrain::followLesson(const BotView& v, float dt, BotAction& a) {
+  // A new hint: use its control for a moment, as a player trying it would. The hop lesson
+  // holds the bike until a hop, so a hop is tried again while its hint stays.
+  if (v.lesson != lesson_) {
+    lesson_ = v.lesson;
+    lessonLeft_ = lessonSeconds;
+  }
+  const bool trying = lessonLeft_ > 0.0f;
+  lessonLeft_ = std::max(0.0f, lessonLeft_ - dt);
+  switch (lesson_) {
+    case BotLesson::None:
+    case BotLesson::Throttle:
+      break;
+    case BotLesson::Brake:
+      if (trying) {
+        a.brake = true;
+        a.accelerate = false;
+      }
+      break;
+    case BotLesson::Reverse:
+      if (trying) {
+        a.reverse = true;
+        a.accelerate = false;
+      }
+      break;
+    case BotLesson::LeanBack:
+      if (trying) {
+        a.leanBack = true;
+        a.leanForward = false;
+      }
+      break;
+    case BotLesson::LeanForward:
+      if (trying) {
+        a.leanForward = true;
+        a.leanBack = false;
+      }
+      break;
+    case BotLesson::Hop:
+      if (hopCooldown_ == 0.0f) {
+        a.hop = true;
+        hopCooldown_ = 1.6f;
+      }
+      break;
+  }
 }
 
 BotAction BotBrain::air(const BotView& v, float dt) {

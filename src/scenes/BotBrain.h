@@ -4,6 +4,9 @@
 
 namespace tf {
 
+/// The control a tutorial hint on screen asks for.
+enum class BotLesson { None, Throttle, Brake, Reverse, LeanBack, LeanForward, Hop };
+
 /// What the reference rider sees each frame: what a player sees on screen.
 struct BotView {
   /// Body pitch in degrees, -180..180, positive nose up.
@@ -20,10 +23,12 @@ struct BotView {
   float groundSlope = 0;
   /// Flips the level still asks for (the challenge briefing and the stunt counter).
   bool wantBackFlip = false, wantFrontFlip = false;
+  /// The tutorial hint showing, if any.
+  BotLesson lesson = BotLesson::None;
 };
 
 struct BotAction {
-  bool accelerate = false, brake = false, leanBack = false, leanForward = false, hop = false;
+  bool accelerate = false, brake = false, reverse = false, leanBack = false, leanForward = false, hop = false;
 };
 
 /// Where a ballistic flight from here meets the ground seen ahead.
@@ -35,8 +40,8 @@ struct BotLanding {
 BotLanding PredictLanding(const BotView& v);
 
 /// The reference rider's decisions: throttle, lean to stay level and land on both wheels,
-/// brake before drops, hop over steps, and turn back or front flips off big jumps when the
-/// level asks for them.
+/// brake before drops, hop over steps, turn back or front flips off big jumps when the
+/// level asks for them, and use the control a tutorial hint asks for.
 class BotBrain {
  public:
   BotAction decide(const BotView& v, float dt);
@@ -53,11 +58,15 @@ class BotBrain {
   /// below what the bike does so the rider brakes early enough).
   float flipBraking = 450.0f;
 
+  /// How long the rider uses the control a new tutorial hint asks for.
+  float lessonSeconds = 0.3f;
+
   /// +1 while turning a back flip, -1 a front flip, 0 otherwise.
   int flipping() const { return flip_; }
 
  private:
   BotAction air(const BotView& v, float dt);
+  void followLesson(const BotView& v, float dt, BotAction& a);
 
   int flip_ = 0;
   float turned_ = 0.0f;  // rotation since take-off, degrees, nose up positive
@@ -65,6 +74,8 @@ class BotBrain {
   float flightLeft_ = 0.0f;
   float airTime_ = 0.0f;
   float hopCooldown_ = 0.0f;
+  BotLesson lesson_ = BotLesson::None;
+  float lessonLeft_ = 0.0f;
 };
 
 }  // namespace tf

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "data/GameEconomyLoader.h"
 #include "platform/app/CommandLine.h"
@@ -14,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
@@ -22,6 +25,7 @@
 #include "platform/services/Capture.h"
 #include "platform/storage/HomeLock.h"
 #include "platform/storage/Paths.h"
+#include "platform/ui/NoticeToast.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/BikeConfig.h"
 #include "ride/RideAnimation.h"
@@ -48,7 +52,16 @@ int RunGame(int argc, char** argv) {
     return 0;
   }
 
-  if (!opt.home.empty()) Paths::setHome(opt.home);
+  if (!opt.home.empty()) {
+    // A home that is a file (or cannot be made) would run and never save: refuse it.
+    std::error_code ec;
+    std::filesystem::create_directories(opt.home, ec);
+    if (!std::filesystem::is_directory(opt.home, ec)) {
+      std::fprintf(stderr, "trailflip: --home %s is not a folder that can be used\n%s", opt.home.c_str(), UsageText());
+      return 2;
+    }
+    Paths::setHome(opt.home);
+  }
   if (std::string why; !HomeLock::acquire(&why)) {
     std::fprintf(stderr, "trailflip: %s\n", why.c_str());
     return 2;
@@ -61,6 +74,16 @@ int RunGame(int argc, char** argv) {
   if (const track::TrackContentResult& tracks = track::TrackContentAsset(); !tracks.content) {
     std::fprintf(stderr, "trailflip: %s\n", tracks.error.c_str());
     return 2;
+  } else {
+    // A level whose order names a missing piece would be laid with no track: refuse it here.
+    const GameEconomy& eco = *GameEconomyAsset().economy;
+    const track::LevelCounts counts{static_cast<int>(eco.level_details.size()),
+                                    static_cast<int>(eco.level_detailsChallange.size()),
+                                    static_cast<int>(eco.level_detailsMultiplayer.size())};
+    if (std::vector<std::string> errors = track::CheckTrackContent(*tracks.content, counts); !errors.empty()) {
+      for (const std::string& e : errors) std::fprintf(stderr, "trailflip: %s\n", e.c_str());
+      return 2;
+    }
   }
   if (const ride::BikeConfigResult& bike = ride::BikeConfigAsset(); !bike.config) {
     std::fprintf(stderr, "trailflip: %s\n", bike.error.c_str());
@@ -113,6 +136,11 @@ int RunGame(int argc, char** argv) {
 
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
   RegisterScenes();
+  {
+    // Damaged or unwritable files are told to the player on the first screen, not only here.
+    ConstructionScope scope;
+    NoticeToast::Create();
+  }
   if (opt.mode >= 0 || opt.level >= 0) {
     HeadlessRunConfig run;
     run.mode = opt.mode < 0 ? 0 : opt.mode;

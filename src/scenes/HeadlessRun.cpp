@@ -1,8 +1,11 @@
 #include "scenes/HeadlessRun.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
-#include <fstream>
 
 #include "data/EconomyManager.h"
 #include "data/GameEconomyLoader.h"
@@ -290,7 +293,7 @@ void HeadlessRunner::collect() {
     report.screens = ui->visibleScreens([](const GameObject& g) { return g.GetComponent<Tutorialpanel>() != nullptr; });
     report.buttons.clear();
     for (const UiSystem::Control& c : ui->visibleControls()) {
-      report.buttons.push_back({c.name, c.text, {c.rect.x, c.rect.y, c.rect.width, c.rect.height}});
+      report.buttons.push_back({c.name, c.path, c.text, {c.rect.x, c.rect.y, c.rect.width, c.rect.height}});
     }
   }
   report.frames = loop ? loop->framesRun() + 1 : Time::frameCount();
@@ -300,25 +303,35 @@ void HeadlessRunner::collect() {
 bool HeadlessRunner::writeReport() {
   collect();
   std::string json = report.toJson();
-  if (config.reportFile.empty()) {
-    std::fputs(json.c_str(), stdout);
-    return std::fflush(stdout) == 0;
-  }
-  // Written aside and renamed over, so a reader polling the file never sees half a report.
-  const std::string tmp = config.reportFile + ".part";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << json;
-    f.flush();
-    if (!f) {
-      Log::error("could not write the report to ", tmp);
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), config.reportFile.c_str()) != 0) {
-    Log::error("could not write the report to ", config.reportFile);
+  auto failed = [&](const std::string& where) {
+    reportError = "could not write the report to " + where + ": " + std::strerror(errno);
     return false;
+  };
+  errno = 0;
+  if (config.reportFile.empty()) {
+    if (std::fputs(json.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return failed("standard output");
+    return true;
   }
+  // A regular file is written aside and renamed over, so a reader polling it never sees half
+  // a report; anything else (a pipe, a device) is written as it is.
+  std::error_code ec;
+  const auto kind = std::filesystem::symlink_status(config.reportFile, ec).type();
+  const bool aside = kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::not_found;
+  const std::string target = aside ? config.reportFile + ".part" : config.reportFile;
+  std::FILE* f = std::fopen(target.c_str(), "wb");
+  if (!f) return failed(target);
+  const bool written = std::fwrite(json.data(), 1, json.size(), f) == json.size() && std::fflush(f) == 0;
+  const int writeErrno = errno;
+  if (std::fclose(f) != 0 || !written) {
+    if (!written) errno = writeErrno;
+    if (aside) std::remove(target.c_str());
+    return failed(target);
+  }
+  if (aside && std::rename(target.c_str(), config.reportFile.c_str()) != 0) {
+    std::remove(target.c_str());
+    return failed(config.reportFile);
+  }
+  reportError.clear();
   return true;
 }
 
@@ -360,8 +373,13 @@ int RunHeadlessLevel(MainLoop& loop, HeadlessRunConfig config) {
     if (r.config.bot) runnerObject->AddComponent<ReferenceRider>();
   }
   (void)engine;
+  HeadlessRunner::reportError.clear();
   HeadlessRunner::instance->StartLevel();
   loop.run();  // the level scene replaces the empty one at the end of the first frame
+  if (!HeadlessRunner::reportError.empty()) {
+    std::fprintf(stderr, "trailflip: %s\n", HeadlessRunner::reportError.c_str());
+    return 1;
+  }
   return 0;
 }
 

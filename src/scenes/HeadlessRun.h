@@ -38,6 +38,8 @@ struct HeadlessRunConfig {
 class HeadlessRunner : public Behaviour {
  public:
   static inline HeadlessRunner* instance = nullptr;
+  /// Why the final report could not be written; empty when it was.
+  static inline std::string reportError;
 
   HeadlessRunConfig config;
   MainLoop* loop = nullptr;
@@ -90,7 +92,8 @@ class HeadlessRunner : public Behaviour {
 };
 
 /// Checks the command line's level request and content, then runs the level headless.
-/// Returns the exit code: 0 once the report is written, 2 for a bad request or content.
+/// Returns the exit code: 0 once the report is written, 1 when it could not be, 2 for a bad
+/// request or content.
 int RunHeadlessLevel(MainLoop& loop, HeadlessRunConfig config);
 
 }  // namespace tf

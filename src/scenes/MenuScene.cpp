@@ -167,15 +167,19 @@ void BuildMenuScene(Scene&) {
 
   GameObject& canvasObject = GameObject::Create("Canvas");
   canvasObject.AddComponent<RectTransform>();
-  canvasObject.AddComponent<Canvas>();
-  Transform& root = canvasObject.transform();
+  canvasObject.AddComponent<Canvas>().expand = true;
 
-  GameObject& bg = GameObject::Create("Background", &root);
+  GameObject& bg = GameObject::Create("Background", &canvasObject.transform());
   bg.AddComponent<RectTransform>().stretch();
   Image& bgImage = bg.AddComponent<Image>();
   bgImage.gradient = Image::Gradient::Vertical;
   bgImage.color = Color::hex(0x0b132b);
   bgImage.gradientColor = Color::hex(0x3a86ff);
+  // The chooser keeps its reference layout on every aspect: centred, with the background
+  // filling what a narrow or wide screen adds around it.
+  GameObject& frame = GameObject::Create("Frame", &canvasObject.transform());
+  frame.AddComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {1920, 1080});
+  Transform& root = frame.transform();
 
   GameObject& titleBox = GameObject::Create("Title", &root);
   titleBox.AddComponent<RectTransform>().place({0.5f, 1.0f}, {0, -110}, {1200, 150});

@@ -82,6 +82,16 @@ BotView ReferenceRider::Look(const Motorcycle_Controller& bike, const Sight& sig
     v.groundAhead[i] = y - p.y;
   }
   v.groundSlope = sight.slope;
+  if (UIController* ui = UIController::instance) {
+    const std::pair<const Ref<GameObject>*, BotLesson> hints[] = {
+        {&ui->raceTutorial, BotLesson::Throttle},    {&ui->brakeTutorial, BotLesson::Brake},
+        {&ui->reverseTutorial, BotLesson::Reverse},  {&ui->leftTutorial, BotLesson::LeanBack},
+        {&ui->rightTutorial, BotLesson::LeanForward}, {&ui->hopTutorial, BotLesson::Hop},
+    };
+    for (const auto& [hint, lesson] : hints) {
+      if (*hint && (*hint)->activeInHierarchy()) v.lesson = lesson;
+    }
+  }
   if (GameManager* gm = GameManager::instance; gm && gm->levelModes == GameManager::LevelType::Challange) {
     if (UIController* ui = UIController::instance) {
       // The finish holds the flip points against the level's targets.
@@ -127,6 +137,7 @@ void ReferenceRider::Update() {
   if (!bike || !Motorcycle_Controller::isControllable || Motorcycle_Controller::crashed) {
     set("Accelerate", accelerate_, false);
     set("Brake", brake_, false);
+    set("Reverse", reverse_, false);
     set("Left", left_, false);
     set("Right", right_, false);
     return;
@@ -139,15 +150,16 @@ void ReferenceRider::Update() {
     if (traceClock_ >= 0.25f) {
       traceClock_ = 0.0f;
       Vec3 p = bike->body ? bike->body->position() : Vec3(0.0f);
-      std::fprintf(stderr, "bot t=%.2f x=%.1f y=%.1f vx=%.1f vy=%.1f pitch=%.0f rate=%.0f gnd=%d%d ahead=%.1f,%.1f,%.1f,%.1f act=%s%s%s%s%s\n",
+      std::fprintf(stderr, "bot t=%.2f x=%.1f y=%.1f vx=%.1f vy=%.1f pitch=%.0f rate=%.0f gnd=%d%d ahead=%.1f,%.1f,%.1f,%.1f act=%s%s%s%s%s%s\n",
                    Time::timeSinceLevelLoad(), p.x, p.y, view.vx, view.vy, view.pitch, view.pitchRate,
                    view.rearOnGround, view.frontOnGround, view.groundAhead[1], view.groundAhead[2],
-                   view.groundAhead[3], view.groundAhead[4], a.accelerate ? "A" : "", a.brake ? "B" : "",
+                   view.groundAhead[3], view.groundAhead[4], a.accelerate ? "A" : "", a.brake ? "B" : "", a.reverse ? "V" : "",
                    a.leanBack ? "L" : "", a.leanForward ? "R" : "", a.hop ? "H" : "");
     }
   }
   set("Accelerate", accelerate_, a.accelerate);
   set("Brake", brake_, a.brake);
+  set("Reverse", reverse_, a.reverse);
   set("Left", left_, a.leanBack);
   set("Right", right_, a.leanForward);
   if (a.hop) TapVisibleButton("BikeBunnyHop");
@@ -156,6 +168,7 @@ void ReferenceRider::Update() {
 void ReferenceRider::OnDisable() {
   set("Accelerate", accelerate_, false);
   set("Brake", brake_, false);
+  set("Reverse", reverse_, false);
   set("Left", left_, false);
   set("Right", right_, false);
 }

@@ -42,7 +42,7 @@ class ReferenceRider : public Behaviour {
   Sight sight_;
   int fixedSteps_ = 0;
 
-  bool accelerate_ = false, brake_ = false, left_ = false, right_ = false;
+  bool accelerate_ = false, brake_ = false, reverse_ = false, left_ = false, right_ = false;
   float briefingWait_ = 0.0f;
   // TRAILFLIP_BOT_TRACE=1 prints what the rider sees and does, four times a second.
   bool trace_ = std::getenv("TRAILFLIP_BOT_TRACE") != nullptr;

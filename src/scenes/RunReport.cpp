@@ -49,7 +49,7 @@ std::string RunReport::toJson() const {
     // Whole pixels: the layout is exact to far less than that, and reports stay readable.
     nlohmann::ordered_json rect = nlohmann::ordered_json::array();
     for (float v : c.rect) rect.push_back(static_cast<long long>(std::lround(v)));
-    controls.push_back({{"name", c.name}, {"text", c.text}, {"rect", rect}});
+    controls.push_back({{"name", c.name}, {"text", c.text}, {"rect", rect}, {"path", c.path}});
   }
   j["buttons"] = controls;
   j["starts"] = starts;

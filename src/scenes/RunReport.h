@@ -45,7 +45,7 @@ struct RunReport {
   int scene = -1;                    // build index of the scene at the end
   std::vector<std::string> screens;  // panels drawn at the end, topmost first
   struct Control {
-    std::string name, text;
+    std::string name, path, text;  // path: names from its panel down
     std::array<float, 4> rect{};  // x, y, w, h in frame pixels, origin top-left
   };
   std::vector<Control> buttons;  // interactable controls drawn at the end, topmost first

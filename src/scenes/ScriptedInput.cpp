@@ -16,6 +16,28 @@ namespace {
 
 constexpr std::size_t kMaxScriptBytes = 8u * 1024u * 1024u;
 constexpr std::size_t kMaxScriptEvents = 200000;
+constexpr int kMaxScriptNesting = 16;
+
+// How deep lists and objects nest, outside strings; a script needs three or four levels, and
+// a deeper one would only cost stack further on.
+int nestingOf(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 constexpr std::array<const char*, 7> kButtons = {"Accelerate", "Brake", "Reverse", "Left",
                                                  "Right", "ResetLevel", "ResetToCheckpoint"};
@@ -152,6 +174,10 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
                                                   std::string& error) {
   if (text.size() > kMaxScriptBytes) {
     error = file + ": larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
+    return std::nullopt;
+  }
+  if (nestingOf(text) > kMaxScriptNesting) {
+    error = file + ": lists and objects nest deeper than " + std::to_string(kMaxScriptNesting) + " levels";
     return std::nullopt;
   }
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);

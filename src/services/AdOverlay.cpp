@@ -2,6 +2,7 @@
 
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -58,6 +59,8 @@ void AdOverlay::CloseAd() {
 void AdOverlay::build() {
   GameObject& canvas = ui::MakeCanvas("AdOverlay", 1000);
   canvas.transform().SetParent(&transform(), false);
+  // Scaled like the in-level screens, so a banner keeps clear of their cards on a 4:3 tablet.
+  canvas.GetComponent<Canvas>()->expand = true;
   canvas_ = canvas;
 
   Image& bannerBox = ui::MakeImage("Banner", canvas, {0.5f, 0.0f}, {0, 80}, {1280, 150}, Color::hex(0xdadfe8), 10);

@@ -15,28 +15,10 @@ namespace {
 
 Mat4 at(const Vec3& p) { return glm::translate(Mat4(1.0f), p); }
 
-// Segment boxes of one digit cell h high, centred on the origin, in the xy plane.
-void addDigit(std::vector<meshes::Part>& parts, std::uint8_t mask, float x, float h,
-              const Color& color) {
-  const float w = 0.56f * h, t = 0.17f * h, depth = 0.06f;
-  // Short of the corners, so the segments read as separate bars.
-  const float across = w - t * 1.1f, down = h * 0.5f - t * 0.6f;
-  struct Seg {
-    Vec2 centre, size;
-  };
-  const Seg segs[7] = {
-      {{0.0f, (h - t) * 0.5f}, {across, t}},                  // a
-      {{(w - t) * 0.5f, h * 0.25f}, {t, down}},               // b
-      {{(w - t) * 0.5f, -h * 0.25f}, {t, down}},              // c
-      {{0.0f, -(h - t) * 0.5f}, {across, t}},                 // d
-      {{-(w - t) * 0.5f, -h * 0.25f}, {t, down}},             // e
-      {{-(w - t) * 0.5f, h * 0.25f}, {t, down}},              // f
-      {{0.0f, 0.0f}, {across, t}},                            // g
-  };
-  for (int i = 0; i < 7; ++i) {
-    if (!(mask & (1u << i))) continue;
-    parts.push_back({meshes::Box(Vec3(segs[i].size, depth), color),
-                     at(Vec3(x + segs[i].centre.x, segs[i].centre.y, 0.0f))});
+void addDigit(std::vector<meshes::Part>& parts, char c, float x, float h, const Color& color) {
+  const float depth = 0.06f;
+  for (const track::GlyphBox& b : track::DigitGlyph(c, h)) {
+    parts.push_back({meshes::Box(Vec3(b.size, depth), color), at(Vec3(x + b.centre.x, b.centre.y, 0.0f))});
   }
 }
 
@@ -61,24 +43,24 @@ void LevelNumberSign::rebuild(const std::string& text) {
   shown_ = text;
   MeshFilter* f = digits.get();
   if (!f) return;
-  std::vector<std::uint8_t> masks;
+  std::string digitsShown;
   for (char c : text) {
-    if (const std::uint8_t m = track::SevenSegmentMask(c)) masks.push_back(m);
+    if (track::SevenSegmentMask(c)) digitsShown.push_back(c);
   }
-  if (masks.empty()) {
+  if (digitsShown.empty()) {
     f->mesh = nullptr;
     return;
   }
   // Digits a cell and a gap apart, centred; a long number shrinks to the board.
-  const float n = static_cast<float>(masks.size());
+  const float n = static_cast<float>(digitsShown.size());
   float h = digitHeight;
   const float pitch = 0.82f;  // of the height
   const float rowWidth = (n * 0.56f + (n - 1.0f) * (pitch - 0.56f)) * h;
   if (rowWidth > maxWidth) h *= maxWidth / rowWidth;
   std::vector<meshes::Part> parts;
   const float first = -(n - 1.0f) * 0.5f * pitch * h;
-  for (std::size_t i = 0; i < masks.size(); ++i) {
-    addDigit(parts, masks[i], first + static_cast<float>(i) * pitch * h, h, digitColor);
+  for (std::size_t i = 0; i < digitsShown.size(); ++i) {
+    addDigit(parts, digitsShown[i], first + static_cast<float>(i) * pitch * h, h, digitColor);
   }
   f->mesh = meshes::Merge(parts);
 }
@@ -89,6 +71,37 @@ std::uint8_t SevenSegmentMask(char c) {
   //                                   0     1     2     3     4     5     6     7     8     9
   static constexpr std::uint8_t k[] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
   return c >= '0' && c <= '9' ? k[c - '0'] : 0;
+}
+
+std::vector<GlyphBox> DigitGlyph(char c, float h) {
+  std::vector<GlyphBox> boxes;
+  const float w = 0.56f * h, t = 0.17f * h;
+  if (c == '1') {
+    // Two right-hand bars with a gap read as "!" from below; one stem with a flag and a foot
+    // reads as a one, centred in its cell like the other digits.
+    const float stemX = 0.04f * h;
+    boxes.push_back({{stemX, 0.0f}, {t, h}});
+    const float flag = 0.2f * h;
+    boxes.push_back({{stemX - t * 0.5f - flag * 0.5f, (h - t) * 0.5f - t * 0.6f}, {flag, t}});
+    boxes.push_back({{stemX, -(h - t) * 0.5f}, {0.46f * h, t}});
+    return boxes;
+  }
+  const std::uint8_t mask = SevenSegmentMask(c);
+  // Short of the corners, so the segments read as separate bars.
+  const float across = w - t * 1.1f, down = h * 0.5f - t * 0.6f;
+  const GlyphBox segs[7] = {
+      {{0.0f, (h - t) * 0.5f}, {across, t}},       // a
+      {{(w - t) * 0.5f, h * 0.25f}, {t, down}},    // b
+      {{(w - t) * 0.5f, -h * 0.25f}, {t, down}},   // c
+      {{0.0f, -(h - t) * 0.5f}, {across, t}},      // d
+      {{-(w - t) * 0.5f, -h * 0.25f}, {t, down}},  // e
+      {{-(w - t) * 0.5f, h * 0.25f}, {t, down}},   // f
+      {{0.0f, 0.0f}, {across, t}},                 // g
+  };
+  for (int i = 0; i < 7; ++i) {
+    if (mask & (1u << i)) boxes.push_back(segs[i]);
+  }
+  return boxes;
 }
 
 Text& LevelNumberSignVisual(GameObject& piece, float x, float gateHeight, const Color& trim) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -39,6 +40,13 @@ namespace track {
 
 /// Segments lit for a character, bit 0 = a (top) … bit 6 = g (middle); 0 for a non-digit.
 std::uint8_t SevenSegmentMask(char c);
+
+/// One bar of a digit, centred on the digit cell's centre, in the xy plane.
+struct GlyphBox {
+  Vec2 centre, size;
+};
+/// The bars of one digit cell `h` high (about 0.56 h wide); empty for a non-digit.
+std::vector<GlyphBox> DigitGlyph(char c, float h);
 
 /// Builds the sign (posts, board, digits) on a start piece, on top of a gate `gateHeight` high
 /// at local x `x`, framed in `trim`. Returns the label the level number is written into.

@@ -4,183 +4,202 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "track/TrackOrder.h"
+#include "platform/core/ContentJson.h"
 #include "platform/storage/Paths.h"
+#include "track/TrackOrder.h"
 
 namespace tf::track {
 namespace {
 
 using nlohmann::json;
 
+using content::FieldReader;
+
+// What a designer may write, bounded so a typo is refused with its place instead of asking for
+// a billion coins or a kilometre-long gap.
+constexpr float kMaxCoord = 10000.0f;
+constexpr int kMaxCoinsPerPiece = 200;
+constexpr std::size_t kMaxGroundLines = 64, kMaxGroundPoints = 512, kMaxPropsPerPiece = 512,
+                      kMaxPadsPerPiece = 64, kMaxPieces = 1000, kMaxOrders = 10000, kMaxLessons = 64;
+
 struct Reader {
-  std::string file;
-  std::string error;
+  FieldReader f;
 
-  bool fail(const std::string& where, const std::string& what) {
-    if (error.empty()) error = file + ": " + where + ": " + what;
-    return false;
-  }
-  bool num(const json& j, const char* key, float& out, const std::string& where,
-           bool required = false) {
-    auto it = j.find(key);
-    if (it == j.end()) return required ? fail(where, std::string("missing \"") + key + "\"") : true;
-    if (!it->is_number()) return fail(where + "." + key, "not a number");
-    out = it->get<float>();
-    return true;
-  }
-  bool pair(const json& j, const char* key, Vec2& out, const std::string& where) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-      return fail(where + "." + key, "not a [min, max] pair");
-    out = Vec2((*it)[0].get<float>(), (*it)[1].get<float>());
-    return true;
-  }
-  bool vec3(const json& j, Vec3& out, const std::string& where) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3)
-      return fail(where, "not an [x, y(, z)] point");
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return fail(where, "not a number");
-      out[static_cast<int>(i)] = j[i].get<float>();
+  bool ok() const { return f.ok(); }
+
+  // A list member no longer than max; null when absent or at fault.
+  const json* boundedList(const json& j, const std::string& at, const char* key, std::size_t max,
+                          bool required = false) {
+    const json* v = f.list(j, at, key, required);
+    if (v && v->size() > max) {
+      f.fail(FieldReader::join(at, key), "more than " + std::to_string(max) + " entries");
+      return nullptr;
     }
-    return true;
-  }
-  bool color(const json& j, Color& out, const std::string& where) {
-    if (!j.is_string()) return fail(where, "colour must be \"rrggbb\"");
-    const std::string s = j.get<std::string>();
-    unsigned v = 0;
-    std::istringstream in(s);
-    if (s.size() != 6 || !(in >> std::hex >> v)) return fail(where, "colour must be \"rrggbb\"");
-    out = Color::hex(v);
-    return true;
+    return v;
   }
 
-  bool segment(const json& j, SegmentDef& s, const std::string& where) {
-    if (!j.is_object()) return fail(where, "not an object");
-    if (!j.contains("name") || !j["name"].is_string()) return fail(where, "missing \"name\"");
-    s.name = j["name"].get<std::string>();
-    const std::string at = where + " \"" + s.name + "\"";
-    if (j.contains("id")) {
-      if (!j["id"].is_number_integer()) return fail(at + ".id", "not an integer");
-      s.id = j["id"].get<int>();
+  void pair(const json& j, const std::string& at, const char* key, Vec2& out, float lo, float hi) {
+    float v[2] = {out.x, out.y};
+    f.numbers(j, at, key, v, 2);
+    if (!ok()) return;
+    if (!(v[0] >= lo && v[0] <= hi && v[1] >= lo && v[1] <= hi)) {
+      return f.fail(FieldReader::join(at, key), "values must lie from " + std::to_string(static_cast<int>(lo)) +
+                                                    " to " + std::to_string(static_cast<int>(hi)));
     }
-    if (j.contains("surface")) s.surface = j["surface"].get<std::string>();
-    if (j.contains("scenery")) s.scenery = j["scenery"].get<std::string>();
-    if (!num(j, "length", s.length, at) || !pair(j, "gap", s.gap, at) ||
-        !pair(j, "height", s.height, at))
-      return false;
-    if (auto it = j.find("ground"); it != j.end()) {
-      if (!it->is_array()) return fail(at + ".ground", "not a list of ground lines");
-      for (std::size_t k = 0; k < it->size(); ++k) {
-        const json& line = (*it)[k];
-        std::vector<Vec2> pts;
-        if (!line.is_array() || line.size() < 2)
-          return fail(at + ".ground[" + std::to_string(k) + "]", "needs 2 or more points");
-        for (const json& p : line) {
-          Vec3 v(0.0f);
-          if (!vec3(p, v, at + ".ground[" + std::to_string(k) + "]")) return false;
-          if (!pts.empty() && v.x <= pts.back().x)
-            return fail(at + ".ground[" + std::to_string(k) + "]", "x must grow along the line");
-          pts.emplace_back(v.x, v.y);
-        }
-        s.ground.push_back(std::move(pts));
+    out = Vec2(v[0], v[1]);
+  }
+
+  // [x, y] or [x, y, z] within the coordinate bounds.
+  void point(const json& p, const std::string& at, Vec3& out) {
+    if (!p.is_array() || p.size() < 2 || p.size() > 3) return f.fail(at, "expected an [x, y(, z)] point");
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (!p[i].is_number()) return f.fail(at, "expected an [x, y(, z)] point");
+      const double v = p[i].get<double>();
+      if (!(v >= -kMaxCoord && v <= kMaxCoord)) return f.fail(at, "coordinate out of range");
+      out[static_cast<int>(i)] = static_cast<float>(v);
+    }
+  }
+
+  void ground(const json& j, const std::string& at, SegmentDef& s) {
+    const json* lines = boundedList(j, at, "ground", kMaxGroundLines);
+    if (!lines) return;
+    for (std::size_t k = 0; k < lines->size() && ok(); ++k) {
+      const std::string lw = FieldReader::index(FieldReader::join(at, "ground"), k);
+      const json& line = (*lines)[k];
+      if (!line.is_array() || line.size() < 2 || line.size() > kMaxGroundPoints) {
+        return f.fail(lw, "expected a line of 2 to " + std::to_string(kMaxGroundPoints) + " points");
       }
+      std::vector<Vec2> pts;
+      for (std::size_t i = 0; i < line.size() && ok(); ++i) {
+        Vec3 v(0.0f);
+        point(line[i], FieldReader::index(lw, i), v);
+        if (ok() && !pts.empty() && v.x <= pts.back().x) return f.fail(lw, "x must grow along the line");
+        pts.emplace_back(v.x, v.y);
+      }
+      s.ground.push_back(std::move(pts));
     }
-    if (auto it = j.find("checkpoint"); it != j.end()) {
+  }
+
+  void coins(const json& j, const std::string& at, SegmentDef& s) {
+    const json* c = f.object(j, at, "coins");
+    if (!c) return;
+    const std::string cw = FieldReader::join(at, "coins");
+    if (!f.onlyKnown(*c, cw, {"count", "x", "spacing", "lift"})) return;
+    f.integer(*c, cw, "count", s.coinCount, true, 0, kMaxCoinsPerPiece);
+    f.number(*c, cw, "x", s.coinX, true, -kMaxCoord, kMaxCoord);
+    f.number(*c, cw, "spacing", s.coinSpacing, false, 0.1f, 100.0f);
+    f.number(*c, cw, "lift", s.coinLift, false, -50.0f, 50.0f);
+  }
+
+  void props(const json& j, const std::string& at, SegmentDef& s) {
+    const json* list = boundedList(j, at, "props", kMaxPropsPerPiece);
+    if (!list) return;
+    for (std::size_t k = 0; k < list->size() && ok(); ++k) {
+      const std::string pw = FieldReader::index(FieldReader::join(at, "props"), k);
+      const json& p = (*list)[k];
+      PropDef d;
+      if (!f.onlyKnown(p, pw, {"kind", "at", "size", "color"})) return;
+      f.text(p, pw, "kind", d.kind, true);
+      if (ok() && !IsKnownPropKind(d.kind)) return f.fail(FieldReader::join(pw, "kind"), "unknown prop \"" + d.kind + "\"");
+      if (!ok()) return;
+      if (auto where = p.find("at"); where != p.end()) {
+        point(*where, FieldReader::join(pw, "at"), d.position);
+      } else {
+        return f.fail(FieldReader::join(pw, "at"), "missing");
+      }
+      if (auto size = p.find("size"); ok() && size != p.end()) {
+        point(*size, FieldReader::join(pw, "size"), d.size);
+        if (ok() && (d.size.x < 0 || d.size.y < 0 || d.size.z < 0)) {
+          return f.fail(FieldReader::join(pw, "size"), "must not be negative");
+        }
+      }
+      f.color(p, pw, "color", d.color);
+      s.props.push_back(d);
+    }
+  }
+
+  void pads(const json& j, const std::string& at, SegmentDef& s) {
+    const json* list = boundedList(j, at, "pads", kMaxPadsPerPiece);
+    if (!list) return;
+    for (std::size_t k = 0; k < list->size() && ok(); ++k) {
+      const std::string pw = FieldReader::index(FieldReader::join(at, "pads"), k);
+      const json& p = (*list)[k];
+      PadDef d;
+      if (!f.onlyKnown(p, pw, {"kind", "x", "width", "boost"})) return;
+      f.choice(p, pw, "kind", d.kind, {"speed", "fire", "slow"}, true);
+      f.number(p, pw, "x", d.x, true, -kMaxCoord, kMaxCoord);
+      f.number(p, pw, "width", d.width, false, 0.1f, 100.0f);
+      f.number(p, pw, "boost", d.boost, false, 0.0f, 500.0f);
+      s.pads.push_back(d);
+    }
+  }
+
+  void segment(const json& j, SegmentDef& s, const std::string& at) {
+    if (!f.onlyKnown(j, at, {"name", "id", "surface", "scenery", "length", "gap", "height", "ground", "checkpoint",
+                             "coins", "props", "pads", "reset", "bgHeight", "levelLabel", "finish", "finishType",
+                             "depth", "tint"})) {
+      return;
+    }
+    f.text(j, at, "name", s.name, true);
+    if (ok() && (s.name.empty() || s.name.size() > 200)) return f.fail(FieldReader::join(at, "name"), "expected a name");
+    f.integer(j, at, "id", s.id, false, 0, 100000);
+    f.choice(j, at, "surface", s.surface, {"street", "dirt", "wood", "grass"});
+    f.choice(j, at, "scenery", s.scenery, {"hills", "trees", "buildings", "skyline"});
+    f.number(j, at, "length", s.length, false, 0.0f, kMaxCoord);
+    if (ok()) pair(j, at, "gap", s.gap, -100.0f, 100.0f);
+    if (ok()) pair(j, at, "height", s.height, -100.0f, 100.0f);
+    if (ok()) ground(j, at, s);
+    if (ok() && j.contains("checkpoint")) {
       float x = 0.0f;
-      if (!num(j, "checkpoint", x, at)) return false;
+      f.number(j, at, "checkpoint", x, false, -kMaxCoord, kMaxCoord);
       s.checkpointX = x;
     }
-    if (auto it = j.find("coins"); it != j.end()) {
-      const json& c = *it;
-      float count = 0.0f;
-      if (!num(c, "count", count, at + ".coins", true) ||
-          !num(c, "x", s.coinX, at + ".coins", true) ||
-          !num(c, "spacing", s.coinSpacing, at + ".coins") ||
-          !num(c, "lift", s.coinLift, at + ".coins"))
-        return false;
-      s.coinCount = static_cast<int>(count);
-    }
-    if (auto it = j.find("props"); it != j.end()) {
-      for (std::size_t k = 0; k < it->size(); ++k) {
-        const json& p = (*it)[k];
-        const std::string pw = at + ".props[" + std::to_string(k) + "]";
-        PropDef d;
-        if (!p.contains("kind") || !p.contains("at")) return fail(pw, "needs \"kind\" and \"at\"");
-        d.kind = p["kind"].get<std::string>();
-        if (!vec3(p["at"], d.position, pw + ".at")) return false;
-        if (p.contains("size") && !vec3(p["size"], d.size, pw + ".size")) return false;
-        if (p.contains("color") && !color(p["color"], d.color, pw + ".color")) return false;
-        s.props.push_back(d);
-      }
-    }
-    if (auto it = j.find("pads"); it != j.end()) {
-      for (std::size_t k = 0; k < it->size(); ++k) {
-        const json& p = (*it)[k];
-        const std::string pw = at + ".pads[" + std::to_string(k) + "]";
-        PadDef d;
-        if (!p.contains("kind")) return fail(pw, "missing \"kind\"");
-        d.kind = p["kind"].get<std::string>();
-        if (d.kind != "speed" && d.kind != "fire" && d.kind != "slow")
-          return fail(pw + ".kind", "not speed, fire or slow");
-        if (!num(p, "x", d.x, pw, true) || !num(p, "width", d.width, pw) ||
-            !num(p, "boost", d.boost, pw))
-          return false;
-        s.pads.push_back(d);
-      }
-    }
-    if (j.contains("reset")) s.resetOnCheckpoint = j["reset"].get<bool>();
-    if (!num(j, "bgHeight", s.bgHeight, at) || !num(j, "depth", s.depth, at)) return false;
-    if (j.contains("levelLabel")) s.levelLabel = j["levelLabel"].get<bool>();
-    if (j.contains("finish")) {
+    if (ok()) coins(j, at, s);
+    if (ok()) props(j, at, s);
+    if (ok()) pads(j, at, s);
+    f.boolean(j, at, "reset", s.resetOnCheckpoint);
+    f.number(j, at, "bgHeight", s.bgHeight, false, -kMaxCoord, kMaxCoord);
+    f.number(j, at, "depth", s.depth, false, -kMaxCoord, kMaxCoord);
+    f.boolean(j, at, "levelLabel", s.levelLabel);
+    if (ok() && j.contains("finish")) {
       float x = 0.0f;
-      if (!num(j, "finish", x, at)) return false;
+      f.number(j, at, "finish", x, false, -kMaxCoord, kMaxCoord);
       s.finishX = x;
     }
-    if (j.contains("finishType")) {
-      s.finishType = j["finishType"].get<std::string>();
-      if (s.finishType != "accelerate" && s.finishType != "brake")
-        return fail(at + ".finishType", "not accelerate or brake");
-    }
-    if (j.contains("tint") && !color(j["tint"], s.tint, at + ".tint")) return false;
-    return true;
+    f.choice(j, at, "finishType", s.finishType, {"accelerate", "brake"});
+    f.color(j, at, "tint", s.tint);
   }
 
-  bool segments(const json& root, const char* key, std::vector<SegmentDef>& out) {
-    auto it = root.find(key);
-    if (it == root.end() || !it->is_array()) return fail(key, "missing list");
-    for (std::size_t i = 0; i < it->size(); ++i) {
+  void segments(const json& root, const char* key, std::vector<SegmentDef>& out) {
+    const json* list = boundedList(root, "", key, kMaxPieces, true);
+    for (std::size_t i = 0; list && i < list->size() && ok(); ++i) {
       SegmentDef s;
-      if (!segment((*it)[i], s, std::string(key) + "[" + std::to_string(i) + "]")) return false;
+      segment((*list)[i], s, FieldReader::index(key, i));
+      if (!ok()) return;
       out.push_back(std::move(s));
     }
-    return true;
   }
 
-  bool orders(const json& root, const char* key, std::vector<std::string>& out) {
-    auto it = root.find(key);
-    if (it == root.end() || !it->is_array()) return fail(key, "missing list of orders");
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      if (!(*it)[i].is_string())
-        return fail(std::string(key) + "[" + std::to_string(i) + "]", "not a text");
-      out.push_back((*it)[i].get<std::string>());
+  void orders(const json& root, const char* key, std::vector<std::string>& out) {
+    const json* list = boundedList(root, "", key, kMaxOrders, true);
+    for (std::size_t i = 0; list && i < list->size() && ok(); ++i) {
+      const json& o = (*list)[i];
+      if (!o.is_string() || o.get<std::string>().size() > 4096) return f.fail(FieldReader::index(key, i), "expected an order text");
+      out.push_back(o.get<std::string>());
     }
-    return true;
   }
 
-  bool lessons(const json& root, const char* key, std::vector<LessonDef>& out) {
-    auto it = root.find(key);
-    if (it == root.end()) return true;
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      const json& l = (*it)[i];
+  void lessons(const json& root, const char* key, std::vector<LessonDef>& out) {
+    const json* list = boundedList(root, "", key, kMaxLessons);
+    for (std::size_t i = 0; list && i < list->size() && ok(); ++i) {
+      const std::string w = FieldReader::index(key, i);
+      const json& l = (*list)[i];
       LessonDef d;
-      const std::string w = std::string(key) + "[" + std::to_string(i) + "]";
-      if (!l.contains("type") || !l["type"].is_string()) return fail(w, "missing \"type\"");
-      d.type = l["type"].get<std::string>();
-      if (!num(l, "x", d.x, w, true)) return false;
+      if (!f.onlyKnown(l, w, {"type", "x"})) return;
+      f.choice(l, w, "type", d.type, {"race", "reverse", "brake", "leftTilt", "rigtTile", "hop"}, true);
+      f.number(l, w, "x", d.x, true, 0.0f, kMaxCoord);
       out.push_back(d);
     }
-    return true;
   }
 };
 
@@ -197,34 +216,51 @@ float lerpLine(const std::vector<Vec2>& line, float x) {
 
 }  // namespace
 
+bool IsKnownPropKind(std::string_view kind) {
+  // Dressing built from boxes, then the moving and triggered props of the prop templates.
+  static constexpr std::string_view kKinds[] = {
+      "box",       "post",          "tree",           "rock",     "cone",        "mine",      "flag",     "sign",
+      "arch",      "hazardMine",    "collapseBridge", "collapseBridgeSilent",  "flyingPlank", "patroller",
+      "swingRamp", "slidePlatform", "thirdCamZone",   "farCamZone", "animal"};
+  for (std::string_view k : kKinds) {
+    if (k == kind) return true;
+  }
+  return false;
+}
+
 TrackContentResult ParseTrackContent(const std::string& jsonText, const std::string& fileName) {
   TrackContentResult result;
   json root = json::parse(jsonText, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
-    result.error = fileName + ": not a JSON object";
+  if (root.is_discarded()) {
+    result.error = content::SyntaxError(jsonText, fileName);
+    if (result.error.empty()) result.error = fileName + ": not valid JSON";
     return result;
   }
-  Reader r{fileName, {}};
+  Reader r{FieldReader(fileName)};
   TrackContent c;
   c.file = fileName;
-  if (auto it = root.find("limits"); it != root.end()) {
-    r.num(*it, "maxGap", c.limits.maxGap, "limits");
-    r.num(*it, "maxStepUp", c.limits.maxStepUp, "limits");
-    r.num(*it, "maxRiseAfterGap", c.limits.maxRiseAfterGap, "limits");
-    r.num(*it, "maxDrop", c.limits.maxDrop, "limits");
-    r.num(*it, "gapNeedsKicker", c.limits.gapNeedsKicker, "limits");
+  if (r.f.onlyKnown(root, "", {"limits", "startSegments", "trackSegments", "endSegments", "backgroundSegments",
+                               "careerOrders", "challengeOrders", "level1Lessons", "level2Lessons"})) {
+    if (const json* lim = r.f.object(root, "", "limits")) {
+      if (r.f.onlyKnown(*lim, "limits", {"maxGap", "maxStepUp", "maxRiseAfterGap", "maxDrop", "gapNeedsKicker"})) {
+        r.f.number(*lim, "limits", "maxGap", c.limits.maxGap, false, 0.0f, 100.0f);
+        r.f.number(*lim, "limits", "maxStepUp", c.limits.maxStepUp, false, 0.0f, 100.0f);
+        r.f.number(*lim, "limits", "maxRiseAfterGap", c.limits.maxRiseAfterGap, false, 0.0f, 100.0f);
+        r.f.number(*lim, "limits", "maxDrop", c.limits.maxDrop, false, 0.0f, 100.0f);
+        r.f.number(*lim, "limits", "gapNeedsKicker", c.limits.gapNeedsKicker, false, 0.0f, 100.0f);
+      }
+    }
+    if (r.ok()) r.segments(root, "startSegments", c.start);
+    if (r.ok()) r.segments(root, "trackSegments", c.middle);
+    if (r.ok()) r.segments(root, "endSegments", c.end);
+    if (r.ok()) r.segments(root, "backgroundSegments", c.background);
+    if (r.ok()) r.orders(root, "careerOrders", c.careerOrders);
+    if (r.ok()) r.orders(root, "challengeOrders", c.challengeOrders);
+    if (r.ok()) r.lessons(root, "level1Lessons", c.level1Lessons);
+    if (r.ok()) r.lessons(root, "level2Lessons", c.level2Lessons);
   }
-  if (r.error.empty()) {
-    r.segments(root, "startSegments", c.start) && r.segments(root, "trackSegments", c.middle) &&
-        r.segments(root, "endSegments", c.end) &&
-        r.segments(root, "backgroundSegments", c.background) &&
-        r.orders(root, "careerOrders", c.careerOrders) &&
-        r.orders(root, "challengeOrders", c.challengeOrders) &&
-        r.lessons(root, "level1Lessons", c.level1Lessons) &&
-        r.lessons(root, "level2Lessons", c.level2Lessons);
-  }
-  if (!r.error.empty()) {
-    result.error = r.error;
+  if (!r.ok()) {
+    result.error = r.f.error();
     return result;
   }
   result.content = std::move(c);
@@ -328,6 +364,8 @@ std::vector<std::string> CheckTrackContent(const TrackContent& c, const LevelCou
   }
   if (c.start.empty() && !c.background.empty())
     err("startSegments: scenery needs a start piece's height marker");
+  // Without an end piece no level has a finish line, so none could ever be completed.
+  if (c.end.empty()) err("endSegments: no end piece, so no level could finish");
 
   auto checkOrders = [&](const char* key, const std::vector<std::string>& orders, int needed,
                          const char* set) {

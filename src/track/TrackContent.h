@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -88,7 +89,11 @@ struct TrackContentResult {
   std::string error;
 };
 
-/// Reads tracks.json; errors name the file and the field.
+/// Whether a prop of this kind can be built (dressing or a prop template).
+bool IsKnownPropKind(std::string_view kind);
+
+/// Reads tracks.json strictly: a wrong type, a missing required field, an unknown field, prop
+/// or pad, or a value out of its range is refused, naming the file, the entry and the field.
 TrackContentResult LoadTrackContent(const std::string& path);
 TrackContentResult ParseTrackContent(const std::string& jsonText, const std::string& fileName);
 

@@ -182,7 +182,7 @@ Template MakeSegmentTemplate(const SegmentDef& def, SegmentRole role,
   });
 }
 
-void ConfigureTrackGenerator(TrackGenerator& generator, const TrackContent& content, int buildIndex,
+void ConfigureTrackGenerator(TrackGenerator& generator, const TrackContent& content, int levelSet,
                              const Template& bikeTemplate) {
   generator.startSegments.clear();
   generator.trackSegments.clear();
@@ -198,7 +198,7 @@ void ConfigureTrackGenerator(TrackGenerator& generator, const TrackContent& cont
     generator.backgroundSegments.push_back(
         MakeSegmentTemplate(d, SegmentRole::Background, bikeTemplate));
   generator.predefinedTrackOrders =
-      buildIndex == 2 ? content.challengeOrders : content.careerOrders;
+      levelSet == 0 ? content.careerOrders : content.challengeOrders;
 }
 
 }  // namespace tf::track

@@ -21,6 +21,35 @@ check 2 "bad number" "$bin" --headless --level abc
 home=$(mktemp -d)
 check 2 "level out of range" "$bin" --headless --home "$home" --mode 0 --level 999
 check 2 "mode out of range" "$bin" --headless --home "$home" --mode 5 --level 1
+# Every option is checked against its range and combination.
+touch "$home/a-file"
+while IFS='|' read -r what args; do
+  # shellcheck disable=SC2086
+  check 2 "$what" "$bin" --headless $args
+  "$bin" --headless $args 2>&1 | grep -q "usage: trailflip" || { echo "FAIL: $what: no usage line"; fail=1; }
+done <<EOF2
+negative level|--home $home --level -1
+negative level alone|--home $home --level -5
+negative mode|--home $home --mode -1 --level 1
+mode without a level|--home $home --mode 1
+input without a level|--home $home --input $home/none.json
+bot without a level|--home $home --bot
+report without a level|--home $home --report $home/r.json
+frame time that never ends a run|--home $home --level 3 --frame-dt 1e-9
+frame time too long|--home $home --level 3 --frame-dt 2
+endless linger|--home $home --level 3 --linger 1e12
+screenshot time without a screenshot|--home $home --level 3 --screenshot-at 2
+scene and level together|--home $home --scene testslope --level 3
+home that is a file|--home $home/a-file --level 3
+EOF2
+# A report that cannot be written is a failed run, with the reason.
+check 1 "report into a missing folder" "$bin" --headless --home "$home" --level 3 --max-seconds 0.1 --report "$home/none/r.json"
+grep -q "could not write the report" /tmp/tf_cli_out.$$ || { echo "FAIL: no reason for the unwritten report"; fail=1; }
+if [ -w /dev/full ]; then
+  check 1 "report on a full device" "$bin" --headless --home "$home" --level 3 --max-seconds 0.1 --report /dev/full
+  check 1 "report to a full standard output" sh -c "'$bin' --headless --home '$home' --level 3 --max-seconds 0.1 > /dev/full"
+  [ -c /dev/full ] || { echo "FAIL: the report replaced /dev/full"; fail=1; }
+fi
 check 2 "missing input file" "$bin" --headless --home "$home" --mode 0 --level 3 --input "$home/none.json"
 echo '{"events":[{"t":"soon"}]}' > "$home/bad.json"
 check 2 "malformed input file" "$bin" --headless --home "$home" --mode 0 --level 3 --input "$home/bad.json"
@@ -40,8 +69,16 @@ TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3
 cp "$(dirname "$0")/../../assets/content/"*.json "$content/"
 sed -i '0,/"length": [0-9]*/s//"length": "long"/' "$content/tracks.json"
 TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3 > /tmp/tf_cli_out.$$ 2>&1
-[ $? = 2 ] && grep -q 'tracks.json: startSegments\[0\] "Start Street".length' /tmp/tf_cli_out.$$ ||
+[ $? = 2 ] && grep -qF 'tracks.json: field "startSegments[0].length": expected a number' /tmp/tf_cli_out.$$ ||
   { echo "FAIL: broken tracks must stop with exit 2 naming the file, piece and field"; cat /tmp/tf_cli_out.$$; fail=1; }
+# A level whose order names a missing piece, or an empty order, stops start-up too.
+for order in '"9,99,1"' '""'; do
+  cp "$(dirname "$0")/../../assets/content/"*.json "$content/"
+  sed -i "/\"careerOrders\": \[/{n;s/\"[^\"]*\"/$order/}" "$content/tracks.json"
+  TRAILFLIP_CONTENT="$content" "$bin" --headless --home "$home" --mode 0 --level 3 > /tmp/tf_cli_out.$$ 2>&1
+  [ $? = 2 ] && grep -q 'tracks.json: careerOrders\[0\] (level 1)' /tmp/tf_cli_out.$$ ||
+    { echo "FAIL: order $order must stop start-up naming the level"; cat /tmp/tf_cli_out.$$; fail=1; }
+done
 # The bike, rider and animation files are as strict: each broken copy stops start-up, naming
 # the file and the field.
 broken() {  # description file expected-message sed-script
@@ -54,6 +91,8 @@ broken() {  # description file expected-message sed-script
 }
 broken "bike field of the wrong type" bike.json ': field "wheelMass": expected a number' 's/"wheelMass": 2.5/"wheelMass": "heavy"/'
 broken "bike part field of the wrong type" bike.json ': field "hips.mass": expected a number' '0,/"mass": 20.0/s//"mass": [20]/'
+broken "bike mass out of range" bike.json ': field "wheelMass": must be from 0.01 to 1000, not 1e+09' 's/"wheelMass": 2.5/"wheelMass": 1e9/'
+broken "bike without mass" bike.json ': field "wheelMass": must be from' 's/"wheelMass": 2.5/"wheelMass": 0/'
 broken "misspelt bike field" bike.json ': field "wheelMas": unknown field' 's/"wheelMass"/"wheelMas"/'
 broken "rider bone without a name" rider.json ': field "bones[0].name": missing' '0,/"name": "mixamorig:Hips", /s///'
 broken "rider bone colour" rider.json ': field "bones[1].color": expected a hex colour' '0,/"color": "d8322b"/s//"color": 13120043/'

@@ -22,8 +22,7 @@ TEST(GameEconomyAsset, ShippedContentIsComplete) {
     const auto& v = e.vehicles[i];
     SCOPED_TRACE(v.name);
     EXPECT_EQ(v.id, static_cast<int>(i) + 1);
-    EXPECT_GE(v.attributes.size(), 3u);
-    EXPECT_LE(v.attributes.size(), 4u);
+    ASSERT_EQ(v.attributes.size(), 4u);
     for (const auto& a : v.attributes) {
       EXPECT_FALSE(a.name.empty());
       EXPECT_GE(a.value, 0.0f);
@@ -38,6 +37,10 @@ TEST(GameEconomyAsset, ShippedContentIsComplete) {
     if (i > 0) {
       EXPECT_GT(v.Coins_To_Buy, e.vehicles[i - 1].Coins_To_Buy);
       EXPECT_GT(v.Gems_To_Buy, e.vehicles[i - 1].Gems_To_Buy);
+      // A dearer bike is better at everything the shop shows.
+      for (std::size_t k = 0; k < v.attributes.size(); ++k) {
+        EXPECT_GT(v.attributes[k].value, e.vehicles[i - 1].attributes[k].value) << v.attributes[k].name;
+      }
     }
   }
   ASSERT_EQ(e.characters.size(), 5u);
@@ -105,19 +108,17 @@ TEST(GameEconomyAsset, MalformedFilesNameFileEntryAndField) {
            R"("level_details":[{},{},{"isTutorial":1}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
        {"level_details[2]", "isTutorial"}},
       {"{\"vehicles\":[{\"Gems_To_Buy\":99999999999}]," + rest,
-       {"vehicles[0]", "Gems_To_Buy", "range"}},
-      // Rewards are amounts: never negative, never past the balance cap, never wrapped.
+       {"vehicles[0]", "Gems_To_Buy", "whole number from"}},
+      {"{\"vehicles\":[{\"Coins_To_Buy\":18446744073709551615}]," + rest,
+       {"vehicles[0]", "Coins_To_Buy", "whole number from"}},
+      {"{\"vehicles\":[{\"speed\":1e12}]," + rest, {"vehicles[0]", "speed", "must be from 0"}},
+      {"{\"vehicles\":[{\"hopVerticalMultiplier\":-2}]," + rest, {"vehicles[0]", "hopVerticalMultiplier"}},
       {"{\"vehicles\":[{}]," + rest.substr(0, rest.find("\"level_details\"")) +
            R"("level_details":[{"Reward_coins":-1000000}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
-       {"level_details[0]", "Reward_coins", "range"}},
+       {"level_details[0]", "Reward_coins", "whole number from 0"}},
       {"{\"vehicles\":[{}]," + rest.substr(0, rest.find("\"level_details\"")) +
-           R"("level_details":[{"Reward_coins":18446744073709551615}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
-       {"level_details[0]", "Reward_coins", "range"}},
-      {"{\"vehicles\":[{}]," + rest.substr(0, rest.find("\"level_details\"")) +
-           R"("level_details":[{"most_Stars":4}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
-       {"level_details[0]", "most_Stars", "range"}},
-      {R"({"vehicles":[{}],"characters":[{"Character_Name":"A"}],"daily_Rewards":[{"Coins":1000000000}],"coinsPacks":[],"level_details":[],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
-       {"daily_Rewards[0]", "Coins", "range"}},
+           R"("level_details":[{"most_Stars":-2147483648}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
+       {"level_details[0]", "most_Stars", "from 0 to 3"}},
       {"{\"vehicles\":[{}],\n\"characters\": [ {\"Character_Name\": }", {":2:", "not valid JSON"}},
       {"[1,2]", {"top level"}},
   };
@@ -125,6 +126,42 @@ TEST(GameEconomyAsset, MalformedFilesNameFileEntryAndField) {
     const GameEconomyLoadResult r = ParseGameEconomy(c.json, "content/economy.json");
     EXPECT_FALSE(r) << c.json;
     EXPECT_NE(r.error.find("content/economy.json"), std::string::npos) << r.error;
+    for (const std::string& m : c.mentions)
+      EXPECT_NE(r.error.find(m), std::string::npos) << r.error << " / " << m;
+  }
+}
+
+// The shop shows statistic k of every bike on row k under one label, so the bikes list the
+// same statistics in the same order; how many is the content's choice.
+TEST(GameEconomyAsset, EveryBikeListsTheSameStatistics) {
+  const std::string rest =
+      R"("characters":[{"Character_Name":"A"}],"daily_Rewards":[{}],"coinsPacks":[{"Coins":1,"Price_Diamonds":2}],
+         "level_details":[{}],"level_detailsChallange":[{}],"level_detailsMultiplayer":[]})";
+  auto bike = [](std::initializer_list<const char*> stats) {
+    std::string s = R"({"attributes":[)";
+    for (const char* n : stats) s += std::string(s.back() == '[' ? "" : ",") + R"({"name":")" + n + R"(","value":0.5})";
+    return s + "]}";
+  };
+  struct Case {
+    std::string bikes;
+    std::vector<std::string> mentions;  // empty: the file loads
+  };
+  const Case cases[] = {
+      {bike({"Speed", "Grip"}) + "," + bike({"Speed", "Grip"}) + "," + bike({"Speed", "Grip"}), {}},
+      {bike({"Speed", "Grip", "Handling"}), {}},
+      {"{},{}", {}},
+      {bike({"Speed", "Grip"}) + "," + bike({"Speed"}),
+       {"vehicles[1]", "\"attributes\"", "[Speed]", "[Speed, Grip]"}},
+      {bike({"Speed"}) + "," + bike({"Speed"}) + "," + bike({"Speed", "Grip"}), {"vehicles[2]", "[Speed, Grip]"}},
+      {bike({"Speed", "Grip"}) + "," + bike({"Grip", "Speed"}), {"vehicles[1]", "[Grip, Speed]"}},
+      {bike({"Speed", "Grip"}) + "," + bike({"Speed", "Traction"}), {"vehicles[1]", "Traction"}},
+      {bike({"Speed"}) + ",{}", {"vehicles[1]", "[]"}},
+      {bike({"Speed", "Speed"}) + "," + bike({"Speed", "Speed"}), {"vehicles[0].attributes[1]", "twice"}},
+  };
+  for (const Case& c : cases) {
+    const std::string json = "{\"vehicles\":[" + c.bikes + "]," + rest;
+    const GameEconomyLoadResult r = ParseGameEconomy(json, "economy.json");
+    EXPECT_EQ(static_cast<bool>(r), c.mentions.empty()) << c.bikes << " / " << r.error;
     for (const std::string& m : c.mentions)
       EXPECT_NE(r.error.find(m), std::string::npos) << r.error << " / " << m;
   }

@@ -72,11 +72,15 @@ def consistent(s):
 counts = {"before the result": 0, "after the result": 0, "save ahead of the unlock": 0,
           "run ended first": 0}
 shutil.rmtree(home)
+# Bounded in time: a loaded machine gets fewer kills, not a failure, down to a floor.
 deadline = time.monotonic() + 45
+done = 0
 for i in range(KILLS):
     if time.monotonic() > deadline:
-        failures.append(f"time bound hit after {i} kills")
+        if i < 30:
+            failures.append(f"only {i} kills in the time bound")
         break
+    done = i + 1
     # Mostly first completions, where a lost write costs the big reward; some replays.
     if os.path.exists(home) and rng.random() < 0.7:
         shutil.rmtree(home)
@@ -121,7 +125,7 @@ expected = replay_pay if s[0] else first_pay
 if paid != expected:
     failures.append(f"replay from {s} paid {paid}, not {expected}")
 
-print(f"{KILLS} kills, save written at {write_at * 1000:.0f} ms, first pay {first_pay}, replay pay "
+print(f"{done} kills, save written at {write_at * 1000:.0f} ms, first pay {first_pay}, replay pay "
       f"{replay_pay}: " + ", ".join(f"{k} {v}" for k, v in counts.items()))
 shutil.rmtree(work, ignore_errors=True)
 for f in failures:

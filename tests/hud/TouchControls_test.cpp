@@ -64,6 +64,53 @@ TEST(TouchControls, HopButtonTapHopsThroughTheController) {
   EXPECT_EQ(fake->count("hop"), 1);
 }
 
+TEST(TouchControls, KeysTapTheTappedControlsWhileTheyAreShown) {
+  Engine engine;
+  Motorcycle_Controller::isControllable = true;
+  auto fake = std::make_shared<FakeHudLevel>();
+  UIController& ui = BuildGameplayUi();
+  ui.level = fake;
+  engine.frame(16666);
+  auto press = [&](KeyCode k) {
+    Input::system()->keyDown(k);
+    engine.frame(16666);
+    Input::system()->keyUp(k);
+    engine.frame(16666);
+  };
+  press(KeyCode::Space);
+  press(KeyCode::Space);
+  EXPECT_EQ(fake->count("hop"), 1) << "the hop button's lock holds for keys too";
+  for (KeyCode k : {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3}) press(k);
+  EXPECT_EQ(fake->stunts[1] + fake->stunts[2] + fake->stunts[3], 3);
+  EXPECT_EQ(fake->stunts[1], 1);
+  for (int i = 0; i < 100; ++i) engine.frame(16666);  // the hop lock runs out
+  ui.hop->SetActive(false);  // a lesson hides it
+  press(KeyCode::Space);
+  EXPECT_EQ(fake->count("hop"), 1);
+  ui.hop->SetActive(true);
+  press(KeyCode::Space);
+  EXPECT_EQ(fake->count("hop"), 2);
+}
+
+TEST(TouchControls, TutorialHintsNameTheKeysOnAKeyboardDevice) {
+  const std::pair<Ref<GameObject> UIController::*, const char*> hints[] = {
+      {&UIController::raceTutorial, "UP or W"},   {&UIController::brakeTutorial, "DOWN or S"},
+      {&UIController::reverseTutorial, "X"},      {&UIController::leftTutorial, "LEFT or A"},
+      {&UIController::rightTutorial, "RIGHT or D"}, {&UIController::hopTutorial, "SPACE"},
+  };
+  for (bool keyboard : {true, false}) {
+    Engine engine;
+    Input::system()->keyboardDevice = keyboard;
+    UIController& ui = BuildGameplayUi();
+    for (const auto& [field, keys] : hints) {
+      Transform* t = (ui.*field)->transform().Find("Text");
+      ASSERT_NE(t, nullptr);
+      const std::string& text = t->gameObject().GetComponent<Text>()->text;
+      EXPECT_EQ(text.find(keys) != std::string::npos, keyboard) << text;
+    }
+  }
+}
+
 using TutorialStart = HudFixture;
 
 TEST_F(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {

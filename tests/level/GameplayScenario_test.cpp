@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 
 #include "data/EconomyManager.h"
@@ -211,4 +214,136 @@ TEST_F(GameplayScenario, BikeReturnWithoutCheckpointKeepsTheBike) {
   run(0.1);
   EXPECT_TRUE(bike)
       << "Motorcycle_Controller::ResetToCheckpoint should be level::ResetToCheckpoint(*this)";
+}
+
+namespace {
+
+// A keyboard player on the tutorial levels, who reads every hint for 3 s before trying its
+// key: a lesson must end however late its control is used while the hint shows.
+class TutorialByKeyboard : public GameplayScenario {
+ protected:
+  using Shown = std::array<bool, 6>;  // accelerate, brake, reverse, left, right, hop
+
+  static void key(KeyCode k, bool down) {
+    if (down) {
+      Input::system()->keyDown(k);
+    } else {
+      Input::system()->keyUp(k);
+    }
+  }
+  void tap(KeyCode k, double seconds = 0.3) {
+    key(k, true);
+    run(seconds);
+    key(k, false);
+  }
+  static bool shows(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
+  UIController& ui() { return *UIController::instance; }
+  Shown buttons() {
+    return {shows(ui().accelerate), shows(ui().brake), shows(ui().reverse),
+            shows(ui().left),       shows(ui().right), shows(ui().hop)};
+  }
+  bool rideUntil(const std::function<bool()>& done, double limit) {
+    for (double t = 0.0; t < limit; t += 1.0 / 120.0) {
+      if (done()) return true;
+      engine.frame(8333);
+    }
+    return done();
+  }
+  // Rides to the next hint, lets go of the throttle and reads it for a while.
+  void rideToAndRead(const Ref<GameObject>& hint, double readSeconds = 3.0) {
+    key(KeyCode::UpArrow, true);
+    ASSERT_TRUE(rideUntil([&] { return shows(hint); }, 30.0)) << hint->name << " never showed";
+    key(KeyCode::UpArrow, false);
+    run(readSeconds);
+    ASSERT_TRUE(shows(hint)) << hint->name << " closed before its control was used";
+  }
+  void rideToTheFinish() {
+    key(KeyCode::UpArrow, true);
+    EXPECT_TRUE(rideUntil([&] { return gm().playerBike && gm().playerBike->isFinshed; }, 60.0))
+        << "finish not reached, bike at x=" << gm().playerBike->body->transform().position().x;
+    key(KeyCode::UpArrow, false);
+    EXPECT_FALSE(Motorcycle_Controller::crashed);
+  }
+};
+
+}  // namespace
+
+TEST_F(TutorialByKeyboard, FirstLevelLessonsEndAndGiveTheControlsBack) {
+  Load(0, 1);
+  run(0.05);
+  const Shown riding = {true, true, true, false, false, false};
+  EXPECT_TRUE(shows(ui().raceTutorial));
+  EXPECT_EQ(buttons(), (Shown{true, false, false, false, false, false}));
+  run(2.55 + 3.0);  // countdown, then the hint is read
+  key(KeyCode::UpArrow, true);
+  run(2.1);
+  EXPECT_FALSE(shows(ui().raceTutorial)) << "closes 2 s after the throttle";
+  EXPECT_EQ(buttons(), riding);
+
+  // Coasting on, the bike meets the next lesson 2.9 s after this one.
+  rideToAndRead(ui().brakeTutorial, 2.0);
+  EXPECT_EQ(buttons(), (Shown{false, true, false, false, false, false}));
+  tap(KeyCode::DownArrow, 1.0);  // to a stop, short of the next lesson
+  run(1.1);
+  EXPECT_FALSE(shows(ui().brakeTutorial));
+  EXPECT_FALSE(shows(ui().reverseTutorial));
+  EXPECT_EQ(buttons(), riding);
+
+  rideToAndRead(ui().reverseTutorial);
+  tap(KeyCode::X);
+  run(2.0);
+  EXPECT_FALSE(shows(ui().reverseTutorial));
+  EXPECT_EQ(buttons(), riding);
+
+  // The same hint a second time is a lesson again.
+  key(KeyCode::UpArrow, true);
+  ASSERT_TRUE(rideUntil([&] { return shows(ui().raceTutorial); }, 30.0));
+  EXPECT_EQ(buttons(), (Shown{true, false, false, false, false, false}));
+  run(2.1);
+  EXPECT_FALSE(shows(ui().raceTutorial));
+  EXPECT_EQ(buttons(), riding);
+  rideToTheFinish();
+}
+
+TEST_F(TutorialByKeyboard, SecondLevelHoldsTheBikeUntilAHopAndTeachesBothLeans) {
+  Load(0, 2);
+  run(2.6);
+  EXPECT_EQ(buttons(), (Shown{true, true, true, false, false, false}));
+  rideToAndRead(ui().hopTutorial);
+  Motorcycle_Controller& bike = *gm().playerBike;
+  EXPECT_EQ(buttons(), (Shown{false, false, false, false, false, true}));
+  EXPECT_TRUE(bike.intutorial);
+  EXPECT_LT(bike.bodySpeed(), 0.5f) << "the lesson holds the bike";
+  key(KeyCode::UpArrow, true);
+  run(1.0);
+  EXPECT_LT(bike.bodySpeed(), 0.5f) << "the throttle does not free it";
+  const float restY = bike.body->position().y;
+  float topY = restY;
+  key(KeyCode::Space, true);
+  for (int i = 0; i < 60; ++i) {
+    if (i == 12) key(KeyCode::Space, false);
+    engine.frame(8333);
+    topY = std::max(topY, bike.body->position().y);
+  }
+  EXPECT_GT(topY - restY, 0.08f) << "the late hop lifts the bike";
+  run(1.6);
+  EXPECT_FALSE(shows(ui().hopTutorial));
+  EXPECT_FALSE(bike.intutorial);
+  EXPECT_FALSE(bike.brake);
+  EXPECT_EQ(buttons(), (Shown{true, true, true, false, false, true}));
+  run(1.0);
+  EXPECT_GT(bike.bodySpeed(), 1.0f) << "the bike rolls again";
+
+  rideToAndRead(ui().leftTutorial);
+  tap(KeyCode::LeftArrow);
+  run(2.0);
+  EXPECT_FALSE(shows(ui().leftTutorial));
+  EXPECT_EQ(buttons(), (Shown{true, true, true, true, false, true}));
+
+  rideToAndRead(ui().rightTutorial);
+  tap(KeyCode::RightArrow);
+  run(2.0);
+  EXPECT_FALSE(shows(ui().rightTutorial));
+  EXPECT_EQ(buttons(), (Shown{true, true, true, true, true, true}));
+  rideToTheFinish();
 }

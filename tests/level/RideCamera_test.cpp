@@ -147,7 +147,7 @@ TEST_F(RideCamera, StartSignShowsTheLevelNumberInDigits) {
   sign->label->text = "108";
   run(0.02);
   EXPECT_EQ(sign->shown(), "108");
-  EXPECT_EQ(sign->digits->mesh->vertices.size(), (2u + 6u + 7u) * boxVertices);
+  EXPECT_EQ(sign->digits->mesh->vertices.size(), (3u + 6u + 7u) * boxVertices) << "a one is stem, flag and foot";
   const Bounds& b = sign->digits->mesh->bounds();
   EXPECT_LE(b.max.x - b.min.x, sign->maxWidth + 1e-3f);
 }

@@ -110,3 +110,34 @@ TEST(BotBrain, FlipComesRoundToTheLandingSlopeInTime) {
     EXPECT_LT(std::fabs(rate), 200.0f);
   }
 }
+
+TEST(BotBrain, UsesTheControlEachTutorialHintAsksFor) {
+  struct Case {
+    BotLesson lesson;
+    bool BotAction::*control;
+  };
+  const Case cases[] = {
+      {BotLesson::Brake, &BotAction::brake},        {BotLesson::Reverse, &BotAction::reverse},
+      {BotLesson::LeanBack, &BotAction::leanBack},  {BotLesson::LeanForward, &BotAction::leanForward},
+      {BotLesson::Hop, &BotAction::hop},
+  };
+  const float dt = 1.0f / 120.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.lesson));
+    BotBrain brain;
+    BotView v = flatBelow(0.6f);
+    v.rearOnGround = v.frontOnGround = true;
+    v.vx = 1.0f;
+    EXPECT_FALSE(brain.decide(v, dt).*c.control) << "no hint yet";
+    v.lesson = c.lesson;
+    int used = 0;
+    for (float t = 0.0f; t < 2.0f; t += dt) used += (brain.decide(v, dt).*c.control) ? 1 : 0;
+    if (c.lesson == BotLesson::Hop) {
+      // The hop lesson holds the bike until a hop is made: tried again while the hint stays.
+      EXPECT_EQ(used, 2);
+    } else {
+      // A moment, as a player tries it; the ride then goes on.
+      EXPECT_NEAR(used * dt, brain.lessonSeconds, 2 * dt);
+    }
+  }
+}

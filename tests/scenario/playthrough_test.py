@@ -107,7 +107,9 @@ def xdo(*args):
 
 
 def button(r, name):
-    return next((b for b in r.get("buttons", []) if b["name"] == name), None)
+    """The drawn button of that name, or whose path from its panel ends in it ("GameOver/Restart")."""
+    return next((b for b in r.get("buttons", []) if name in (b["name"], b.get("path")) or b.get("path", "").endswith("/" + name)),
+                None)
 
 
 def click(name, timeout=30):
@@ -135,6 +137,24 @@ def close_ads_until(what, pred, timeout):
         log("an ad covers the game:", r["screens"][0])
         click("Close", timeout=15)
         time.sleep(0.3)
+    fail(f"timed out waiting for {what}")
+
+
+def press_on(name, what, pred, timeout=60):
+    """Clicks the button until pred holds, closing any ad that covers the game meanwhile, as a
+    person clicks again when a click landed just as an ad came up."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        r = wait_for(what, lambda r: True, 5)
+        if pred(r):
+            return r
+        top = r.get("screens", [""])[:1]
+        if any(s in AD_SCREENS for s in top) and button(r, "Close"):
+            log("an ad covers the game:", top[0])
+            click("Close", timeout=5)
+        elif button(r, name):
+            click(name, timeout=5)
+        time.sleep(1.0)
     fail(f"timed out waiting for {what}")
 
 
@@ -204,15 +224,13 @@ log("window", WINDOW, "on", display)
 r = wait_for("career level 1", lambda r: r.get("level") == 1 and r.get("starts") == 1, 60)
 r = ride_lessons(1, 240)
 check("career 1 complete", r["outcome"] == "complete" and r["rewardedStars"] >= 1)
-click("Next")
-r = close_ads_until("career level 2", lambda r: r.get("starts") == 2, 60)
+r = press_on("Next", "career level 2", lambda r: r.get("starts") == 2)
 check("Next opens career level 2", r["level"] == 2 and r["mode"] == 0 and r["scene"] == 1)
 r = ride_lessons(2, 240)
 check("career 2 complete", r["outcome"] == "complete")
 
 # Career 3: the throttle alone, then Next from the result screen.
-click("Next")
-r = close_ads_until("career level 3", lambda r: r.get("starts") == 3, 60)
+r = press_on("Next", "career level 3", lambda r: r.get("starts") == 3)
 check("Next opens career level 3", r["level"] == 3)
 coins_before = r["userCoins"]
 xdo("keydown", "Up")
@@ -226,28 +244,29 @@ xdo("key", "space")
 time.sleep(1.0)
 r = wait_for("the result screen to stay", lambda r: True, 5)
 check("a stray click stays on the result screen", r["starts"] == 3 and r["outcome"] == "complete")
-click("Next")
-r = close_ads_until("career level 4", lambda r: r.get("starts") == 4, 60)
+r = press_on("Next", "career level 4", lambda r: r.get("starts") == 4)
 check("Next opens career level 4", r["level"] == 4)
 check("career 3 paid coins", r["userCoins"] > coins_before)
 
 # Career 4: one crash, No thanks, Restart, then the finish and the menu.
 xdo("keydown", "Up")
+# Past a checkpoint first, so the crash can offer to ride on from it.
+wait_for("a checkpoint", lambda r: r.get("checkpointsPassed", 0) >= 2, 60)
 xdo("keydown", "Left")
 r = wait_for("a crash", lambda r: r.get("crashes", 0) >= 1, 60)
 xdo("keyup", "Left")
 xdo("keyup", "Up")
 log("crashed")
-click("NoThanks", timeout=30)
-click("Restart", timeout=30)
-r = close_ads_until("career level 4 again", lambda r: r.get("starts") == 5 and r.get("outcome") == "running", 60)
+r = wait_for("the revive offer", lambda r: button(r, "CheckpointOffer/NoThanks") is not None, 30)
+check("a crash offers the revive", "LevelFailed" in r["screens"])
+press_on("CheckpointOffer/NoThanks", "the restart offer", lambda r: button(r, "GameOver/Restart") is not None)
+r = press_on("GameOver/Restart", "career level 4 again", lambda r: r.get("starts") == 5 and r.get("outcome") == "running")
 check("Restart restarts career 4", r["level"] == 4 and r["crashes"] == 0)
 xdo("keydown", "Up")
 r = wait_for("career 4 finished", lambda r: r.get("outcome") != "running", 150)
 xdo("keyup", "Up")
 check("career 4 complete after the restart", r["outcome"] == "complete")
-click("Menu")
-r = close_ads_until("the menu", lambda r: r.get("scene") == 0, 60)
+r = press_on("LevelComplete/Card/Buttons/Menu", "the menu", lambda r: r.get("scene") == 0)
 check("the menu button leads to the menu", r["starts"] == 5 and not r["errors"])
 
 log("played through; the window stayed open until the end")

@@ -86,6 +86,20 @@ r = run("missing", [{"t": 1, "click": "NoSuchButton"}, {"t": 1, "start": 2, "pre
 errs = " ".join(r.get("errors", []))
 expect("missing", f"errors {r.get('errors')}", "NoSuchButton" in errs and '"Next"' in errs)
 
+# A damaged save is told to the player on the first screen; a click on the notice closes it.
+home = os.path.join(work, "home-damaged")
+os.makedirs(os.path.join(home, "data"), exist_ok=True)
+with open(os.path.join(home, "data", "GameSave01.dat"), "w") as f:
+    f.write("<garbage")
+r = run("damaged", [], "--mode", "0", "--level", "3", "--max-seconds", "2")
+notice = button(r, "Notice")
+expect("damaged", f"screens {r.get('screens')}", r.get("screens", [""])[0] == "Notice")
+expect("damaged", f"notice {notice}", notice is not None and "save file was damaged" in notice["text"])
+with open(os.path.join(home, "data", "GameSave01.dat"), "w") as f:
+    f.write("<garbage")
+r = run("damaged", [{"t": 1, "click": "Notice"}], "--mode", "0", "--level", "3", "--max-seconds", "2")
+expect("damaged", f"notice not dismissed: {r.get('screens')}", "Notice" not in r.get("screens", []))
+
 # Same script, same report (but for the wall clock).
 a = run("same1", [{"t": 0.5, "tap": [1160, 600], "hold": 5}, {"t": 6, "press": "Space"}], "--mode", "0",
         "--level", "5", "--max-seconds", "8")

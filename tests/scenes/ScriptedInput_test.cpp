@@ -70,6 +70,15 @@ TEST(ScriptedInput, ErrorsNameTheFileEventAndField) {
       {R"({"events":[{"t":1,"start":0,"click":"Next"}]})", "run.json: events[0]: field \"start\""},
       {R"({"events":[{"t":1,"start":1.5,"click":"Next"}]})", "run.json: events[0]: field \"start\""},
   };
+  std::string deep = R"({"events":[{"t":1,"hold":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}";
+  std::string big(9u * 1024u * 1024u, ' ');
+  const Case bounded[] = {{deep.c_str(), "run.json: lists and objects nest deeper than 16"},
+                          {big.c_str(), "run.json: larger than 8 MB"}};
+  for (const auto& c : bounded) {
+    std::string err;
+    EXPECT_FALSE(ScriptedInput::Parse(c.text, "run.json", err));
+    EXPECT_EQ(err.rfind(c.expect, 0), 0u) << err;
+  }
   for (const auto& c : cases) {
     std::string err;
     EXPECT_FALSE(ScriptedInput::Parse(c.text, "run.json", err)) << c.text;

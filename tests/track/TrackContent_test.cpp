@@ -40,7 +40,8 @@ std::string joined(const std::vector<std::string>& v) {
 const char* kMinimal = R"({
   "startSegments": [{"name": "S", "length": 10, "ground": [[[0,0],[10,0]]], "checkpoint": 3}],
   "trackSegments": [{"name": "M", "id": 1, "length": 10, "ground": [[[0,0],[8,0],[10,0.5]]], "gap": [0, 3],
-                     "height": [-1, 0], "checkpoint": 2, "coins": {"x": 4, "count": 3}}],
+                     "height": [-1, 0], "checkpoint": 2, "coins": {"count": 3, "x": 4, "spacing": 1.5},
+                     "surface": "street", "reset": false, "props": []}],
   "endSegments": [{"name": "E", "length": 20, "ground": [[[0,0],[20,0]]], "finish": 5}],
   "backgroundSegments": [{"name": "B", "length": 60, "scenery": "hills"}],
   "careerOrders": ["1,1,1", "1,1,1,1"],
@@ -105,7 +106,8 @@ TEST(TrackContentCheck, ErrorsNameFileLevelAndField) {
       {"gap without a lip", "[8,0],[10,0.5]", "[8,0],[10,-0.5]", "needs the ground to rise"},
       {"id out of place", "\"id\": 1", "\"id\": 2", "trackSegments[0] \"M\".id is 2, must be 1"},
       {"lesson past the finish", "\"x\": 12", "\"x\": 40", "level1Lessons[0].x: 40"},
-      {"unknown lesson", "\"brake\"", "\"wheelie\"", "level1Lessons[0].type: unknown lesson"},
+      {"no end piece", "[{\"name\": \"E\", \"length\": 20, \"ground\": [[[0,0],[20,0]]], \"finish\": 5}]", "[]",
+       "endSegments: no end piece"},
       {"start line missing", "\"ground\": [[[0,0],[10,0]]], \"checkpoint\": 3",
        "\"ground\": [[[0,0],[10,0]]]", "startSegments \"S\".checkpoint"},
   };
@@ -133,14 +135,68 @@ TEST(TrackContentCheck, BrokenFilesNameTheField) {
     const char* expected;
   };
   for (const Case& c : std::vector<Case>{
-           {"[1]", "t.json: not a JSON object"},
-           {"{\"startSegments\": 3}", "t.json: startSegments: missing list"},
-           {"{\"startSegments\": [{\"name\": \"S\", \"length\": \"long\"}]}",
-            "startSegments[0] \"S\".length: not a number"},
+           {"[1]", "t.json: field \"(top)\": expected an object"},
+           {"{\"startSegments\": 3}", "t.json: field \"startSegments\": expected a list"},
            {"{\"startSegments\": [{\"name\": \"S\", \"ground\": [[[0,0],[0,1]]]}]}", "x must grow"},
+           {"{\"startSegments\": [], \"bogus\": 1}", "field \"bogus\": unknown field"},
        }) {
     TrackContentResult r = ParseTrackContent(c.text, "t.json");
     EXPECT_FALSE(r.content);
+    EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
+  }
+}
+
+// Every wrong type, missing field, unknown name and out-of-range value in a piece, its props,
+// pads and coins, and in the lessons, is refused with the file, the entry and the field.
+TEST(TrackContentCheck, WrongTypesAndRangesAreRefused) {
+  struct Case {
+    std::string from, to, expected;
+  };
+  const Case cases[] = {
+      {"\"name\": \"M\"", "\"name\": 7", "trackSegments[0].name\": expected a text"},
+      {"\"name\": \"M\"", "\"name\": [\"M\"]", "trackSegments[0].name\": expected a text"},
+      {"\"id\": 1", "\"id\": \"one\"", "trackSegments[0].id\": expected an integer"},
+      {"\"id\": 1", "\"id\": 1.5", "trackSegments[0].id\": expected an integer"},
+      {"\"gap\": [0, 3]", "\"gap\": {\"min\": 0}", "trackSegments[0].gap\": expected a list of 2 numbers"},
+      {"\"gap\": [0, 3]", "\"gap\": [0, 1e12]", "trackSegments[0].gap\": values must lie"},
+      {"\"ground\": [[[0,0],[8,0],[10,0.5]]]", "\"ground\": {\"a\": 1}", "trackSegments[0].ground\": expected a list"},
+      {"\"ground\": [[[0,0],[8,0],[10,0.5]]]", "\"ground\": [[[0,\"x\"],[8,0]]]", "ground[0][0]\": expected an [x, y"},
+      {"\"count\": 3", "\"count\": 1e9", "trackSegments[0].coins.count\": expected an integer"},
+      {"\"count\": 3", "\"count\": 1000000000", "coins.count\": must be a whole number from 0 to 200"},
+      {"\"count\": 3", "\"count\": 1000000000000", "coins.count\": must be a whole number from 0 to 200"},
+      {"\"count\": 3", "\"count\": -3", "coins.count\": must be a whole number from 0 to 200, not negative"},
+      {"\"count\": 3", "\"count\": \"2\"", "coins.count\": expected an integer"},
+      {"\"count\": 3, ", "", "coins.count\": missing"},
+      {"\"spacing\": 1.5", "\"spacing\": 0", "coins.spacing\": must be from 0.1 to 100"},
+      {"\"checkpoint\": 2", "\"checkpoint\": \"2\"", "trackSegments[0].checkpoint\": expected a number"},
+      {"\"reset\": false", "\"reset\": \"no\"", "trackSegments[0].reset\": expected true or false"},
+      {"\"props\": []", "\"props\": {}", "trackSegments[0].props\": expected a list"},
+      {"\"props\": []", "\"props\": [{\"kind\": \"ufo\", \"at\": [1, 0]}]", "props[0].kind\": unknown prop \"ufo\""},
+      {"\"props\": []", "\"props\": [{\"kind\": 3, \"at\": [1, 0]}]", "props[0].kind\": expected a text"},
+      {"\"props\": []", "\"props\": [{\"kind\": \"box\"}]", "props[0].at\": missing"},
+      {"\"props\": []", "\"props\": [{\"kind\": \"box\", \"at\": [1, 0], \"color\": 255}]",
+       "props[0].color\": expected a colour"},
+      {"\"props\": []", "\"props\": [{\"kind\": \"box\", \"at\": [1, 0], \"size\": [1, -1]}]",
+       "props[0].size\": must not be negative"},
+      {"\"props\": []", "\"pads\": [{\"kind\": \"warp\", \"x\": 1}]", "pads[0].kind\": expected one of \"speed\""},
+      {"\"props\": []", "\"pads\": [{\"kind\": \"speed\", \"x\": \"1\"}]", "pads[0].x\": expected a number"},
+      {"\"props\": []", "\"pads\": [{\"kind\": \"speed\", \"x\": 1, \"boost\": 1e9}]", "pads[0].boost\": must be from"},
+      {"\"surface\": \"street\"", "\"surface\": true", "trackSegments[0].surface\": expected one of"},
+      {"\"type\": \"brake\"", "\"type\": \"wheelie\"", "level1Lessons[0].type\": expected one of \"race\""},
+      {"\"type\": \"brake\"", "\"type\": 5", "level1Lessons[0].type\": expected one of"},
+      {"\"x\": 12", "\"x\": \"12\"", "level1Lessons[0].x\": expected a number"},
+      {"\"careerOrders\": [\"1,1,1\", \"1,1,1,1\"]", "\"careerOrders\": \"1,1,1\"", "field \"careerOrders\": expected a list"},
+      {"\"careerOrders\": [\"1,1,1\", \"1,1,1,1\"]", "\"careerOrders\": [1, 2]", "careerOrders[0]\": expected an order text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string text = kMinimal;
+    auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    TrackContentResult r = ParseTrackContent(text, "t.json");
+    EXPECT_FALSE(r.content);
+    EXPECT_EQ(r.error.rfind("t.json: field \"", 0), 0u) << r.error;
     EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
   }
 }

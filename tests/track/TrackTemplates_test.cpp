@@ -106,10 +106,13 @@ TEST(TrackTemplates, SceneOrdersBySet) {
   Engine engine;
   TrackGenerator& g1 = GameObject::Create("G1").AddComponent<TrackGenerator>();
   TrackGenerator& g2 = GameObject::Create("G2").AddComponent<TrackGenerator>();
-  ConfigureTrackGenerator(g1, Content(), 1, NoBike());
-  ConfigureTrackGenerator(g2, Content(), 2, NoBike());
+  TrackGenerator& g3 = GameObject::Create("G3").AddComponent<TrackGenerator>();
+  ConfigureTrackGenerator(g1, Content(), 0, NoBike());
+  ConfigureTrackGenerator(g2, Content(), 1, NoBike());
+  ConfigureTrackGenerator(g3, Content(), 2, NoBike());
   EXPECT_EQ(g1.predefinedTrackOrders, Content().careerOrders);
   EXPECT_EQ(g2.predefinedTrackOrders, Content().challengeOrders);
+  EXPECT_EQ(g3.predefinedTrackOrders, Content().challengeOrders);
   EXPECT_EQ(g1.trackSegments.size(), Content().middle.size());
   EXPECT_EQ(g1.trackSegments[2].name(), Content().middle[2].name);
 }

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/anim/ContentJson.h"
+#include "platform/core/ContentJson.h"
 
 namespace tf {
 

@@ -69,7 +69,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       o.fullscreen = true;
     } else if (a == "--home" || a == "--scene" || a == "--input" || a == "--report" ||
                a == "--screenshot" || a == "--ads") {
-      if (!value(v) || v.empty()) return fail(std::string(a) + " needs a value");
+      if (!value(v) || v.empty() || v.size() > 4096) return fail(std::string(a) + " needs a value");
       if (a == "--home") o.home = v;
       if (a == "--scene") o.scene = v;
       if (a == "--input") o.inputFile = v;
@@ -82,8 +82,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (a == "--mode" || a == "--level" || a == "--width" || a == "--height") {
       int n = 0;
       if (!value(v) || !parseNumber(v, n)) return fail(std::string(a) + " needs an integer");
-      if (a == "--mode") o.mode = n;
-      if (a == "--level") o.level = n;
+      if (a == "--mode") {
+        if (n < 0 || n > 2) return fail("--mode must be 0 (career), 1 (challenge) or 2 (third set)");
+        o.mode = n;
+      }
+      if (a == "--level") {
+        if (n < 1) return fail("--level must be 1 or more");
+        o.level = n;
+      }
       if (a == "--width") o.width = n;
       if (a == "--height") o.height = n;
       if ((a == "--width" || a == "--height") && (n < 160 || n > 16384)) {
@@ -96,13 +102,15 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                a == "--report-every") {
       double d = 0;
       if (!value(v) || !parseNumber(v, d) || d < 0) return fail(std::string(a) + " needs a number >= 0");
+      // Bounded so a typo cannot ask for a run that never ends.
+      if (a != "--frame-dt" && d > 1e6) return fail(std::string(a) + " must be at most 1000000 seconds");
       if (a == "--max-seconds") {
         o.maxSeconds = d;
         o.maxSecondsGiven = true;
       }
       if (a == "--linger") o.linger = d;
       if (a == "--frame-dt") {
-        if (d <= 0 || d > 1) return fail("--frame-dt must be above 0 and at most 1");
+        if (d < 0.001 || d > 0.25) return fail("--frame-dt must be from 0.001 to 0.25 seconds");
         o.frameDt = d;
       }
       if (a == "--screenshot-at") o.screenshotAt = d;
@@ -115,6 +123,18 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (!o.screenshotFile.empty() && o.screenshotAt < 0) o.screenshotAt = 0;
+  if (o.screenshotAt >= 0 && o.screenshotFile.empty()) return fail("--screenshot-at needs --screenshot FILE");
+  const bool levelRun = o.mode >= 0 || o.level >= 0;
+  if (o.mode >= 0 && o.level < 0) return fail("--mode needs --level N");
+  if (levelRun && !o.scene.empty()) return fail("--scene cannot be combined with --mode or --level");
+  if (!levelRun) {
+    // These only mean something while a level is played.
+    for (const auto& [given, name] : {std::pair{!o.inputFile.empty(), "--input"}, std::pair{o.bot, "--bot"},
+                                      std::pair{o.linger > 0, "--linger"}, std::pair{o.reportEvery > 0, "--report-every"},
+                                      std::pair{!o.reportFile.empty(), "--report"}}) {
+      if (given) return fail(std::string(name) + " needs --level N");
+    }
+  }
   if (!o.inputFile.empty() && o.bot) return fail("--input and --bot cannot be combined");
   if (o.reportEvery > 0 && o.reportFile.empty()) return fail("--report-every needs --report FILE");
   return {o, {}};

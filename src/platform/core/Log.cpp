@@ -12,6 +12,8 @@ struct LogState {
   Log::Level level = Log::Level::Info;
   std::set<std::string, std::less<>> once;
   std::array<std::size_t, 5> counts{};
+  std::vector<std::string> notices;
+  std::set<std::string, std::less<>> noticed;
   LogState() {
     if (const char* e = std::getenv("TRAILFLIP_LOG")) {
       std::string v(e);
@@ -52,6 +54,19 @@ void Log::warnOnce(std::string_view key, std::string_view message) {
   if (once.find(key) != once.end()) return;
   once.emplace(key);
   write(Level::Warn, message);
+}
+
+void Log::notifyPlayer(std::string_view message) {
+  auto& st = state();
+  // A file that stays broken would otherwise repeat its notice at every write.
+  if (st.noticed.size() >= 64 || !st.noticed.emplace(message).second) return;
+  st.notices.emplace_back(message);
+}
+
+std::vector<std::string> Log::takePlayerNotices() {
+  std::vector<std::string> out;
+  out.swap(state().notices);
+  return out;
 }
 
 std::size_t Log::count(Level l) { return state().counts[static_cast<std::size_t>(l)]; }

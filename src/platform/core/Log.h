@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tf {
 
@@ -16,6 +17,11 @@ class Log {
   static void write(Level l, std::string_view message);
   /// Logs a warning only the first time this key is seen.
   static void warnOnce(std::string_view key, std::string_view message);
+  /// A short text the player must see (a damaged or unwritable file; the details go to the
+  /// log beside it), kept until the interface shows it. The same text is kept once.
+  static void notifyPlayer(std::string_view message);
+  /// Takes the player notices not shown yet, oldest first.
+  static std::vector<std::string> takePlayerNotices();
   /// Messages written so far (kept for tests; bounded).
   static std::size_t count(Level l);
 

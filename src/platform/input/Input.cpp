@@ -451,6 +451,10 @@ bool Input::GetMouseButton(int b) { return GetKey(mouseKey(b)); }
 bool Input::GetMouseButtonDown(int b) { return GetKeyDown(mouseKey(b)); }
 bool Input::GetMouseButtonUp(int b) { return GetKeyUp(mouseKey(b)); }
 Vec2 Input::mousePosition() { auto* s = system(); return s ? s->mousePosition() : Vec2(0.0f); }
+bool Input::keyboardDevice() {
+  auto* s = system();
+  return s ? s->keyboardDevice : InputSystem::kKeyboardDeviceDefault;
+}
 ScreenOrientation Input::screenOrientation() {
   auto* s = system();
   return s ? s->orientation() : ScreenOrientation::Unknown;

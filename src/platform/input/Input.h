@@ -96,6 +96,14 @@ class InputSystem final : public EngineSystem {
   Vec2 mousePosition() const { return mouse_; }
 
   bool multiTouchEnabled = true;
+  /// The device has a keyboard the player rides with (desktops); phones and tablets have
+  /// only the screen. Texts that name keys read it.
+  bool keyboardDevice = kKeyboardDeviceDefault;
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+  static constexpr bool kKeyboardDeviceDefault = false;
+#else
+  static constexpr bool kKeyboardDeviceDefault = true;
+#endif
 
   void beginFrame() override;
 
@@ -172,6 +180,8 @@ class Input {
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
   static ScreenOrientation screenOrientation();
+  /// Whether the player has a keyboard (see InputSystem::keyboardDevice).
+  static bool keyboardDevice();
   /// The input state of the current engine, made on first use.
   static InputSystem* system();
 };

@@ -44,6 +44,7 @@ PreferenceStore::PreferenceStore(const std::string& file) : file_(file) {
   if (!persistent_) {
     Log::warn("preference store ", file, " unavailable (", why,
               "); settings last for this run only");
+    Log::notifyPlayer("Settings cannot be stored on this computer; they last for this run only.");
     open(":memory:", why);
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -13,6 +14,7 @@ float Canvas::scaleFactor() const {
   Vec2 screen = Engine::current().system<UiSystem>().screenSize();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
     return 1.0f;
+  if (expand) return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
   float m = mathf::Clamp01(matchWidthOrHeight);
   float lw = std::log2(screen.x / referenceResolution.x);
   float lh = std::log2(screen.y / referenceResolution.y);

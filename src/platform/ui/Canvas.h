@@ -13,6 +13,10 @@ class Canvas : public Component {
   /// 0 matches the width, 1 the height (the default: landscape phones of every aspect keep
   /// the same height in canvas units), in between blends logarithmically.
   float matchWidthOrHeight = 1.0f;
+  /// Overrides the match: the scale at which the whole reference rectangle just fits, so the
+  /// canvas is at least the reference size both ways (a narrow screen gains room above and
+  /// below, a wide one at the sides) and a layout made for the reference is never cut off.
+  bool expand = false;
   /// Canvases draw lowest first; equal orders draw in the order they were enabled.
   int sortingOrder = 0;
 

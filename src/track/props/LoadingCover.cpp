@@ -13,10 +13,10 @@ namespace tf::props {
 
 GameObject& DressLoadingCover(GameObject& cover, const std::string& hint, float hintSeconds) {
   ConstructionScope scope;  // fields set before anything wakes
-  Icon& spin = ui::MakeIcon("Spinner", cover, {0.5f, 0.5f}, {0, -40}, 96.0f, fa::kRefresh, Color::white());
+  Icon& spin = ui::MakeIcon("Spinner", cover, {0.5f, 0.5f}, {0, -90}, 96.0f, fa::kRefresh, Color::white());
   spin.gameObject().AddComponent<RotateLoading>().speed = -240.0f;
 
-  GameObject& row = ui::MakeRect("Dots", cover, {0.5f, 0.5f}, {0, -130}, {160, 30});
+  GameObject& row = ui::MakeRect("Dots", cover, {0.5f, 0.5f}, {0, -200}, {160, 30});
   auto& dots = row.AddComponent<ArrayCorutine>();
   for (int i = 0; i < 4; ++i) {
     Image& d = ui::MakeImage("Dot", row, {0.5f, 0.5f}, {-60.0f + 40.0f * static_cast<float>(i), 0}, {18, 18},

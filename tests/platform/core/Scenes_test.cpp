@@ -111,9 +111,18 @@ std::uint64_t runAndHash(std::uint64_t seed) {
   return h;
 }
 
+// The end state of the seed-7 run as every build so far computed it. Agreeing with itself in
+// one process is not enough: a build (optimised, sanitized, another compiler) or a process
+// that lays memory out differently must land on the same bits. When an engine change is meant
+// to move it, run `build/tests/test_platform_core --gtest_filter=Determinism.*` and store the
+// value the failure prints.
+constexpr std::uint64_t kStoredSeed7Hash = 0x9dc74d7f4772f156ULL;
+
 TEST(Determinism, SameSeedSameStateBitForBit) {
-  EXPECT_EQ(runAndHash(7), runAndHash(7));
-  EXPECT_NE(runAndHash(7), runAndHash(8));
+  const std::uint64_t first = runAndHash(7);
+  EXPECT_EQ(first, runAndHash(7)) << "a run leaves state behind that changes the next one";
+  EXPECT_NE(first, runAndHash(8));
+  EXPECT_EQ(first, kStoredSeed7Hash) << std::hex << std::showbase << "this build computes " << first;
 }
 
 TEST(TransformAngles, ZGrowsAsTheFrontRisesAndWrapsAt360) {

@@ -82,11 +82,21 @@ TEST(Analytics, FailingSinkNeverDisturbsTheOthers) {
   EXPECT_EQ(cap.reports().size(), 3u);
 }
 
+// A report sent while nobody listens is gone: it is neither held for the next sink nor handed
+// to a sink that was removed before it was sent.
 TEST(Analytics, NoSinkDropsReports) {
   Analytics::ClearSinks();
-  Analytics::DesignEvent("nobody listens");  // must simply return
+  auto removed = std::make_shared<MemoryAnalyticsSink>();
+  Analytics::AddSink(removed);
+  Analytics::DesignEvent("heard by the first");
+  Analytics::RemoveSink(removed.get());
+  Analytics::DesignEvent("nobody listens");
   ScopedAnalyticsCapture cap;
-  EXPECT_TRUE(cap.reports().empty());
+  Analytics::DesignEvent("heard by the second");
+  ASSERT_EQ(removed->reports.size(), 1u);
+  EXPECT_EQ(removed->reports[0].id, "heard by the first");
+  ASSERT_EQ(cap.reports().size(), 1u);
+  EXPECT_EQ(cap.reports()[0].id, "heard by the second");
 }
 
 }  // namespace

@@ -99,6 +99,25 @@ TEST_F(UiLayoutTest, ScalesByHeightAndPlacesAnchoredCornersOnEveryAspect) {
   }
 }
 
+TEST_F(UiLayoutTest, ExpandingKeepsTheWholeReferenceOnEveryAspect) {
+  canvas->expand = true;
+  canvas->matchWidthOrHeight = 1.0f;  // ignored while expanding
+  struct Case {
+    Vec2 screen, canvasSize;
+  };
+  for (const Case& c : {Case{{1280, 720}, {1920, 1080}}, Case{{1440, 900}, {1920, 1200}},
+                        Case{{960, 720}, {1920, 1440}}, Case{{1680, 720}, {2520, 1080}}}) {
+    SCOPED_TRACE(c.screen.x);
+    ui().setScreenSize(c.screen);
+    EXPECT_NEAR(canvas->size().x, c.canvasSize.x, 1e-2f);
+    EXPECT_NEAR(canvas->size().y, c.canvasSize.y, 1e-2f);
+    // The top-right screen corner is the canvas's top-right corner.
+    Vec2 corner = canvas->screenToCanvas({c.screen.x, 0});
+    EXPECT_NEAR(corner.x, c.canvasSize.x, 1e-2f);
+    EXPECT_NEAR(corner.y, c.canvasSize.y, 1e-2f);
+  }
+}
+
 TEST_F(UiLayoutTest, MatchingTheWidthKeepsTheReferenceWidthInstead) {
   canvas->matchWidthOrHeight = 0.0f;
   ui().setScreenSize({2560, 1080});

@@ -1,5 +1,8 @@
-#include "platform/anim/ContentJson.h"
+#include "platform/core/ContentJson.h"
 
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -161,6 +164,72 @@ void FieldReader::text(const json& obj, std::string_view prefix, const char* key
   if (!v) return;
   if (!v->is_string()) return fail(join(prefix, key), "expected a text");
   out = v->get<std::string>();
+}
+
+namespace {
+
+std::string shortNumber(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+}  // namespace
+
+void FieldReader::number(const json& obj, std::string_view prefix, const char* key, float& out, bool required,
+                         float min, float max) {
+  const json* v = member(obj, prefix, key, required);
+  if (!v) return;
+  if (!v->is_number()) return fail(join(prefix, key), "expected a number");
+  const double d = v->get<double>();
+  if (!(d >= min && d <= max)) {
+    return fail(join(prefix, key), "must be from " + shortNumber(min) + " to " + shortNumber(max) + ", not " +
+                                       shortNumber(d));
+  }
+  out = static_cast<float>(d);
+}
+
+void FieldReader::integer(const json& obj, std::string_view prefix, const char* key, int& out, bool required,
+                          int min, int max) {
+  const json* v = member(obj, prefix, key, required);
+  if (!v) return;
+  if (!v->is_number_integer()) return fail(join(prefix, key), "expected an integer");
+  const bool negative = v->is_number_unsigned() ? false : v->get<std::int64_t>() < 0;
+  const bool inRange = v->is_number_unsigned() ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                                                     (min <= 0 || v->get<std::uint64_t>() >= static_cast<std::uint64_t>(min))
+                                               : v->get<std::int64_t>() >= min && v->get<std::int64_t>() <= max;
+  if (!inRange) {
+    return fail(join(prefix, key), "must be a whole number from " + std::to_string(min) + " to " +
+                                       std::to_string(max) + (negative ? ", not negative" : ""));
+  }
+  out = static_cast<int>(v->get<std::int64_t>());
+}
+
+void FieldReader::choice(const json& obj, std::string_view prefix, const char* key, std::string& out,
+                         std::initializer_list<const char*> allowed, bool required) {
+  const json* v = member(obj, prefix, key, required);
+  if (!v) return;
+  std::string names;
+  for (const char* a : allowed) {
+    if (v->is_string() && v->get<std::string>() == a) {
+      out = a;
+      return;
+    }
+    names += names.empty() ? std::string("\"") + a + "\"" : std::string(", \"") + a + "\"";
+  }
+  fail(join(prefix, key), "expected one of " + names);
+}
+
+void FieldReader::color(const json& obj, std::string_view prefix, const char* key, Color& out, bool required) {
+  const json* v = member(obj, prefix, key, required);
+  if (!v) return;
+  const std::string s = v->is_string() ? v->get<std::string>() : std::string();
+  unsigned value = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), value, 16);
+  if (s.size() != 6 || r.ec != std::errc() || r.ptr != s.data() + s.size()) {
+    return fail(join(prefix, key), "expected a colour \"rrggbb\"");
+  }
+  out = Color::hex(value);
 }
 
 void FieldReader::numbers(const json& obj, std::string_view prefix, const char* key, float* out,

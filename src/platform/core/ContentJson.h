@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Math.h"
+
 namespace tf::content {
 
 /// The whole file, or nothing when it cannot be read.
@@ -55,6 +57,17 @@ class FieldReader {
                bool required = false);
   void text(const json& obj, std::string_view prefix, const char* key, std::string& out,
             bool required = false);
+  /// The same, also failing on a value outside [min, max] (counts, speeds, multipliers: a
+  /// typo must not ask for a billion coins).
+  void number(const json& obj, std::string_view prefix, const char* key, float& out, bool required, float min,
+              float max);
+  void integer(const json& obj, std::string_view prefix, const char* key, int& out, bool required, int min,
+               int max);
+  /// One of the allowed texts.
+  void choice(const json& obj, std::string_view prefix, const char* key, std::string& out,
+              std::initializer_list<const char*> allowed, bool required = false);
+  /// A colour written "rrggbb".
+  void color(const json& obj, std::string_view prefix, const char* key, Color& out, bool required = false);
   /// Exactly `n` numbers in a list.
   void numbers(const json& obj, std::string_view prefix, const char* key, float* out, std::size_t n,
                bool required = false);

@@ -303,6 +303,8 @@ void EconomyManager::Load() {
     memoryOnly_ = true;
     Log::warn("save file ", path, " cannot be read (", why,
               "); progress of this run is kept in memory only and the file is left as it is");
+    Log::notifyPlayer(
+        "Your save file cannot be read. It is left as it is; this run's progress is not stored.");
     return;
   }
   if (status == DurableFile::ReadStatus::Missing) {

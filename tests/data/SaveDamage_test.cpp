@@ -71,10 +71,14 @@ TEST_F(SaveDamageTest, AnUnreadableSaveIsLeftAloneAndProgressLivesInMemory) {
     c.make();
     const ino_t before = Inode(SavePath());
     const std::size_t warnings = Log::count(Log::Level::Warn);
+    Log::takePlayerNotices();
     Engine inner;
     EconomyManager& m = MakeManager();
     EXPECT_TRUE(m.memoryOnly());
     EXPECT_EQ(Log::count(Log::Level::Warn) - warnings, 1u);
+    const auto notices = Log::takePlayerNotices();
+    ASSERT_EQ(notices.size(), 1u) << "the player is told too";
+    EXPECT_NE(notices[0].find("cannot be read"), std::string::npos);
     m.Game_Eco.userstats.User_Coins(300);
     {
       EconomyManager::Batch b;

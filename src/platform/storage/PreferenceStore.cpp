@@ -84,6 +84,7 @@ bool PreferenceStore::keepDamaged(const std::string& why) {
   ::unlink((file_ + "-shm").c_str());
   Log::warn("preference store ", file_, " is damaged (", why, "); kept as ", keptDamaged_,
             ", starting a fresh one");
+  Log::notifyPlayer("Your settings file was damaged. A copy is kept; settings start afresh.");
   return true;
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/GameEconomy.h"
 #include "platform/core/Behaviour.h"
 #include "platform/storage/DateTime.h"
 
 namespace tf {
+
+class XmlDocument;
 
 /// Owner of the one GameEconomy and of the save file "GameSave01.dat". Made once per process
 /// and kept across scene loads; a second copy destroys itself. Loads the file in its creation
@@ -30,9 +35,13 @@ class EconomyManager : public Behaviour {
   void Awake() override;
   void OnDestroy() override;
 
-  /// Reads the file into the records; first run (no file) writes the first-run file. A damaged
-  /// file is kept beside it (".damaged-<timestamp>"), readable values are used, the rest take
-  /// first-run values, and a repaired file is written.
+  /// Reads the file into the records; first run (no file) writes the first-run file. The file
+  /// is read against its known shape: a file that is not XML, lacks a section, a record or a
+  /// value, holds one twice or holds a value out of range is damaged: it is kept beside it
+  /// (".damaged-<timestamp>"), readable values are used, the rest take first-run values, and a
+  /// repaired file is written (one warning). A file that is there but cannot be read is not
+  /// damage: the run keeps progress in memory and never writes over it (one warning). Last,
+  /// the unlock counters in the preference store are raised to what the file shows completed.
   void Load();
   /// Writes the whole file from the records.
   void Save();
@@ -50,6 +59,37 @@ class EconomyManager : public Behaviour {
 
   /// The whole first-run document for the current records (what Save() writes).
   std::string SaveText() const;
+
+  /// Groups changes that belong together (a level result with its coins and unlock, a purchase
+  /// with its debit, an equip, a claim). Save-file changes made while a batch is open are
+  /// written in one durable write when the outermost batch ends, then the preference changes
+  /// given to SetPrefInt in one transaction. A kill leaves all of a batch's save changes or
+  /// none; a kill between the two writes leaves the save ahead, and the next Load() raises the
+  /// unlock counters to what the save shows, so no reward is paid twice or lost.
+  class Batch {
+   public:
+    /// On EconomyManager::instance; without a manager every change goes straight through.
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    void SetPrefInt(std::string_view key, int value);
+
+   private:
+    EconomyManager* m_;
+  };
+  void BeginBatch();
+  void EndBatch();
+  /// A preference change that belongs to the open batch; stored at once outside one.
+  void SetPrefInt(std::string_view key, int value);
+
+  /// Raises each set's unlock counter to one past its highest completed level (within the set).
+  void ReconcileUnlocks();
+  /// True when the file could not be read at start: this run's progress lives in memory and
+  /// the file is left as it is.
+  bool memoryOnly() const { return memoryOnly_; }
+  /// Unknown elements are kept, but no deeper than this below the root.
+  static constexpr int kMaxUnknownDepth = 4;
 
   // Energy meter (in memory only).
   static constexpr int kEnergyCapacity = 8;
@@ -71,14 +111,28 @@ class EconomyManager : public Behaviour {
   static std::string EnergyCountdownText();
 
  private:
-  bool writesSuppressed() const { return inLoading || batching_; }
+  struct AttributeChange {
+    std::string parent, node;
+    std::optional<int> id;
+    std::string attribute, value;
+  };
+
+  bool writesSuppressed() const { return inLoading || firstRunSetup_ || memoryOnly_; }
   void resetRecordsToFirstRun();
   void keepDamagedFile(const std::string& path);
   bool writeDocument(const std::string& path, const std::string& text);
   void updateAttribute(std::string_view parentNodeTag, std::string_view nodeTag, const int* id,
                        std::string_view attributeName, std::string_view attributeValue);
+  void commitAttributes(const std::vector<AttributeChange>& changes);
+  bool isRecordTarget(const AttributeChange& c) const;
+  /// The whole file from the records, with the unknown elements of `carry` kept.
+  std::string wholeText(const XmlDocument* carry) const;
 
-  bool batching_ = false;
+  bool firstRunSetup_ = false;
+  bool memoryOnly_ = false;
+  int batchDepth_ = 0;
+  std::vector<AttributeChange> pendingAttributes_;
+  std::vector<std::pair<std::string, int>> pendingPrefs_;
   // A write failed: the file lacks changes the records hold, so the next write is a whole one.
   bool fileBehind_ = false;
 };

@@ -1,5 +1,7 @@
 #include "data/GameEconomy.h"
 
+#include <algorithm>
+
 #include "data/EconomyManager.h"
 #include "data/SaveNameTable.h"
 #include "platform/storage/Culture.h"
@@ -22,6 +24,14 @@ void writeById(const char* root, const char* element, int id, const char* attrib
 }
 
 }  // namespace
+
+int GameEconomy::SaturatedAdd(long long balance, long long amount) {
+  // Both within a few times the cap in practice; clamp first so the sum cannot overflow.
+  const long long limit = 4LL * kMaxBalance;
+  balance = std::clamp(balance, -limit, limit);
+  amount = std::clamp(amount, -limit, limit);
+  return static_cast<int>(std::clamp(balance + amount, 0LL, static_cast<long long>(kMaxBalance)));
+}
 
 void GameEconomy::Vehicles::Unlocked(bool v) {
   unlocked = v;

@@ -15,6 +15,14 @@ namespace tf {
 /// (skipped while the file is being read, or when there is no manager).
 class GameEconomy {
  public:
+  /// The most coins (or gems) a balance holds and the most one reward pays: balances and
+  /// rewards saturate here instead of wrapping, and a save holding more is damaged.
+  static constexpr int kMaxBalance = 999'999'999;
+  /// balance + amount, kept within 0..kMaxBalance.
+  static int SaturatedAdd(long long balance, long long amount);
+  /// An amount (a reward, a price) kept within 0..kMaxBalance.
+  static int SaturatedAmount(long long amount) { return SaturatedAdd(0, amount); }
+
   class Vehicles {
    public:
     struct Attribute {

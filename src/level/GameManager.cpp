@@ -365,6 +365,8 @@ void GameManager::LevelComplete(float delay) {
   const float t = gameplayTimer;
   rewardedStars = level::StarsForTime(t, trackDistance);
   const int set = levelSet();
+  // The record, the coins and the unlock are one change: one save write, then the unlock.
+  EconomyManager::Batch batch;
   if (GameEconomy::LevelRecord* rec = levelRecord(set, currentLevel)) {
     level::RecordBefore before{rec->completed, rec->best_time, rec->most_Stars, rec->Reward_coins};
     level::LevelReward r = level::ComputeReward(
@@ -377,12 +379,13 @@ void GameManager::LevelComplete(float delay) {
     timeCompleteCoins = r.timeCompleteCoins;
     rewardedCoins = r.rewardedCoins;
     if (GameEconomy* eco = economy())
-      eco->userstats.User_Coins(eco->userstats.user_Coins + rewardedCoins);
+      eco->userstats.User_Coins(
+          GameEconomy::SaturatedAdd(eco->userstats.user_Coins, rewardedCoins));
   }
-  PreferenceStore& prefs = PreferenceStore::shared();
   const char* key = level::UnlockKey(set);
-  if (auto next = level::NextUnlockValue(currentLevel, prefs.getInt(key, 1), levelCount(set)))
-    prefs.setInt(key, *next);
+  if (auto next = level::NextUnlockValue(currentLevel, PreferenceStore::shared().getInt(key, 1),
+                                         levelCount(set)))
+    batch.SetPrefInt(key, *next);
   reports::LevelComplete(set, currentLevel, t);
   StartCoroutine("LevelCompleteCoroutine", LevelCompleteCoroutine(delay));
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/GameEconomy.h"
+
 namespace tf::level {
 
 int StarsForTime(float seconds, float trackDistance) {
@@ -25,27 +27,33 @@ int starShare(int stars, int reward) {
 LevelReward ComputeReward(int levelSet, const RecordBefore& record, int stars, float seconds,
                           int coinsCollected, int stuntScore) {
   LevelReward r;
-  int reward = record.rewardCoins;
+  // Stored records may hold anything: ratings stay within 0..3 and every amount within the
+  // balance cap, so no product or difference below can overflow.
+  int reward = GameEconomy::SaturatedAmount(record.rewardCoins);
   if (levelSet == 1) {
     reward = kChallengeRewardCoins;
     r.newRewardCoins = reward;
   }
+  stars = std::clamp(stars, 0, 3);
+  const int mostStars = std::clamp(record.mostStars, 0, 3);
+  const long long coins = GameEconomy::SaturatedAmount(coinsCollected);
+  const long long stunts = GameEconomy::SaturatedAmount(stuntScore);
   if (record.completed) {
     if (seconds < record.bestTime) {
       r.showBestTimeNewRecord = true;
       r.newBestTime = seconds;
     }
-    if (record.mostStars < stars) {
+    if (mostStars < stars) {
       float s = static_cast<float>(stars) / 3.0f * static_cast<float>(reward);
-      float m = static_cast<float>(record.mostStars) / 3.0f * static_cast<float>(reward);
+      float m = static_cast<float>(mostStars) / 3.0f * static_cast<float>(reward);
       r.timeCompleteCoins = static_cast<int>(s);
-      r.rewardedCoins = coinsCollected + static_cast<int>(s - m) + stuntScore;
+      r.rewardedCoins = GameEconomy::SaturatedAmount(coins + static_cast<int>(s - m) + stunts);
       r.newMostStars = stars;
     } else if (levelSet == 2) {
-      r.rewardedCoins = coinsCollected +
-                        static_cast<int>(static_cast<float>(stuntScore) / kMultiplayerStuntDivisor);
+      r.rewardedCoins = GameEconomy::SaturatedAmount(
+          coins + static_cast<int>(static_cast<float>(stunts) / kMultiplayerStuntDivisor));
     } else {
-      r.rewardedCoins = coinsCollected + stuntScore;
+      r.rewardedCoins = GameEconomy::SaturatedAmount(coins + stunts);
     }
     return r;
   }
@@ -54,7 +62,7 @@ LevelReward ComputeReward(int levelSet, const RecordBefore& record, int stars, f
   r.showBestTimeNewRecord = true;
   r.newMostStars = stars;
   r.timeCompleteCoins = starShare(stars, reward);
-  r.rewardedCoins = coinsCollected + r.timeCompleteCoins + stuntScore;
+  r.rewardedCoins = GameEconomy::SaturatedAmount(coins + r.timeCompleteCoins + stunts);
   return r;
 }
 

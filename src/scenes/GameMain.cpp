@@ -24,6 +24,7 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Capture.h"
+#include "platform/storage/HomeLock.h"
 #include "platform/storage/Paths.h"
 #include "platform/ui/NoticeToast.h"
 #include "platform/ui/UiSystem.h"
@@ -62,6 +63,10 @@ int RunGame(int argc, char** argv) {
       return 2;
     }
     Paths::setHome(opt.home);
+  }
+  if (std::string why; !HomeLock::acquire(&why)) {
+    std::fprintf(stderr, "trailflip: %s\n", why.c_str());
+    return 2;
   }
   // Broken designer data stops the game before anything opens, naming file, entry and field.
   if (const GameEconomyLoadResult& content = GameEconomyAsset(); !content.economy) {

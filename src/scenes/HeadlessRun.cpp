@@ -298,6 +298,10 @@ void HeadlessRunner::collect() {
   }
   report.frames = loop ? loop->framesRun() + 1 : Time::frameCount();
   report.wallSeconds = loop ? loop->wallSeconds() : 0.0;
+  if (loop && !Engine::current().headless) {
+    const MainLoop::FrameTimes t = loop->frameTimes();
+    report.frameMs = RunReport::FrameMs{t.p50, t.p95, t.p99, t.max, t.frames, t.over100};
+  }
 }
 
 bool HeadlessRunner::writeReport() {

@@ -55,6 +55,10 @@ std::string RunReport::toJson() const {
   j["starts"] = starts;
   j["sinceStart"] = sinceStart;
   j["errors"] = errors;
+  if (frameMs) {
+    j["frameMs"] = {{"p50", frameMs->p50}, {"p95", frameMs->p95}, {"p99", frameMs->p99},
+                    {"max", frameMs->max}, {"frames", frameMs->frames}, {"over100", frameMs->over100}};
+  }
   return j.dump(2) + "\n";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ struct RunReport {
   int starts = 0;                // level starts in the run
   double sinceStart = 0;         // unscaled seconds since the latest level start
   std::vector<std::string> errors;  // script events that could not act
+  /// Windowed runs only: frame times (ms) outside loading, and how many took over 100 ms.
+  struct FrameMs {
+    double p50 = 0, p95 = 0, p99 = 0, max = 0;
+    long long frames = 0, over100 = 0;
+  };
+  std::optional<FrameMs> frameMs;
 
   /// The report as one JSON object (keys in the order above), with a trailing newline.
   std::string toJson() const;

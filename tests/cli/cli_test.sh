@@ -55,6 +55,10 @@ echo '{"events":[{"t":"soon"}]}' > "$home/bad.json"
 check 2 "malformed input file" "$bin" --headless --home "$home" --mode 0 --level 3 --input "$home/bad.json"
 "$bin" --headless --home "$home" --mode 0 --level 3 --input "$home/bad.json" 2>&1 | grep -q 'bad.json: events\[0\]: field "t"' ||
   { echo "FAIL: input error does not name the event and field"; fail=1; }
+# A home another process holds: the second instance says so and stops.
+mkdir -p "$home/data/trailflip"
+check 2 "home in use" flock "$home/data/trailflip/instance.lock" "$bin" --headless --home "$home" --mode 0 --level 3 --max-seconds 0
+grep -q "is in use by another instance" /tmp/tf_cli_out.$$ || { echo "FAIL: home in use not said"; fail=1; }
 content="$home/content"
 mkdir -p "$content"
 cp "$(dirname "$0")/../../assets/content/"*.json "$content/"

@@ -37,6 +37,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
+// The text without the part from `from` up to (not including) `to`.
+std::string Cut(std::string text, const std::string& from, const std::string& to) {
+  auto a = text.find(from), b = text.find(to);
+  EXPECT_TRUE(a != std::string::npos && b != std::string::npos && a < b) << from << " / " << to;
+  if (a != std::string::npos && b != std::string::npos && a < b) text.erase(a, b - a);
+  return text;
+}
+
 ino_t Inode(const std::string& path) {
   struct stat st {};
   stat(path.c_str(), &st);
@@ -47,12 +55,14 @@ ino_t Inode(const std::string& path) {
 
 TEST_F(EconomyTest, FirstRunWritesTheFirstRunFileAndOpensFirstLevels) {
   Engine engine;
+  // A save gone while the store remembers how far the player got: the counter stays.
   PreferenceStore::shared().setInt("LevelsUnlocked", 12);
   EconomyManager& m = MakeManager();
   EXPECT_EQ(EconomyManager::instance, &m);
   EXPECT_EQ(ReadSave(), kFirstRunText);
   PreferenceStore& p = PreferenceStore::shared();
-  for (const char* key : {"LevelsUnlocked", "ChallangeUnlocked", "MultiplayerUnlocked"})
+  EXPECT_EQ(p.getInt("LevelsUnlocked", 0), 12);
+  for (const char* key : {"ChallangeUnlocked", "MultiplayerUnlocked"})
     EXPECT_EQ(p.getInt(key, 0), 1) << key;
   EXPECT_EQ(EconomyManager::energyBar, 8);
   EXPECT_EQ(EconomyManager::previousEnergyRefillTime, 0.0);
@@ -107,17 +117,6 @@ TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
          EXPECT_TRUE(m.Game_Eco.vehicles[0].equipped);
          EXPECT_EQ(m.Game_Eco.vehicles[1].id, 2);
        }},
-      {"no LevelsMultiplayer keeps the asset's values",
-       [](std::string t) {
-         auto from = t.find("  <LevelsMultiplayer>");
-         auto to = t.find("</root>");
-         return t.erase(from, to - from);
-       },
-       [](const EconomyManager& m) {
-         ASSERT_EQ(m.Game_Eco.level_detailsMultiplayer.size(), 3u);
-         EXPECT_EQ(m.Game_Eco.level_detailsMultiplayer[2].id, 0);
-         EXPECT_FALSE(m.Game_Eco.level_detailsMultiplayer[2].completed);
-       }},
       {"declaration, other whitespace and unknown elements",
        [](std::string t) {
          t = Replace(t, "<UserStats>", "<UserStats><Unknown value=\"x\"/>");
@@ -143,23 +142,20 @@ TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
   }
 }
 
-TEST_F(EconomyTest, ShorterFileThanAssetForgetsTheExtraVehicle) {
+TEST_F(EconomyTest, ShorterFileThanAssetGetsTheMissingRecordAndRemembersIt) {
   WriteSave(Replace(kFirstRunText,
                     "    <Vehicle id=\"3\" unlocked=\"False\" equipped=\"False\" />\n", ""));
   {
     Engine inner;
     EconomyManager& m = MakeManager();
-    EXPECT_TRUE(m.Game_Eco.vehicles[2].unlocked) << "the asset's value";
-    m.Game_Eco.vehicles[2].Unlocked(false);
+    EXPECT_FALSE(m.Game_Eco.vehicles[2].unlocked) << "first-run value, not the asset's";
+    EXPECT_EQ(DamagedFiles().size(), 1u);
     m.Game_Eco.vehicles[2].Unlocked(true);
-    EXPECT_EQ(ReadSave().find("<Vehicle id=\"3\""), std::string::npos) << "no element was added";
   }
   Engine inner;
-  GameEconomy asset = SmallEconomy();
-  asset.vehicles[2].unlocked = false;
-  EconomyManager& again = MakeManager(asset);
-  EXPECT_FALSE(again.Game_Eco.vehicles[2].unlocked);
-  EXPECT_TRUE(DamagedFiles().empty());
+  EconomyManager& again = MakeManager();
+  EXPECT_TRUE(again.Game_Eco.vehicles[2].unlocked) << "the purchase reached the file";
+  EXPECT_EQ(DamagedFiles().size(), 1u);
 }
 
 TEST_F(EconomyTest, WriteThroughRules) {
@@ -305,6 +301,33 @@ TEST_F(EconomyTest, DamagedFilesStillStart) {
       {"current bike outside the list",
        Replace(good, "<CurrentVehicle value=\"0\" />", "<CurrentVehicle value=\"3\" />"), 1234,
        41.5f, true},
+      // Missing and repeated elements: what is missing is rebuilt, of two the first counts.
+      {"no Levels section", Cut(good, "  <Levels>", "  <LevelsChallange>"), 1234, 0.0f, true},
+      {"one Level missing", Cut(good, "    <Level id=\"2\"", "    <Level id=\"3\""), 1234, 0.0f,
+       true},
+      {"no Coins", Replace(good, "    <Coins value=\"1234\" />\n", ""), 0, 41.5f, true},
+      {"no ConfigVersion", Replace(good, "  <ConfigVersion value=\"1\" />\n", ""), 1234, 41.5f,
+       true},
+      {"second UserStats",
+       Replace(good, "  <Characters>",
+               "  <UserStats>\n    <Coins value=\"99999\" />\n  </UserStats>\n  <Characters>"),
+       1234, 41.5f, true},
+      {"second Coins",
+       Replace(good, "<Gems value=\"0\" />", "<Coins value=\"5\" />\n<Gems value=\"0\" />"), 1234,
+       41.5f, true},
+      // Values out of range: balances saturate at the cap, ratings stay within 0..3.
+      {"coins past the cap",
+       Replace(good, "<Coins value=\"1234\" />", "<Coins value=\"2147483000\" />"),
+       GameEconomy::kMaxBalance, 41.5f, true},
+      {"negative coins", Replace(good, "<Coins value=\"1234\" />", "<Coins value=\"-5\" />"), 0,
+       41.5f, true},
+      {"coins past 32 bits",
+       Replace(good, "<Coins value=\"1234\" />", "<Coins value=\"18446744073709551615\" />"), 0,
+       41.5f, true},
+      {"rating of -2^31", Replace(good, "mostStars=\"3\"", "mostStars=\"-2147483648\""), 1234,
+       41.5f, true},
+      {"negative best time", Replace(good, "bestTime=\"41.5\"", "bestTime=\"-3\""), 1234, 0.0f,
+       true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -330,8 +353,11 @@ TEST_F(EconomyTest, DamagedFilesStillStart) {
     EXPECT_EQ(ReadSave(), m.SaveText());
     m.Game_Eco.userstats.User_Gems(5);
     EXPECT_NE(ReadSave().find("<Gems value=\"5\" />"), std::string::npos);
+    m.Game_Eco.level_details[1].Completed(true);
+    EXPECT_NE(ReadSave().find("<Level id=\"2\" completed=\"True\""), std::string::npos)
+        << "a rebuilt record's changes reach the file";
   }
-  EXPECT_EQ(n, 11);
+  EXPECT_EQ(n, 22);
 }
 
 TEST_F(EconomyTest, FilesMoveBetweenLocales) {

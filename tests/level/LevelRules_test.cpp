@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <vector>
 
+#include "data/GameEconomy.h"
+
 using namespace tf::level;
+using tf::GameEconomy;
 
 TEST(LevelStars, ByTimeOnA400Track) {
   struct Case {
@@ -113,6 +117,36 @@ TEST(LevelReward, Table) {
       EXPECT_EQ(r.newBestTime, c.t);
     }
   }
+}
+
+TEST(LevelReward, AmountsSaturateAtTheBalanceCap) {
+  constexpr int kCap = GameEconomy::kMaxBalance;
+  struct Case {
+    const char* name;
+    int set;
+    RecordBefore rec;
+    int stars, coins, score;
+    int rewarded;
+  };
+  const Case cases[] = {
+      // A stored rating far below 0 counts as 0: a better rating pays the whole star share.
+      {"rating of -2^31", 0, {true, 10.0f, INT_MIN, 200}, 3, 5, 0, 5 + 200},
+      {"rating above 3", 0, {true, 10.0f, 7, 200}, 3, 5, 0, 5},
+      {"negative reward scale", 0, {false, 0.0f, 0, -1000000}, 3, 5, 0, 5},
+      {"reward scale past the cap", 0, {false, 0.0f, 0, INT_MAX}, 3, 0, 0, kCap},
+      {"stunt points past the cap", 0, {false, 0.0f, 0, 200}, 3, INT_MAX, INT_MAX, kCap},
+      {"third set replay", 2, {true, 10.0f, 3, 200}, 3, INT_MAX, INT_MAX, kCap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LevelReward r = ComputeReward(c.set, c.rec, c.stars, 9.0f, c.coins, c.score);
+    EXPECT_EQ(r.rewardedCoins, c.rewarded);
+  }
+  // A balance near the cap stays at the cap; one near 2^31 never wraps negative.
+  EXPECT_EQ(GameEconomy::SaturatedAdd(kCap - 10, 205), kCap);
+  EXPECT_EQ(GameEconomy::SaturatedAdd(INT_MAX - 100, 205), kCap);
+  EXPECT_EQ(GameEconomy::SaturatedAdd(300, -500), 0);
+  EXPECT_EQ(GameEconomy::SaturatedAdd(300, 205), 505);
 }
 
 TEST(LevelUnlock, CounterRules) {

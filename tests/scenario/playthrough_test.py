@@ -275,7 +275,7 @@ check("career 4 complete after the restart", r["outcome"] == "complete")
 r = press_on("LevelComplete/Card/Buttons/Menu", "the menu", lambda r: r.get("scene") == 0)
 check("the menu button leads to the menu", r["starts"] == 5 and not r["errors"])
 
-log("played through; the window stayed open until the end")
+log("played through; the window stayed open until the end; frame times:", r.get("frameMs"))
 cleanup()
 shutil.rmtree(work, ignore_errors=True)
 print("1 passed, 0 failed")

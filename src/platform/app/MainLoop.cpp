@@ -104,8 +104,36 @@ void MainLoop::step() {
   }
   pollEvents();
   engine_.frame(dt);
-  if (device_ && !config_.headless) device_->swap();
+  if (device_ && !config_.headless) {
+    device_->swap();
+    const std::int64_t shown = wallMicros();
+    if (engine_.scenesLoaded() != loadsSeen_) {
+      loadsSeen_ = engine_.scenesLoaded();
+      loadingFrames_ = 2;  // the frame that built the scene and the one that starts it
+    }
+    if (loadingFrames_ > 0) {
+      --loadingFrames_;
+    } else if (lastShownMicros_ > 0 && frameMillis_.size() < 2000000) {
+      frameMillis_.push_back(static_cast<float>(shown - lastShownMicros_) * 1e-3f);
+    }
+    lastShownMicros_ = shown;
+  }
   ++frames_;
+}
+
+MainLoop::FrameTimes MainLoop::frameTimes() const {
+  FrameTimes t;
+  if (frameMillis_.empty()) return t;
+  std::vector<float> sorted = frameMillis_;
+  std::sort(sorted.begin(), sorted.end());
+  auto at = [&](double q) { return static_cast<double>(sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))]); };
+  t.p50 = at(0.50);
+  t.p95 = at(0.95);
+  t.p99 = at(0.99);
+  t.max = sorted.back();
+  t.frames = static_cast<std::int64_t>(sorted.size());
+  t.over100 = sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 100.0f);
+  return t;
 }
 
 void MainLoop::run() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tf {
 
@@ -47,6 +48,14 @@ class MainLoop {
   /// Real seconds the loop has run, measured on the wall clock.
   double wallSeconds() const;
 
+  /// Wall-clock frame times of a window, from one shown frame to the next, in milliseconds;
+  /// frames that load a scene (and the first frame after) are left out as loading time.
+  struct FrameTimes {
+    double p50 = 0, p95 = 0, p99 = 0, max = 0;
+    std::int64_t frames = 0, over100 = 0;
+  };
+  FrameTimes frameTimes() const;
+
  private:
   std::int64_t nextHeadlessMicros();
   void pollEvents();
@@ -58,6 +67,10 @@ class MainLoop {
   std::int64_t startTicks_ = 0;
   std::int64_t lastTicks_ = 0;
   bool paused_ = false;
+  std::vector<float> frameMillis_;
+  std::int64_t lastShownMicros_ = 0;
+  std::int64_t loadsSeen_ = 0;
+  int loadingFrames_ = 0;
 };
 
 }  // namespace tf

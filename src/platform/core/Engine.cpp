@@ -227,6 +227,7 @@ void Engine::loadSceneNow(int buildIndex) {
     Log::error("no scene with build index ", buildIndex);
     return;
   }
+  ++scenesLoaded_;
   unloadActive();
   compactSequences();
   compactBehaviours();

@@ -110,6 +110,8 @@ class Engine {
   Scene& persistentScene() { return *persistent_; }
   /// Loads a scene now (outside a frame: start-up and tests).
   void loadSceneNow(int buildIndex);
+  /// Scenes loaded so far (frames that load one are loading time, not play).
+  std::int64_t scenesLoaded() const { return scenesLoaded_; }
   void requestLoad(int buildIndex, std::shared_ptr<AsyncOperation> op);
   bool loadPending() const { return static_cast<bool>(pendingLoad_); }
 
@@ -207,6 +209,7 @@ class Engine {
   std::unique_ptr<Scene> active_;
   Scene* building_ = nullptr;
   int pendingLoadIndex_ = -1;
+  std::int64_t scenesLoaded_ = 0;
   std::shared_ptr<AsyncOperation> pendingLoad_;
   int pendingLoadFrames_ = 0;
 

@@ -30,13 +30,19 @@ class XmlElement {
   /// First child element with this exact name.
   XmlElement child(std::string_view name) const;
   std::vector<XmlElement> children() const;
+  /// Appends a deep copy of `other` (from any document) as the last child.
+  XmlElement appendCopy(XmlElement other);
+  XmlElement parent() const;
 
  private:
   pugi::xml_node_struct* node_ = nullptr;
 };
 
 /// An XML document: parse, find, change, write. Written indented (two spaces, one element per
-/// line, "\n"), without declaration or byte-order mark.
+/// line, "\n"), without declaration or byte-order mark. The text written is always well-formed
+/// UTF-8 XML whatever was parsed: invalid UTF-8 and characters XML forbids become U+FFFD, names
+/// that are not XML names are mended, a repeated attribute is written once, and indentation
+/// stops growing past kMaxIndentDepth levels.
 class XmlDocument {
  public:
   XmlDocument();
@@ -56,6 +62,12 @@ class XmlDocument {
   /// First element in document order with this exact name.
   XmlElement findFirst(std::string_view name) const;
   std::string toString() const;
+  /// Removes every element nested more than `maxDepth` levels below the root (the root's
+  /// children are at depth 1); returns how many subtrees were cut. Works on any depth without
+  /// recursion.
+  int pruneDeeperThan(int maxDepth);
+
+  static constexpr int kMaxIndentDepth = 8;
   /// Durable replace of the file (see DurableFile).
   bool saveFile(const std::string& path) const;
 

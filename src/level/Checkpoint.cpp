@@ -1,7 +1,7 @@
 #include "level/Checkpoint.h"
 
 #include "hud/UIController.h"
-#include "level/LevelIo.h"
+#include "level/LevelEngineCalls.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "ride/Motorcycle_Controller.h"
@@ -22,7 +22,7 @@ void Checkpoint::Activate(const std::string& enteringTag) {
   if (lastPoint.get() == &gameObject()) return;
   if (enteringTag != tagToCheck) return;
   lastPoint = gameObject();
-  level::io::setColor(objectToChangeColor, activatedColor);
+  level::engine::setColor(objectToChangeColor, activatedColor);
   if (Behaviour* b = objectToAnimate.get()) b->setEnabled(true);
   if (!isStartLineCheckpoint && UIController::instance) UIController::instance->TimerIncrease();
   if (AudioSource* s = audioSource.get()) s->Play();

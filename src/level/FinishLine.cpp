@@ -2,7 +2,7 @@
 
 #include "hud/UIController.h"
 #include "level/GameManager.h"
-#include "level/LevelIo.h"
+#include "level/LevelEngineCalls.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "ride/IK_Snap1.h"
@@ -44,7 +44,7 @@ void FinishLine::Reached(const std::string& enteringTag) {
       StartCoroutine("BrakeActive", BrakeActive());
     }
   }
-  for (const AnimationsPlay& a : animPlay) level::io::playState(a.animator, a.animationName);
+  for (const AnimationsPlay& a : animPlay) level::engine::playState(a.animator, a.animationName);
   if (AudioSource* s = audio_finsh.get()) {
     s->setClip(finshsound);
     if (!s->isPlaying()) s->Play();

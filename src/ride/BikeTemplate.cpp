@@ -17,7 +17,7 @@
 #include "ride/IK_Snap1.h"
 #include "ride/Pedals.h"
 #include "ride/PlayerScript.h"
-#include "ride/RideIo.h"
+#include "ride/RideEngineCalls.h"
 #include "ride/RideVisuals.h"
 #include "ride/RiderTemplate.h"
 
@@ -202,8 +202,8 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
     mc.hitGround.push_back(std::move(g));
   }
   // Ride sound on the frame, flip sound on the root.
-  io::setClip(io::addAudioSource(frameGo, nullptr, 0.0f), clips.get(clips::kRollStreet));
-  io::addAudioSource(root, nullptr, 1.0f);
+  engine::setClip(engine::addAudioSource(frameGo, nullptr, 0.0f), clips.get(clips::kRollStreet));
+  engine::addAudioSource(root, nullptr, 1.0f);
 
   auto& pedals = root.AddComponent<Pedals>();
   pedals.Paddles = &crank;
@@ -255,7 +255,7 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
     GameObject& rider = BuildRider(hipsGo, pts, DefaultRiderConfig());
     IK_Snap1* ik = rider.GetComponent<IK_Snap1>();
     mc.CharacterIK = ik;
-    pedals.anim = io::animatorOn(rider);
+    pedals.anim = engine::animatorOn(rider);
     player.characterBody = &rider;
   }
   return root;

@@ -9,7 +9,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "ride/Motorcycle_Controller.h"
-#include "ride/RideIo.h"
+#include "ride/RideEngineCalls.h"
 #include "ride/RideLinks.h"
 
 namespace tf {
@@ -25,11 +25,11 @@ void BodyTrigger::Awake() {
       Physics::IgnoreCollision(*own, *parentShape, true);
     }
   }
-  bonesCrackSC = ride::io::addAudioSource(gameObject(), bonesCrackSound, 1.0f);
-  hitSC = ride::io::addAudioSource(gameObject(), hitSound, 1.0f);
-  coinCollectSC = ride::io::addAudioSource(gameObject(), coinCollectSound, 0.2f);
-  oohCrowdSC = ride::io::addAudioSource(gameObject(), oohCrowdSound, 1.0f);
-  OhCrowdSC_new = ride::io::addAudioSource(gameObject(), OhCrowd_new, 1.0f);
+  bonesCrackSC = ride::engine::addAudioSource(gameObject(), bonesCrackSound, 1.0f);
+  hitSC = ride::engine::addAudioSource(gameObject(), hitSound, 1.0f);
+  coinCollectSC = ride::engine::addAudioSource(gameObject(), coinCollectSound, 0.2f);
+  oohCrowdSC = ride::engine::addAudioSource(gameObject(), oohCrowdSound, 1.0f);
+  OhCrowdSC_new = ride::engine::addAudioSource(gameObject(), OhCrowd_new, 1.0f);
   for (const Ref<AudioSource>& s : {bonesCrackSC, hitSC, coinCollectSC, oohCrowdSC, OhCrowdSC_new}) {
     if (AudioSource* a = s.get()) a->rolloffMode = AudioRolloffMode::Linear;
   }
@@ -55,18 +55,18 @@ void BodyTrigger::DeadPlayer() {
   ride::links::setCamFlag("Crash", true);
   if (Collider* own = GetComponent<Collider>()) own->setEnabled(false);
   transform().SetParent(nullptr, true);
-  ride::io::play(bonesCrackSC);
-  ride::io::play(hitSC);
-  ride::io::play(oohCrowdSC);
+  ride::engine::play(bonesCrackSC);
+  ride::engine::play(hitSC);
+  ride::engine::play(oohCrowdSC);
   if (hitParticle) {
     const Vec3 p = transform().position();
     Instantiate(hitParticle, Vec3(p.x, p.y + 0.2f, p.z + particleoffset), quat::Identity());
   }
-  ride::io::vibrate();
+  ride::engine::vibrate();
 }
 
 void BodyTrigger::PlayOhcrowdSound() {
-  ride::io::play(OhCrowdSC_new);
+  ride::engine::play(OhCrowdSC_new);
 }
 
 }  // namespace tf

@@ -6,7 +6,7 @@
 #include "ride/BodyTrigger.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/PlayerScript.h"
-#include "ride/RideIo.h"
+#include "ride/RideEngineCalls.h"
 #include "ride/RideLinks.h"
 #include "ride/RideRules.h"
 #include "ride/RiderDress.h"
@@ -32,7 +32,7 @@ IK_Snap1::IK_Snap1() = default;
 IK_Snap1::~IK_Snap1() = default;
 
 void IK_Snap1::Awake() {
-  anim = ride::io::animatorOn(gameObject());
+  anim = ride::engine::animatorOn(gameObject());
   mc = transform().root().gameObject().GetComponent<Motorcycle_Controller>();
   if (mc && mc->hips) hipsFromVince = &mc->hips->gameObject();
   characTempPos = targetPossss = transform().localPosition();
@@ -56,13 +56,13 @@ Vec3 IK_Snap1::CharacPos(const Vec3& start, const Vec3& end) const { return vec:
 void IK_Snap1::performStunt(const char* flag) {
   if (inStunt || !mc || !mc->inAir) return;
   useIK = false;
-  ride::io::setBool(anim, flag, true);
+  ride::engine::setBool(anim, flag, true);
   inStunt = true;
 }
 
 void IK_Snap1::endStunt(const char* flag) {
   inStunt = false;
-  ride::io::setBool(anim, flag, false);
+  ride::engine::setBool(anim, flag, false);
   useIK = true;
 }
 
@@ -75,7 +75,7 @@ void IK_Snap1::EndAnimation_Stunt_3() { endStunt("stunts3"); }
 
 void IK_Snap1::FlyPose_Active() {
   if (inStunt || !mc || !mc->inAir) return;
-  ride::io::setBool(anim, "fly", true);
+  ride::engine::setBool(anim, "fly", true);
   flyactive = true;
   if (flypos) targetPossss = flypos->transform().localPosition();
   StartCoroutine("stuntEnd", stuntEnd());
@@ -83,7 +83,7 @@ void IK_Snap1::FlyPose_Active() {
 }
 
 void IK_Snap1::FlyPose_Deactive() {
-  ride::io::setBool(anim, "fly", false);
+  ride::engine::setBool(anim, "fly", false);
   flyactive = true;
   targetPossss = characTempPos;
   StartCoroutine("stuntEnd", stuntEnd());
@@ -96,7 +96,7 @@ Coroutine IK_Snap1::stuntEnd() {
 
 void IK_Snap1::EndAnimationFlyPose() {
   inStunt = false;
-  ride::io::setBool(anim, "stunts", false);
+  ride::engine::setBool(anim, "stunts", false);
   useIK = true;
 }
 
@@ -129,24 +129,24 @@ void IK_Snap1::FixedUpdate() {
 
 void IK_Snap1::OnAnimatorIK(int layerIndex) {
   if (!useIK) return;
-  using ride::io::Goal;
-  if (MoveSpine) ride::io::setBoneLocalRotation(anim, spnie, SpineRot);
+  using ride::engine::Goal;
+  if (MoveSpine) ride::engine::setBoneLocalRotation(anim, spnie, SpineRot);
   auto goal = [this](Goal g, const Ref<GameObject>& point, float w) {
-    if (point) ride::io::setGoal(anim, g, point->transform().position(), point->transform().rotation(), w);
+    if (point) ride::engine::setGoal(anim, g, point->transform().position(), point->transform().rotation(), w);
   };
   if (leftHandIK) goal(Goal::LeftHand, StratureLeftPoint, lefthandIKWeight);
   if (LeftLeg) goal(Goal::LeftFoot, StratureLeftPoint_Leg, leftlegIKWeight);
   if (RightLeg) goal(Goal::RightFoot, StratureRightPoint_Leg, rightlegIKWeight);
   if (rightHandIK) goal(Goal::RightHand, StratureRightPoint, righthandIKWeight);
   if (lookat_transform && headLookat) {
-    ride::io::lookAt(anim, lookat_transform->transform().position(), kLookAtWeight);
+    ride::engine::lookAt(anim, lookat_transform->transform().position(), kLookAtWeight);
   }
 }
 
 void IK_Snap1::EndingCelebration(const std::string& name) {
   leftHandIK = false;
   rightHandIK = false;
-  ride::io::setBool(anim, name.c_str(), true);
+  ride::engine::setBool(anim, name.c_str(), true);
   headLookat = false;
 }
 

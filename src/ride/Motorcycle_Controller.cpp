@@ -13,7 +13,7 @@
 #include "ride/CameraFollow2D.h"
 #include "ride/IK_Snap1.h"
 #include "ride/PlayerScript.h"
-#include "ride/RideIo.h"
+#include "ride/RideEngineCalls.h"
 #include "ride/RideLinks.h"
 #include "ride/RideRules.h"
 
@@ -32,7 +32,7 @@ Motorcycle_Controller::Motorcycle_Controller() = default;
 Motorcycle_Controller::~Motorcycle_Controller() = default;
 
 void Motorcycle_Controller::Awake() {
-  ride::io::enableMultiTouch();
+  ride::engine::enableMultiTouch();
   crash = false;
   crashed = false;
   isControllable = true;
@@ -49,7 +49,7 @@ void Motorcycle_Controller::Awake() {
       Collider* wheelShape = w ? w->gameObject().GetComponent<Collider>() : nullptr;
       if (bodyShape && wheelShape) Physics::IgnoreCollision(*wheelShape, *bodyShape, true);
     }
-    audioSource = ride::io::audioOn(b->gameObject());
+    audioSource = ride::engine::audioOn(b->gameObject());
   }
   const int motorcycle = LayerMask::NameToLayer("Motorcycle");
   const int ragdoll = LayerMask::NameToLayer("Ragdoll");
@@ -87,7 +87,7 @@ void Motorcycle_Controller::Update() {
       if (left) moveHipsTarget(inAir ? leanBackwardTargetPositionInAir : leanBackwardTargetPosition,
                                leanSpeed * dt);
       if (right) moveHipsTarget(leanForwardTargetPosition, leanSpeed * dt);
-      if (CharacterIK) ride::io::setBool(CharacterIK->anim, "InAir", false);
+      if (CharacterIK) ride::engine::setBool(CharacterIK->anim, "InAir", false);
     }
     // Just after a hop the hips spring up quickly.
     if (justHopped) moveHipsTarget(bunnyHopTargetPosition, leanSpeed * 10.0f * dt);
@@ -103,22 +103,22 @@ void Motorcycle_Controller::readInput() {
   ride::InputFlags f{accelerate, brake, reverse, left, right, leftORright};
   if (forMobile) {
     ride::HeldButtons held;
-    held.accelerate = ride::io::virtualButton("Accelerate");
-    held.reverse = ride::io::virtualButton("Reverse");
-    held.left = ride::io::virtualButton("Left");
-    held.right = ride::io::virtualButton("Right");
-    held.brake = ride::io::virtualButton("Brake");
+    held.accelerate = ride::engine::virtualButton("Accelerate");
+    held.reverse = ride::engine::virtualButton("Reverse");
+    held.left = ride::engine::virtualButton("Left");
+    held.right = ride::engine::virtualButton("Right");
+    held.brake = ride::engine::virtualButton("Brake");
     ride::MobileContext ctx;
     ctx.usingAccelerometer = usingAccelerometer;
-    ctx.landscape = ride::io::landscape();
-    ctx.tiltX = ride::io::tiltX();
+    ctx.landscape = ride::engine::landscape();
+    ctx.tiltX = ride::engine::tiltX();
     ctx.finished = isFinshed;
     ctx.inTutorial = intutorial;
     ctx.inStunt = inStunt;
     ride::ApplyMobileInput(f, held, ctx);
   } else {
-    ride::ApplyDesktopInput(f, ride::io::axisRaw("Horizontal"), ride::io::axisRaw("Vertical"),
-                            ride::io::joystickButton(1, 1), ride::io::joystickButton(1, 2));
+    ride::ApplyDesktopInput(f, ride::engine::axisRaw("Horizontal"), ride::engine::axisRaw("Vertical"),
+                            ride::engine::joystickButton(1, 1), ride::engine::joystickButton(1, 2));
   }
   accelerate = f.accelerate;
   brake = f.brake;
@@ -135,8 +135,8 @@ void Motorcycle_Controller::scoreFlip(bool back) {
     if (body) p->transform().setPosition(body->gameObject().transform().position());
     p->Play();
   }
-  const Ref<AudioSource> own = ride::io::audioOn(gameObject());
-  if (!ride::io::isPlaying(own) && backflipSound) ride::io::playOneShot(own, backflipSound);
+  const Ref<AudioSource> own = ride::engine::audioOn(gameObject());
+  if (!ride::engine::isPlaying(own) && backflipSound) ride::engine::playOneShot(own, backflipSound);
   score += ride::kFlipPoints;
   ride::links::addFlip(back);
 }
@@ -159,10 +159,10 @@ void Motorcycle_Controller::crashHandOff() {
     if (follow && follow->enabled()) {
       follow->target = ragdollHips;
     } else if (cameraTarget) {
-      ride::io::smoothFollowOn(*cameraTarget, ragdollHips, false);
+      ride::engine::smoothFollowOn(*cameraTarget, ragdollHips, false);
     }
-  } else if (!ride::io::mainSmoothFollowTarget(crashCamTarget.get())) {
-    ride::io::activeVirtualCamera(crashCamTarget.get(), crashCamTarget.get());
+  } else if (!ride::engine::mainSmoothFollowTarget(crashCamTarget.get())) {
+    ride::engine::activeVirtualCamera(crashCamTarget.get(), crashCamTarget.get());
   }
 
   for (Joint* j : {static_cast<Joint*>(leftHand.get()), static_cast<Joint*>(rightHand.get()),
@@ -185,37 +185,37 @@ void Motorcycle_Controller::crashHandOff() {
   isControllable = false;
   crashed = true;
   // The rider is gone: the rolling sounds stop with the ride (the dust may still settle).
-  ride::io::stop(audioSource);
-  if (GameObject* dust = Particle.get()) ride::io::stop(ride::io::audioOn(*dust));
+  ride::engine::stop(audioSource);
+  if (GameObject* dust = Particle.get()) ride::engine::stop(ride::engine::audioOn(*dust));
 }
 
 void Motorcycle_Controller::rideSound() {
   // The ground step keeps the dust loop going; while the world stands still (pause, result
   // screen) no step runs, so it stops here and the next step on the ground starts it again.
   if (Time::timeScale() <= 0.0f) {
-    if (GameObject* dust = Particle.get()) ride::io::stop(ride::io::audioOn(*dust));
+    if (GameObject* dust = Particle.get()) ride::engine::stop(ride::engine::audioOn(*dust));
   }
   if (crashed) {
     // A bike without its rider makes no riding sound, however it rolls on.
-    if (ride::io::isPlaying(audioSource)) ride::io::stop(audioSource);
+    if (ride::engine::isPlaying(audioSource)) ride::engine::stop(audioSource);
     pitch = 0.0f;
     return;
   }
   pitch = ride::RideSoundVolume(onGround, bodySpeed(), pitch, Time::deltaTime());
   // The rolling loop runs all the time; its volume is the ride sound.
-  if (!ride::io::isPlaying(audioSource)) ride::io::play(audioSource);
-  ride::io::setVolume(audioSource, pitch);
+  if (!ride::engine::isPlaying(audioSource)) ride::engine::play(audioSource);
+  ride::engine::setVolume(audioSource, pitch);
 }
 
 void Motorcycle_Controller::resetKeys() {
   // The keys of an ad-covered game wait with it.
-  if (ride::io::interrupted()) return;
-  if (ride::io::keyDown('R') || ride::io::virtualButtonDown("ResetLevel")) {
+  if (ride::engine::interrupted()) return;
+  if (ride::engine::keyDown('R') || ride::engine::virtualButtonDown("ResetLevel")) {
     score = 0;
     SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());
   }
   if (ride::links::hasLastCheckpoint() &&
-      (ride::io::keyDown('C') || ride::io::virtualButtonDown("ResetToCheckpoint"))) {
+      (ride::engine::keyDown('C') || ride::engine::virtualButtonDown("ResetToCheckpoint"))) {
     ResetToCheckpoint();
   }
 }
@@ -260,10 +260,10 @@ Coroutine Motorcycle_Controller::InitializeCamera() {
     if (follow && follow->enabled()) {
       follow->target = body ? &body->gameObject() : nullptr;
     } else {
-      ride::io::activeVirtualCamera(bikeTarget, bikeTarget);
+      ride::engine::activeVirtualCamera(bikeTarget, bikeTarget);
     }
-  } else if (!ride::io::mainSmoothFollowTarget(bikeTarget)) {
-    ride::io::activeVirtualCamera(bikeTarget, bikeTarget);
+  } else if (!ride::engine::mainSmoothFollowTarget(bikeTarget)) {
+    ride::engine::activeVirtualCamera(bikeTarget, bikeTarget);
   }
   ride::links::setPlayerBike(this);
 }

@@ -6,7 +6,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
-#include "ride/RideIo.h"
+#include "ride/RideEngineCalls.h"
 #include "ride/RideLinks.h"
 #include "ride/RideRules.h"
 
@@ -109,8 +109,8 @@ void Motorcycle_Controller::physicsStep() {
       inAir = true;
       if (GameObject* p = Particle.get()) {
         if (auto* ps = p->GetComponent<ParticleSystem>()) ps->emission.enabled = false;
-        const Ref<AudioSource> src = ride::io::audioOn(*p);
-        if (ride::io::isPlaying(src)) ride::io::stop(src);
+        const Ref<AudioSource> src = ride::engine::audioOn(*p);
+        if (ride::engine::isPlaying(src)) ride::engine::stop(src);
       }
     }
     const bool frontHit = probe(*fw, hit);
@@ -118,14 +118,14 @@ void Motorcycle_Controller::physicsStep() {
     if (rearHit || frontHit) {
       onGround = true;
       ride::links::setCamFlag("InAir", false);
-      if (CharacterIK) ride::io::setBool(CharacterIK->anim, "InAir", false);
+      if (CharacterIK) ride::engine::setBool(CharacterIK->anim, "InAir", false);
       if (!impactVibrate) {
         impactVibrate = true;
         StartCoroutine("VibraterImapct", VibraterImapct());
       }
     } else {
       ride::links::setCamFlag("InAir", true);
-      if (CharacterIK) ride::io::setBool(CharacterIK->anim, "InAir", true);
+      if (CharacterIK) ride::engine::setBool(CharacterIK->anim, "InAir", true);
       onGround = false;
       impactVibrate = false;
     }
@@ -193,15 +193,15 @@ void Motorcycle_Controller::GroundParticle() {
       GameObject& dust = Instantiate(kind.brakeParticlePrefab, Vec3(w.x, w.y - 0.15f, w.z), quat::Identity());
       dust.name = "WheelParticle";
       dust.transform().SetParent(&body->gameObject().transform());
-      if (!ride::io::hasAudio(dust)) ride::io::addAudioSource(dust, nullptr, 1.0f);
+      if (!ride::engine::hasAudio(dust)) ride::engine::addAudioSource(dust, nullptr, 1.0f);
       Particle = &dust;
     }
     GameObject* dust = Particle.get();
     if (!dust) continue;
     ParticleSystem* ps = dust->GetComponent<ParticleSystem>();
-    const Ref<AudioSource> src = ride::io::audioOn(*dust);
+    const Ref<AudioSource> src = ride::engine::audioOn(*dust);
     if (ps) ps->startColor = ps->startColor2 = kind.brakeColor;
-    if (!ride::io::hasClip(src, kind.groundSound) && !ride::io::isPlaying(src)) ride::io::setClip(src, kind.groundSound);
+    if (!ride::engine::hasClip(src, kind.groundSound) && !ride::engine::isPlaying(src)) ride::engine::setClip(src, kind.groundSound);
     if (ride::DustEmits(v, accelerate, reverse, crash, onGround, inAir)) {
       if (ps) {
         ps->emission.enabled = true;
@@ -210,14 +210,14 @@ void Motorcycle_Controller::GroundParticle() {
       // The throttle flag outlives a crash (no input is read after it); the riderless bike
       // still throws dust but makes no riding sound.
       if (crashed) {
-        if (ride::io::isPlaying(src)) ride::io::stop(src);
+        if (ride::engine::isPlaying(src)) ride::engine::stop(src);
       } else {
-        if (!ride::io::isPlaying(src)) ride::io::play(src);
-        ride::io::setVolume(src, ride::DustVolume(v));
+        if (!ride::engine::isPlaying(src)) ride::engine::play(src);
+        ride::engine::setVolume(src, ride::DustVolume(v));
       }
     } else {
       if (ps) ps->emission.enabled = false;
-      if (ride::io::isPlaying(src)) ride::io::stop(src);
+      if (ride::engine::isPlaying(src)) ride::engine::stop(src);
     }
   }
 }

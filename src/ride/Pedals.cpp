@@ -3,7 +3,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
-#include "ride/RideIo.h"
+#include "ride/RideEngineCalls.h"
 #include "ride/RideRules.h"
 
 namespace tf {
@@ -34,9 +34,9 @@ void Pedals::FixedUpdate() {
       rotate(pedalRight, -turn);
       rotate(pedalLeft, turn);
     }
-    ride::io::setFloat(anim, "moveforw", currentvelocity > 1.0f ? 1.0f : 0.0f);
+    ride::engine::setFloat(anim, "moveforw", currentvelocity > 1.0f ? 1.0f : 0.0f);
   }
-  ride::io::setFloat(anim, "mylean", static_cast<float>(ride::MyLean(bike->left, bike->delay, bike->right, bike->delayfront)));
+  ride::engine::setFloat(anim, "mylean", static_cast<float>(ride::MyLean(bike->left, bike->delay, bike->right, bike->delayfront)));
 }
 
 }  // namespace tf

@@ -8,7 +8,7 @@
 #include "track/props/FollowLookAt.h"
 #include "platform/core/GameObject.h"
 #include "ride/Motorcycle_Controller.h"
-#include "ride/RideIo.h"
+#include "ride/RideEngineCalls.h"
 
 namespace tf::ride::links {
 
@@ -18,11 +18,11 @@ Ref<Motorcycle_Controller> gLastBike;
 }  // namespace
 
 void setCamFlag(const char* name, bool value) {
-  if (GameManager::instance) io::setBool(GameManager::instance->bikeVirtualCamAnimator, name, value);
+  if (GameManager::instance) engine::setBool(GameManager::instance->bikeVirtualCamAnimator, name, value);
 }
 
 bool camFlag(const char* name) {
-  return GameManager::instance && io::getBool(GameManager::instance->bikeVirtualCamAnimator, name);
+  return GameManager::instance && engine::getBool(GameManager::instance->bikeVirtualCamAnimator, name);
 }
 
 void setPlayerBike(Motorcycle_Controller* bike) {

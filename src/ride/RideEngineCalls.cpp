@@ -1,4 +1,4 @@
-#include "ride/RideIo.h"
+#include "ride/RideEngineCalls.h"
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -6,7 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
-namespace tf::ride::io {
+namespace tf::ride::engine {
 
 void enableMultiTouch() { Input::setMultiTouchEnabled(true); }
 bool virtualButton(const char* name) { return CrossPlatformInput::GetButton(name); }
@@ -121,4 +121,4 @@ bool activeVirtualCamera(GameObject*, GameObject*) { return false; }
 
 void vibrate() {}
 
-}  // namespace tf::ride::io
+}  // namespace tf::ride::engine

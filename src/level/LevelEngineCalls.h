@@ -1,5 +1,7 @@
 #pragma once
 
+// The level pieces' calls into animation and rendering, each safe on a missing component.
+
 #include <string>
 
 #include "platform/core/Object.h"
@@ -10,12 +12,12 @@ class Animator;
 class MeshRenderer;
 struct Color;
 
-namespace level::io {
+namespace level::engine {
 
 /// Plays an animator state by name; skipped for a missing animator.
 void playState(const Ref<Animator>& animator, const std::string& state);
 /// Gives a renderer its own material in this colour; skipped for a missing renderer.
 void setColor(const Ref<MeshRenderer>& renderer, const Color& color);
 
-}  // namespace level::io
+}  // namespace level::engine
 }  // namespace tf

@@ -15,7 +15,7 @@ class AudioSource;
 class AudioClip;
 class GameObject;
 
-namespace ride::io {
+namespace ride::engine {
 
 // Input.
 void enableMultiTouch();
@@ -60,5 +60,5 @@ bool activeVirtualCamera(GameObject* follow, GameObject* lookAtTarget);
 
 void vibrate();
 
-}  // namespace ride::io
+}  // namespace ride::engine
 }  // namespace tf

@@ -1,5 +1,6 @@
 #include "ride/PlayerScript.h"
 
+#include "ride/Handling.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideLinks.h"
@@ -31,13 +32,7 @@ void PlayerScript::SetupVehicle() {
   }
   Motorcycle_Controller* mc = motorcycleController.get();
   if (!mc) return;
-  mc->speed = v.speed;
-  mc->groundedWeightFactor = v.groundedWeightFactor;
-  mc->groundedWeightFactorFrontWheel = v.groundedWeightFactorFrontWheel;
-  mc->inAirRotationSpeed = v.inAirRotationSpeed;
-  mc->wheelieStrength = v.wheelieStrength;
-  mc->hopVerticalMultiplier = v.hopVerticalMultiplier;
-  mc->hopHorizontalMultiplier = v.hopHorizontalMultiplier;
+  ride::ApplyHandling(v, *mc);
   if (IK_Snap1* ik = mc->CharacterIK.get()) {
     ik->StratureLeftPoint = v.leftHandIK;
     ik->StratureRightPoint = v.rightHandIK;

@@ -1,8 +1,6 @@
 #include "data/GameEconomyLoader.h"
 
 #include <algorithm>
-#include <charconv>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -14,150 +12,184 @@ namespace tf {
 namespace {
 
 using json = nlohmann::json;
+using content::FieldReader;
 
 // What a designer may write: prices, rewards and balances stay far below the overflow of the
 // arithmetic done on them (doubling, sums over levels), handling values are plain magnitudes.
-constexpr std::int64_t kMaxAmount = 100000000;
-constexpr std::int64_t kMaxId = 100000;
-constexpr double kMaxHandling = 10000.0;
+constexpr int kMaxAmount = 100000000;
+constexpr int kMaxId = 100000;
+constexpr float kMaxHandling = 10000.0f;
+constexpr float kMaxMeasure = 1e6f;  // best times and distances
 
-// Reads the fields of one entry; the first fault is kept with the file, entry and field.
-class Reader {
- public:
-  Reader(std::string file) : file_(std::move(file)) {}
+// Amounts (coins, gems, scores) are never negative unless a field says otherwise.
+void amount(FieldReader& r, const json& o, const std::string& e, const char* f, int& out, bool required = false) {
+  r.integer(o, e, f, out, required, 0, kMaxAmount);
+}
 
-  bool failed() const { return !error_.empty(); }
-  const std::string& error() const { return error_; }
+void handling(FieldReader& r, const json& o, const std::string& e, const char* f, float& out) {
+  r.number(o, e, f, out, false, 0.0f, kMaxHandling);
+}
 
-  void fail(const std::string& entry, const std::string& field, const std::string& what) {
-    if (error_.empty()) error_ = file_ + ": entry " + entry + ": field \"" + field + "\": " + what;
+void readVehicle(FieldReader& r, const json& o, const std::string& e, GameEconomy::Vehicles& v) {
+  if (!r.onlyKnown(o, e,
+                   {"id", "name", "attributes", "unlocked", "equipped", "Coins_To_Buy", "Gems_To_Buy",
+                    "speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel", "inAirRotationSpeed",
+                    "wheelieStrength", "hopVerticalMultiplier", "hopHorizontalMultiplier", "colors"})) {
+    return;
   }
-
-  // Rejects fields this entry does not know, so a misspelt name does not pass silently.
-  bool onlyKnown(const json& obj, const std::string& entry,
-                 std::initializer_list<const char*> known) {
-    if (!obj.is_object()) {
-      if (error_.empty()) error_ = file_ + ": entry " + entry + ": expected an object";
-      return false;
-    }
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool ok = false;
-      for (const char* k : known) ok = ok || it.key() == k;
-      if (!ok) {
-        fail(entry, it.key(), "unknown field");
-        return false;
-      }
-    }
-    return true;
+  r.integer(o, e, "id", v.id, false, 1, kMaxId);
+  r.text(o, e, "name", v.name);
+  r.boolean(o, e, "unlocked", v.unlocked);
+  r.boolean(o, e, "equipped", v.equipped);
+  // A negative price marks a bike that is not for sale.
+  r.integer(o, e, "Coins_To_Buy", v.Coins_To_Buy, false, -kMaxAmount, kMaxAmount);
+  r.integer(o, e, "Gems_To_Buy", v.Gems_To_Buy, false, -kMaxAmount, kMaxAmount);
+  handling(r, o, e, "speed", v.speed);
+  handling(r, o, e, "groundedWeightFactor", v.groundedWeightFactor);
+  handling(r, o, e, "groundedWeightFactorFrontWheel", v.groundedWeightFactorFrontWheel);
+  handling(r, o, e, "inAirRotationSpeed", v.inAirRotationSpeed);
+  handling(r, o, e, "wheelieStrength", v.wheelieStrength);
+  handling(r, o, e, "hopVerticalMultiplier", v.hopVerticalMultiplier);
+  handling(r, o, e, "hopHorizontalMultiplier", v.hopHorizontalMultiplier);
+  r.colors(o, e, "colors", v.colors);
+  const json* attributes = r.list(o, e, "attributes");
+  if (!attributes) return;
+  for (std::size_t k = 0; k < attributes->size() && r.ok(); ++k) {
+    const json& ao = (*attributes)[k];
+    const std::string ae = FieldReader::index(e + ".attributes", k);
+    if (!r.onlyKnown(ao, ae, {"name", "value"})) return;
+    GameEconomy::Vehicles::Attribute at;
+    r.text(ao, ae, "name", at.name, true);
+    // The shop draws the value as the filled part of a bar.
+    r.number(ao, ae, "value", at.value, false, 0.0f, 1.0f);
+    v.attributes.push_back(std::move(at));
   }
+}
 
-  void getInt(const json& o, const std::string& entry, const char* f, int& out,
-              bool required = false, std::int64_t min = 0, std::int64_t max = kMaxAmount) {
-    auto it = o.find(f);
-    if (it == o.end()) {
-      if (required) fail(entry, f, "missing");
+// The shop shows statistic k of every bike on one labelled row, so each bike lists the same
+// statistics in the same order: a bike short of one would show another bike's bar.
+void checkSameStatistics(FieldReader& r, const std::vector<GameEconomy::Vehicles>& vehicles) {
+  if (vehicles.empty()) return;
+  auto names = [](const GameEconomy::Vehicles& v) {
+    std::string s;
+    for (const auto& a : v.attributes) s += (s.empty() ? "" : ", ") + a.name;
+    return "[" + s + "]";
+  };
+  const auto& first = vehicles.front().attributes;
+  std::set<std::string> seen;
+  for (std::size_t k = 0; k < first.size() && r.ok(); ++k) {
+    if (!seen.insert(first[k].name).second) {
+      r.fail(FieldReader::index("vehicles[0].attributes", k), "name", "\"" + first[k].name + "\" is listed twice");
+    }
+  }
+  for (std::size_t i = 1; i < vehicles.size() && r.ok(); ++i) {
+    const auto& own = vehicles[i].attributes;
+    const bool same = own.size() == first.size() &&
+                      std::equal(own.begin(), own.end(), first.begin(),
+                                 [](const auto& a, const auto& b) { return a.name == b.name; });
+    if (!same) {
+      r.fail(FieldReader::index("vehicles", i), "attributes",
+             "lists " + names(vehicles[i]) + " where vehicles[0] lists " + names(vehicles[0]) +
+                 ": every bike shows the same statistics in the same order");
+    }
+  }
+}
+
+void readVehicles(FieldReader& r, const json& doc, std::vector<GameEconomy::Vehicles>& out) {
+  const json* arr = r.list(doc, "", "vehicles", true, 1);
+  if (!arr) return;
+  for (std::size_t i = 0; i < arr->size() && r.ok(); ++i) {
+    GameEconomy::Vehicles v;
+    v.id = static_cast<int>(i) + 1;
+    readVehicle(r, (*arr)[i], FieldReader::index("vehicles", i), v);
+    out.push_back(std::move(v));
+  }
+  if (r.ok()) checkSameStatistics(r, out);
+}
+
+void readCharacters(FieldReader& r, const json& doc, std::vector<GameEconomy::Character>& out) {
+  const json* arr = r.list(doc, "", "characters", true, 1);
+  if (!arr) return;
+  for (std::size_t i = 0; i < arr->size() && r.ok(); ++i) {
+    const json& o = (*arr)[i];
+    const std::string e = FieldReader::index("characters", i);
+    if (!r.onlyKnown(o, e,
+                     {"id", "Character_Name", "Characterimage", "equipped", "unlocked", "Coins_To_Buy",
+                      "Gems_To_Buy", "colors"})) {
       return;
     }
-    if (!it->is_number_integer()) return fail(entry, f, "expected an integer");
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
-      return fail(entry, f, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-    }
-    const auto v = it->get<std::int64_t>();
-    if (v < min || v > max) {
-      return fail(entry, f, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-    }
-    out = static_cast<int>(v);
+    GameEconomy::Character c;
+    c.id = static_cast<int>(i) + 1;
+    r.integer(o, e, "id", c.id, false, 1, kMaxId);
+    r.text(o, e, "Character_Name", c.Character_Name, true);
+    r.text(o, e, "Characterimage", c.Characterimage);
+    r.boolean(o, e, "equipped", c.equipped);
+    r.boolean(o, e, "unlocked", c.unlocked);
+    r.integer(o, e, "Coins_To_Buy", c.Coins_To_Buy, false, -kMaxAmount, kMaxAmount);
+    r.integer(o, e, "Gems_To_Buy", c.Gems_To_Buy, false, -kMaxAmount, kMaxAmount);
+    r.colors(o, e, "colors", c.colors);
+    out.push_back(std::move(c));
   }
-  void getFloat(const json& o, const std::string& entry, const char* f, float& out, double min = 0.0,
-                double max = 1e6) {
-    auto it = o.find(f);
-    if (it == o.end()) return;
-    if (!it->is_number()) return fail(entry, f, "expected a number");
-    const double v = it->get<double>();
-    if (!(v >= min && v <= max)) {
-      return fail(entry, f, "must be from " + std::to_string(static_cast<long long>(min)) + " to " +
-                                std::to_string(static_cast<long long>(max)));
-    }
-    out = static_cast<float>(v);
-  }
-  void getBool(const json& o, const std::string& entry, const char* f, bool& out) {
-    auto it = o.find(f);
-    if (it == o.end()) return;
-    if (!it->is_boolean()) return fail(entry, f, "expected true or false");
-    out = it->get<bool>();
-  }
-  void getString(const json& o, const std::string& entry, const char* f, std::string& out,
-                 bool required = false) {
-    auto it = o.find(f);
-    if (it == o.end()) {
-      if (required) fail(entry, f, "missing");
-      return;
-    }
-    if (!it->is_string()) return fail(entry, f, "expected a text");
-    out = it->get<std::string>();
-  }
-  // "#rrggbb" or "#rrggbbaa" per part name.
-  void getColors(const json& o, const std::string& entry, std::map<std::string, Color>& out) {
-    auto it = o.find("colors");
-    if (it == o.end()) return;
-    if (!it->is_object()) return fail(entry, "colors", "expected an object of \"#rrggbb\" texts");
-    for (auto c = it->begin(); c != it->end(); ++c) {
-      const std::string field = "colors." + c.key();
-      if (!c->is_string()) return fail(entry, field, "expected a \"#rrggbb\" text");
-      const std::string& t = c->get_ref<const std::string&>();
-      if ((t.size() != 7 && t.size() != 9) || t[0] != '#')
-        return fail(entry, field, "expected \"#rrggbb\"");
-      float ch[4] = {1, 1, 1, 1};
-      for (std::size_t i = 0; i * 2 + 1 < t.size(); ++i) {
-        unsigned v = 0;
-        auto r = std::from_chars(t.data() + 1 + i * 2, t.data() + 3 + i * 2, v, 16);
-        if (r.ec != std::errc() || r.ptr != t.data() + 3 + i * 2)
-          return fail(entry, field, "not a hex colour");
-        ch[i] = static_cast<float>(v) / 255.0f;
-      }
-      out[c.key()] = Color(ch[0], ch[1], ch[2], ch[3]);
-    }
-  }
+}
 
-  const json* list(const json& doc, const char* name, std::size_t minimum) {
-    auto it = doc.find(name);
-    if (it == doc.end()) {
-      if (error_.empty()) error_ = file_ + ": list \"" + std::string(name) + "\" missing";
-      return nullptr;
-    }
-    if (!it->is_array()) {
-      if (error_.empty()) error_ = file_ + ": \"" + std::string(name) + "\" must be a list";
-      return nullptr;
-    }
-    if (it->size() < minimum) {
-      if (error_.empty()) {
-        error_ = file_ + ": list \"" + std::string(name) + "\" needs at least " +
-                 std::to_string(minimum) + " entries";
-      }
-      return nullptr;
-    }
-    return &*it;
+void readUserStats(FieldReader& r, const json& doc, GameEconomy::UserStats& s) {
+  const json* o = r.object(doc, "", "userstats");
+  if (!o) return;
+  const std::string e = "userstats";
+  if (!r.onlyKnown(*o, e,
+                   {"user_Expericence", "user_Level", "user_Coins", "user_Stars", "user_Gems",
+                    "user_Current_Vehicle", "user_Current_Character"})) {
+    return;
   }
+  amount(r, *o, e, "user_Expericence", s.user_Expericence);
+  amount(r, *o, e, "user_Level", s.user_Level);
+  amount(r, *o, e, "user_Coins", s.user_Coins);
+  amount(r, *o, e, "user_Stars", s.user_Stars);
+  amount(r, *o, e, "user_Gems", s.user_Gems);
+  r.integer(*o, e, "user_Current_Vehicle", s.user_Current_Vehicle, false, 0, kMaxId);
+  r.integer(*o, e, "user_Current_Character", s.user_Current_Character, false, 0, kMaxId);
+}
 
- private:
-  std::string file_;
-  std::string error_;
-};
+void readDailyRewards(FieldReader& r, const json& doc, std::vector<GameEconomy::DailyReward>& out) {
+  const json* arr = r.list(doc, "", "daily_Rewards", true, 1);
+  if (!arr) return;
+  for (std::size_t i = 0; i < arr->size() && r.ok(); ++i) {
+    const json& o = (*arr)[i];
+    const std::string e = FieldReader::index("daily_Rewards", i);
+    if (!r.onlyKnown(o, e, {"rewardTilte", "rewardImage", "Coins", "Gems"})) return;
+    GameEconomy::DailyReward d;
+    r.text(o, e, "rewardTilte", d.rewardTilte);
+    r.text(o, e, "rewardImage", d.rewardImage);
+    amount(r, o, e, "Coins", d.Coins);
+    amount(r, o, e, "Gems", d.Gems);
+    out.push_back(std::move(d));
+  }
+}
 
-std::string entryName(const char* list, std::size_t i) {
-  return std::string(list) + "[" + std::to_string(i) + "]";
+void readCoinsPacks(FieldReader& r, const json& doc, std::vector<GameEconomy::CoinsPack>& out) {
+  const json* arr = r.list(doc, "", "coinsPacks", true, 1);
+  if (!arr) return;
+  for (std::size_t i = 0; i < arr->size() && r.ok(); ++i) {
+    const json& o = (*arr)[i];
+    const std::string e = FieldReader::index("coinsPacks", i);
+    if (!r.onlyKnown(o, e, {"Coins", "Price_Diamonds"})) return;
+    GameEconomy::CoinsPack p;
+    r.integer(o, e, "Coins", p.Coins, true, 1, kMaxAmount);
+    r.integer(o, e, "Price_Diamonds", p.Price_Diamonds, true, 1, kMaxAmount);
+    out.push_back(p);
+  }
 }
 
 template <class Level>
-void readLevel(Reader& r, const json& o, const std::string& e, Level& l) {
-  r.getInt(o, e, "id", l.id, false, 1, kMaxId);
-  r.getBool(o, e, "completed", l.completed);
-  r.getInt(o, e, "highscore", l.highscore);
-  r.getFloat(o, e, "best_time", l.best_time, 0.0, 1e6);
-  r.getFloat(o, e, "bailoutDistance", l.bailoutDistance);
-  r.getInt(o, e, "most_Stars", l.most_Stars, false, 0, 3);
-  r.getInt(o, e, "Reward_coins", l.Reward_coins);
-  r.getBool(o, e, "isTutorial", l.isTutorial);
+void readLevel(FieldReader& r, const json& o, const std::string& e, Level& l) {
+  r.integer(o, e, "id", l.id, false, 1, kMaxId);
+  r.boolean(o, e, "completed", l.completed);
+  amount(r, o, e, "highscore", l.highscore);
+  r.number(o, e, "best_time", l.best_time, false, 0.0f, kMaxMeasure);
+  r.number(o, e, "bailoutDistance", l.bailoutDistance, false, 0.0f, kMaxMeasure);
+  r.integer(o, e, "most_Stars", l.most_Stars, false, 0, 3);
+  amount(r, o, e, "Reward_coins", l.Reward_coins);
+  r.boolean(o, e, "isTutorial", l.isTutorial);
 }
 
 #define TF_LEVEL_FIELDS                                                                         \
@@ -165,24 +197,24 @@ void readLevel(Reader& r, const json& o, const std::string& e, Level& l) {
       "isTutorial"
 
 template <class Level>
-void readLevels(Reader& r, const json& doc, const char* name, std::vector<Level>& out) {
-  const json* arr = r.list(doc, name, 0);
+void readLevels(FieldReader& r, const json& doc, const char* name, std::vector<Level>& out) {
+  const json* arr = r.list(doc, "", name, true);
   if (!arr) return;
-  for (std::size_t i = 0; i < arr->size() && !r.failed(); ++i) {
+  for (std::size_t i = 0; i < arr->size() && r.ok(); ++i) {
     const json& o = (*arr)[i];
-    const std::string e = entryName(name, i);
+    const std::string e = FieldReader::index(name, i);
     Level l;
     l.id = static_cast<int>(i) + 1;
     if constexpr (std::is_same_v<Level, GameEconomy::LevelDetailsChallange>) {
       if (!r.onlyKnown(o, e,
-                       {TF_LEVEL_FIELDS, "requiredStunts", "requiredStuntsFront",
-                        "requiredStuntsBack", "TimeOffsetMultiplier"})) {
+                       {TF_LEVEL_FIELDS, "requiredStunts", "requiredStuntsFront", "requiredStuntsBack",
+                        "TimeOffsetMultiplier"})) {
         return;
       }
-      r.getInt(o, e, "requiredStunts", l.requiredStunts, false, 0, 1000);
-      r.getInt(o, e, "requiredStuntsFront", l.requiredStuntsFront, false, 0, 1000);
-      r.getInt(o, e, "requiredStuntsBack", l.requiredStuntsBack, false, 0, 1000);
-      r.getInt(o, e, "TimeOffsetMultiplier", l.TimeOffsetMultiplier, false, 0, 10000);
+      r.integer(o, e, "requiredStunts", l.requiredStunts, false, 0, 1000);
+      r.integer(o, e, "requiredStuntsFront", l.requiredStuntsFront, false, 0, 1000);
+      r.integer(o, e, "requiredStuntsBack", l.requiredStuntsBack, false, 0, 1000);
+      r.integer(o, e, "TimeOffsetMultiplier", l.TimeOffsetMultiplier, false, 0, 10000);
     } else {
       if (!r.onlyKnown(o, e, {TF_LEVEL_FIELDS})) return;
     }
@@ -203,161 +235,22 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
     result.error = content::SyntaxError(text, fileName);
     return result;
   }
-  Reader r(fileName);
-  if (!doc.is_object()) {
-    result.error = fileName + ": the top level must be an object";
-    return result;
-  }
-  if (!r.onlyKnown(doc, "(top level)",
-                   {"vehicles", "characters", "userstats", "daily_Rewards", "coinsPacks",
-                    "level_details", "level_detailsChallange", "level_detailsMultiplayer"})) {
-    result.error = r.error();
-    return result;
-  }
-
+  FieldReader r(fileName, FieldReader::Naming::EntryAndField);
   GameEconomy eco;
-  if (const json* arr = r.list(doc, "vehicles", 1)) {
-    for (std::size_t i = 0; i < arr->size() && !r.failed(); ++i) {
-      const json& o = (*arr)[i];
-      const std::string e = entryName("vehicles", i);
-      if (!r.onlyKnown(o, e,
-                       {"id", "name", "attributes", "unlocked", "equipped", "Coins_To_Buy",
-                        "Gems_To_Buy", "speed", "groundedWeightFactor",
-                        "groundedWeightFactorFrontWheel", "inAirRotationSpeed", "wheelieStrength",
-                        "hopVerticalMultiplier", "hopHorizontalMultiplier", "colors"})) {
-        break;
-      }
-      GameEconomy::Vehicles v;
-      v.id = static_cast<int>(i) + 1;
-      r.getInt(o, e, "id", v.id, false, 1, kMaxId);
-      r.getString(o, e, "name", v.name);
-      r.getBool(o, e, "unlocked", v.unlocked);
-      r.getBool(o, e, "equipped", v.equipped);
-      r.getInt(o, e, "Coins_To_Buy", v.Coins_To_Buy, false, -kMaxAmount, kMaxAmount);
-      r.getInt(o, e, "Gems_To_Buy", v.Gems_To_Buy, false, -kMaxAmount, kMaxAmount);
-      r.getFloat(o, e, "speed", v.speed, 0.0, kMaxHandling);
-      r.getFloat(o, e, "groundedWeightFactor", v.groundedWeightFactor, 0.0, kMaxHandling);
-      r.getFloat(o, e, "groundedWeightFactorFrontWheel", v.groundedWeightFactorFrontWheel, 0.0, kMaxHandling);
-      r.getFloat(o, e, "inAirRotationSpeed", v.inAirRotationSpeed, 0.0, kMaxHandling);
-      r.getFloat(o, e, "wheelieStrength", v.wheelieStrength, 0.0, kMaxHandling);
-      r.getFloat(o, e, "hopVerticalMultiplier", v.hopVerticalMultiplier, 0.0, kMaxHandling);
-      r.getFloat(o, e, "hopHorizontalMultiplier", v.hopHorizontalMultiplier, 0.0, kMaxHandling);
-      r.getColors(o, e, v.colors);
-      if (auto a = o.find("attributes"); a != o.end()) {
-        if (!a->is_array()) {
-          r.fail(e, "attributes", "expected a list");
-          break;
-        }
-        for (std::size_t k = 0; k < a->size() && !r.failed(); ++k) {
-          const json& ao = (*a)[k];
-          const std::string ae = e + ".attributes[" + std::to_string(k) + "]";
-          if (!r.onlyKnown(ao, ae, {"name", "value"})) break;
-          GameEconomy::Vehicles::Attribute at;
-          r.getString(ao, ae, "name", at.name, true);
-          r.getFloat(ao, ae, "value", at.value);
-          if (!r.failed() && (at.value < 0.0f || at.value > 1.0f))
-            r.fail(ae, "value", "must lie between 0 and 1");
-          v.attributes.push_back(std::move(at));
-        }
-      }
-      eco.vehicles.push_back(std::move(v));
-    }
+  if (r.onlyKnown(doc, "",
+                  {"vehicles", "characters", "userstats", "daily_Rewards", "coinsPacks", "level_details",
+                   "level_detailsChallange", "level_detailsMultiplayer"})) {
+    readVehicles(r, doc, eco.vehicles);
   }
-  // The shop shows statistic k of every bike on one labelled row, so each bike lists the same
-  // statistics in the same order: a bike short of one would show another bike's bar.
-  if (!r.failed() && !eco.vehicles.empty()) {
-    auto names = [](const GameEconomy::Vehicles& v) {
-      std::string s;
-      for (const auto& a : v.attributes) s += (s.empty() ? "" : ", ") + a.name;
-      return "[" + s + "]";
-    };
-    const auto& first = eco.vehicles.front().attributes;
-    std::set<std::string> seen;
-    for (std::size_t k = 0; k < first.size() && !r.failed(); ++k) {
-      if (!seen.insert(first[k].name).second) {
-        r.fail(entryName("vehicles", 0) + ".attributes[" + std::to_string(k) + "]", "name",
-               "\"" + first[k].name + "\" is listed twice");
-      }
-    }
-    for (std::size_t i = 1; i < eco.vehicles.size() && !r.failed(); ++i) {
-      const auto& own = eco.vehicles[i].attributes;
-      const bool same = own.size() == first.size() &&
-                        std::equal(own.begin(), own.end(), first.begin(),
-                                   [](const auto& a, const auto& b) { return a.name == b.name; });
-      if (!same) {
-        r.fail(entryName("vehicles", i), "attributes",
-               "lists " + names(eco.vehicles[i]) + " where vehicles[0] lists " +
-                   names(eco.vehicles[0]) +
-                   ": every bike shows the same statistics in the same order");
-      }
-    }
-  }
-  if (const json* arr = r.list(doc, "characters", 1); arr && !r.failed()) {
-    for (std::size_t i = 0; i < arr->size() && !r.failed(); ++i) {
-      const json& o = (*arr)[i];
-      const std::string e = entryName("characters", i);
-      if (!r.onlyKnown(o, e,
-                       {"id", "Character_Name", "Characterimage", "equipped", "unlocked",
-                        "Coins_To_Buy", "Gems_To_Buy", "colors"})) {
-        break;
-      }
-      GameEconomy::Character c;
-      c.id = static_cast<int>(i) + 1;
-      r.getInt(o, e, "id", c.id, false, 1, kMaxId);
-      r.getString(o, e, "Character_Name", c.Character_Name, true);
-      r.getString(o, e, "Characterimage", c.Characterimage);
-      r.getBool(o, e, "equipped", c.equipped);
-      r.getBool(o, e, "unlocked", c.unlocked);
-      r.getInt(o, e, "Coins_To_Buy", c.Coins_To_Buy, false, -kMaxAmount, kMaxAmount);
-      r.getInt(o, e, "Gems_To_Buy", c.Gems_To_Buy, false, -kMaxAmount, kMaxAmount);
-      r.getColors(o, e, c.colors);
-      eco.characters.push_back(std::move(c));
-    }
-  }
-  if (auto it = doc.find("userstats"); it != doc.end() && !r.failed()) {
-    const std::string e = "userstats";
-    if (r.onlyKnown(*it, e,
-                    {"user_Expericence", "user_Level", "user_Coins", "user_Stars", "user_Gems",
-                     "user_Current_Vehicle", "user_Current_Character"})) {
-      GameEconomy::UserStats& s = eco.userstats;
-      r.getInt(*it, e, "user_Expericence", s.user_Expericence);
-      r.getInt(*it, e, "user_Level", s.user_Level);
-      r.getInt(*it, e, "user_Coins", s.user_Coins);
-      r.getInt(*it, e, "user_Stars", s.user_Stars);
-      r.getInt(*it, e, "user_Gems", s.user_Gems);
-      r.getInt(*it, e, "user_Current_Vehicle", s.user_Current_Vehicle, false, 0, kMaxId);
-      r.getInt(*it, e, "user_Current_Character", s.user_Current_Character, false, 0, kMaxId);
-    }
-  }
-  if (const json* arr = r.list(doc, "daily_Rewards", 1); arr && !r.failed()) {
-    for (std::size_t i = 0; i < arr->size() && !r.failed(); ++i) {
-      const json& o = (*arr)[i];
-      const std::string e = entryName("daily_Rewards", i);
-      if (!r.onlyKnown(o, e, {"rewardTilte", "rewardImage", "Coins", "Gems"})) break;
-      GameEconomy::DailyReward d;
-      r.getString(o, e, "rewardTilte", d.rewardTilte);
-      r.getString(o, e, "rewardImage", d.rewardImage);
-      r.getInt(o, e, "Coins", d.Coins);
-      r.getInt(o, e, "Gems", d.Gems);
-      eco.daily_Rewards.push_back(std::move(d));
-    }
-  }
-  if (const json* arr = r.list(doc, "coinsPacks", 1); arr && !r.failed()) {
-    for (std::size_t i = 0; i < arr->size() && !r.failed(); ++i) {
-      const json& o = (*arr)[i];
-      const std::string e = entryName("coinsPacks", i);
-      if (!r.onlyKnown(o, e, {"Coins", "Price_Diamonds"})) break;
-      GameEconomy::CoinsPack p;
-      r.getInt(o, e, "Coins", p.Coins, true, 1, kMaxAmount);
-      r.getInt(o, e, "Price_Diamonds", p.Price_Diamonds, true, 1, kMaxAmount);
-      eco.coinsPacks.push_back(p);
-    }
-  }
-  if (!r.failed()) readLevels(r, doc, "level_details", eco.level_details);
-  if (!r.failed()) readLevels(r, doc, "level_detailsChallange", eco.level_detailsChallange);
-  if (!r.failed()) readLevels(r, doc, "level_detailsMultiplayer", eco.level_detailsMultiplayer);
+  if (r.ok()) readCharacters(r, doc, eco.characters);
+  if (r.ok()) readUserStats(r, doc, eco.userstats);
+  if (r.ok()) readDailyRewards(r, doc, eco.daily_Rewards);
+  if (r.ok()) readCoinsPacks(r, doc, eco.coinsPacks);
+  if (r.ok()) readLevels(r, doc, "level_details", eco.level_details);
+  if (r.ok()) readLevels(r, doc, "level_detailsChallange", eco.level_detailsChallange);
+  if (r.ok()) readLevels(r, doc, "level_detailsMultiplayer", eco.level_detailsMultiplayer);
 
-  if (r.failed()) {
+  if (!r.ok()) {
     result.error = r.error();
     return result;
   }

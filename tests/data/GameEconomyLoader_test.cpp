@@ -97,7 +97,7 @@ TEST(GameEconomyAsset, MalformedFilesNameFileEntryAndField) {
        {"vehicles[0]", "Coins_To_Buy", "integer"}},
       {"{\"vehicles\":[{}, {\"speed\":true}]," + rest, {"vehicles[1]", "speed"}},
       {"{\"vehicles\":[{\"attributes\":[{\"name\":\"Speed\",\"value\":1.5}]}]," + rest,
-       {"vehicles[0].attributes[0]", "value", "between 0 and 1"}},
+       {"vehicles[0].attributes[0]", "value", "from 0 to 1, not 1.5"}},
       {"{\"vehicles\":[{\"attributes\":[{\"value\":0.5}]}]," + rest,
        {"vehicles[0].attributes[0]", "name", "missing"}},
       {"{\"vehicles\":[{\"colors\":{\"frame\":\"red\"}}]," + rest, {"vehicles[0]", "colors.frame"}},

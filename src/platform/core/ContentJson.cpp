@@ -80,6 +80,23 @@ void FieldReader::fail(std::string_view path, std::string_view what) {
     error_ = file_ + ": field \"" + std::string(path) + "\": " + std::string(what);
 }
 
+void FieldReader::fail(std::string_view prefix, std::string_view key, std::string_view what) {
+  if (!error_.empty()) return;
+  if (naming_ == Naming::Path) {
+    if (key.empty()) return fail(prefix.empty() ? std::string_view("(top)") : prefix, what);
+    return fail(join(prefix, key), what);
+  }
+  if (prefix.empty() && key.empty()) {
+    error_ = file_ + ": top level: " + std::string(what);
+  } else if (prefix.empty()) {
+    error_ = file_ + ": field \"" + std::string(key) + "\": " + std::string(what);
+  } else if (key.empty()) {
+    error_ = file_ + ": entry " + std::string(prefix) + ": " + std::string(what);
+  } else {
+    error_ = file_ + ": entry " + std::string(prefix) + ": field \"" + std::string(key) + "\": " + std::string(what);
+  }
+}
+
 std::string FieldReader::join(std::string_view prefix, std::string_view key) {
   return prefix.empty() ? std::string(key) : std::string(prefix) + "." + std::string(key);
 }
@@ -91,11 +108,11 @@ std::string FieldReader::index(std::string_view prefix, std::size_t i) {
 bool FieldReader::onlyKnown(const json& obj, std::string_view prefix,
                             std::initializer_list<const char*> known) {
   if (!obj.is_object()) {
-    fail(prefix.empty() ? std::string_view("(top)") : prefix, "expected an object");
+    fail(prefix, "", "expected an object");
     return false;
   }
   if (const char* bad = UnknownField(obj, known)) {
-    fail(join(prefix, bad), "unknown field");
+    fail(prefix, bad, "unknown field");
     return false;
   }
   return true;
@@ -106,7 +123,7 @@ const json* FieldReader::member(const json& obj, std::string_view prefix, const 
   if (!obj.is_object()) return nullptr;
   auto it = obj.find(key);
   if (it == obj.end()) {
-    if (required) fail(join(prefix, key), "missing");
+    if (required) fail(prefix, key, "missing");
     return nullptr;
   }
   return &*it;
@@ -116,7 +133,7 @@ const json* FieldReader::object(const json& obj, std::string_view prefix, const 
                                 bool required) {
   const json* v = member(obj, prefix, key, required);
   if (v && !v->is_object()) {
-    fail(join(prefix, key), "expected an object");
+    fail(prefix, key, "expected an object");
     return nullptr;
   }
   return v;
@@ -126,17 +143,48 @@ const json* FieldReader::list(const json& obj, std::string_view prefix, const ch
                               bool required) {
   const json* v = member(obj, prefix, key, required);
   if (v && !v->is_array()) {
-    fail(join(prefix, key), "expected a list");
+    fail(prefix, key, "expected a list");
     return nullptr;
   }
   return v;
+}
+
+const json* FieldReader::list(const json& obj, std::string_view prefix, const char* key, bool required,
+                              std::size_t minimum) {
+  const json* v = list(obj, prefix, key, required);
+  if (v && v->size() < minimum) {
+    fail(prefix, key, "needs at least " + std::to_string(minimum) + (minimum == 1 ? " entry" : " entries"));
+    return nullptr;
+  }
+  return v;
+}
+
+void FieldReader::colors(const json& obj, std::string_view prefix, const char* key,
+                         std::map<std::string, Color>& out) {
+  const json* v = member(obj, prefix, key, false);
+  if (!v) return;
+  if (!v->is_object()) return fail(prefix, key, "expected an object of \"#rrggbb\" texts");
+  for (auto c = v->begin(); c != v->end(); ++c) {
+    const std::string field = join(key, c.key());
+    if (!c->is_string()) return fail(prefix, field, "expected a \"#rrggbb\" text");
+    const std::string& t = c->get_ref<const std::string&>();
+    if ((t.size() != 7 && t.size() != 9) || t[0] != '#') return fail(prefix, field, "expected \"#rrggbb\"");
+    float ch[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i * 2 + 1 < t.size(); ++i) {
+      unsigned part = 0;
+      auto r = std::from_chars(t.data() + 1 + i * 2, t.data() + 3 + i * 2, part, 16);
+      if (r.ec != std::errc() || r.ptr != t.data() + 3 + i * 2) return fail(prefix, field, "not a hex colour");
+      ch[i] = static_cast<float>(part) / 255.0f;
+    }
+    out[c.key()] = Color(ch[0], ch[1], ch[2], ch[3]);
+  }
 }
 
 void FieldReader::number(const json& obj, std::string_view prefix, const char* key, float& out,
                          bool required) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
-  if (!v->is_number()) return fail(join(prefix, key), "expected a number");
+  if (!v->is_number()) return fail(prefix, key, "expected a number");
   out = v->get<float>();
 }
 
@@ -144,9 +192,9 @@ void FieldReader::integer(const json& obj, std::string_view prefix, const char* 
                           bool required) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
-  if (!v->is_number_integer()) return fail(join(prefix, key), "expected an integer");
+  if (!v->is_number_integer()) return fail(prefix, key, "expected an integer");
   const auto i = v->get<std::int64_t>();
-  if (i < INT32_MIN || i > INT32_MAX) return fail(join(prefix, key), "integer out of range");
+  if (i < INT32_MIN || i > INT32_MAX) return fail(prefix, key, "integer out of range");
   out = static_cast<int>(i);
 }
 
@@ -154,7 +202,7 @@ void FieldReader::boolean(const json& obj, std::string_view prefix, const char* 
                           bool required) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
-  if (!v->is_boolean()) return fail(join(prefix, key), "expected true or false");
+  if (!v->is_boolean()) return fail(prefix, key, "expected true or false");
   out = v->get<bool>();
 }
 
@@ -162,7 +210,7 @@ void FieldReader::text(const json& obj, std::string_view prefix, const char* key
                        bool required) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
-  if (!v->is_string()) return fail(join(prefix, key), "expected a text");
+  if (!v->is_string()) return fail(prefix, key, "expected a text");
   out = v->get<std::string>();
 }
 
@@ -180,10 +228,10 @@ void FieldReader::number(const json& obj, std::string_view prefix, const char* k
                          float min, float max) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
-  if (!v->is_number()) return fail(join(prefix, key), "expected a number");
+  if (!v->is_number()) return fail(prefix, key, "expected a number");
   const double d = v->get<double>();
   if (!(d >= min && d <= max)) {
-    return fail(join(prefix, key), "must be from " + shortNumber(min) + " to " + shortNumber(max) + ", not " +
+    return fail(prefix, key, "must be from " + shortNumber(min) + " to " + shortNumber(max) + ", not " +
                                        shortNumber(d));
   }
   out = static_cast<float>(d);
@@ -193,13 +241,13 @@ void FieldReader::integer(const json& obj, std::string_view prefix, const char* 
                           int min, int max) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
-  if (!v->is_number_integer()) return fail(join(prefix, key), "expected an integer");
+  if (!v->is_number_integer()) return fail(prefix, key, "expected an integer");
   const bool negative = v->is_number_unsigned() ? false : v->get<std::int64_t>() < 0;
   const bool inRange = v->is_number_unsigned() ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
                                                      (min <= 0 || v->get<std::uint64_t>() >= static_cast<std::uint64_t>(min))
                                                : v->get<std::int64_t>() >= min && v->get<std::int64_t>() <= max;
   if (!inRange) {
-    return fail(join(prefix, key), "must be a whole number from " + std::to_string(min) + " to " +
+    return fail(prefix, key, "must be a whole number from " + std::to_string(min) + " to " +
                                        std::to_string(max) + (negative ? ", not negative" : ""));
   }
   out = static_cast<int>(v->get<std::int64_t>());
@@ -217,7 +265,7 @@ void FieldReader::choice(const json& obj, std::string_view prefix, const char* k
     }
     names += names.empty() ? std::string("\"") + a + "\"" : std::string(", \"") + a + "\"";
   }
-  fail(join(prefix, key), "expected one of " + names);
+  fail(prefix, key, "expected one of " + names);
 }
 
 void FieldReader::color(const json& obj, std::string_view prefix, const char* key, Color& out, bool required) {
@@ -227,7 +275,7 @@ void FieldReader::color(const json& obj, std::string_view prefix, const char* ke
   unsigned value = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), value, 16);
   if (s.size() != 6 || r.ec != std::errc() || r.ptr != s.data() + s.size()) {
-    return fail(join(prefix, key), "expected a colour \"rrggbb\"");
+    return fail(prefix, key, "expected a colour \"rrggbb\"");
   }
   out = Color::hex(value);
 }
@@ -238,7 +286,7 @@ void FieldReader::numbers(const json& obj, std::string_view prefix, const char* 
   if (!v) return;
   bool good = v->is_array() && v->size() == n;
   for (std::size_t i = 0; good && i < n; ++i) good = (*v)[i].is_number();
-  if (!good) return fail(join(prefix, key), "expected a list of " + std::to_string(n) + " numbers");
+  if (!good) return fail(prefix, key, "expected a list of " + std::to_string(n) + " numbers");
   for (std::size_t i = 0; i < n; ++i) out[i] = (*v)[i].get<float>();
 }
 

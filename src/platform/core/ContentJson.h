@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -28,12 +29,19 @@ class FieldReader {
  public:
   using json = nlohmann::json;
 
-  explicit FieldReader(std::string file) : file_(std::move(file)) {}
+  /// How a fault names its place. Files that are lists of records (the economy) name the
+  /// record apart from its field: `file: entry vehicles[0]: field "speed": what`.
+  enum class Naming { Path, EntryAndField };
+
+  explicit FieldReader(std::string file, Naming naming = Naming::Path)
+      : file_(std::move(file)), naming_(naming) {}
 
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
   const std::string& file() const { return file_; }
   void fail(std::string_view path, std::string_view what);
+  /// The same for field `key` of the object at `prefix` (an empty key names the object itself).
+  void fail(std::string_view prefix, std::string_view key, std::string_view what);
 
   static std::string join(std::string_view prefix, std::string_view key);
   static std::string index(std::string_view prefix, std::size_t i);
@@ -48,6 +56,9 @@ class FieldReader {
                      bool required = false);
   const json* list(const json& obj, std::string_view prefix, const char* key,
                    bool required = false);
+  /// A list of at least `minimum` entries.
+  const json* list(const json& obj, std::string_view prefix, const char* key, bool required,
+                   std::size_t minimum);
 
   void number(const json& obj, std::string_view prefix, const char* key, float& out,
               bool required = false);
@@ -68,6 +79,8 @@ class FieldReader {
               std::initializer_list<const char*> allowed, bool required = false);
   /// A colour written "rrggbb".
   void color(const json& obj, std::string_view prefix, const char* key, Color& out, bool required = false);
+  /// An object of part names to colours written "#rrggbb" or "#rrggbbaa".
+  void colors(const json& obj, std::string_view prefix, const char* key, std::map<std::string, Color>& out);
   /// Exactly `n` numbers in a list.
   void numbers(const json& obj, std::string_view prefix, const char* key, float* out, std::size_t n,
                bool required = false);
@@ -76,6 +89,7 @@ class FieldReader {
   const json* member(const json& obj, std::string_view prefix, const char* key, bool required);
 
   std::string file_;
+  Naming naming_ = Naming::Path;
   std::string error_;
 };
 

@@ -4,60 +4,83 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Paths.h"
 
 namespace tf {
 namespace {
 
+using json = nlohmann::json;
+using content::FieldReader;
+using A = AdsManager;
+
+// A countdown or load time past an hour is a typo, not a wish.
+constexpr float kMaxSeconds = 3600.0f;
+
+// Network numbers as the enums count them: 0 is no ad, then the networks of that kind.
+constexpr int kMaxAdScene = static_cast<int>(A::AdScene::SelectionScene);
+constexpr int kMaxInterstitial = static_cast<int>(A::InterstitialAdNetwork::NetworkD);
+constexpr int kMaxRewarded = static_cast<int>(A::RewardedAdNetwork::NetworkD);
+constexpr int kMaxBanner = static_cast<int>(A::BannerAdNetwork::NetworkA);
+constexpr int kMaxBigBanner = static_cast<int>(A::BigBannerAdNetwork::NetworkA);
+
 template <class E>
-E Network(const nlohmann::json& v, int maxValue) {
-  const int n = v.is_number_integer() ? v.get<int>() : 0;
-  return static_cast<E>(n >= 0 && n <= maxValue ? n : 0);
+void network(FieldReader& r, const json& o, const std::string& at, const char* key, E& out, int max) {
+  int n = static_cast<int>(out);
+  r.integer(o, at, key, n, false, 0, max);
+  out = static_cast<E>(n);
+}
+
+template <class E>
+void networks(FieldReader& r, const json& o, const std::string& at, const char* key, std::vector<E>& out, int max) {
+  std::vector<int> ns;
+  r.integers(o, at, key, ns, 0, max);
+  for (int n : ns) out.push_back(static_cast<E>(n));
+}
+
+A::AdPlaceholder readPlacement(FieldReader& r, const json& p, const std::string& at) {
+  A::AdPlaceholder ph;
+  if (!r.onlyKnown(p, at,
+                   {"adScene", "interstitialAds", "interstitialFailAd", "rewardedAds", "rewardedFailAd", "bannerAd",
+                    "bigBannerAd"})) {
+    return ph;
+  }
+  network(r, p, at, "adScene", ph.adScene, kMaxAdScene);
+  networks(r, p, at, "interstitialAds", ph.interstitialAds, kMaxInterstitial);
+  network(r, p, at, "interstitialFailAd", ph.interstitialFailAd, kMaxInterstitial);
+  networks(r, p, at, "rewardedAds", ph.rewardedAds, kMaxRewarded);
+  network(r, p, at, "rewardedFailAd", ph.rewardedFailAd, kMaxRewarded);
+  network(r, p, at, "bannerAd", ph.bannerAd, kMaxBanner);
+  network(r, p, at, "bigBannerAd", ph.bigBannerAd, kMaxBigBanner);
+  return ph;
 }
 
 }  // namespace
 
-std::optional<AdsConfig> ParseAdsConfig(const std::string& text, std::string* error) {
-  const auto j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    if (error) *error = "ads.json is not a JSON object";
+std::optional<AdsConfig> ParseAdsConfig(const std::string& text, std::string* error, const std::string& file) {
+  auto refuse = [&](std::string why) {
+    if (error) *error = std::move(why);
     return std::nullopt;
-  }
-  AdsConfig c;
-  AdFill fill = AdFill::Fill;
-  if (j.contains("fill")) {
-    if (!j["fill"].is_string() || !ParseAdFill(j["fill"].get<std::string>(), fill)) {
-      if (error) *error = "ads.json: fill must be fill, empty or skip";
-      return std::nullopt;
-    }
-  }
-  c.network.fill = fill;
-  auto seconds = [&](const char* key, float& out) {
-    if (j.contains(key) && j[key].is_number() && j[key].get<double>() >= 0.0) out = j[key].get<float>();
   };
-  seconds("rewardedSeconds", c.network.rewardedSeconds);
-  seconds("interstitialSeconds", c.network.interstitialSeconds);
-  seconds("loadSeconds", c.network.loadSeconds);
-  using A = AdsManager;
-  if (j.contains("placements") && j["placements"].is_array()) {
-    for (const auto& p : j["placements"]) {
-      if (!p.is_object()) continue;
-      A::AdPlaceholder ph;
-      ph.adScene = Network<A::AdScene>(p.value("adScene", nlohmann::json(0)), 8);
-      for (const auto& n : p.value("interstitialAds", nlohmann::json::array())) {
-        ph.interstitialAds.push_back(Network<A::InterstitialAdNetwork>(n, 4));
+  const json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) return refuse(content::SyntaxError(text, file));
+  FieldReader r(file);
+  AdsConfig c;
+  if (r.onlyKnown(j, "", {"fill", "rewardedSeconds", "interstitialSeconds", "loadSeconds", "placements"})) {
+    std::string fill = AdFillText(c.network.fill);
+    r.choice(j, "", "fill", fill, {"fill", "empty", "skip"});
+    ParseAdFill(fill, c.network.fill);
+    r.number(j, "", "rewardedSeconds", c.network.rewardedSeconds, false, 0.0f, kMaxSeconds);
+    r.number(j, "", "interstitialSeconds", c.network.interstitialSeconds, false, 0.0f, kMaxSeconds);
+    r.number(j, "", "loadSeconds", c.network.loadSeconds, false, 0.0f, kMaxSeconds);
+    if (const json* placements = r.list(j, "", "placements")) {
+      for (std::size_t i = 0; i < placements->size() && r.ok(); ++i) {
+        c.placements.push_back(readPlacement(r, (*placements)[i], FieldReader::index("placements", i)));
       }
-      ph.interstitialFailAd = Network<A::InterstitialAdNetwork>(p.value("interstitialFailAd", nlohmann::json(0)), 4);
-      for (const auto& n : p.value("rewardedAds", nlohmann::json::array())) {
-        ph.rewardedAds.push_back(Network<A::RewardedAdNetwork>(n, 4));
-      }
-      ph.rewardedFailAd = Network<A::RewardedAdNetwork>(p.value("rewardedFailAd", nlohmann::json(0)), 4);
-      ph.bannerAd = Network<A::BannerAdNetwork>(p.value("bannerAd", nlohmann::json(0)), 1);
-      ph.bigBannerAd = Network<A::BigBannerAdNetwork>(p.value("bigBannerAd", nlohmann::json(0)), 1);
-      c.placements.push_back(std::move(ph));
     }
   }
+  if (!r.ok()) return refuse(r.error());
   return c;
 }
 
@@ -72,7 +95,7 @@ const std::optional<AdsConfig>& ContentAdsConfig() {
     std::stringstream s;
     s << in.rdbuf();
     std::string error;
-    auto c = ParseAdsConfig(s.str(), &error);
+    auto c = ParseAdsConfig(s.str(), &error, path);
     if (!c) Log::warnOnce("ads-config", "ads: " + error + "; built-in placements");
     return c;
   }();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "services/AdsConfig.h"
 
 namespace tf {
@@ -19,18 +22,41 @@ TEST(AdsConfig, ShippedFileGivesTheFivePlacements) {
   EXPECT_EQ(c->network.fill, AdFill::Fill);
 }
 
-TEST(AdsConfig, BadFilesAreRefusedAndOddValuesReadAsNone) {
-  std::string err;
-  EXPECT_FALSE(ParseAdsConfig("not json", &err).has_value());
-  EXPECT_FALSE(err.empty());
-  EXPECT_FALSE(ParseAdsConfig(R"({"fill":"always"})").has_value());
-  auto c = ParseAdsConfig(R"({"fill":"skip","rewardedSeconds":-2,"placements":[{"rewardedAds":[9,"x",2]}]})");
+TEST(AdsConfig, OddValuesRefuseTheFileNamingTheField) {
+  struct Case {
+    const char* json;
+    std::vector<std::string> mentions;
+  };
+  const Case cases[] = {
+      {"not json", {"ads.json:1:", "not valid JSON"}},
+      {"[1]", {"(top)", "expected an object"}},
+      {R"({"fill":"always"})", {"\"fill\"", "\"skip\""}},
+      {R"({"fil":"skip"})", {"\"fil\"", "unknown field"}},
+      {R"({"rewardedSeconds":-2})", {"\"rewardedSeconds\"", "from 0 to 3600"}},
+      {R"({"loadSeconds":"soon"})", {"\"loadSeconds\"", "expected a number"}},
+      {R"({"placements":{}})", {"\"placements\"", "expected a list"}},
+      {R"({"placements":[{"rewardedAds":[2,9]}]})", {"\"placements[0].rewardedAds[1]\"", "from 0 to 4"}},
+      {R"({"placements":[{},{"interstitialAds":["x"]}]})", {"\"placements[1].interstitialAds[0]\""}},
+      {R"({"placements":[{"bannerAd":2}]})", {"\"placements[0].bannerAd\"", "from 0 to 1"}},
+      {R"({"placements":[{"adScene":9}]})", {"\"placements[0].adScene\"", "from 0 to 8"}},
+      {R"({"placements":[{"rewardedFailAd":-1}]})", {"\"placements[0].rewardedFailAd\""}},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_FALSE(ParseAdsConfig(c.json, &err, "content/ads.json").has_value()) << c.json;
+    EXPECT_NE(err.find("content/ads.json"), std::string::npos) << err;
+    for (const std::string& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << err << " / " << m;
+  }
+}
+
+TEST(AdsConfig, AbsentFieldsKeepTheirDefaults) {
+  auto c = ParseAdsConfig(R"({"fill":"skip","comment":"quiet","placements":[{"rewardedAds":[0,2]}]})");
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->network.fill, AdFill::Skip);
-  EXPECT_FLOAT_EQ(c->network.rewardedSeconds, 5.0f) << "negative durations keep the default";
+  EXPECT_FLOAT_EQ(c->network.rewardedSeconds, 5.0f);
   EXPECT_EQ(c->placements[0].rewardedAds,
-            (std::vector<A::RewardedAdNetwork>{A::RewardedAdNetwork::None, A::RewardedAdNetwork::None,
-                                               A::RewardedAdNetwork::NetworkB}));
+            (std::vector<A::RewardedAdNetwork>{A::RewardedAdNetwork::None, A::RewardedAdNetwork::NetworkB}));
+  EXPECT_EQ(c->placements[0].bannerAd, A::BannerAdNetwork::None);
 }
 
 }  // namespace

@@ -280,6 +280,25 @@ void FieldReader::color(const json& obj, std::string_view prefix, const char* ke
   out = Color::hex(value);
 }
 
+void FieldReader::integers(const json& obj, std::string_view prefix, const char* key, std::vector<int>& out,
+                           int min, int max) {
+  const json* v = list(obj, prefix, key);
+  if (!v) return;
+  std::vector<int> read;
+  for (std::size_t i = 0; i < v->size(); ++i) {
+    const json& e = (*v)[i];
+    const bool inRange = e.is_number_integer() && (e.is_number_unsigned() ? e.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+                                                                          : e.get<std::int64_t>() <= max) &&
+                         (e.is_number_unsigned() || e.get<std::int64_t>() >= min);
+    if (!inRange) {
+      return fail(prefix, index(key, i),
+                  "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    }
+    read.push_back(static_cast<int>(e.get<std::int64_t>()));
+  }
+  out = std::move(read);
+}
+
 void FieldReader::numbers(const json& obj, std::string_view prefix, const char* key, float* out,
                           std::size_t n, bool required) {
   const json* v = member(obj, prefix, key, required);

@@ -125,7 +125,7 @@ void Motorcycle_Controller::readInput() {
   reverse = f.reverse;
   left = f.left;
   right = f.right;
-  leftORright = f.leftORright;
+  leftORright = f.leaning;
 }
 
 void Motorcycle_Controller::scoreFlip(bool back) {

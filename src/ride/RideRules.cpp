@@ -12,7 +12,7 @@ void ApplyMobileInput(InputFlags& f, const HeldButtons& held, const MobileContex
     } else if (ctx.tiltX < -0.07f) {
       f.right = true;
     }
-    if (f.left || f.right) f.leftORright = true;
+    if (f.left || f.right) f.leaning = true;
   }
   if (!ctx.finished && !ctx.inStunt) {
     f.accelerate = held.accelerate;
@@ -21,12 +21,12 @@ void ApplyMobileInput(InputFlags& f, const HeldButtons& held, const MobileContex
     f.right = held.right;
   }
   if (!ctx.inTutorial && !ctx.finished) f.brake = held.brake;
-  f.leftORright = f.left || f.right;
+  f.leaning = f.left || f.right;
 }
 
 void ApplyDesktopInput(InputFlags& f, float horizontal, float vertical, bool joyButton1,
                        bool joyButton2) {
-  f.leftORright = horizontal != 0.0f;
+  f.leaning = horizontal != 0.0f;
   f.right = horizontal > 0.0f;
   f.left = horizontal < 0.0f;
   f.accelerate = vertical > 0.0f || joyButton2;

@@ -17,7 +17,7 @@ struct InputFlags {
   bool reverse = false;
   bool left = false;   // lean back
   bool right = false;  // lean forward
-  bool leftORright = false;
+  bool leaning = false;  // either lean is held
 };
 
 /// Held state of the named on-screen buttons this frame.
@@ -137,9 +137,9 @@ inline float RideSoundVolume(bool onGround, float speed, float pitch, float dt) 
 }
 
 /// Pedal animation parameter "mylean".
-inline int MyLean(bool left, bool delay, bool right, bool delayfront) {
+inline int MyLean(bool left, bool delay, bool right, bool delayFront) {
   if (left && !delay) return -1;
-  if (right && !delayfront) return 1;
+  if (right && !delayFront) return 1;
   return 0;
 }
 

@@ -54,13 +54,13 @@ TEST(MobileInput, TiltReplacedByButtonRead) {
   ctx.tiltX = 0.2f;
   ApplyMobileInput(f, HeldButtons{}, ctx);
   EXPECT_FALSE(f.left);
-  EXPECT_FALSE(f.leftORright);
+  EXPECT_FALSE(f.leaning);
 
   // Buttons not read while finished or in a stunt: tilt leans.
   ctx.inStunt = true;
   ApplyMobileInput(f, HeldButtons{}, ctx);
   EXPECT_TRUE(f.left);
-  EXPECT_TRUE(f.leftORright);
+  EXPECT_TRUE(f.leaning);
   ctx.tiltX = -0.2f;
   f = {};
   ApplyMobileInput(f, HeldButtons{}, ctx);
@@ -101,7 +101,7 @@ TEST(MobileInput, FinishedAndTutorialKeepForcedFlags) {
   EXPECT_TRUE(f.brake);
   EXPECT_TRUE(f.accelerate);
   EXPECT_TRUE(f.left);
-  EXPECT_TRUE(f.leftORright);
+  EXPECT_TRUE(f.leaning);
 
   // Normal: cleared and read.
   f = {};
@@ -130,11 +130,11 @@ TEST(DesktopInput, Axes) {
   ApplyDesktopInput(f, -1.0f, 1.0f, false, false);
   EXPECT_TRUE(f.left);
   EXPECT_FALSE(f.right);
-  EXPECT_TRUE(f.leftORright);
+  EXPECT_TRUE(f.leaning);
   EXPECT_TRUE(f.accelerate);
   EXPECT_FALSE(f.brake);
   ApplyDesktopInput(f, 0.0f, 0.0f, true, false);
-  EXPECT_FALSE(f.leftORright);
+  EXPECT_FALSE(f.leaning);
   EXPECT_TRUE(f.brake);
   EXPECT_FALSE(f.accelerate);
   ApplyDesktopInput(f, 0.5f, -1.0f, false, true);

@@ -52,6 +52,93 @@ void readPart(FieldReader& r, const json& j, const char* key, BikePart& p) {
   r.number(*o, key, "angularDrag", p.angularDrag, false, 0.0f, 100.0f);
 }
 
+// Sizes, positions, masses and drags of the frame, its forks and the wheels.
+void readFrameAndWheels(FieldReader& r, const json& j, BikeConfig& c) {
+  r.number(j, "", "wheelRadius", c.wheelRadius, false, 0.05f, 5.0f);
+  readVec2(r, j, "", "rearWheel", c.rearWheel);
+  readVec2(r, j, "", "frontWheel", c.frontWheel);
+  readPart(r, j, "frame", c.frame);
+  readPart(r, j, "rearFork", c.rearFork);
+  readPart(r, j, "frontFork", c.frontFork);
+  r.number(j, "", "wheelMass", c.wheelMass, false, 0.01f, 1000.0f);
+  r.number(j, "", "linearDrag", c.linearDrag, false, 0.0f, 100.0f);
+  r.number(j, "", "wheelFriction", c.wheelFriction, false, 0.0f, 10.0f);
+  r.number(j, "", "wheelAngularDrag", c.wheelAngularDrag, false, 0.0f, 100.0f);
+}
+
+// The rider's weight: the hips body and the spring that holds it to the frame.
+void readHips(FieldReader& r, const json& j, BikeConfig& c) {
+  const json* h = r.object(j, "", "hips");
+  if (!h || !r.onlyKnown(*h, "hips", {"position", "mass", "radius", "limit", "spring", "damper"})) return;
+  readVec2(r, *h, "hips", "position", c.hipsPosition);
+  r.number(*h, "hips", "mass", c.hipsMass, false, 0.01f, 1000.0f);
+  r.number(*h, "hips", "radius", c.hipsRadius, false, 0.01f, 5.0f);
+  r.number(*h, "hips", "limit", c.hipsLimit, false, 0.0f, 180.0f);
+  r.number(*h, "hips", "spring", c.hipsSpring, false, 0.0f, 1e6f);
+  r.number(*h, "hips", "damper", c.hipsDamper, false, 0.0f, 1e6f);
+}
+
+// Where the rider's hands and feet hold on, and what they weigh.
+void readRiderHolds(FieldReader& r, const json& j, BikeConfig& c) {
+  r.number(j, "", "limbMass", c.limbMass, false, 0.01f, 1000.0f);
+  readVec3(r, j, "", "grips", c.grips);
+  readVec2(r, j, "", "crank", c.crank);
+  r.number(j, "", "pedalOffset", c.pedalOffset, false, -5.0f, 5.0f);
+}
+
+// The hip targets of the leans and the hop, and how fast the hips move to them.
+void readLeanTargets(FieldReader& r, const json& j, BikeConfig& c) {
+  readVec3(r, j, "", "leanBackwardTargetPosition", c.leanBackwardTargetPosition);
+  readVec3(r, j, "", "leanBackwardTargetPositionInAir", c.leanBackwardTargetPositionInAir);
+  readVec3(r, j, "", "leanForwardTargetPosition", c.leanForwardTargetPosition);
+  readVec3(r, j, "", "leanForwardTargetPositionInAir", c.leanForwardTargetPositionInAir);
+  readVec3(r, j, "", "bunnyHopTargetPosition", c.bunnyHopTargetPosition);
+  r.number(j, "", "leanSpeed", c.leanSpeed, false, 0.0f, 1000.0f);
+}
+
+void readHandling(FieldReader& r, const json& j, BikeConfig& c) {
+  const json* h = r.object(j, "", "handling");
+  if (!h || !r.onlyKnown(*h, "handling",
+                         {"speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel", "inAirRotationSpeed",
+                          "wheelieStrength", "hopVerticalMultiplier", "hopHorizontalMultiplier"})) {
+    return;
+  }
+  r.number(*h, "handling", "speed", c.speed, false, 0.0f, 1000.0f);
+  r.number(*h, "handling", "groundedWeightFactor", c.groundedWeightFactor, false, 0.0f, 1000.0f);
+  r.number(*h, "handling", "groundedWeightFactorFrontWheel", c.groundedWeightFactorFrontWheel, false, 0.0f, 1000.0f);
+  r.number(*h, "handling", "inAirRotationSpeed", c.inAirRotationSpeed, false, 0.0f, 1000.0f);
+  r.number(*h, "handling", "wheelieStrength", c.wheelieStrength, false, 0.0f, 1000.0f);
+  r.number(*h, "handling", "hopVerticalMultiplier", c.hopVerticalMultiplier, false, 0.0f, 100.0f);
+  r.number(*h, "handling", "hopHorizontalMultiplier", c.hopHorizontalMultiplier, false, 0.0f, 100.0f);
+}
+
+// A listed surface set replaces the built-in one whole.
+void readSurfaces(FieldReader& r, const json& j, BikeConfig& c) {
+  const json* s = r.list(j, "", "surfaces");
+  if (!s) return;
+  c.surfaces.clear();
+  for (std::size_t i = 0; i < s->size() && r.ok(); ++i) {
+    const json& e = (*s)[i];
+    const std::string at = FieldReader::index("surfaces", i);
+    if (!r.onlyKnown(e, at, {"tag", "color", "sound"})) return;
+    Surface surf;
+    r.text(e, at, "tag", surf.tag);
+    readColor(r, e, at, "color", surf.color);
+    r.text(e, at, "sound", surf.sound);
+    c.surfaces.push_back(std::move(surf));
+  }
+}
+
+void readColors(FieldReader& r, const json& j, BikeConfig& c) {
+  const json* col = r.object(j, "", "colors");
+  if (!col || !r.onlyKnown(*col, "colors", {"frame", "fork", "tyre", "rim", "crank"})) return;
+  readColor(r, *col, "colors", "frame", c.frameColor);
+  readColor(r, *col, "colors", "fork", c.forkColor);
+  readColor(r, *col, "colors", "tyre", c.tyreColor);
+  readColor(r, *col, "colors", "rim", c.rimColor);
+  readColor(r, *col, "colors", "crank", c.crankColor);
+}
+
 }  // namespace
 
 BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view file) {
@@ -89,70 +176,14 @@ BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view fil
                    "handling",
                    "surfaces",
                    "colors"})) {
-    r.number(j, "", "wheelRadius", c.wheelRadius, false, 0.05f, 5.0f);
-    readVec2(r, j, "", "rearWheel", c.rearWheel);
-    readVec2(r, j, "", "frontWheel", c.frontWheel);
-    readPart(r, j, "frame", c.frame);
-    readPart(r, j, "rearFork", c.rearFork);
-    readPart(r, j, "frontFork", c.frontFork);
-    r.number(j, "", "wheelMass", c.wheelMass, false, 0.01f, 1000.0f);
-    r.number(j, "", "linearDrag", c.linearDrag, false, 0.0f, 100.0f);
-    r.number(j, "", "wheelFriction", c.wheelFriction, false, 0.0f, 10.0f);
-    r.number(j, "", "wheelAngularDrag", c.wheelAngularDrag, false, 0.0f, 100.0f);
-    if (const json* h = r.object(j, "", "hips");
-        h && r.onlyKnown(*h, "hips", {"position", "mass", "radius", "limit", "spring", "damper"})) {
-      readVec2(r, *h, "hips", "position", c.hipsPosition);
-      r.number(*h, "hips", "mass", c.hipsMass, false, 0.01f, 1000.0f);
-      r.number(*h, "hips", "radius", c.hipsRadius, false, 0.01f, 5.0f);
-      r.number(*h, "hips", "limit", c.hipsLimit, false, 0.0f, 180.0f);
-      r.number(*h, "hips", "spring", c.hipsSpring, false, 0.0f, 1e6f);
-      r.number(*h, "hips", "damper", c.hipsDamper, false, 0.0f, 1e6f);
-    }
-    r.number(j, "", "limbMass", c.limbMass, false, 0.01f, 1000.0f);
-    readVec3(r, j, "", "grips", c.grips);
-    readVec2(r, j, "", "crank", c.crank);
-    r.number(j, "", "pedalOffset", c.pedalOffset, false, -5.0f, 5.0f);
+    readFrameAndWheels(r, j, c);
+    readHips(r, j, c);
+    readRiderHolds(r, j, c);
     r.integer(j, "", "solverIterations", c.solverIterations, false, 1, 1000);
-    readVec3(r, j, "", "leanBackwardTargetPosition", c.leanBackwardTargetPosition);
-    readVec3(r, j, "", "leanBackwardTargetPositionInAir", c.leanBackwardTargetPositionInAir);
-    readVec3(r, j, "", "leanForwardTargetPosition", c.leanForwardTargetPosition);
-    readVec3(r, j, "", "leanForwardTargetPositionInAir", c.leanForwardTargetPositionInAir);
-    readVec3(r, j, "", "bunnyHopTargetPosition", c.bunnyHopTargetPosition);
-    r.number(j, "", "leanSpeed", c.leanSpeed, false, 0.0f, 1000.0f);
-    if (const json* h = r.object(j, "", "handling");
-        h && r.onlyKnown(*h, "handling",
-                         {"speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel",
-                          "inAirRotationSpeed", "wheelieStrength", "hopVerticalMultiplier",
-                          "hopHorizontalMultiplier"})) {
-      r.number(*h, "handling", "speed", c.speed, false, 0.0f, 1000.0f);
-      r.number(*h, "handling", "groundedWeightFactor", c.groundedWeightFactor, false, 0.0f, 1000.0f);
-      r.number(*h, "handling", "groundedWeightFactorFrontWheel", c.groundedWeightFactorFrontWheel, false, 0.0f, 1000.0f);
-      r.number(*h, "handling", "inAirRotationSpeed", c.inAirRotationSpeed, false, 0.0f, 1000.0f);
-      r.number(*h, "handling", "wheelieStrength", c.wheelieStrength, false, 0.0f, 1000.0f);
-      r.number(*h, "handling", "hopVerticalMultiplier", c.hopVerticalMultiplier, false, 0.0f, 100.0f);
-      r.number(*h, "handling", "hopHorizontalMultiplier", c.hopHorizontalMultiplier, false, 0.0f, 100.0f);
-    }
-    if (const json* s = r.list(j, "", "surfaces")) {
-      c.surfaces.clear();
-      for (std::size_t i = 0; i < s->size() && r.ok(); ++i) {
-        const json& e = (*s)[i];
-        const std::string at = FieldReader::index("surfaces", i);
-        if (!r.onlyKnown(e, at, {"tag", "color", "sound"})) break;
-        Surface surf;
-        r.text(e, at, "tag", surf.tag);
-        readColor(r, e, at, "color", surf.color);
-        r.text(e, at, "sound", surf.sound);
-        c.surfaces.push_back(std::move(surf));
-      }
-    }
-    if (const json* col = r.object(j, "", "colors");
-        col && r.onlyKnown(*col, "colors", {"frame", "fork", "tyre", "rim", "crank"})) {
-      readColor(r, *col, "colors", "frame", c.frameColor);
-      readColor(r, *col, "colors", "fork", c.forkColor);
-      readColor(r, *col, "colors", "tyre", c.tyreColor);
-      readColor(r, *col, "colors", "rim", c.rimColor);
-      readColor(r, *col, "colors", "crank", c.crankColor);
-    }
+    readLeanTargets(r, j, c);
+    readHandling(r, j, c);
+    readSurfaces(r, j, c);
+    readColors(r, j, c);
   }
   if (!r.ok()) {
     result.error = r.error();

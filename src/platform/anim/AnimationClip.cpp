@@ -61,6 +61,102 @@ bool readKeys(const json& arr, std::size_t width, std::vector<std::vector<float>
   return true;
 }
 
+// One bone's keys: positions, Euler rotations and quaternions, each sorted by time.
+bool readBone(const std::string& boneName, const json& jb, const std::string& at, BoneCurve& c, std::string& error) {
+  c.bone = boneName;
+  const std::string bat = at + ": bone \"" + boneName + "\"";
+  if (!jb.is_object()) {
+    error = bat + ": must be an object";
+    return false;
+  }
+  if (const char* bad = content::UnknownField(jb, {"pos", "rot", "quat"})) {
+    error = bat + ": unknown field \"" + bad + "\"";
+    return false;
+  }
+  std::string why;
+  std::vector<std::vector<float>> keys;
+  if (jb.contains("pos")) {
+    if (!readKeys(jb["pos"], 4, keys, why)) {
+      error = bat + ": \"pos\" " + why;
+      return false;
+    }
+    for (const auto& k : keys) c.position.push_back({k[0], Vec3(k[1], k[2], k[3])});
+  }
+  keys.clear();
+  if (jb.contains("rot")) {
+    if (!readKeys(jb["rot"], 4, keys, why)) {
+      error = bat + ": \"rot\" " + why;
+      return false;
+    }
+    for (const auto& k : keys) c.rotation.push_back({k[0], quat::Euler(k[1], k[2], k[3])});
+  }
+  keys.clear();
+  if (jb.contains("quat")) {
+    if (!readKeys(jb["quat"], 5, keys, why)) {
+      error = bat + ": \"quat\" " + why;
+      return false;
+    }
+    for (const auto& k : keys) {
+      Quat q(k[4], k[1], k[2], k[3]);  // glm takes w first
+      const float len = glm::length(q);
+      if (len < 1e-6f) {
+        error = bat + ": \"quat\" has a zero rotation";
+        return false;
+      }
+      c.rotation.push_back({k[0], q / len});
+    }
+  }
+  auto byTime = [](const auto& a, const auto& b) { return a.time < b.time; };
+  std::stable_sort(c.position.begin(), c.position.end(), byTime);
+  std::stable_sort(c.rotation.begin(), c.rotation.end(), byTime);
+  return true;
+}
+
+// The clip's events, each inside the clip, sorted by time.
+bool readEvents(const json& events, const std::string& at, AnimationClip& clip, std::string& error) {
+  if (!events.is_array()) {
+    error = at + ": \"events\" must be an array";
+    return false;
+  }
+  for (std::size_t ei = 0; ei < events.size(); ++ei) {
+    const json& je = events[ei];
+    const std::string eat = at + ": event " + std::to_string(ei);
+    if (!je.is_object() || !je.contains("time") || !je["time"].is_number() || !je.contains("function") ||
+        !je["function"].is_string()) {
+      error = eat + ": needs a numeric \"time\" and a text \"function\"";
+      return false;
+    }
+    if (const char* bad =
+            content::UnknownField(je, {"time", "function", "int", "float", "string"})) {
+      error = eat + ": unknown field \"" + bad + "\"";
+      return false;
+    }
+    if ((je.contains("int") && !je["int"].is_number_integer()) ||
+        (je.contains("float") && !je["float"].is_number()) ||
+        (je.contains("string") && !je["string"].is_string())) {
+      error = eat + ": \"int\", \"float\" or \"string\" of the wrong type";
+      return false;
+    }
+    AnimationEvent e;
+    e.time = je["time"].get<float>();
+    e.function = je["function"].get<std::string>();
+    if (je.contains("int"))
+      e.argument = je["int"].get<int>();
+    else if (je.contains("float"))
+      e.argument = je["float"].get<float>();
+    else if (je.contains("string"))
+      e.argument = je["string"].get<std::string>();
+    if (e.time < 0.0f || e.time > clip.length) {
+      error = eat + ": \"time\" lies outside the clip";
+      return false;
+    }
+    clip.events.push_back(std::move(e));
+  }
+  std::stable_sort(clip.events.begin(), clip.events.end(),
+                   [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  return true;
+}
+
 }  // namespace
 
 const BoneCurve* AnimationClip::curve(std::string_view bone) const {
@@ -126,97 +222,11 @@ std::optional<std::vector<AnimationClip>> AnimationClip::ParseJson(std::string_v
       }
       for (const auto& [boneName, jb] : jc["bones"].items()) {
         BoneCurve c;
-        c.bone = boneName;
-        const std::string bat = at + ": bone \"" + boneName + "\"";
-        if (!jb.is_object()) {
-          error = bat + ": must be an object";
-          return std::nullopt;
-        }
-        if (const char* bad = content::UnknownField(jb, {"pos", "rot", "quat"})) {
-          error = bat + ": unknown field \"" + bad + "\"";
-          return std::nullopt;
-        }
-        std::string why;
-        std::vector<std::vector<float>> keys;
-        if (jb.contains("pos")) {
-          if (!readKeys(jb["pos"], 4, keys, why)) {
-            error = bat + ": \"pos\" " + why;
-            return std::nullopt;
-          }
-          for (const auto& k : keys) c.position.push_back({k[0], Vec3(k[1], k[2], k[3])});
-        }
-        keys.clear();
-        if (jb.contains("rot")) {
-          if (!readKeys(jb["rot"], 4, keys, why)) {
-            error = bat + ": \"rot\" " + why;
-            return std::nullopt;
-          }
-          for (const auto& k : keys) c.rotation.push_back({k[0], quat::Euler(k[1], k[2], k[3])});
-        }
-        keys.clear();
-        if (jb.contains("quat")) {
-          if (!readKeys(jb["quat"], 5, keys, why)) {
-            error = bat + ": \"quat\" " + why;
-            return std::nullopt;
-          }
-          for (const auto& k : keys) {
-            Quat q(k[4], k[1], k[2], k[3]);  // glm takes w first
-            const float len = glm::length(q);
-            if (len < 1e-6f) {
-              error = bat + ": \"quat\" has a zero rotation";
-              return std::nullopt;
-            }
-            c.rotation.push_back({k[0], q / len});
-          }
-        }
-        auto byTime = [](const auto& a, const auto& b) { return a.time < b.time; };
-        std::stable_sort(c.position.begin(), c.position.end(), byTime);
-        std::stable_sort(c.rotation.begin(), c.rotation.end(), byTime);
+        if (!readBone(boneName, jb, at, c, error)) return std::nullopt;
         clip.curves.push_back(std::move(c));
       }
     }
-    if (jc.contains("events")) {
-      if (!jc["events"].is_array()) {
-        error = at + ": \"events\" must be an array";
-        return std::nullopt;
-      }
-      for (std::size_t ei = 0; ei < jc["events"].size(); ++ei) {
-        const json& je = jc["events"][ei];
-        const std::string eat = at + ": event " + std::to_string(ei);
-        if (!je.is_object() || !je.contains("time") || !je["time"].is_number() || !je.contains("function") ||
-            !je["function"].is_string()) {
-          error = eat + ": needs a numeric \"time\" and a text \"function\"";
-          return std::nullopt;
-        }
-        if (const char* bad =
-                content::UnknownField(je, {"time", "function", "int", "float", "string"})) {
-          error = eat + ": unknown field \"" + bad + "\"";
-          return std::nullopt;
-        }
-        if ((je.contains("int") && !je["int"].is_number_integer()) ||
-            (je.contains("float") && !je["float"].is_number()) ||
-            (je.contains("string") && !je["string"].is_string())) {
-          error = eat + ": \"int\", \"float\" or \"string\" of the wrong type";
-          return std::nullopt;
-        }
-        AnimationEvent e;
-        e.time = je["time"].get<float>();
-        e.function = je["function"].get<std::string>();
-        if (je.contains("int"))
-          e.argument = je["int"].get<int>();
-        else if (je.contains("float"))
-          e.argument = je["float"].get<float>();
-        else if (je.contains("string"))
-          e.argument = je["string"].get<std::string>();
-        if (e.time < 0.0f || e.time > clip.length) {
-          error = eat + ": \"time\" lies outside the clip";
-          return std::nullopt;
-        }
-        clip.events.push_back(std::move(e));
-      }
-      std::stable_sort(clip.events.begin(), clip.events.end(),
-                       [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-    }
+    if (jc.contains("events") && !readEvents(jc["events"], at, clip, error)) return std::nullopt;
     out.push_back(std::move(clip));
   }
   return out;

@@ -22,7 +22,8 @@ constexpr float kMaxHandling = 10000.0f;
 constexpr float kMaxMeasure = 1e6f;  // best times and distances
 
 // Amounts (coins, gems, scores) are never negative unless a field says otherwise.
-void amount(FieldReader& r, const json& o, const std::string& e, const char* f, int& out, bool required = false) {
+void amount(FieldReader& r, const json& o, const std::string& e, const char* f, int& out,
+            bool required = false) {
   r.integer(o, e, f, out, required, 0, kMaxAmount);
 }
 
@@ -31,10 +32,11 @@ void handling(FieldReader& r, const json& o, const std::string& e, const char* f
 }
 
 void readVehicle(FieldReader& r, const json& o, const std::string& e, GameEconomy::Vehicles& v) {
-  if (!r.onlyKnown(o, e,
-                   {"id", "name", "attributes", "unlocked", "equipped", "Coins_To_Buy", "Gems_To_Buy",
-                    "speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel", "inAirRotationSpeed",
-                    "wheelieStrength", "hopVerticalMultiplier", "hopHorizontalMultiplier", "colors"})) {
+  if (!r.onlyKnown(
+          o, e,
+          {"id", "name", "attributes", "unlocked", "equipped", "Coins_To_Buy", "Gems_To_Buy",
+           "speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel", "inAirRotationSpeed",
+           "wheelieStrength", "hopVerticalMultiplier", "hopHorizontalMultiplier", "colors"})) {
     return;
   }
   r.integer(o, e, "id", v.id, false, 1, kMaxId);
@@ -79,7 +81,8 @@ void checkSameStatistics(FieldReader& r, const std::vector<GameEconomy::Vehicles
   std::set<std::string> seen;
   for (std::size_t k = 0; k < first.size() && r.ok(); ++k) {
     if (!seen.insert(first[k].name).second) {
-      r.fail(FieldReader::index("vehicles[0].attributes", k), "name", "\"" + first[k].name + "\" is listed twice");
+      r.fail(FieldReader::index("vehicles[0].attributes", k), "name",
+             "\"" + first[k].name + "\" is listed twice");
     }
   }
   for (std::size_t i = 1; i < vehicles.size() && r.ok(); ++i) {
@@ -114,8 +117,8 @@ void readCharacters(FieldReader& r, const json& doc, std::vector<GameEconomy::Ch
     const json& o = (*arr)[i];
     const std::string e = FieldReader::index("characters", i);
     if (!r.onlyKnown(o, e,
-                     {"id", "Character_Name", "Characterimage", "equipped", "unlocked", "Coins_To_Buy",
-                      "Gems_To_Buy", "colors"})) {
+                     {"id", "Character_Name", "Characterimage", "equipped", "unlocked",
+                      "Coins_To_Buy", "Gems_To_Buy", "colors"})) {
       return;
     }
     GameEconomy::Character c;
@@ -207,8 +210,8 @@ void readLevels(FieldReader& r, const json& doc, const char* name, std::vector<L
     l.id = static_cast<int>(i) + 1;
     if constexpr (std::is_same_v<Level, GameEconomy::LevelDetailsChallange>) {
       if (!r.onlyKnown(o, e,
-                       {TF_LEVEL_FIELDS, "requiredStunts", "requiredStuntsFront", "requiredStuntsBack",
-                        "TimeOffsetMultiplier"})) {
+                       {TF_LEVEL_FIELDS, "requiredStunts", "requiredStuntsFront",
+                        "requiredStuntsBack", "TimeOffsetMultiplier"})) {
         return;
       }
       r.integer(o, e, "requiredStunts", l.requiredStunts, false, 0, 1000);
@@ -238,8 +241,8 @@ GameEconomyLoadResult ParseGameEconomy(std::string_view text, std::string_view f
   FieldReader r(fileName, FieldReader::Naming::EntryAndField);
   GameEconomy eco;
   if (r.onlyKnown(doc, "",
-                  {"vehicles", "characters", "userstats", "daily_Rewards", "coinsPacks", "level_details",
-                   "level_detailsChallange", "level_detailsMultiplayer"})) {
+                  {"vehicles", "characters", "userstats", "daily_Rewards", "coinsPacks",
+                   "level_details", "level_detailsChallange", "level_detailsMultiplayer"})) {
     readVehicles(r, doc, eco.vehicles);
   }
   if (r.ok()) readCharacters(r, doc, eco.characters);

@@ -69,7 +69,8 @@ void readFrameAndWheels(FieldReader& r, const json& j, BikeConfig& c) {
 // The rider's weight: the hips body and the spring that holds it to the frame.
 void readHips(FieldReader& r, const json& j, BikeConfig& c) {
   const json* h = r.object(j, "", "hips");
-  if (!h || !r.onlyKnown(*h, "hips", {"position", "mass", "radius", "limit", "spring", "damper"})) return;
+  if (!h || !r.onlyKnown(*h, "hips", {"position", "mass", "radius", "limit", "spring", "damper"}))
+    return;
   readVec2(r, *h, "hips", "position", c.hipsPosition);
   r.number(*h, "hips", "mass", c.hipsMass, false, 0.01f, 1000.0f);
   r.number(*h, "hips", "radius", c.hipsRadius, false, 0.01f, 5.0f);
@@ -99,17 +100,20 @@ void readLeanTargets(FieldReader& r, const json& j, BikeConfig& c) {
 void readHandling(FieldReader& r, const json& j, BikeConfig& c) {
   const json* h = r.object(j, "", "handling");
   if (!h || !r.onlyKnown(*h, "handling",
-                         {"speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel", "inAirRotationSpeed",
-                          "wheelieStrength", "hopVerticalMultiplier", "hopHorizontalMultiplier"})) {
+                         {"speed", "groundedWeightFactor", "groundedWeightFactorFrontWheel",
+                          "inAirRotationSpeed", "wheelieStrength", "hopVerticalMultiplier",
+                          "hopHorizontalMultiplier"})) {
     return;
   }
   r.number(*h, "handling", "speed", c.speed, false, 0.0f, 1000.0f);
   r.number(*h, "handling", "groundedWeightFactor", c.groundedWeightFactor, false, 0.0f, 1000.0f);
-  r.number(*h, "handling", "groundedWeightFactorFrontWheel", c.groundedWeightFactorFrontWheel, false, 0.0f, 1000.0f);
+  r.number(*h, "handling", "groundedWeightFactorFrontWheel", c.groundedWeightFactorFrontWheel,
+           false, 0.0f, 1000.0f);
   r.number(*h, "handling", "inAirRotationSpeed", c.inAirRotationSpeed, false, 0.0f, 1000.0f);
   r.number(*h, "handling", "wheelieStrength", c.wheelieStrength, false, 0.0f, 1000.0f);
   r.number(*h, "handling", "hopVerticalMultiplier", c.hopVerticalMultiplier, false, 0.0f, 100.0f);
-  r.number(*h, "handling", "hopHorizontalMultiplier", c.hopHorizontalMultiplier, false, 0.0f, 100.0f);
+  r.number(*h, "handling", "hopHorizontalMultiplier", c.hopHorizontalMultiplier, false, 0.0f,
+           100.0f);
 }
 
 // A listed surface set replaces the built-in one whole.

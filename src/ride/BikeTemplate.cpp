@@ -267,7 +267,8 @@ void addChoices(const BikeConfig& c, const Parts& p, PlayerScript& player) {
 
 GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   // The bike's joint chain is the stiffest thing in a scene: it sets the world's solver passes.
-  if (c.solverIterations > 0) Engine::current().system<PhysicsWorld>().setSolverIterations(c.solverIterations);
+  if (c.solverIterations > 0)
+    Engine::current().system<PhysicsWorld>().setSolverIterations(c.solverIterations);
   GameObject& root = GameObject::Create("Bike");
   root.layer = LayerMask::kMotorcycle;
   root.tag = "Player";

@@ -93,7 +93,7 @@ class Motorcycle_Controller : public Behaviour {
   Vec3 leanBackwardTargetPositionInAir{0.0f};
   Vec3 leanForwardTargetPosition{0.0f};
   Vec3 leanForwardTargetPositionInAir{0.0f};
-  float leanSpeed = 2.0f;  // how fast the hips move toward a lean target
+  float leanSpeed = 2.0f;             // how fast the hips move toward a lean target
   Vec3 bunnyHopTargetPosition{0.0f};  // hip target just after a hop
   bool justHopped = false;            // true for a moment after a hop
   Ref<ParticleSystem> dirt;
@@ -108,7 +108,7 @@ class Motorcycle_Controller : public Behaviour {
   bool flip = false;             // a flip is under way (the body passed upside down)
   /// This frame's input; left leans back, right leans forward.
   bool accelerate = false, brake = false, reverse = false, left = false, right = false;
-  bool leftORright = false;  // either lean is held
+  bool leftORright = false;      // either lean is held
   float ForceAfterDead = 30.0f;  // not read by the ride today
   Ref<IK_Snap1> CharacterIK;     // the rider's pose on this bike
   /// A checkpoint other than the start line has been passed this run.

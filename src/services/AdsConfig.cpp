@@ -26,14 +26,16 @@ constexpr int kMaxBanner = static_cast<int>(A::BannerAdNetwork::NetworkA);
 constexpr int kMaxBigBanner = static_cast<int>(A::BigBannerAdNetwork::NetworkA);
 
 template <class E>
-void network(FieldReader& r, const json& o, const std::string& at, const char* key, E& out, int max) {
+void network(FieldReader& r, const json& o, const std::string& at, const char* key, E& out,
+             int max) {
   int n = static_cast<int>(out);
   r.integer(o, at, key, n, false, 0, max);
   out = static_cast<E>(n);
 }
 
 template <class E>
-void networks(FieldReader& r, const json& o, const std::string& at, const char* key, std::vector<E>& out, int max) {
+void networks(FieldReader& r, const json& o, const std::string& at, const char* key,
+              std::vector<E>& out, int max) {
   std::vector<int> ns;
   r.integers(o, at, key, ns, 0, max);
   for (int n : ns) out.push_back(static_cast<E>(n));
@@ -42,8 +44,8 @@ void networks(FieldReader& r, const json& o, const std::string& at, const char* 
 A::AdPlaceholder readPlacement(FieldReader& r, const json& p, const std::string& at) {
   A::AdPlaceholder ph;
   if (!r.onlyKnown(p, at,
-                   {"adScene", "interstitialAds", "interstitialFailAd", "rewardedAds", "rewardedFailAd", "bannerAd",
-                    "bigBannerAd"})) {
+                   {"adScene", "interstitialAds", "interstitialFailAd", "rewardedAds",
+                    "rewardedFailAd", "bannerAd", "bigBannerAd"})) {
     return ph;
   }
   network(r, p, at, "adScene", ph.adScene, kMaxAdScene);
@@ -58,7 +60,8 @@ A::AdPlaceholder readPlacement(FieldReader& r, const json& p, const std::string&
 
 }  // namespace
 
-std::optional<AdsConfig> ParseAdsConfig(const std::string& text, std::string* error, const std::string& file) {
+std::optional<AdsConfig> ParseAdsConfig(const std::string& text, std::string* error,
+                                        const std::string& file) {
   auto refuse = [&](std::string why) {
     if (error) *error = std::move(why);
     return std::nullopt;
@@ -67,7 +70,8 @@ std::optional<AdsConfig> ParseAdsConfig(const std::string& text, std::string* er
   if (j.is_discarded()) return refuse(content::SyntaxError(text, file));
   FieldReader r(file);
   AdsConfig c;
-  if (r.onlyKnown(j, "", {"fill", "rewardedSeconds", "interstitialSeconds", "loadSeconds", "placements"})) {
+  if (r.onlyKnown(
+          j, "", {"fill", "rewardedSeconds", "interstitialSeconds", "loadSeconds", "placements"})) {
     std::string fill = AdFillText(c.network.fill);
     r.choice(j, "", "fill", fill, {"fill", "empty", "skip"});
     ParseAdFill(fill, c.network.fill);
@@ -76,7 +80,8 @@ std::optional<AdsConfig> ParseAdsConfig(const std::string& text, std::string* er
     r.number(j, "", "loadSeconds", c.network.loadSeconds, false, 0.0f, kMaxSeconds);
     if (const json* placements = r.list(j, "", "placements")) {
       for (std::size_t i = 0; i < placements->size() && r.ok(); ++i) {
-        c.placements.push_back(readPlacement(r, (*placements)[i], FieldReader::index("placements", i)));
+        c.placements.push_back(
+            readPlacement(r, (*placements)[i], FieldReader::index("placements", i)));
       }
     }
   }

@@ -112,7 +112,8 @@ TEST(GameEconomyAsset, MalformedFilesNameFileEntryAndField) {
       {"{\"vehicles\":[{\"Coins_To_Buy\":18446744073709551615}]," + rest,
        {"vehicles[0]", "Coins_To_Buy", "whole number from"}},
       {"{\"vehicles\":[{\"speed\":1e12}]," + rest, {"vehicles[0]", "speed", "must be from 0"}},
-      {"{\"vehicles\":[{\"hopVerticalMultiplier\":-2}]," + rest, {"vehicles[0]", "hopVerticalMultiplier"}},
+      {"{\"vehicles\":[{\"hopVerticalMultiplier\":-2}]," + rest,
+       {"vehicles[0]", "hopVerticalMultiplier"}},
       {"{\"vehicles\":[{}]," + rest.substr(0, rest.find("\"level_details\"")) +
            R"("level_details":[{"Reward_coins":-1000000}],"level_detailsChallange":[],"level_detailsMultiplayer":[]})",
        {"level_details[0]", "Reward_coins", "whole number from 0"}},

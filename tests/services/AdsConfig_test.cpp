@@ -1,9 +1,9 @@
+#include "services/AdsConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "services/AdsConfig.h"
 
 namespace tf {
 namespace {
@@ -35,8 +35,10 @@ TEST(AdsConfig, OddValuesRefuseTheFileNamingTheField) {
       {R"({"rewardedSeconds":-2})", {"\"rewardedSeconds\"", "from 0 to 3600"}},
       {R"({"loadSeconds":"soon"})", {"\"loadSeconds\"", "expected a number"}},
       {R"({"placements":{}})", {"\"placements\"", "expected a list"}},
-      {R"({"placements":[{"rewardedAds":[2,9]}]})", {"\"placements[0].rewardedAds[1]\"", "from 0 to 4"}},
-      {R"({"placements":[{},{"interstitialAds":["x"]}]})", {"\"placements[1].interstitialAds[0]\""}},
+      {R"({"placements":[{"rewardedAds":[2,9]}]})",
+       {"\"placements[0].rewardedAds[1]\"", "from 0 to 4"}},
+      {R"({"placements":[{},{"interstitialAds":["x"]}]})",
+       {"\"placements[1].interstitialAds[0]\""}},
       {R"({"placements":[{"bannerAd":2}]})", {"\"placements[0].bannerAd\"", "from 0 to 1"}},
       {R"({"placements":[{"adScene":9}]})", {"\"placements[0].adScene\"", "from 0 to 8"}},
       {R"({"placements":[{"rewardedFailAd":-1}]})", {"\"placements[0].rewardedFailAd\""}},
@@ -45,17 +47,20 @@ TEST(AdsConfig, OddValuesRefuseTheFileNamingTheField) {
     std::string err;
     EXPECT_FALSE(ParseAdsConfig(c.json, &err, "content/ads.json").has_value()) << c.json;
     EXPECT_NE(err.find("content/ads.json"), std::string::npos) << err;
-    for (const std::string& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << err << " / " << m;
+    for (const std::string& m : c.mentions)
+      EXPECT_NE(err.find(m), std::string::npos) << err << " / " << m;
   }
 }
 
 TEST(AdsConfig, AbsentFieldsKeepTheirDefaults) {
-  auto c = ParseAdsConfig(R"({"fill":"skip","comment":"quiet","placements":[{"rewardedAds":[0,2]}]})");
+  auto c =
+      ParseAdsConfig(R"({"fill":"skip","comment":"quiet","placements":[{"rewardedAds":[0,2]}]})");
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->network.fill, AdFill::Skip);
   EXPECT_FLOAT_EQ(c->network.rewardedSeconds, 5.0f);
   EXPECT_EQ(c->placements[0].rewardedAds,
-            (std::vector<A::RewardedAdNetwork>{A::RewardedAdNetwork::None, A::RewardedAdNetwork::NetworkB}));
+            (std::vector<A::RewardedAdNetwork>{A::RewardedAdNetwork::None,
+                                               A::RewardedAdNetwork::NetworkB}));
   EXPECT_EQ(c->placements[0].bannerAd, A::BannerAdNetwork::None);
 }
 

@@ -62,7 +62,8 @@ bool readKeys(const json& arr, std::size_t width, std::vector<std::vector<float>
 }
 
 // One bone's keys: positions, Euler rotations and quaternions, each sorted by time.
-bool readBone(const std::string& boneName, const json& jb, const std::string& at, BoneCurve& c, std::string& error) {
+bool readBone(const std::string& boneName, const json& jb, const std::string& at, BoneCurve& c,
+              std::string& error) {
   c.bone = boneName;
   const std::string bat = at + ": bone \"" + boneName + "\"";
   if (!jb.is_object()) {
@@ -113,7 +114,8 @@ bool readBone(const std::string& boneName, const json& jb, const std::string& at
 }
 
 // The clip's events, each inside the clip, sorted by time.
-bool readEvents(const json& events, const std::string& at, AnimationClip& clip, std::string& error) {
+bool readEvents(const json& events, const std::string& at, AnimationClip& clip,
+                std::string& error) {
   if (!events.is_array()) {
     error = at + ": \"events\" must be an array";
     return false;
@@ -121,8 +123,8 @@ bool readEvents(const json& events, const std::string& at, AnimationClip& clip, 
   for (std::size_t ei = 0; ei < events.size(); ++ei) {
     const json& je = events[ei];
     const std::string eat = at + ": event " + std::to_string(ei);
-    if (!je.is_object() || !je.contains("time") || !je["time"].is_number() || !je.contains("function") ||
-        !je["function"].is_string()) {
+    if (!je.is_object() || !je.contains("time") || !je["time"].is_number() ||
+        !je.contains("function") || !je["function"].is_string()) {
       error = eat + ": needs a numeric \"time\" and a text \"function\"";
       return false;
     }
@@ -152,8 +154,9 @@ bool readEvents(const json& events, const std::string& at, AnimationClip& clip, 
     }
     clip.events.push_back(std::move(e));
   }
-  std::stable_sort(clip.events.begin(), clip.events.end(),
-                   [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  std::stable_sort(
+      clip.events.begin(), clip.events.end(),
+      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
   return true;
 }
 

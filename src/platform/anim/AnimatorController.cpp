@@ -84,8 +84,8 @@ struct ControllerReader {
     return false;
   }
   // An optional field that is there must have its type; a misspelt one is no field at all.
-  bool wrong(const json& obj, const std::string& at, const char* key, bool (json::*is)() const noexcept,
-             const char* what) {
+  bool wrong(const json& obj, const std::string& at, const char* key,
+             bool (json::*is)() const noexcept, const char* what) {
     if (!obj.contains(key) || (obj[key].*is)()) return false;
     error = at + ": field \"" + std::string(key) + "\": expected " + what;
     return true;
@@ -97,7 +97,8 @@ struct ControllerReader {
   }
 };
 
-bool readParameters(ControllerReader& r, const json& doc, const std::string& file, AnimatorController& c) {
+bool readParameters(ControllerReader& r, const json& doc, const std::string& file,
+                    AnimatorController& c) {
   if (!doc.contains("parameters")) return true;
   if (!doc["parameters"].is_array()) return r.fail(file + ": \"parameters\" must be an array");
   for (std::size_t i = 0; i < doc["parameters"].size(); ++i) {
@@ -131,7 +132,8 @@ bool readParameters(ControllerReader& r, const json& doc, const std::string& fil
   return true;
 }
 
-bool readStates(ControllerReader& r, const json& jl, const std::string& at, const Clips& clips, AnimatorLayer& l) {
+bool readStates(ControllerReader& r, const json& jl, const std::string& at, const Clips& clips,
+                AnimatorLayer& l) {
   if (!jl.contains("states")) return true;
   if (!jl["states"].is_array()) return r.fail(at + ": \"states\" must be an array");
   for (const json& js : jl["states"]) {
@@ -139,7 +141,8 @@ bool readStates(ControllerReader& r, const json& jl, const std::string& at, cons
       return r.fail(at + ": every state needs a text \"name\"");
     }
     const std::string sat = at + ": state \"" + js["name"].get<std::string>() + "\"";
-    if (r.unknown(js, sat, {"name", "clip", "speed", "loop"}) || r.wrong(js, sat, "clip", &json::is_string, "a text") ||
+    if (r.unknown(js, sat, {"name", "clip", "speed", "loop"}) ||
+        r.wrong(js, sat, "clip", &json::is_string, "a text") ||
         r.wrong(js, sat, "speed", &json::is_number, "a number") ||
         r.wrong(js, sat, "loop", &json::is_boolean, "true or false")) {
       return false;
@@ -150,7 +153,9 @@ bool readStates(ControllerReader& r, const json& jl, const std::string& at, cons
       for (const auto& k : clips) {
         if (k && k->name == cn) clip = k;
       }
-      if (!clip) return r.fail(at + ": state \"" + js["name"].get<std::string>() + "\": no clip named \"" + cn + "\"");
+      if (!clip)
+        return r.fail(at + ": state \"" + js["name"].get<std::string>() + "\": no clip named \"" +
+                      cn + "\"");
     }
     AnimatorState& s = l.addState(js["name"].get<std::string>(), clip);
     if (js.contains("speed") && js["speed"].is_number()) s.speed = js["speed"].get<float>();
@@ -159,42 +164,53 @@ bool readStates(ControllerReader& r, const json& jl, const std::string& at, cons
   return true;
 }
 
-bool readConditions(ControllerReader& r, const json& jt, const std::string& tat, const AnimatorController& c,
-                    AnimatorTransition& t) {
+bool readConditions(ControllerReader& r, const json& jt, const std::string& tat,
+                    const AnimatorController& c, AnimatorTransition& t) {
   if (!jt.contains("conditions")) return true;
   for (const json& jc : jt["conditions"]) {
     if (!jc.is_object() || !jc.contains("param") || !jc["param"].is_string()) {
       return r.fail(tat + ": every condition needs a text \"param\"");
     }
-    if (r.unknown(jc, tat, {"param", "mode", "value"}) || r.wrong(jc, tat, "mode", &json::is_string, "a text") ||
+    if (r.unknown(jc, tat, {"param", "mode", "value"}) ||
+        r.wrong(jc, tat, "mode", &json::is_string, "a text") ||
         r.wrong(jc, tat, "value", &json::is_number, "a number")) {
       return false;
     }
     AnimatorCondition cond;
     cond.parameter = jc["param"].get<std::string>();
-    if (!c.parameter(cond.parameter)) return r.fail(tat + ": no parameter named \"" + cond.parameter + "\"");
-    const std::string mode = jc.contains("mode") && jc["mode"].is_string() ? jc["mode"].get<std::string>() : "if";
-    if (mode == "if") cond.mode = ConditionMode::If;
-    else if (mode == "ifnot") cond.mode = ConditionMode::IfNot;
-    else if (mode == "greater") cond.mode = ConditionMode::Greater;
-    else if (mode == "less") cond.mode = ConditionMode::Less;
-    else if (mode == "equals") cond.mode = ConditionMode::Equals;
-    else if (mode == "notequal") cond.mode = ConditionMode::NotEqual;
-    else return r.fail(tat + ": unknown condition mode \"" + mode + "\"");
+    if (!c.parameter(cond.parameter))
+      return r.fail(tat + ": no parameter named \"" + cond.parameter + "\"");
+    const std::string mode =
+        jc.contains("mode") && jc["mode"].is_string() ? jc["mode"].get<std::string>() : "if";
+    if (mode == "if")
+      cond.mode = ConditionMode::If;
+    else if (mode == "ifnot")
+      cond.mode = ConditionMode::IfNot;
+    else if (mode == "greater")
+      cond.mode = ConditionMode::Greater;
+    else if (mode == "less")
+      cond.mode = ConditionMode::Less;
+    else if (mode == "equals")
+      cond.mode = ConditionMode::Equals;
+    else if (mode == "notequal")
+      cond.mode = ConditionMode::NotEqual;
+    else
+      return r.fail(tat + ": unknown condition mode \"" + mode + "\"");
     if (jc.contains("value") && jc["value"].is_number()) cond.threshold = jc["value"].get<float>();
     t.conditions.push_back(std::move(cond));
   }
   return true;
 }
 
-bool readTransitions(ControllerReader& r, const json& jl, const std::string& at, const AnimatorController& c,
-                     AnimatorLayer& l) {
+bool readTransitions(ControllerReader& r, const json& jl, const std::string& at,
+                     const AnimatorController& c, AnimatorLayer& l) {
   if (!jl.contains("transitions")) return true;
   if (!jl["transitions"].is_array()) return r.fail(at + ": \"transitions\" must be an array");
   for (std::size_t ti = 0; ti < jl["transitions"].size(); ++ti) {
     const json& jt = jl["transitions"][ti];
     const std::string tat = at + ": transition " + std::to_string(ti);
-    if (!jt.is_object() || !jt.contains("to") || !jt["to"].is_string()) return r.fail(tat + ": needs a text \"to\"");
+    if (!jt.is_object() || !jt.contains("to") || !jt["to"].is_string())
+      return r.fail(tat + ": needs a text \"to\"");
     if (r.unknown(jt, tat, {"from", "to", "duration", "exitTime", "conditions"}) ||
         r.wrong(jt, tat, "from", &json::is_string, "a text") ||
         r.wrong(jt, tat, "duration", &json::is_number, "a number") ||
@@ -202,37 +218,43 @@ bool readTransitions(ControllerReader& r, const json& jl, const std::string& at,
         r.wrong(jt, tat, "conditions", &json::is_array, "a list")) {
       return false;
     }
-    std::string from = jt.contains("from") && jt["from"].is_string() ? jt["from"].get<std::string>() : "any";
+    std::string from =
+        jt.contains("from") && jt["from"].is_string() ? jt["from"].get<std::string>() : "any";
     if (from == "any") from.clear();
     const std::string to = jt["to"].get<std::string>();
     if (l.stateIndex(to) < 0 || (!from.empty() && l.stateIndex(from) < 0)) {
       return r.fail(tat + ": names a state the layer does not have");
     }
-    AnimatorTransition& t = l.addTransition(
-        from, to, jt.contains("duration") && jt["duration"].is_number() ? jt["duration"].get<float>() : 0.25f);
+    AnimatorTransition& t = l.addTransition(from, to,
+                                            jt.contains("duration") && jt["duration"].is_number()
+                                                ? jt["duration"].get<float>()
+                                                : 0.25f);
     if (jt.contains("exitTime") && jt["exitTime"].is_number()) {
       t.hasExitTime = true;
       t.exitTime = jt["exitTime"].get<float>();
     }
     if (!readConditions(r, jt, tat, c, t)) return false;
-    if (t.conditions.empty() && !t.hasExitTime) return r.fail(tat + ": without conditions it needs an \"exitTime\"");
+    if (t.conditions.empty() && !t.hasExitTime)
+      return r.fail(tat + ": without conditions it needs an \"exitTime\"");
   }
   return true;
 }
 
-bool readLayer(ControllerReader& r, const json& jl, std::size_t li, const std::string& file, const Clips& clips,
-               AnimatorController& c) {
+bool readLayer(ControllerReader& r, const json& jl, std::size_t li, const std::string& file,
+               const Clips& clips, AnimatorController& c) {
   const std::string at = file + ": layer " + std::to_string(li);
   if (!jl.is_object()) return r.fail(at + ": must be an object");
   if (r.unknown(jl, at, {"name", "weight", "ik", "default", "states", "transitions"}) ||
-      r.wrong(jl, at, "name", &json::is_string, "a text") || r.wrong(jl, at, "weight", &json::is_number, "a number") ||
+      r.wrong(jl, at, "name", &json::is_string, "a text") ||
+      r.wrong(jl, at, "weight", &json::is_number, "a number") ||
       r.wrong(jl, at, "ik", &json::is_boolean, "true or false")) {
     return false;
   }
   std::string layerName = li == 0 ? std::string("Base Layer") : "Layer " + std::to_string(li);
   if (jl.contains("name") && jl["name"].is_string()) layerName = jl["name"].get<std::string>();
-  AnimatorLayer& l = c.addLayer(std::move(layerName),
-                                jl.contains("weight") && jl["weight"].is_number() ? jl["weight"].get<float>() : 1.0f);
+  AnimatorLayer& l = c.addLayer(
+      std::move(layerName),
+      jl.contains("weight") && jl["weight"].is_number() ? jl["weight"].get<float>() : 1.0f);
   // The base layer runs the IK pass unless it says otherwise.
   l.ikPass = jl.contains("ik") ? (jl["ik"].is_boolean() && jl["ik"].get<bool>()) : li == 0;
   if (!readStates(r, jl, at, clips, l)) return false;
@@ -248,8 +270,8 @@ bool readLayer(ControllerReader& r, const json& jl, std::size_t li, const std::s
 }  // namespace
 
 std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson(
-    std::string_view text, const std::vector<std::shared_ptr<const AnimationClip>>& clips, std::string_view fileName,
-    std::string& error) {
+    std::string_view text, const std::vector<std::shared_ptr<const AnimationClip>>& clips,
+    std::string_view fileName, std::string& error) {
   const std::string file(fileName);
   const json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {

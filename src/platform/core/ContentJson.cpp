@@ -93,7 +93,8 @@ void FieldReader::fail(std::string_view prefix, std::string_view key, std::strin
   } else if (key.empty()) {
     error_ = file_ + ": entry " + std::string(prefix) + ": " + std::string(what);
   } else {
-    error_ = file_ + ": entry " + std::string(prefix) + ": field \"" + std::string(key) + "\": " + std::string(what);
+    error_ = file_ + ": entry " + std::string(prefix) + ": field \"" + std::string(key) +
+             "\": " + std::string(what);
   }
 }
 
@@ -149,11 +150,12 @@ const json* FieldReader::list(const json& obj, std::string_view prefix, const ch
   return v;
 }
 
-const json* FieldReader::list(const json& obj, std::string_view prefix, const char* key, bool required,
-                              std::size_t minimum) {
+const json* FieldReader::list(const json& obj, std::string_view prefix, const char* key,
+                              bool required, std::size_t minimum) {
   const json* v = list(obj, prefix, key, required);
   if (v && v->size() < minimum) {
-    fail(prefix, key, "needs at least " + std::to_string(minimum) + (minimum == 1 ? " entry" : " entries"));
+    fail(prefix, key,
+         "needs at least " + std::to_string(minimum) + (minimum == 1 ? " entry" : " entries"));
     return nullptr;
   }
   return v;
@@ -168,12 +170,14 @@ void FieldReader::colors(const json& obj, std::string_view prefix, const char* k
     const std::string field = join(key, c.key());
     if (!c->is_string()) return fail(prefix, field, "expected a \"#rrggbb\" text");
     const std::string& t = c->get_ref<const std::string&>();
-    if ((t.size() != 7 && t.size() != 9) || t[0] != '#') return fail(prefix, field, "expected \"#rrggbb\"");
+    if ((t.size() != 7 && t.size() != 9) || t[0] != '#')
+      return fail(prefix, field, "expected \"#rrggbb\"");
     float ch[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i * 2 + 1 < t.size(); ++i) {
       unsigned part = 0;
       auto r = std::from_chars(t.data() + 1 + i * 2, t.data() + 3 + i * 2, part, 16);
-      if (r.ec != std::errc() || r.ptr != t.data() + 3 + i * 2) return fail(prefix, field, "not a hex colour");
+      if (r.ec != std::errc() || r.ptr != t.data() + 3 + i * 2)
+        return fail(prefix, field, "not a hex colour");
       ch[i] = static_cast<float>(part) / 255.0f;
     }
     out[c.key()] = Color(ch[0], ch[1], ch[2], ch[3]);
@@ -231,8 +235,9 @@ void FieldReader::number(const json& obj, std::string_view prefix, const char* k
   if (!v->is_number()) return fail(prefix, key, "expected a number");
   const double d = v->get<double>();
   if (!(d >= min && d <= max)) {
-    return fail(prefix, key, "must be from " + shortNumber(min) + " to " + shortNumber(max) + ", not " +
-                                       shortNumber(d));
+    return fail(
+        prefix, key,
+        "must be from " + shortNumber(min) + " to " + shortNumber(max) + ", not " + shortNumber(d));
   }
   out = static_cast<float>(d);
 }
@@ -247,8 +252,9 @@ void FieldReader::integer(const json& obj, std::string_view prefix, const char* 
                                                      (min <= 0 || v->get<std::uint64_t>() >= static_cast<std::uint64_t>(min))
                                                : v->get<std::int64_t>() >= min && v->get<std::int64_t>() <= max;
   if (!inRange) {
-    return fail(prefix, key, "must be a whole number from " + std::to_string(min) + " to " +
-                                       std::to_string(max) + (negative ? ", not negative" : ""));
+    return fail(prefix, key,
+                "must be a whole number from " + std::to_string(min) + " to " +
+                    std::to_string(max) + (negative ? ", not negative" : ""));
   }
   out = static_cast<int>(v->get<std::int64_t>());
 }
@@ -280,19 +286,22 @@ void FieldReader::color(const json& obj, std::string_view prefix, const char* ke
   out = Color::hex(value);
 }
 
-void FieldReader::integers(const json& obj, std::string_view prefix, const char* key, std::vector<int>& out,
-                           int min, int max) {
+void FieldReader::integers(const json& obj, std::string_view prefix, const char* key,
+                           std::vector<int>& out, int min, int max) {
   const json* v = list(obj, prefix, key);
   if (!v) return;
   std::vector<int> read;
   for (std::size_t i = 0; i < v->size(); ++i) {
     const json& e = (*v)[i];
-    const bool inRange = e.is_number_integer() && (e.is_number_unsigned() ? e.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
-                                                                          : e.get<std::int64_t>() <= max) &&
-                         (e.is_number_unsigned() || e.get<std::int64_t>() >= min);
+    const bool inRange =
+        e.is_number_integer() &&
+        (e.is_number_unsigned() ? e.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+                                : e.get<std::int64_t>() <= max) &&
+        (e.is_number_unsigned() || e.get<std::int64_t>() >= min);
     if (!inRange) {
-      return fail(prefix, index(key, i),
-                  "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+      return fail(
+          prefix, index(key, i),
+          "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
     }
     read.push_back(static_cast<int>(e.get<std::int64_t>()));
   }

@@ -81,9 +81,11 @@ class FieldReader {
   /// A colour written "rrggbb".
   void color(const json& obj, std::string_view prefix, const char* key, Color& out, bool required = false);
   /// An object of part names to colours written "#rrggbb" or "#rrggbbaa".
-  void colors(const json& obj, std::string_view prefix, const char* key, std::map<std::string, Color>& out);
+  void colors(const json& obj, std::string_view prefix, const char* key,
+              std::map<std::string, Color>& out);
   /// A list of whole numbers, each in [min, max].
-  void integers(const json& obj, std::string_view prefix, const char* key, std::vector<int>& out, int min, int max);
+  void integers(const json& obj, std::string_view prefix, const char* key, std::vector<int>& out,
+                int min, int max);
   /// Exactly `n` numbers in a list.
   void numbers(const json& obj, std::string_view prefix, const char* key, float* out, std::size_t n,
                bool required = false);

@@ -111,11 +111,11 @@ class Motorcycle_Controller : public Behaviour {
   bool leftORright = false;      // either lean is held
   float ForceAfterDead = 30.0f;  // not read by the ride today
   Ref<IK_Snap1> CharacterIK;     // the rider's pose on this bike
-  /// A checkpoint other than the start line has been passed this run.
+  /// The last checkpoint passed is not the start line (a respawn there is offered).
   static inline bool hasEnterenCheckpoint = false;
   bool brakingAfterFinish = false;  // slowing to a stop past the finish
   bool intutorial = false;          // a tutorial hint holds the bike
-  bool inStunt = false;             // holds the touch buttons; a boost zone clears it
+  bool inStunt = false;             // touch buttons are ignored; a boost zone clears it
   float startdelay = 3.0f;          // seconds startDelay and startDelayFront wait
   /// Not read by the ride today.
   float wheelieLimit = 1.0f, wheelFrontLimit = 1.0f;

@@ -1,6 +1,5 @@
 #include "ride/BikeConfig.h"
 
-#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ContentJson.h"
@@ -19,28 +18,6 @@ void readVec2(FieldReader& r, const json& j, const std::string& at, const char* 
 }
 void readVec3(FieldReader& r, const json& j, const std::string& at, const char* key, Vec3& out) {
   r.numbers(j, at, key, &out.x, 3);
-}
-
-// A hex text ("d8322b") or a list of three or four numbers.
-void readColor(FieldReader& r, const json& j, const std::string& at, const char* key, Color& out) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  const std::string path = FieldReader::join(at, key);
-  if (it->is_string()) {
-    const std::string& s = it->get_ref<const std::string&>();
-    unsigned v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size())
-      return r.fail(path, "expected a hex colour like \"d8322b\"");
-    out = Color::hex(v);
-    return;
-  }
-  float c[4] = {out.r, out.g, out.b, out.a};
-  bool good = it->is_array() && (it->size() == 3 || it->size() == 4);
-  for (std::size_t i = 0; good && i < it->size(); ++i) good = (*it)[i].is_number();
-  if (!good) return r.fail(path, "expected a hex colour text or a list of 3 or 4 numbers");
-  for (std::size_t i = 0; i < it->size(); ++i) c[i] = (*it)[i].get<float>();
-  out = Color(c[0], c[1], c[2], c[3]);
 }
 
 void readPart(FieldReader& r, const json& j, const char* key, BikePart& p) {
@@ -127,7 +104,7 @@ void readSurfaces(FieldReader& r, const json& j, BikeConfig& c) {
     if (!r.onlyKnown(e, at, {"tag", "color", "sound"})) return;
     Surface surf;
     r.text(e, at, "tag", surf.tag);
-    readColor(r, e, at, "color", surf.color);
+    r.colorOrNumbers(e, at, "color", surf.color);
     r.text(e, at, "sound", surf.sound);
     c.surfaces.push_back(std::move(surf));
   }
@@ -136,11 +113,11 @@ void readSurfaces(FieldReader& r, const json& j, BikeConfig& c) {
 void readColors(FieldReader& r, const json& j, BikeConfig& c) {
   const json* col = r.object(j, "", "colors");
   if (!col || !r.onlyKnown(*col, "colors", {"frame", "fork", "tyre", "rim", "crank"})) return;
-  readColor(r, *col, "colors", "frame", c.frameColor);
-  readColor(r, *col, "colors", "fork", c.forkColor);
-  readColor(r, *col, "colors", "tyre", c.tyreColor);
-  readColor(r, *col, "colors", "rim", c.rimColor);
-  readColor(r, *col, "colors", "crank", c.crankColor);
+  r.colorOrNumbers(*col, "colors", "frame", c.frameColor);
+  r.colorOrNumbers(*col, "colors", "fork", c.forkColor);
+  r.colorOrNumbers(*col, "colors", "tyre", c.tyreColor);
+  r.colorOrNumbers(*col, "colors", "rim", c.rimColor);
+  r.colorOrNumbers(*col, "colors", "crank", c.crankColor);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ride/RiderTemplate.h"
 
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -26,22 +25,7 @@ namespace tf::ride {
 namespace {
 
 using nlohmann::json;
-
 using content::FieldReader;
-
-// A hex text ("2f5fa8").
-void readHex(FieldReader& r, const json& j, const std::string& at, const char* key, Color& out) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  unsigned v = 0;
-  const std::string* s = it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
-  auto [p, ec] = s ? std::from_chars(s->data(), s->data() + s->size(), v, 16)
-                   : std::from_chars_result{nullptr, std::errc::invalid_argument};
-  if (!s || s->empty() || ec != std::errc() || p != s->data() + s->size()) {
-    return r.fail(FieldReader::join(at, key), "expected a hex colour like \"2f5fa8\"");
-  }
-  out = Color::hex(v);
-}
 
 RiderConfig builtIn() {
   // Mirrors assets/content/rider.json so a missing file still gives a whole rider.
@@ -111,14 +95,14 @@ RiderConfigResult ParseRiderConfigFile(std::string_view t, std::string_view file
     if (dir != "up" && dir != "down")
       r.fail(FieldReader::join(at, "dir"), "expected \"up\" or \"down\"");
     bone.up = dir != "down";
-    readHex(r, b, at, "color", bone.color);
+    r.color(b, at, "color", bone.color);
     float limit[2] = {bone.limitLow, bone.limitHigh};
     r.numbers(b, at, "limit", limit, 2);
     bone.limitLow = limit[0];
     bone.limitHigh = limit[1];
     c.bones.push_back(std::move(bone));
   }
-  if (r.ok()) readHex(r, j, "", "helmetColor", c.helmetColor);
+  if (r.ok()) r.color(j, "", "helmetColor", c.helmetColor);
   if (const json* bt = r.ok() ? r.object(j, "", "bodyTrigger") : nullptr;
       bt && r.onlyKnown(*bt, "bodyTrigger", {"center", "radius", "height", "rotZ"})) {
     r.numbers(*bt, "bodyTrigger", "center", &c.triggerCenter.x, 3);

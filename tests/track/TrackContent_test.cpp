@@ -175,7 +175,7 @@ TEST(TrackContentCheck, WrongTypesAndRangesAreRefused) {
       {"\"props\": []", "\"props\": [{\"kind\": 3, \"at\": [1, 0]}]", "props[0].kind\": expected a text"},
       {"\"props\": []", "\"props\": [{\"kind\": \"box\"}]", "props[0].at\": missing"},
       {"\"props\": []", "\"props\": [{\"kind\": \"box\", \"at\": [1, 0], \"color\": 255}]",
-       "props[0].color\": expected a colour"},
+       "props[0].color\": expected a hex colour"},
       {"\"props\": []", "\"props\": [{\"kind\": \"box\", \"at\": [1, 0], \"size\": [1, -1]}]",
        "props[0].size\": must not be negative"},
       {"\"props\": []", "\"pads\": [{\"kind\": \"warp\", \"x\": 1}]", "pads[0].kind\": expected one of \"speed\""},

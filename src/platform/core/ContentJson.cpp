@@ -281,9 +281,21 @@ void FieldReader::color(const json& obj, std::string_view prefix, const char* ke
   unsigned value = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), value, 16);
   if (s.size() != 6 || r.ec != std::errc() || r.ptr != s.data() + s.size()) {
-    return fail(prefix, key, "expected a colour \"rrggbb\"");
+    return fail(prefix, key, "expected a hex colour \"rrggbb\"");
   }
   out = Color::hex(value);
+}
+
+void FieldReader::colorOrNumbers(const json& obj, std::string_view prefix, const char* key, Color& out) {
+  const json* v = member(obj, prefix, key, false);
+  if (!v) return;
+  if (!v->is_array()) return color(obj, prefix, key, out);
+  float c[4] = {out.r, out.g, out.b, out.a};
+  bool good = v->size() == 3 || v->size() == 4;
+  for (std::size_t i = 0; good && i < v->size(); ++i) good = (*v)[i].is_number();
+  if (!good) return fail(prefix, key, "expected a hex colour \"rrggbb\" or a list of 3 or 4 numbers");
+  for (std::size_t i = 0; i < v->size(); ++i) c[i] = (*v)[i].get<float>();
+  out = Color(c[0], c[1], c[2], c[3]);
 }
 
 void FieldReader::integers(const json& obj, std::string_view prefix, const char* key,

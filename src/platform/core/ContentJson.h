@@ -80,6 +80,8 @@ class FieldReader {
               std::initializer_list<const char*> allowed, bool required = false);
   /// A colour written "rrggbb".
   void color(const json& obj, std::string_view prefix, const char* key, Color& out, bool required = false);
+  /// The same, or a list of 3 or 4 numbers (red, green, blue and alpha from 0 to 1).
+  void colorOrNumbers(const json& obj, std::string_view prefix, const char* key, Color& out);
   /// An object of part names to colours written "#rrggbb" or "#rrggbbaa".
   void colors(const json& obj, std::string_view prefix, const char* key,
               std::map<std::string, Color>& out);

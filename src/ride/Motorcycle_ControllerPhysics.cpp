@@ -7,7 +7,7 @@
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideIo.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 #include "ride/RideRules.h"
 
 namespace tf {
@@ -79,8 +79,8 @@ void Motorcycle_Controller::physicsStep() {
       ride::LeanInput li;
       li.left = left;
       li.right = right;
-      li.leftfalse = ride::links::leanBackLocked();
-      li.rightfalse = ride::links::leanForwardLocked();
+      li.leftfalse = RideLevel::get().leanBackLocked();
+      li.rightfalse = RideLevel::get().leanForwardLocked();
       li.inAir = inAir;
       li.inAirFrontWheel = inAirFrontWheel;
       li.groundedWeightFactor = groundedWeightFactor;
@@ -115,14 +115,14 @@ void Motorcycle_Controller::physicsStep() {
     inAirFrontWheel = !frontHit;
     if (rearHit || frontHit) {
       onGround = true;
-      ride::links::setCamFlag("InAir", false);
+      RideLevel::get().setCamFlag("InAir", false);
       if (CharacterIK) ride::io::setBool(CharacterIK->anim, "InAir", false);
       if (!impactVibrate) {
         impactVibrate = true;
         StartCoroutine("VibraterImapct", VibraterImapct());
       }
     } else {
-      ride::links::setCamFlag("InAir", true);
+      RideLevel::get().setCamFlag("InAir", true);
       if (CharacterIK) ride::io::setBool(CharacterIK->anim, "InAir", true);
       onGround = false;
       impactVibrate = false;

@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
-#include "level/GameplayScene.h"
+#include "scenes/GameplayScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/TestSlope.h"
 

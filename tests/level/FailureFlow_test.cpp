@@ -3,7 +3,7 @@
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
-#include "level/GameplayScene.h"
+#include "scenes/GameplayScene.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

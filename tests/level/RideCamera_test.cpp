@@ -4,7 +4,7 @@
 
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
-#include "level/GameplayScene.h"
+#include "scenes/GameplayScene.h"
 #include "level/Respawn.h"
 #include "menu/MainMenuController.h"
 #include "platform/anim/Animator.h"

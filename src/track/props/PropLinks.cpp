@@ -10,7 +10,7 @@
 #include "ride/CameraFollow2D.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 
 namespace tf::props {
 
@@ -26,7 +26,7 @@ void CrashRider(Motorcycle_Controller& bike) {
 
 Motorcycle_Controller* PlayerBike() {
   if (GameManager::instance && GameManager::instance->playerBike) return GameManager::instance->playerBike.get();
-  return ride::links::playerBike();
+  return RideLevel::get().playerBike();
 }
 
 Animator* CameraRigAnimator() {

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "level/GameRideLevel.h"
+#include "level/GameTrackLevel.h"
 #include "level/LevelMenu.h"
 #include "menu/MainMenuController.h"
 #include "ride/RideLevel.h"
+#include "track/TrackLevel.h"
 
 namespace tf {
 
@@ -21,6 +23,7 @@ void InstallGameLinks() {
   if (installed) return;
   installed = true;
   RideLevel::install(MakeGameRideLevel());
+  TrackLevel::install(MakeGameTrackLevel());
   LevelMenu::install(std::make_shared<ChosenSet>());
 }
 

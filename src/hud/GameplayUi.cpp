@@ -2,8 +2,8 @@
 
 #include "hud/GameplayUiKit.h"
 #include "hud/HudParts.h"
+#include "hud/Tutorialpanel.h"
 #include "hud/UIController.h"
-#include "level/Tutorialpanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Template.h"

@@ -20,11 +20,13 @@ namespace {
 class GameRideLevel final : public RideLevel {
  public:
   void setCamFlag(const char* name, bool value) override {
-    if (GameManager::instance) ride::io::setBool(GameManager::instance->bikeVirtualCamAnimator, name, value);
+    if (GameManager::instance)
+      ride::io::setBool(GameManager::instance->bikeVirtualCamAnimator, name, value);
   }
 
   bool camFlag(const char* name) override {
-    return GameManager::instance && ride::io::getBool(GameManager::instance->bikeVirtualCamAnimator, name);
+    return GameManager::instance &&
+           ride::io::getBool(GameManager::instance->bikeVirtualCamAnimator, name);
   }
 
   void setLevelBike(Motorcycle_Controller* bike) override {
@@ -35,15 +37,20 @@ class GameRideLevel final : public RideLevel {
     return GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
   }
 
-  int currentCharacter() override { return GameManager::instance ? GameManager::instance->currentCharacter : -1; }
-  int currentVehicle() override { return GameManager::instance ? GameManager::instance->currentVehicle : -1; }
+  int currentCharacter() override {
+    return GameManager::instance ? GameManager::instance->currentCharacter : -1;
+  }
+  int currentVehicle() override {
+    return GameManager::instance ? GameManager::instance->currentVehicle : -1;
+  }
 
   bool currentLevelIsTutorial() override {
     // The career record with the running level number, whatever the running set.
     if (!GameManager::instance || !EconomyManager::instance) return false;
     const auto& levels = EconomyManager::instance->Game_Eco.level_details;
     const int i = GameManager::instance->currentLevel - 1;
-    return i >= 0 && i < static_cast<int>(levels.size()) && levels[static_cast<std::size_t>(i)].isTutorial;
+    return i >= 0 && i < static_cast<int>(levels.size()) &&
+           levels[static_cast<std::size_t>(i)].isTutorial;
   }
   void levelFailed(float delaySeconds) override {
     if (GameManager::instance) GameManager::instance->LevelFailed(delaySeconds);
@@ -60,11 +67,13 @@ class GameRideLevel final : public RideLevel {
   }
 
   bool missingRequiredStunts() override {
-    if (!GameManager::instance || GameManager::instance->levelModes != GameManager::LevelType::Challange) {
+    if (!GameManager::instance ||
+        GameManager::instance->levelModes != GameManager::LevelType::Challange) {
       return false;
     }
     const UIController* ui = UIController::instance;
-    return ui && (ui->frontflipScore < ui->RequiredStuntsFront || ui->backflipScore < ui->RequiredStuntsBack);
+    return ui && (ui->frontflipScore < ui->RequiredStuntsFront ||
+                  ui->backflipScore < ui->RequiredStuntsBack);
   }
 
   void startFuneralScene() override {
@@ -76,7 +85,9 @@ class GameRideLevel final : public RideLevel {
   }
 
   bool hasLastCheckpoint() override { return static_cast<bool>(Checkpoint::lastPoint); }
-  bool resetToCheckpoint(Motorcycle_Controller& bike) override { return level::ResetToCheckpoint(bike); }
+  bool resetToCheckpoint(Motorcycle_Controller& bike) override {
+    return level::ResetToCheckpoint(bike);
+  }
 
   int flipScore(bool back) override {
     const UIController* ui = UIController::instance;
@@ -97,10 +108,16 @@ class GameRideLevel final : public RideLevel {
     if (auto* follow = animal.GetComponentInChildren<FollowLookAt>(true)) follow->Target = &hips;
   }
 
-  bool panelStopsRide() override { return UIController::instance && UIController::instance->panelStopsRide(); }
+  bool panelStopsRide() override {
+    return UIController::instance && UIController::instance->panelStopsRide();
+  }
 
-  bool leanBackLocked() override { return UIController::instance && UIController::instance->leftfalse; }
-  bool leanForwardLocked() override { return UIController::instance && UIController::instance->rightfalse; }
+  bool leanBackLocked() override {
+    return UIController::instance && UIController::instance->leftfalse;
+  }
+  bool leanForwardLocked() override {
+    return UIController::instance && UIController::instance->rightfalse;
+  }
 };
 
 }  // namespace

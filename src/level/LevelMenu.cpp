@@ -16,4 +16,8 @@ int LevelMenu::chosenSet() {
   return menu ? menu->modeType() : 0;
 }
 
+void LevelMenu::showVehicleSelectionNext() {
+  if (LevelMenu* menu = Installed().get()) menu->openVehicleSelection();
+}
+
 }  // namespace tf

@@ -13,8 +13,11 @@ class LevelMenu {
   static void install(std::shared_ptr<LevelMenu> menu);
   /// The chosen level set (MainMenuController.modeType): 0 career, 1 challenge, 2 third.
   static int chosenSet();
+  /// Asks the menu to open the vehicle selection when it next shows.
+  static void showVehicleSelectionNext();
 
   virtual int modeType() const = 0;
+  virtual void openVehicleSelection() = 0;
 };
 
 }  // namespace tf

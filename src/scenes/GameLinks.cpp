@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "hud/HudLevel.h"
+#include "level/GameHudLevel.h"
 #include "level/GameRideLevel.h"
 #include "level/GameTrackLevel.h"
 #include "level/LevelMenu.h"
@@ -12,9 +14,10 @@
 namespace tf {
 
 namespace {
-class ChosenSet final : public LevelMenu {
+class MenuChoices final : public LevelMenu {
  public:
   int modeType() const override { return MainMenuController::modeType; }
+  void openVehicleSelection() override { MainMenuController::showVehicleSelection = true; }
 };
 }  // namespace
 
@@ -24,7 +27,8 @@ void InstallGameLinks() {
   installed = true;
   RideLevel::install(MakeGameRideLevel());
   TrackLevel::install(MakeGameTrackLevel());
-  LevelMenu::install(std::make_shared<ChosenSet>());
+  InstallHudLevel(MakeGameHudLevel());
+  LevelMenu::install(std::make_shared<MenuChoices>());
 }
 
 }  // namespace tf

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "scenes/GameLinks.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

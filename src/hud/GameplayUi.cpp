@@ -1,6 +1,5 @@
 #include "hud/GameplayUi.h"
 
-#include "hud/GameplayUiKit.h"
 #include "hud/HudParts.h"
 #include "hud/Tutorialpanel.h"
 #include "hud/UIController.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiFactory.h"
+#include "services/GameplayUiKit.h"
 
 namespace tf {
 

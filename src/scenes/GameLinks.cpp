@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "hud/GameServicesHud.h"
 #include "hud/HudLevel.h"
 #include "level/GameHudLevel.h"
 #include "level/GameRideLevel.h"
@@ -9,6 +10,7 @@
 #include "level/LevelMenu.h"
 #include "menu/MainMenuController.h"
 #include "ride/RideLevel.h"
+#include "services/ServicesHud.h"
 #include "track/TrackLevel.h"
 
 namespace tf {
@@ -25,6 +27,7 @@ void InstallGameLinks() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  ServicesHud::install(MakeGameServicesHud());
   RideLevel::install(MakeGameRideLevel());
   TrackLevel::install(MakeGameTrackLevel());
   InstallHudLevel(MakeGameHudLevel());

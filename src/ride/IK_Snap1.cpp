@@ -169,8 +169,9 @@ void IK_Snap1::CrashedIk() {
     if (mc && mc->body) ride::SetRagdollVelocity(rag, mc->body->velocity());
   }
 
-  const bool allowed = !RideLevel::get().currentLevelIsTutorial() && !RideLevel::get().camFlag("ThirdCam") &&
-                       !RideLevel::get().camFlag("farpos") && !fallenOut(deadCharac.get(), mc.get());
+  const bool allowed =
+      !RideLevel::get().currentLevelIsTutorial() && !RideLevel::get().camFlag("ThirdCam") &&
+      !RideLevel::get().camFlag("farpos") && !fallenOut(deadCharac.get(), mc.get());
   if (ride::ChooseAftermath(allowed, alternateCall) == ride::Aftermath::Delayed) {
     if (mc) mc->StartCoroutine("animalCall", animalCallAfter(1.4f));
   } else if (!mc || !mc->isFinshed) {

@@ -59,7 +59,8 @@ void Motorcycle_Controller::Awake() {
   if (rearWheel) rearWheel->setMaxAngularVelocity(speed);
   if (frontWheel) frontWheel->setMaxAngularVelocity(speed);
 
-  for (const char* flag : {"ThirdCam", "Crash", "farpos", "Finish"}) RideLevel::get().setCamFlag(flag, false);
+  for (const char* flag : {"ThirdCam", "Crash", "farpos", "Finish"})
+    RideLevel::get().setCamFlag(flag, false);
 }
 
 float Motorcycle_Controller::bodyAngleZ() const {

@@ -129,7 +129,8 @@ int RunGame(int argc, char** argv) {
     SdlInput::open(input);
     InstallSdlClipboard();
   } else {
-    if (!SdlInput::openHeadlessEventQueue()) Log::warn("no event queue: scripted clicks, taps and keys cannot act");
+    if (!SdlInput::openHeadlessEventQueue())
+      Log::warn("no event queue: scripted clicks, taps and keys cannot act");
   }
   main.eventHook = [&](const void* e) { SdlInput::handleOpaqueEvent(input, e); };
 

@@ -3,15 +3,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Rigidbody.h"
+#include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideFixture.h"
 #include "ride/RideLevel.h"
 #include "track/props/Explosionbirdge.h"
-#include "track/props/PropTemplates.h"
-#include "track/props/TriggerSystemLoc.h"
 #include "track/props/FollowLookAt.h"
 #include "track/props/PropLinks.h"
-#include "ride/IK_Snap1.h"
+#include "track/props/PropTemplates.h"
+#include "track/props/TriggerSystemLoc.h"
 #include "track/props/woodPlank.h"
 
 using namespace tf;

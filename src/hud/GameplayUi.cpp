@@ -1,9 +1,8 @@
 #include "hud/GameplayUi.h"
 
-#include "hud/GameplayUiKit.h"
 #include "hud/HudParts.h"
+#include "hud/Tutorialpanel.h"
 #include "hud/UIController.h"
-#include "level/Tutorialpanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Template.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiFactory.h"
+#include "services/GameplayUiKit.h"
 
 namespace tf {
 

@@ -1,6 +1,5 @@
 // Briefing, countdown, failure, result, pause and loading screens of the in-level interface.
 #include "hud/GameplayUi.h"
-#include "hud/GameplayUiKit.h"
 #include "hud/HudParts.h"
 #include "hud/UIController.h"
 #include "platform/ui/CanvasGroup.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiFactory.h"
+#include "services/GameplayUiKit.h"
 #include "track/props/LoadingCover.h"
 
 namespace tf::hudbuild {

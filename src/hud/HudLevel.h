@@ -7,7 +7,7 @@ namespace tf {
 
 /// What the interface needs of the level controller, the bike, the game data, the preference
 /// store and the presentation layer. The game's own implementation reaches the real objects
-/// (GameHudLevel); tests put a recording fake in its place.
+/// (MakeGameHudLevel in level/); tests put a recording fake in its place.
 class HudLevel {
  public:
   virtual ~HudLevel() = default;
@@ -64,8 +64,11 @@ class HudLevel {
   virtual void showVehicleSelectionNext() = 0;
 };
 
-/// The implementation over the game's real objects.
-std::shared_ptr<HudLevel> MakeGameHudLevel();
+/// Installs the game's implementation (the level's MakeGameHudLevel), which the interface
+/// controllers use unless given another (tests give a fake); null puts back the absent one.
+void InstallHudLevel(std::shared_ptr<HudLevel> level);
+/// The installed implementation, or one that reads as an empty level when none is.
+std::shared_ptr<HudLevel> InstalledHudLevel();
 
 /// The first-bike rule: no prompt once "BuyFirstBike" is 1, none with the last vehicle
 /// equipped, else when the next vehicle is locked and the coins reach its price.

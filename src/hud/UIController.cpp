@@ -33,7 +33,7 @@ UIController::~UIController() {
 }
 
 HudLevel& UIController::lvl() {
-  if (!level) level = MakeGameHudLevel();
+  if (!level) level = InstalledHudLevel();
   return *level;
 }
 

@@ -16,7 +16,7 @@ UIUICotroller::UIUICotroller() {
 }
 
 HudLevel& UIUICotroller::lvl() {
-  if (!level) level = MakeGameHudLevel();
+  if (!level) level = InstalledHudLevel();
   return *level;
 }
 

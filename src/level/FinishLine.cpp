@@ -8,7 +8,7 @@
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/PlayerScript.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 
 namespace tf {
 
@@ -30,7 +30,7 @@ void FinishLine::Reached(const std::string& enteringTag) {
   // finishes the ride, the rest would repeat the effects and the result. A bike already
   // stopped by the challenge clock has lost and finishes nothing either.
   if (bike && bike->isFinshed) return;
-  ride::links::setCamFlag("Finish", true);
+  RideLevel::get().setCamFlag("Finish", true);
   if (UIController* ui = UIController::instance; ui && ui->inGameUIPanel)
     ui->inGameUIPanel->SetActive(false);
   if (bike) {

@@ -5,8 +5,8 @@
 #include "data/EconomyManager.h"
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
+#include "level/LevelMenu.h"
 #include "level/LevelRules.h"
-#include "menu/MainMenuController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -94,7 +94,7 @@ void GameManager::Awake() {
     currentCharacter = eco->userstats.user_Current_Character;
     currentVehicle = eco->userstats.user_Current_Vehicle;
   }
-  switch (MainMenuController::modeType) {
+  switch (LevelMenu::chosenSet()) {
     case 0:
       levelModes = LevelType::Simple;
       break;

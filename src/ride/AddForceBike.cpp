@@ -2,7 +2,7 @@
 
 #include "platform/physics/Collider.h"
 #include "ride/Motorcycle_Controller.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 
 namespace tf {
 
@@ -11,7 +11,7 @@ AddForceBike::~AddForceBike() = default;
 
 void AddForceBike::OnTriggerStay(Collider& other) {
   if (other.gameObject().layer != 8 || todo != TriggerType::Force) return;
-  if (Motorcycle_Controller* bike = ride::links::playerBike()) {
+  if (Motorcycle_Controller* bike = RideLevel::get().playerBike()) {
     bike->SpeedBoost(boostspeed);
     bike->DisableControls();
   }
@@ -19,21 +19,21 @@ void AddForceBike::OnTriggerStay(Collider& other) {
 
 void AddForceBike::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Player") || todo != TriggerType::fireActive) return;
-  if (Motorcycle_Controller* bike = ride::links::playerBike()) bike->ActiveFireParticles();
+  if (Motorcycle_Controller* bike = RideLevel::get().playerBike()) bike->ActiveFireParticles();
 }
 
 void AddForceBike::OnTriggerExit(Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
-  if (Motorcycle_Controller* bike = ride::links::playerBike()) bike->inStunt = false;
+  if (Motorcycle_Controller* bike = RideLevel::get().playerBike()) bike->inStunt = false;
 }
 
 void AddForceBike::OnDisable() {
-  if (Motorcycle_Controller* bike = ride::links::playerBike()) bike->inStunt = false;
+  if (Motorcycle_Controller* bike = RideLevel::get().playerBike()) bike->inStunt = false;
   if (Collider* shape = GetComponent<Collider>()) shape->setEnabled(false);
 }
 
 void AddForceBike::Speeddec() {
-  if (Motorcycle_Controller* bike = ride::links::playerBike()) bike->SpeedDecerese();
+  if (Motorcycle_Controller* bike = RideLevel::get().playerBike()) bike->SpeedDecerese();
 }
 
 }  // namespace tf

@@ -10,7 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideEngineCalls.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 
 namespace tf {
 
@@ -52,7 +52,7 @@ void BodyTrigger::OnTriggerEnter(Collider& other) {
 
 void BodyTrigger::DeadPlayer() {
   Motorcycle_Controller::crash = true;
-  ride::links::setCamFlag("Crash", true);
+  RideLevel::get().setCamFlag("Crash", true);
   if (Collider* own = GetComponent<Collider>()) own->setEnabled(false);
   transform().SetParent(nullptr, true);
   ride::engine::play(bonesCrackSC);

@@ -4,7 +4,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "ride/Motorcycle_Controller.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 #include "ride/RideRules.h"
 
 namespace tf {
@@ -27,7 +27,7 @@ void CameraFollow2D::FixedUpdate() {
   angle = ride::CameraHeightStep(cp.y, tp.y, offsetY, dt, YDamping);
   camT.setPosition(Vec3(tp.x + offsetX, angle, cp.z));
   if (Motorcycle_Controller::crash) return;
-  Motorcycle_Controller* bike = ride::links::playerBike();
+  Motorcycle_Controller* bike = RideLevel::get().playerBike();
   if (!bike) return;
   const float v = bike->bodySpeed();
   currentVelocity = v;

@@ -7,7 +7,7 @@
 #include "ride/Motorcycle_Controller.h"
 #include "ride/PlayerScript.h"
 #include "ride/RideEngineCalls.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 #include "ride/RideRules.h"
 #include "ride/RiderDress.h"
 #include "ride/RiderTemplate.h"
@@ -23,8 +23,8 @@ const char* const kHipsBone = "mixamorig:Hips";
 // fits, so such a crash goes straight to the failure.
 bool fallenOut(const GameObject* rag, const Motorcycle_Controller* mc) {
   const Transform* hipsBone = rag ? rag->transform().Find(kHipsBone) : nullptr;
-  if (hipsBone && ride::links::belowTrackFloor(hipsBone->position().y)) return true;
-  return mc && mc->body && ride::links::belowTrackFloor(mc->body->transform().position().y);
+  if (hipsBone && RideLevel::get().belowTrackFloor(hipsBone->position().y)) return true;
+  return mc && mc->body && RideLevel::get().belowTrackFloor(mc->body->transform().position().y);
 }
 }  // namespace
 
@@ -161,7 +161,7 @@ void IK_Snap1::CrashedIk() {
 
   if (Ragdoll_target) {
     GameObject& rag = Instantiate(Ragdoll_target, pos, rot, grand);
-    const int idx = ride::links::currentCharacter();
+    const int idx = RideLevel::get().currentCharacter();
     if (ps && idx >= 0 && idx < static_cast<int>(ps->characters.size())) {
       ride::ApplyCharacterMaterial(rag, ps->characters[static_cast<std::size_t>(idx)].characterMaterial);
     }
@@ -169,12 +169,13 @@ void IK_Snap1::CrashedIk() {
     if (mc && mc->body) ride::SetRagdollVelocity(rag, mc->body->velocity());
   }
 
-  const bool allowed = !ride::links::currentLevelIsTutorial() && !ride::links::camFlag("ThirdCam") &&
-                       !ride::links::camFlag("farpos") && !fallenOut(deadCharac.get(), mc.get());
+  const bool allowed =
+      !RideLevel::get().currentLevelIsTutorial() && !RideLevel::get().camFlag("ThirdCam") &&
+      !RideLevel::get().camFlag("farpos") && !fallenOut(deadCharac.get(), mc.get());
   if (ride::ChooseAftermath(allowed, alternateCall) == ride::Aftermath::Delayed) {
     if (mc) mc->StartCoroutine("animalCall", animalCallAfter(1.4f));
   } else if (!mc || !mc->isFinshed) {
-    ride::links::levelFailed(1.5f);
+    RideLevel::get().levelFailed(1.5f);
   }
 
   if (inStunt && deadCharac) {
@@ -195,7 +196,7 @@ Coroutine IK_Snap1::animalCallAfter(float delaySeconds) {
 void IK_Snap1::animalCall() {
   if (mc && mc->isFinshed) return;
   if (fallenOut(deadCharac.get(), mc.get())) {
-    ride::links::levelFailed(1.5f);
+    RideLevel::get().levelFailed(1.5f);
     return;
   }
   if (ride::ChooseDelayedAftermath(alternateCall_Funeral) == ride::DelayedAftermath::Animal) {
@@ -205,11 +206,11 @@ void IK_Snap1::animalCall() {
       const Vec3 at(d.x + 15.0f, transform().position().y + 10.0f, d.z);
       GameObject& animal = Instantiate(Animal_object, at, quat::Identity(), grand);
       if (Transform* hipsBone = deadCharac->transform().Find(kHipsBone)) {
-        ride::links::setAnimalTarget(animal, hipsBone->gameObject());
+        RideLevel::get().setAnimalTarget(animal, hipsBone->gameObject());
       }
     }
   } else {
-    ride::links::startFuneralScene();
+    RideLevel::get().startFuneralScene();
   }
 }
 

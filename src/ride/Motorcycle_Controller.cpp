@@ -14,7 +14,7 @@
 #include "ride/IK_Snap1.h"
 #include "ride/PlayerScript.h"
 #include "ride/RideEngineCalls.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 #include "ride/RideRules.h"
 
 namespace tf {
@@ -59,7 +59,8 @@ void Motorcycle_Controller::Awake() {
   if (rearWheel) rearWheel->setMaxAngularVelocity(speed);
   if (frontWheel) frontWheel->setMaxAngularVelocity(speed);
 
-  for (const char* flag : {"ThirdCam", "Crash", "farpos", "Finish"}) ride::links::setCamFlag(flag, false);
+  for (const char* flag : {"ThirdCam", "Crash", "farpos", "Finish"})
+    RideLevel::get().setCamFlag(flag, false);
 }
 
 float Motorcycle_Controller::bodyAngleZ() const {
@@ -73,7 +74,7 @@ float Motorcycle_Controller::bodySpeed() const {
 void Motorcycle_Controller::Update() {
   // A screen over the ride (pause, failure, result) owns the keys: nothing under it rides,
   // respawns or restarts for free.
-  const bool underPanel = ride::links::panelStopsRide();
+  const bool underPanel = RideLevel::get().panelStopsRide();
   if (isControllable && !IK_Snap1::inStunt && !crashed && !underPanel) {
     readInput();
 
@@ -138,7 +139,7 @@ void Motorcycle_Controller::scoreFlip(bool back) {
   const Ref<AudioSource> own = ride::engine::audioOn(gameObject());
   if (!ride::engine::isPlaying(own) && backflipSound) ride::engine::playOneShot(own, backflipSound);
   score += ride::kFlipPoints;
-  ride::links::addFlip(back);
+  RideLevel::get().addFlip(back);
 }
 
 void Motorcycle_Controller::moveHipsTarget(const Vec3& target, float fraction) {
@@ -214,7 +215,7 @@ void Motorcycle_Controller::resetKeys() {
     score = 0;
     SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());
   }
-  if (ride::links::hasLastCheckpoint() &&
+  if (RideLevel::get().hasLastCheckpoint() &&
       (ride::engine::keyDown('C') || ride::engine::virtualButtonDown("ResetToCheckpoint"))) {
     ResetToCheckpoint();
   }
@@ -232,7 +233,7 @@ void Motorcycle_Controller::ResetLevel() {
 
 void Motorcycle_Controller::ResetToCheckpoint() {
   // The level's return path: a new bike at the checkpoint, then this one goes.
-  ride::links::resetToCheckpoint(*this);
+  RideLevel::get().resetToCheckpoint(*this);
 }
 
 Coroutine Motorcycle_Controller::startDelay() {
@@ -265,7 +266,7 @@ Coroutine Motorcycle_Controller::InitializeCamera() {
   } else if (!ride::engine::mainSmoothFollowTarget(bikeTarget)) {
     ride::engine::activeVirtualCamera(bikeTarget, bikeTarget);
   }
-  ride::links::setPlayerBike(this);
+  RideLevel::get().setPlayerBike(this);
 }
 
 Coroutine Motorcycle_Controller::VibraterImapct() {

@@ -7,7 +7,7 @@
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideEngineCalls.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 #include "ride/RideRules.h"
 
 namespace tf {
@@ -80,8 +80,8 @@ void Motorcycle_Controller::physicsStep() {
       ride::LeanInput li;
       li.left = left;
       li.right = right;
-      li.leanBackLocked = ride::links::leanBackLocked();
-      li.leanForwardLocked = ride::links::leanForwardLocked();
+      li.leanBackLocked = RideLevel::get().leanBackLocked();
+      li.leanForwardLocked = RideLevel::get().leanForwardLocked();
       li.inAir = inAir;
       li.inAirFrontWheel = inAirFrontWheel;
       li.groundedWeightFactor = groundedWeightFactor;
@@ -117,14 +117,14 @@ void Motorcycle_Controller::physicsStep() {
     inAirFrontWheel = !frontHit;
     if (rearHit || frontHit) {
       onGround = true;
-      ride::links::setCamFlag("InAir", false);
+      RideLevel::get().setCamFlag("InAir", false);
       if (CharacterIK) ride::engine::setBool(CharacterIK->anim, "InAir", false);
       if (!impactVibrate) {
         impactVibrate = true;
         StartCoroutine("VibraterImapct", VibraterImapct());
       }
     } else {
-      ride::links::setCamFlag("InAir", true);
+      RideLevel::get().setCamFlag("InAir", true);
       if (CharacterIK) ride::engine::setBool(CharacterIK->anim, "InAir", true);
       onGround = false;
       impactVibrate = false;

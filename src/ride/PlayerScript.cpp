@@ -3,7 +3,7 @@
 #include "ride/Handling.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 #include "ride/RiderDress.h"
 
 namespace tf {
@@ -12,8 +12,8 @@ PlayerScript::PlayerScript() = default;
 PlayerScript::~PlayerScript() = default;
 
 void PlayerScript::Start() {
-  activeCharacter = ride::links::currentCharacter();
-  activeVehicle = ride::links::currentVehicle();
+  activeCharacter = RideLevel::get().currentCharacter();
+  activeVehicle = RideLevel::get().currentVehicle();
   SetupCharacter();
   SetupVehicle();
 }
@@ -40,20 +40,20 @@ void PlayerScript::SetupVehicle() {
 }
 
 void PlayerScript::OnFinishLineReached() {
-  if (ride::links::missingRequiredStunts()) {
+  if (RideLevel::get().missingRequiredStunts()) {
     // The ride is over either way: the race clock and the challenge limit stop here, or the
     // limit would run out behind the failure screen and fail the level a second time.
-    ride::links::stopRaceTimer();
-    ride::links::failOnSuccesses();
+    RideLevel::get().stopRaceTimer();
+    RideLevel::get().failOnSuccesses();
     return;
   }
-  ride::links::levelComplete(4.0f);
+  RideLevel::get().levelComplete(4.0f);
 }
 
 void PlayerScript::OnCrashed() {
   Motorcycle_Controller* mc = motorcycleController.get();
   if (mc && mc->CharacterIK) mc->CharacterIK->CrashedIk();
-  if (!mc || !mc->isFinshed) ride::links::stopRaceTimer();
+  if (!mc || !mc->isFinshed) RideLevel::get().stopRaceTimer();
 }
 
 }  // namespace tf

@@ -17,8 +17,8 @@
 #include "ride/BodyTrigger.h"
 #include "ride/IK_Snap1.h"
 #include "ride/RideAnimation.h"
+#include "ride/RideLevel.h"
 #include "ride/RideVisuals.h"
-#include "track/props/PropTemplates.h"
 
 namespace tf::ride {
 
@@ -198,7 +198,7 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   flypos.transform().setLocalPosition(Vec3(-0.1f, 0.45f, 0));
   ik.flypos = &flypos;
   // The crash aftermath's bird, which may carry the fallen rider off.
-  ik.Animal_object = props::AnimalTemplate();
+  ik.Animal_object = RideLevel::get().animalTemplate();
   ik.Ragdoll_target = MakeRagdollTemplate(c, &rider);
   AttachRiderAnimator(rider);
 

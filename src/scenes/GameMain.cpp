@@ -1,7 +1,5 @@
 #include "scenes/GameMain.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -131,11 +129,10 @@ int RunGame(int argc, char** argv) {
     SdlInput::open(input);
     InstallSdlClipboard();
   } else {
-    // Scripted input reaches a headless run through SDL's queue too; a signal still ends it.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!SdlInput::openEventQueue()) Log::warn("no event queue: scripted clicks, taps and keys cannot act");
+    if (!SdlInput::openHeadlessEventQueue())
+      Log::warn("no event queue: scripted clicks, taps and keys cannot act");
   }
-  main.eventHook = [&](const void* e) { SdlInput::handleEvent(input, *static_cast<const SDL_Event*>(e)); };
+  main.eventHook = [&](const void* e) { SdlInput::handleOpaqueEvent(input, e); };
 
   // --ads answers for the simulated networks in a window as in a headless run.
   if (AdFill fill; opt.adsGiven && ParseAdFill(opt.ads, fill)) AdsManager::fillOverride = fill;

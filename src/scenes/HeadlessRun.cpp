@@ -2,17 +2,17 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <cstdio>
 
 #include "data/EconomyManager.h"
 #include "data/GameEconomyLoader.h"
+#include "hud/Tutorialpanel.h"
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
-#include "level/Tutorialpanel.h"
 #include "menu/MainMenuController.h"
 #include "platform/app/MainLoop.h"
 #include "platform/core/Engine.h"

@@ -21,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/GameLinks.h"
 #include "scenes/SceneRegistry.h"
 #include "services/AdsManager.h"
 
@@ -155,6 +156,7 @@ class LevelChooser : public Behaviour {
 }  // namespace
 
 void BuildMenuScene(Scene&) {
+  InstallGameLinks();
   if (!EconomyManager::instance) GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
   if (!AdsManager::Instance) GameObject::Create("AdsManager").AddComponent<AdsManager>();
   GameObject::Create("MainMenuController").AddComponent<MainMenuController>();

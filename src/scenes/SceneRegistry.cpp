@@ -3,13 +3,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
-#include "level/GameplayScene.h"
+#include "scenes/GameLinks.h"
+#include "scenes/GameplayScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/TestSlope.h"
 
 namespace tf {
 
 void RegisterScenes() {
+  InstallGameLinks();
   SceneManager::Register(kMenuScene, "Menu", BuildMenuScene);
   SceneManager::Register(kCareerScene, "Gameplay", [](Scene& s) { BuildGameplayScene(s, kCareerScene); });
   SceneManager::Register(kChallengeScene, "GameplayChallenge",

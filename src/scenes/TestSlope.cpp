@@ -16,6 +16,7 @@
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideVisuals.h"
+#include "scenes/GameLinks.h"
 #include "scenes/TestSlopeGround.h"
 #include "track/props/MoveBall.h"
 
@@ -102,6 +103,7 @@ void addTestBall() {
 }  // namespace
 
 void BuildTestSlopeScene(Scene& scene) {
+  InstallGameLinks();
   (void)scene;
   // Ground: run-up, a small kicker, a big kicker, a drop, wood and dirt stretches.
   BuildGroundProfile("Run-up", {{-60, 0}, {20, 0}}, "street");

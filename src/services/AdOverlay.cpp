@@ -1,7 +1,5 @@
 #include "services/AdOverlay.h"
 
-#include "hud/GameplayUi.h"
-#include "hud/GameplayUiKit.h"
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "services/AdsManager.h"
+#include "services/GameplayUiKit.h"
+#include "services/GameplayUiStyle.h"
 #include "services/HouseAds.h"
 
 namespace tf {

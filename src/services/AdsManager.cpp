@@ -1,6 +1,5 @@
 #include "services/AdsManager.h"
 
-#include "hud/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
@@ -9,6 +8,7 @@
 #include "services/AdsConfig.h"
 #include "services/GameServices.h"
 #include "services/RewardHooks.h"
+#include "services/ServicesHud.h"
 
 namespace tf {
 
@@ -247,8 +247,8 @@ void AdsManager::HideBigBanner() {
 
 void AdsManager::RewardedAdCompletedCallback() {
   if (RewardType == "CheckPoint") {
-    if (UIController::instance) UIController::instance->RewardCompleted();
-    else Log::warnOnce("ads-no-ui", "ads: revive reward with no interface controller");
+    if (!ServicesHud::get().reviveRewarded())
+      Log::warnOnce("ads-no-ui", "ads: revive reward with no interface controller");
   } else if (RewardType == "2xCoins") {
     (void)PayDoubleCoins();
   }

@@ -7,12 +7,12 @@
 #include "data/EconomyManager.h"
 #include "data/GameEconomy.h"
 #include "data/GameEconomyLoader.h"
-#include "hud/GameplayUiKit.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "services/GameplayUiKit.h"
 
 namespace tf::houseads {
 namespace {

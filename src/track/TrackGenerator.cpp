@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "hud/UIController.h"
-#include "level/Checkpoint.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
+#include "track/TrackLevel.h"
 #include "track/TrackOrder.h"
 #include "track/TrackSegment.h"
 
@@ -87,8 +86,8 @@ void TrackGenerator::GenerateTrackPredefinedAtRuntime(int levelNumber) {
       generatedTrackObjects.emplace_back(piece);
       start = piece.GetComponent<TrackSegment>();
       if (start) {
-        if (start->startSegLevelNumberTextRef && UIController::instance)
-          UIController::instance->currentOpenedLevel = start->startSegLevelNumberTextRef;
+        if (start->startSegLevelNumberTextRef)
+          TrackLevel::get().setOpenedLevelText(start->startSegLevelNumberTextRef);
         currentStartSegment = start;
         p = start->endPointPosition() + f * drawGap(*start);
       } else {
@@ -192,9 +191,8 @@ void TrackGenerator::ResetGeneratedTrackSegments() {
       }
     }
     // A respawn point inside the old piece moves to its copy, or later returns would find none.
-    if (GameObject* lp = Checkpoint::lastPoint.get(); lp && lp->transform().IsChildOf(ot)) {
-      if (Checkpoint* fresh = copy.GetComponentInChildren<Checkpoint>(true))
-        Checkpoint::lastPoint = fresh->gameObject();
+    if (GameObject* lp = TrackLevel::get().lastCheckpoint(); lp && lp->transform().IsChildOf(ot)) {
+      TrackLevel::get().takeLastCheckpointFrom(copy);
     }
     old->SetActive(false);
     Destroy(old);

@@ -1,8 +1,5 @@
 #include "track/TrackTemplates.h"
 
-#include "level/Checkpoint.h"
-#include "level/CoinsGet.h"
-#include "level/FinishLine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/GameObject.h"
@@ -10,12 +7,13 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
 #include "ride/AddForceBike.h"
-#include "track/TrackContent.h"
 #include "track/LevelNumberSign.h"
+#include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
+#include "track/TrackLevel.h"
 #include "track/TrackParts.h"
-#include "track/props/PropTemplates.h"
 #include "track/TrackSegment.h"
+#include "track/props/PropTemplates.h"
 
 namespace tf::track {
 namespace {
@@ -46,11 +44,10 @@ GameObject& addCheckpoint(GameObject& root, const SegmentDef& def, bool startLin
   AudioSource& chime = g.AddComponent<AudioSource>();
   chime.setClip(ClipLibrary::instance().get("checkpoint"));
   chime.volume = 0.6f;
-  auto& cp = g.AddComponent<Checkpoint>();
-  cp.isStartLineCheckpoint = startLine;
-  cp.motorcyclePrefab = bike;
-  cp.objectToChangeColor =
-      parts::GateVisual(g, startLine ? Color::hex(0xffffff) : Color::hex(0xe03c31), 2.6f);
+  TrackLevel& level = TrackLevel::get();
+  level.addCheckpoint(g, startLine, bike);
+  level.setCheckpointMark(
+      g, parts::GateVisual(g, startLine ? Color::hex(0xffffff) : Color::hex(0xe03c31), 2.6f));
   return g;
 }
 
@@ -69,7 +66,7 @@ GameObject& addCoins(GameObject& root, const SegmentDef& def) {
     GameObject& model = child(coin, "coin", Vec3(0.0f));
     parts::CoinVisual(model);
     model.AddComponent<TweenPosition>();
-    coin.AddComponent<CoinsGet>();
+    TrackLevel::get().addCoin(coin);
   }
   return container;
 }
@@ -102,11 +99,7 @@ void addFinish(GameObject& root, const SegmentDef& def) {
   parts::FireworksEffect(fw);
   fw.SetActive(false);
   g.AddComponent<AudioSource>().volume = 0.8f;
-  auto& line = g.AddComponent<FinishLine>();
-  line.finshsound = ClipLibrary::instance().get("finish_fanfare");
-  line.enableFireWorks = fw;
-  line.Ft = def.finishType == "brake" ? FinishLine::FinshType::brake
-                                      : FinishLine::FinshType::accelaccelerate;
+  TrackLevel::get().addFinishLine(g, fw, def.finishType == "brake");
 }
 
 GameObject& buildSegment(const SegmentDef& def, SegmentRole role, const Template& bike) {

@@ -3,7 +3,6 @@
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
-#include "level/GameplayScene.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/UiSystem.h"
 #include "ride/BodyTrigger.h"
 #include "ride/Motorcycle_Controller.h"
+#include "scenes/GameplayScene.h"
 
 using namespace tf;
 

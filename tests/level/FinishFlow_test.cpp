@@ -7,7 +7,6 @@
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
-#include "level/GameplayScene.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
+#include "scenes/GameplayScene.h"
 #include "track/TrackGenerator.h"
 
 using namespace tf;

@@ -9,7 +9,6 @@
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
-#include "level/GameplayScene.h"
 #include "level/Respawn.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/Engine.h"
@@ -23,6 +22,7 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/TempHome.h"
 #include "ride/Motorcycle_Controller.h"
+#include "scenes/GameplayScene.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
 

@@ -6,7 +6,6 @@
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
-#include "level/GameplayScene.h"
 #include "menu/MainMenuController.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/ClipLibrary.h"
@@ -21,6 +20,7 @@
 #include "ride/BodyTrigger.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
+#include "scenes/GameplayScene.h"
 
 using namespace tf;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "hud/Tutorialpanel.h"
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/CoinsGet.h"
@@ -7,7 +8,6 @@
 #include "level/LevelFixture.h"
 #include "level/Respawn.h"
 #include "level/TutorialActive.h"
-#include "level/Tutorialpanel.h"
 #include "platform/physics/LayerMask.h"
 #include "ride/Motorcycle_Controller.h"
 

@@ -4,7 +4,6 @@
 
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
-#include "level/GameplayScene.h"
 #include "level/Respawn.h"
 #include "menu/MainMenuController.h"
 #include "platform/anim/Animator.h"
@@ -23,6 +22,7 @@
 #include "ride/BodyTrigger.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
+#include "scenes/GameplayScene.h"
 #include "track/LevelNumberSign.h"
 
 using namespace tf;

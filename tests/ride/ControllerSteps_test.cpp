@@ -5,7 +5,7 @@
 #include "platform/physics/LayerMask.h"
 #include "ride/AddForceBike.h"
 #include "ride/BodyTrigger.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 #include "ride/RideRules.h"
 
 using namespace tf;
@@ -144,7 +144,7 @@ TEST(ControllerSteps, SpeedPadPushesEveryStepAndClearsInput) {
   auto run = [](bool withPad, bool& cleared) {
     BikeWorld w;
     w.step(20);
-    ride::links::setPlayerBike(w.mc);
+    RideLevel::get().setPlayerBike(w.mc);
     if (withPad) {
       GameObject& pad = w.box("Pad", w.position() + Vec3(3, 0, 0), Vec3(8, 2, 2), 0, "Untagged");
       pad.layer = LayerMask::NameToLayer("LevelTriggers");  // the rider's trigger ignores it

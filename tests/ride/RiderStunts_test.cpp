@@ -5,7 +5,7 @@
 
 #include "RideFixture.h"
 #include "platform/render/ParticleSystem.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 
 using namespace tf;
 using ridetest::BikeWorld;

@@ -116,6 +116,16 @@ bool SdlInput::openEventQueue() {
   return SDL_WasInit(SDL_INIT_EVENTS) != 0 || SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
 }
 
+bool SdlInput::openHeadlessEventQueue() {
+  // Scripted input reaches a headless run through SDL's queue too; a signal still ends it.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return openEventQueue();
+}
+
+bool SdlInput::handleOpaqueEvent(InputSystem& input, const void* sdlEvent) {
+  return handleEvent(input, *static_cast<const SDL_Event*>(sdlEvent));
+}
+
 int SdlInput::keyFromName(const char* name) {
   struct Alias {
     const char* name;

@@ -17,12 +17,16 @@ class SdlInput {
   static void close();
   /// Returns whether the event was an input event.
   static bool handleEvent(InputSystem& input, const SDL_Event& e);
+  /// The same for the main loop's event hook, which passes the event as an opaque pointer.
+  static bool handleOpaqueEvent(InputSystem& input, const void* sdlEvent);
 
   // ----- synthetic input (scripted runs) -----
   // Pushed onto SDL's own event queue, so they reach the game exactly as a person's input
   // does: polled by the main loop, through handleEvent, the input layer and UI hit testing.
   /// Starts SDL's event queue where no window did (headless runs).
   static bool openEventQueue();
+  /// The same for a headless run, leaving the signals to end it to the default handlers.
+  static bool openHeadlessEventQueue();
   /// The SDL key code of a key name ("Space", "UpArrow", "C", SDL's own names such as
   /// "Left"), or 0 when the game does not know that key.
   static int keyFromName(const char* name);

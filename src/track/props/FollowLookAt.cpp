@@ -1,6 +1,5 @@
 #include "track/props/FollowLookAt.h"
 
-#include "level/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
@@ -8,6 +7,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody.h"
 #include "ride/Motorcycle_Controller.h"
+#include "track/TrackLevel.h"
 #include "track/props/PropLinks.h"
 
 namespace tf {
@@ -87,11 +87,12 @@ Coroutine FollowLookAt::objLift() {
   props::DetachCameras();
   moveauto = true;
   speed = kDriftSpeed;
-  GameManager* gm = GameManager::instance;
-  if (gm && !gm->deatheffect) StartCoroutine("fallobj", fallobj());
+  TrackLevel& level = TrackLevel::get();
+  const bool inLevel = level.hasLevel();
+  if (inLevel && !level.deathEffect()) StartCoroutine("fallobj", fallobj());
   Motorcycle_Controller* bike = props::PlayerBike();
-  if (gm && !(bike && bike->isFinshed)) gm->LevelFailed(kFailDelay);
-  if (gm) gm->deatheffect = !gm->deatheffect;
+  if (inLevel && !(bike && bike->isFinshed)) level.levelFailed(kFailDelay);
+  if (inLevel) level.setDeathEffect(!level.deathEffect());
 }
 
 Coroutine FollowLookAt::fallobj() {

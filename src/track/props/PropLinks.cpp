@@ -1,6 +1,5 @@
 #include "track/props/PropLinks.h"
 
-#include "level/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -10,7 +9,8 @@
 #include "ride/CameraFollow2D.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
+#include "track/TrackLevel.h"
 
 namespace tf::props {
 
@@ -24,17 +24,9 @@ void CrashRider(Motorcycle_Controller& bike) {
   if (BodyTrigger* bt = ik->bodytrig.get()) bt->DeadPlayer();
 }
 
-Motorcycle_Controller* PlayerBike() {
-  if (GameManager::instance && GameManager::instance->playerBike) return GameManager::instance->playerBike.get();
-  return ride::links::playerBike();
-}
+Motorcycle_Controller* PlayerBike() { return RideLevel::get().playerBike(); }
 
-Animator* CameraRigAnimator() {
-  if (GameManager::instance && GameManager::instance->bikeVirtualCamAnimator) {
-    return GameManager::instance->bikeVirtualCamAnimator.get();
-  }
-  return nullptr;
-}
+Animator* CameraRigAnimator() { return TrackLevel::get().cameraRigAnimator(); }
 
 void DetachCameras() {
   if (Camera* cam = Camera::main()) {
@@ -43,9 +35,8 @@ void DetachCameras() {
     }
   }
   CameraRig* rig = nullptr;
-  if (GameManager::instance && GameManager::instance->bikeVirtualCamAnimator) {
-    rig = GameManager::instance->bikeVirtualCamAnimator->gameObject().GetComponent<CameraRig>();
-  }
+  if (Animator* camAnimator = CameraRigAnimator())
+    rig = camAnimator->gameObject().GetComponent<CameraRig>();
   if (!rig) {
     if (GameObject* g = GameObject::Find(kCameraRigName)) rig = g->GetComponent<CameraRig>();
   }

@@ -3,7 +3,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "ride/Motorcycle_Controller.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 
 namespace tf {
 
@@ -50,7 +50,7 @@ void TriggerSystemLoc::AictivateAikSathKam() { StartCoroutine("act", act()); }
 Coroutine TriggerSystemLoc::act() { co_await SendInTurn(aikSathKam, methodCall, delaycall); }
 
 void TriggerSystemLoc::SpeedDec() {
-  if (Motorcycle_Controller* bike = ride::links::playerBike()) bike->SpeedDecerese();
+  if (Motorcycle_Controller* bike = RideLevel::get().playerBike()) bike->SpeedDecerese();
 }
 
 }  // namespace tf

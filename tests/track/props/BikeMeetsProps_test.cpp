@@ -3,15 +3,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Rigidbody.h"
+#include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideFixture.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 #include "track/props/Explosionbirdge.h"
-#include "track/props/PropTemplates.h"
-#include "track/props/TriggerSystemLoc.h"
 #include "track/props/FollowLookAt.h"
 #include "track/props/PropLinks.h"
-#include "ride/IK_Snap1.h"
+#include "track/props/PropTemplates.h"
+#include "track/props/TriggerSystemLoc.h"
 #include "track/props/woodPlank.h"
 
 using namespace tf;
@@ -19,7 +19,7 @@ using namespace tf;
 // The real bike riding into the props: its colliders carry the tag and layer they test.
 TEST(BikeMeetsProps, MineCrashesTheRiderAndThrowsTheBike) {
   ridetest::BikeWorld w;
-  ride::links::setPlayerBike(w.mc);
+  RideLevel::get().setPlayerBike(w.mc);
   Motorcycle_Controller::crash = false;
   Instantiate(*props::FindPropTemplate("hazardMine"), Vec3(8, 0, 0), quat::Identity());
   w.step(10);
@@ -33,13 +33,13 @@ TEST(BikeMeetsProps, MineCrashesTheRiderAndThrowsTheBike) {
   }
   w.release(KeyCode::UpArrow);
   EXPECT_GT(topSpeedUp, 2.0f) << "thrown upward";
-  ride::links::setPlayerBike(nullptr);
+  RideLevel::get().setPlayerBike(nullptr);
   Motorcycle_Controller::crash = false;
 }
 
 TEST(BikeMeetsProps, RidingOverPlanksAndASilentBridgeSetsThemOff) {
   ridetest::BikeWorld w;
-  ride::links::setPlayerBike(w.mc);
+  RideLevel::get().setPlayerBike(w.mc);
   Motorcycle_Controller::crash = false;
   GameObject& plank = Instantiate(*props::FindPropTemplate("flyingPlank"), Vec3(6, 0, 0), quat::Identity());
   Ref<woodPlank> wp = plank.GetComponent<woodPlank>();
@@ -63,12 +63,12 @@ TEST(BikeMeetsProps, RidingOverPlanksAndASilentBridgeSetsThemOff) {
   for (auto& p : pieces) falling += (!p || p->falling()) ? 1 : 0;
   EXPECT_GE(falling, 3) << "each piece the bike has left";
   EXPECT_FALSE(Motorcycle_Controller::crash);
-  ride::links::setPlayerBike(nullptr);
+  RideLevel::get().setPlayerBike(nullptr);
 }
 
 TEST(BikeMeetsProps, SlowDownBindingCutsTheBikeToAFifth) {
   ridetest::BikeWorld w;
-  ride::links::setPlayerBike(w.mc);
+  RideLevel::get().setPlayerBike(w.mc);
   GameObject& vol = GameObject::Create("Mud");
   auto& tsl = vol.AddComponent<TriggerSystemLoc>();
   tsl._InteractTag = "Player";
@@ -77,12 +77,12 @@ TEST(BikeMeetsProps, SlowDownBindingCutsTheBikeToAFifth) {
   w.mc->body->setVelocity(Vec3(10, 0, 0));
   tsl._triggerEnetrEvt.Invoke();
   EXPECT_NEAR(w.mc->body->velocity().x, 2.0f, 1e-4f);
-  ride::links::setPlayerBike(nullptr);
+  RideLevel::get().setPlayerBike(nullptr);
 }
 
 TEST(BikeMeetsProps, CrashAftermathBringsTheBirdWhichCarriesTheRiderOff) {
   ridetest::BikeWorld w;
-  ride::links::setPlayerBike(w.mc);
+  RideLevel::get().setPlayerBike(w.mc);
   Motorcycle_Controller::crash = false;
   IK_Snap1::alternateCall = true;          // this crash takes the delayed aftermath
   IK_Snap1::alternateCall_Funeral = true;  // and the bird rather than the funeral
@@ -105,7 +105,7 @@ TEST(BikeMeetsProps, CrashAftermathBringsTheBirdWhichCarriesTheRiderOff) {
   EXPECT_GT(bird->transform().position().y, y0) << "drifting up and away with its load";
   ASSERT_TRUE(bird->colliderobject);
   EXPECT_TRUE(bird->colliderobject->transform().IsChildOf(bird->transform()));
-  ride::links::setPlayerBike(nullptr);
+  RideLevel::get().setPlayerBike(nullptr);
   Motorcycle_Controller::crash = false;
   IK_Snap1::alternateCall = false;
   IK_Snap1::alternateCall_Funeral = false;

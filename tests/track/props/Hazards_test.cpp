@@ -9,15 +9,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyCode.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/input/Input.h"
-#include "platform/input/KeyCode.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideFixture.h"
-#include "ride/RideLinks.h"
+#include "ride/RideLevel.h"
 #include "track/props/Explosion.h"
 #include "track/props/Explosionbirdge.h"
 #include "track/props/FollowList.h"
@@ -156,7 +156,7 @@ namespace {
 // the given ground speed; with or without a bridge piece collapsing under it.
 float riseAfterFall(float speed, bool collapse) {
   ridetest::BikeWorld w;
-  ride::links::setPlayerBike(w.mc);
+  RideLevel::get().setPlayerBike(w.mc);
   w.step(30);  // settle on both wheels
   GameObject& piece = GameObject::Create("Piece");
   piece.AddComponent<BoxCollider>(Vec3(2)).setIsTrigger(true);
@@ -171,7 +171,7 @@ float riseAfterFall(float speed, bool collapse) {
     w.step(1);
   }
   EXPECT_EQ(piece.GetComponent<Rigidbody>()->isKinematic(), !collapse) << "it falls whatever the speed";
-  ride::links::setPlayerBike(nullptr);
+  RideLevel::get().setPlayerBike(nullptr);
   return w.mc->body->velocity().y - vyBefore;
 }
 

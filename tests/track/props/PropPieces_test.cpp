@@ -7,7 +7,6 @@
 
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
-#include "level/GameplayScene.h"
 #include "level/Respawn.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/Engine.h"
@@ -18,11 +17,12 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/TempHome.h"
 #include "ride/Motorcycle_Controller.h"
+#include "scenes/GameplayScene.h"
+#include "track/ShippedContent.h"
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/props/Explosionbirdge.h"
 #include "track/props/PropTemplates.h"
-#include "track/ShippedContent.h"
 
 using namespace tf;
 using namespace tf::track;

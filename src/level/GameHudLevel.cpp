@@ -1,3 +1,5 @@
+#include "level/GameHudLevel.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -6,7 +8,7 @@
 #include "hud/HudLevel.h"
 #include "hud/HudWidgets.h"
 #include "level/GameManager.h"
-#include "menu/MainMenuController.h"
+#include "level/LevelMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
@@ -15,18 +17,6 @@
 
 namespace tf {
 
-bool FirstBikeOfferDue(int buyFirstBike, int currentVehicle, int vehicleCount, long long coins,
-                       long long nextVehiclePrice, bool nextVehicleUnlocked) {
-  if (buyFirstBike != 0) return false;
-  const int next = currentVehicle + 1;
-  if (currentVehicle < 0 || next >= vehicleCount) return false;
-  return coins >= nextVehiclePrice && !nextVehicleUnlocked;
-}
-
-int NextLevelNumber(int currentLevel, int levelsInSet) {
-  return currentLevel < levelsInSet ? currentLevel + 1 : 1;
-}
-
 namespace {
 
 GameManager* Gm() { return GameManager::instance; }
@@ -34,7 +24,9 @@ Motorcycle_Controller* Bike() {
   GameManager* gm = Gm();
   return gm ? gm->playerBike.get() : nullptr;
 }
-GameEconomy* Eco() { return EconomyManager::instance ? &EconomyManager::instance->Game_Eco : nullptr; }
+GameEconomy* Eco() {
+  return EconomyManager::instance ? &EconomyManager::instance->Game_Eco : nullptr;
+}
 
 template <class List>
 const GameEconomy::LevelRecord* RecordIn(const List& list, int levelNo) {
@@ -46,9 +38,12 @@ const GameEconomy::LevelRecord* Record(int levelSet, int levelNo) {
   const GameEconomy* e = Eco();
   if (!e) return nullptr;
   switch (levelSet) {
-    case 1: return RecordIn(e->level_detailsChallange, levelNo);
-    case 2: return RecordIn(e->level_detailsMultiplayer, levelNo);
-    default: return RecordIn(e->level_details, levelNo);
+    case 1:
+      return RecordIn(e->level_detailsChallange, levelNo);
+    case 2:
+      return RecordIn(e->level_detailsMultiplayer, levelNo);
+    default:
+      return RecordIn(e->level_details, levelNo);
   }
 }
 
@@ -132,9 +127,12 @@ class GameHudLevel final : public HudLevel {
     const GameEconomy* e = Eco();
     if (!e) return 1;
     switch (levelSet) {
-      case 1: return static_cast<int>(e->level_detailsChallange.size());
-      case 2: return static_cast<int>(e->level_detailsMultiplayer.size());
-      default: return static_cast<int>(e->level_details.size());
+      case 1:
+        return static_cast<int>(e->level_detailsChallange.size());
+      case 2:
+        return static_cast<int>(e->level_detailsMultiplayer.size());
+      default:
+        return static_cast<int>(e->level_details.size());
     }
   }
   bool firstBikeOfferDue() const override {
@@ -146,20 +144,26 @@ class GameHudLevel final : public HudLevel {
     const bool exists = current >= 0 && next < count;
     const auto* v = exists ? &e->vehicles[static_cast<std::size_t>(next)] : nullptr;
     return FirstBikeOfferDue(PreferenceStore::shared().getInt("BuyFirstBike", 0), current, count,
-                             e->userstats.User_Coins(), v ? v->Coins_To_Buy : 0, v && v->Unlocked());
+                             e->userstats.User_Coins(), v ? v->Coins_To_Buy : 0,
+                             v && v->Unlocked());
   }
-  void setPrefInt(const std::string& key, int value) override { PreferenceStore::shared().setInt(key, value); }
+  void setPrefInt(const std::string& key, int value) override {
+    PreferenceStore::shared().setInt(key, value);
+  }
   std::string temporaryCachePath() const override { return Paths::temporaryCachePath(); }
   void setGlobalVolume(float v) override { hudw::SetGlobalVolume(v); }
   void setFog(bool on) override { hudw::SetFog(on); }
-  void showVehicleSelectionNext() override { MainMenuController::showVehicleSelection = true; }
+  void showVehicleSelectionNext() override { LevelMenu::showVehicleSelectionNext(); }
 
  private:
   static void stunt(IK_Snap1* rider, int which) {
     if (!rider) return;
-    if (which == 1) rider->PerformStunt();
-    else if (which == 2) rider->PerformStunt_2();
-    else if (which == 3) rider->PerformStunt_3();
+    if (which == 1)
+      rider->PerformStunt();
+    else if (which == 2)
+      rider->PerformStunt_2();
+    else if (which == 3)
+      rider->PerformStunt_3();
   }
 };
 

@@ -1,15 +1,13 @@
-#include "level/Tutorialpanel.h"
+#include "hud/Tutorialpanel.h"
 
 #include "hud/UIController.h"
-#include "level/GameManager.h"
 #include "ride/Motorcycle_Controller.h"
+#include "ride/RideLevel.h"
 
 namespace tf {
 
 namespace {
-Motorcycle_Controller* bike() {
-  return GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
-}
+Motorcycle_Controller* bike() { return RideLevel::get().levelBike(); }
 }  // namespace
 
 bool Tutorialpanel::conditionHolds() const {

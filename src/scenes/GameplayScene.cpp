@@ -1,4 +1,4 @@
-#include "level/GameplayScene.h"
+#include "scenes/GameplayScene.h"
 
 #include <string>
 
@@ -25,6 +25,7 @@
 #include "platform/ui/Slider.h"
 #include "ride/BikeTemplate.h"
 #include "ride/RideVisuals.h"
+#include "scenes/GameLinks.h"
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackParts.h"
@@ -110,6 +111,7 @@ void buildWeather(GameManager& gm, GameObject& camera) {
 }  // namespace
 
 void BuildGameplayScene(Scene&, int buildIndex) {
+  InstallGameLinks();
   if (!EconomyManager::instance)
     GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
 

@@ -1,0 +1,16 @@
+#include "scenes/GameLinks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Game suites build level, interface and ride pieces by hand, without a scene builder: give
+// the lower folders the level's side of their interfaces as the game does.
+class GameLinksEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { tf::InstallGameLinks(); }
+};
+
+const auto* const kGameLinks = ::testing::AddGlobalTestEnvironment(new GameLinksEnvironment);
+
+}  // namespace

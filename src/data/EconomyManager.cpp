@@ -27,6 +27,13 @@ double EconomyManager::previousEnergyRefillTime = 0.0;
 double EconomyManager::timeAfterLastRun = 0.0;
 DateTime EconomyManager::lastSaved{};
 
+void EconomyManager::ResetClassState() {
+  energyBar = 0;
+  previousEnergyRefillTime = 0.0;
+  timeAfterLastRun = 0.0;
+  lastSaved = {};
+}
+
 EconomyManager::EconomyManager() {
   const GameEconomyLoadResult& asset = GameEconomyAsset();
   if (asset) {

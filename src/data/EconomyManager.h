@@ -94,6 +94,8 @@ class EconomyManager : public Behaviour {
   // Energy meter (in memory only).
   static constexpr int kEnergyCapacity = 8;
   static constexpr double kEnergyRefillSeconds = 1200.0;
+  /// Puts the class-wide fields back to their first values (registered with ProcessState).
+  static void ResetClassState();
   static int energyBar;
   static double previousEnergyRefillTime;
   static double timeAfterLastRun;

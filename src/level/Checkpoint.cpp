@@ -8,6 +8,12 @@
 
 namespace tf {
 
+void Checkpoint::ResetClassState() {
+  lastPoint.reset();
+  moto = Template();
+  scoreAtLastPoint = 0;
+}
+
 Checkpoint::Checkpoint() = default;
 Checkpoint::~Checkpoint() = default;
 

@@ -31,6 +31,8 @@ class Checkpoint : public Behaviour {
   Ref<AudioSource> audioSource;
 
   // Class-wide state, shared by every checkpoint.
+  /// Puts the class-wide fields back to their first values (registered with ProcessState).
+  static void ResetClassState();
   /// The checkpoint passed last; reads empty once its scene is gone.
   static inline Ref<GameObject> lastPoint;
   /// The bike template, from the last checkpoint created.

@@ -14,6 +14,11 @@ class MainMenuController : public Behaviour {
   static inline int modeType = 0;
   /// The first-bike offer is pending: the menu opens the vehicle selection at start.
   static inline bool showVehicleSelection = false;
+  /// Puts the class-wide fields back to their first values (registered with ProcessState).
+  static void ResetClassState() {
+    modeType = 0;
+    showVehicleSelection = false;
+  }
 
   void Awake() override { instance = this; }
   void OnDestroy() override {

@@ -14,6 +14,8 @@
 
 namespace tf {
 
+void BodyTrigger::ResetClassState() { finish = false; }
+
 BodyTrigger::BodyTrigger() = default;
 BodyTrigger::~BodyTrigger() = default;
 

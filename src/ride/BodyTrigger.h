@@ -22,6 +22,8 @@ class BodyTrigger : public Behaviour {
 
   // Sounds and effects of the rider's body hitting the ground or picking up coins.
   static inline bool finish = false;
+  /// Puts the class-wide fields back to their first values (registered with ProcessState).
+  static void ResetClassState();
   std::shared_ptr<const AudioClip> bonesCrackSound;
   std::shared_ptr<const AudioClip> hitSound;
   std::shared_ptr<const AudioClip> oohCrowdSound;

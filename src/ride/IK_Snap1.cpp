@@ -14,6 +14,12 @@
 
 namespace tf {
 
+void IK_Snap1::ResetClassState() {
+  inStunt = false;
+  alternateCall = false;
+  alternateCall_Funeral = false;
+}
+
 namespace {
 constexpr float kWeightEase = 0.05f;
 constexpr float kLookAtWeight = 0.35f;

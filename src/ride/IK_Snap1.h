@@ -49,6 +49,8 @@ class IK_Snap1 : public Behaviour {
   Ref<GameObject> flypos;
   /// The local position the rider's root eases toward: the fly pose's, or the seat's.
   Vec3 targetPossss{0.0f};
+  /// Puts the class-wide fields back to their first values (registered with ProcessState).
+  static void ResetClassState();
   static inline bool inStunt = false;
   Ref<Motorcycle_Controller> mc;
   Vec3 characTempPos{0.0f};

@@ -19,6 +19,14 @@
 
 namespace tf {
 
+void Motorcycle_Controller::ResetClassState() {
+  crash = false;
+  crashed = false;
+  isControllable = true;
+  score = 0;
+  hasEnterenCheckpoint = false;
+}
+
 namespace {
 
 ParticleSystem* particlesOn(const char* objectName) {

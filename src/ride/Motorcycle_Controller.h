@@ -59,6 +59,8 @@ class Motorcycle_Controller : public Behaviour {
   bool usingAccelerometer = false;  // tilt leans the bike (touch play, landscape only)
   Ref<GameObject> mobileButtons;    // the touch button panel; not read by the ride itself
   /// Set when the rider's body hits the ground; shared so the camera and the level see it.
+  /// Puts the class-wide fields back to their first values (registered with ProcessState).
+  static void ResetClassState();
   static inline bool crash = false;
   /// Set once the crash has been handed to the ragdoll and the camera.
   static inline bool crashed = false;

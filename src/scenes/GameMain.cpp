@@ -29,6 +29,7 @@
 #include "ride/BikeConfig.h"
 #include "ride/RideAnimation.h"
 #include "ride/RiderTemplate.h"
+#include "scenes/GameState.h"
 #include "scenes/HeadlessRun.h"
 #include "scenes/SceneRegistry.h"
 #include "services/AdsManager.h"
@@ -98,6 +99,7 @@ int RunGame(int argc, char** argv) {
     return 2;
   }
   Random::InitState(opt.seed);
+  RegisterGameResets();
   Engine engine;
   AddStandardSystems(engine);
   // A 512 map looks the same as a larger one from the side-on camera and costs less.

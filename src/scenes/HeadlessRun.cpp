@@ -35,6 +35,8 @@
 #include "services/AdsManager.h"
 
 namespace tf {
+
+void HeadlessRunner::ResetClassState() { reportError.clear(); }
 namespace {
 
 std::string textOf(const Ref<Text>& t) { return t ? t->text : std::string(); }

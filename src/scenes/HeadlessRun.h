@@ -40,6 +40,8 @@ class HeadlessRunner : public Behaviour {
   static inline HeadlessRunner* instance = nullptr;
   /// Why the final report could not be written; empty when it was.
   static inline std::string reportError;
+  /// Puts the class-wide fields back to their first values (registered with ProcessState).
+  static void ResetClassState();
 
   HeadlessRunConfig config;
   MainLoop* loop = nullptr;

@@ -18,6 +18,15 @@ bool AdsManager::analyticsStarted_ = false;
 AdFill AdsManager::defaultFill = AdFill::Fill;
 bool AdsManager::installServices = true;
 
+void AdsManager::ResetClassState() {
+  userConsent = false;
+  analyticsStarted_ = false;
+  defaultFill = AdFill::Fill;
+  fillOverride.reset();
+  installServices = true;
+  useContentConfig = true;
+}
+
 std::vector<AdsManager::AdPlaceholder> AdsManager::DefaultPlacements() {
   using I = InterstitialAdNetwork;
   using R = RewardedAdNetwork;

@@ -63,6 +63,8 @@ class AdsManager : public Behaviour {
   static inline std::optional<AdFill> fillOverride;
   /// The first manager of the process installs the analytics file and share sheet.
   static bool installServices;
+  /// Puts the class-wide fields back to their first values (registered with ProcessState).
+  static void ResetClassState();
   /// Simulated networks and empty placements come from ads.json of the content folder.
   static inline bool useContentConfig = true;
   /// Without a splash to start the clients, the manager starts them itself on its first frame.

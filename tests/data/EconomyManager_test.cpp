@@ -22,11 +22,6 @@ namespace {
 
 class EconomyTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetEnergy(); }
-  void TearDown() override {
-    Culture::setCurrent(Culture::enUS());
-    ResetEnergy();
-  }
   TempHome home;
 };
 
@@ -442,5 +437,4 @@ TEST(Energy, Rules) {
   EXPECT_EQ(EconomyManager::EnergyCountdownText(), "20:00");
   EconomyManager::previousEnergyRefillTime = 61.9;
   EXPECT_EQ(EconomyManager::EnergyCountdownText(), "18:59");
-  ResetEnergy();
 }

@@ -46,13 +46,6 @@ inline std::vector<std::string> DamagedFiles() {
   return out;
 }
 
-inline void ResetEnergy() {
-  tf::EconomyManager::energyBar = 0;
-  tf::EconomyManager::previousEnergyRefillTime = 0;
-  tf::EconomyManager::timeAfterLastRun = 0;
-  tf::EconomyManager::lastSaved = {};
-}
-
 // The first-run file of SmallEconomy().
 inline const char* kFirstRunText =
     "<root>\n"

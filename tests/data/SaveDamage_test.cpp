@@ -22,8 +22,6 @@ namespace {
 
 class SaveDamageTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetEnergy(); }
-  void TearDown() override { ResetEnergy(); }
   TempHome home;
 };
 

@@ -30,9 +30,6 @@ class HudFixture : public ::testing::Test {
   int levelLoads = 0;
 
   void SetUp() override {
-    Motorcycle_Controller::hasEnterenCheckpoint = false;
-    Motorcycle_Controller::isControllable = true;
-    Motorcycle_Controller::score = 0;
     engine.registerScene(0, "menu", [this](Scene&) { ++menuLoads; });
     engine.registerScene(1, "level", [this](Scene&) { ++levelLoads; });
     engine.loadSceneNow(1);

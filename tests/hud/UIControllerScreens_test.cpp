@@ -223,13 +223,11 @@ class ReviveFixture : public HudFixture {
   void SetUp() override {
     HudFixture::SetUp();
     AdsManager::installServices = false;
-    AdsManager::defaultFill = AdFill::Fill;
     GameObject& go = GameObject::Create("Ads");
     ads = &go.AddComponent<AdsManager>();
     ads->Initialize(false);
     run(0.6);  // first videos load
   }
-  void TearDown() override { AdsManager::defaultFill = AdFill::Fill; }
   int reviveReports() const {
     int n = 0;
     for (const auto& l : lines()) n += l.find("\"Revive\"") != std::string::npos ? 1 : 0;

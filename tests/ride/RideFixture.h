@@ -26,9 +26,6 @@ struct BikeWorld {
 
   explicit BikeWorld(tf::Vec3 at = tf::Vec3(0, 0.02f, 0), tf::ride::BikeOptions opt = {},
                      const tf::ride::BikeConfig& config = tf::ride::DefaultBikeConfig()) {
-    tf::IK_Snap1::alternateCall = false;
-    tf::IK_Snap1::alternateCall_Funeral = false;
-    tf::Motorcycle_Controller::score = 0;
     ground = &tf::BuildGroundProfile("Ground", {{-50, 0}, {1000, 0}}, "street", 6.0f, -2.0f, false);
     tf::Template t = tf::ride::MakeBikeTemplate(config, opt);
     bike = &tf::Instantiate(t, at, tf::quat::Identity());

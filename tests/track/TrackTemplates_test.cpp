@@ -123,9 +123,6 @@ TEST(TrackTemplates, EveryTemplateRenders) {
   RenderDevice device;
   DeviceResult r = device.create(DeviceOptions::Offscreen(640, 360));
   if (!r) GTEST_SKIP() << "no offscreen GL here: " << r.error;
-  RenderSettings::reset();
-  RenderSettings::skybox = SkyMaterial::Day();
-  RenderSettings::fog = false;
   GameObject& sun = GameObject::Create("Sun");
   sun.transform().setEulerAngles(Vec3(50.0f, -35.0f, 0.0f));
   sun.AddComponent<Light>();

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Transform.h"
 
 namespace tf {
@@ -16,6 +17,13 @@ float gMasterVolume = 1.0f;
 bool gPaused = false;
 bool gEnabled = true;
 Vec3 gListener{0.0f};
+
+[[maybe_unused]] const bool kRegistered = ProcessState::Register(ProcessState::Rank::Engine, "AudioListener", [] {
+  gMasterVolume = 1.0f;
+  gPaused = false;
+  gEnabled = true;
+  gListener = Vec3(0.0f);
+});
 
 std::int64_t nowMicros() { return Engine::exists() ? Engine::current().clock().realMicros : 0; }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
 
 namespace tf {
@@ -52,6 +53,8 @@ struct Engine::Sequence {
 Engine::Engine() {
   assert(!gCurrent && "one Engine at a time");
   gCurrent = this;
+  // Every engine starts from the same class-wide state, whatever ran before it.
+  ProcessState::ResetAll();
   persistent_ = std::make_unique<Scene>(-1, "DontDestroyOnLoad");
   active_ = std::make_unique<Scene>(-1, "Untitled");
 }

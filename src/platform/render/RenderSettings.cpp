@@ -1,5 +1,7 @@
 #include "platform/render/RenderSettings.h"
 
+#include "platform/core/ProcessState.h"
+
 namespace tf {
 
 Color RenderSettings::ambientSkyColor = Color::hex(0x9bb7d4);
@@ -12,6 +14,13 @@ float RenderSettings::fogEndDistance = 150.0f;
 std::shared_ptr<SkyMaterial> RenderSettings::skybox = SkyMaterial::Day();
 ShadowQuality RenderSettings::shadowQuality = ShadowQuality::Soft;
 int RenderSettings::shadowResolution = 1024;
+
+namespace {
+[[maybe_unused]] const bool kRegistered = ProcessState::Register(ProcessState::Rank::Engine, "RenderSettings", [] {
+  RenderSettings::reset();
+  RenderSettings::resetQuality();
+});
+}  // namespace
 
 void RenderSettings::resetQuality() {
   shadowQuality = ShadowQuality::Soft;

@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/ProcessState.h"
+
 namespace tf {
 namespace {
 
 Culture gCurrent = Culture::enUS();
+[[maybe_unused]] const bool kRegistered =
+    ProcessState::Register(ProcessState::Rank::Engine, "Culture", [] { gCurrent = Culture::enUS(); });
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() &&

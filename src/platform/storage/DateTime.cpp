@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/core/ProcessState.h"
+
 namespace tf {
 namespace {
 
@@ -41,6 +43,8 @@ int daysInMonth(int y, int m) {
 }
 
 std::optional<DateTime> gFixedNow;
+[[maybe_unused]] const bool kRegistered =
+    ProcessState::Register(ProcessState::Rank::Engine, "DateTime", [] { gFixedNow.reset(); });
 
 }  // namespace
 

@@ -54,8 +54,6 @@ std::string outPath(const char* name) {
 class LitScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    RenderSettings::reset();
-    RenderSettings::resetQuality();
     DeviceOptions o;
     o.width = kW;
     o.height = kH;
@@ -86,7 +84,6 @@ class LitScene : public ::testing::Test {
     box.transform().setRotation(quat::Euler(0, 45, 0));
   }
   void TearDown() override {
-    RenderSettings::resetQuality();
     device.destroy();
   }
 

@@ -1,0 +1,29 @@
+#include "scenes/GameState.h"
+
+#include "data/EconomyManager.h"
+#include "level/Checkpoint.h"
+#include "menu/MainMenuController.h"
+#include "platform/core/ProcessState.h"
+#include "ride/BodyTrigger.h"
+#include "ride/IK_Snap1.h"
+#include "ride/Motorcycle_Controller.h"
+#include "scenes/HeadlessRun.h"
+#include "services/AdsManager.h"
+
+namespace tf {
+
+void RegisterGameResets() {
+  // Called here rather than from registrar objects in each file: a static library drops
+  // files nothing refers to, and the order below is the one that runs.
+  using R = ProcessState::Rank;
+  ProcessState::Register(R::Data, "EconomyManager", &EconomyManager::ResetClassState);
+  ProcessState::Register(R::Services, "AdsManager", &AdsManager::ResetClassState);
+  ProcessState::Register(R::Ride, "BodyTrigger", &BodyTrigger::ResetClassState);
+  ProcessState::Register(R::Ride, "IK_Snap1", &IK_Snap1::ResetClassState);
+  ProcessState::Register(R::Ride, "Motorcycle_Controller", &Motorcycle_Controller::ResetClassState);
+  ProcessState::Register(R::Level, "Checkpoint", &Checkpoint::ResetClassState);
+  ProcessState::Register(R::Menu, "MainMenuController", &MainMenuController::ResetClassState);
+  ProcessState::Register(R::Scenes, "HeadlessRunner", &HeadlessRunner::ResetClassState);
+}
+
+}  // namespace tf

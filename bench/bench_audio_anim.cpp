@@ -63,6 +63,7 @@ std::shared_ptr<AnimationClip> pedalling() {
 // with the riders culled as the game's rider is (state machine and IK callbacks only).
 void BM_AnimateRiders(benchmark::State& state) {
   Engine engine;
+  engine.addSystem<AnimatorSystem>();
   const bool culled = state.range(1) != 0;
   engine.renderFrames = !culled;
   auto ctrl = std::make_shared<AnimatorController>();
@@ -123,6 +124,7 @@ BENCHMARK(BM_AnimateRiders)
 // Input frame with six on-screen buttons and three fingers.
 void BM_InputFrameWithTouches(benchmark::State& state) {
   Engine engine;
+  engine.addSystem<InputSystem>();
   InputSystem& in = engine.system<InputSystem>();
   const char* names[] = {"Accelerate", "Brake", "Reverse", "Left", "Right", "ResetLevel"};
   for (int b = 0; b < 6; ++b) {

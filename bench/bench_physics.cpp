@@ -155,6 +155,7 @@ struct OurScene {
   Engine engine;
   PhysicsWorld* world = nullptr;
   explicit OurScene(const SceneSpec& s) {
+    world = &engine.addSystem<PhysicsWorld>();
     for (int i = 0; i < kSegments; ++i) {
       GameObject& g = GameObject::Create("track");
       g.transform().setPosition(Vec3(i * kSegmentLength, 0, 0));
@@ -195,7 +196,6 @@ struct OurScene {
       joint->anchor = a.transform().InverseTransformPoint(j.worldAnchor);
       if (j.b >= 0) joint->connectedBody = rbs[static_cast<std::size_t>(j.b)];
     }
-    world = &engine.system<PhysicsWorld>();
     for (int i = 0; i < kSettleSteps; ++i) world->fixedStep(kDt);
     bodies = std::move(rbs);
   }

@@ -103,6 +103,7 @@ void buildHud() {
 
 void BM_RenderFrameBuild(benchmark::State& state) {
   Engine engine;
+  AddStandardSystems(engine);
   RenderDevice device;
   if (!bench::OpenOffscreen(device, state)) return;
   buildTrackScene(static_cast<int>(state.range(0)));
@@ -129,6 +130,7 @@ BENCHMARK(BM_RenderFrameBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillise
 // by shadow quality (0 off, 1 hard, 2 soft) and shadow map size.
 void BM_RenderFrameShadows(benchmark::State& state) {
   Engine engine;
+  AddStandardSystems(engine);
   RenderDevice device;
   if (!bench::OpenOffscreen(device, state)) return;
   buildTrackScene(2);
@@ -218,6 +220,7 @@ BENCHMARK(BM_GameplayFrame)
 // triangle setup on this thread; this one shows our own share.
 void BM_RenderFrameCull(benchmark::State& state) {
   Engine engine;
+  AddStandardSystems(engine);
   buildTrackScene();
   buildHud();
   engine.system<UiSystem>().setScreenSize(Vec2(1280, 720));

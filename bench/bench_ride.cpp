@@ -20,6 +20,7 @@
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/TestSlopeGround.h"
+#include "platform/app/EngineSetup.h"
 
 #include "AllocCounter.h"
 
@@ -29,6 +30,7 @@ constexpr std::int64_t kStepMicros = 20000;
 
 void BM_BikeRiderStep(benchmark::State& state) {
   tf::Engine engine;
+  tf::AddStandardSystems(engine);
   // Long enough that the bike never runs out of ground at full throttle.
   tf::BuildGroundProfile("Ground", {{-50, 0}, {40000, 0}}, "street", 6.0f, -2.0f, false);
   tf::GameObject& bike = tf::Instantiate(tf::ride::MakeBikeTemplate(), tf::Vec3(0, 0.02f, 0), tf::quat::Identity());
@@ -64,6 +66,7 @@ void BM_CrashStep(benchmark::State& state) {
   tf::IK_Snap1::alternateCall = false;
   tf::IK_Snap1::alternateCall_Funeral = false;
   tf::Engine engine;
+  tf::AddStandardSystems(engine);
   // A slab: the fallen frame's box sinks through a long mesh strip and would fall away.
   tf::GameObject& ground = tf::GameObject::Create("Ground");
   ground.tag = "street";

@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/app/EngineSetup.h"
 
 #include "OffscreenDevice.h"
 
@@ -41,6 +42,7 @@ void buildHud() {
 // Layout and batching only (no GL): what a frame costs the CPU on any machine.
 void BM_UiBuildHud(benchmark::State& state) {
   Engine engine;
+  AddStandardSystems(engine);
   engine.system<UiSystem>().setScreenSize({1280, 720});
   buildHud();
   UiSystem& ui = engine.system<UiSystem>();
@@ -60,6 +62,7 @@ BENCHMARK(BM_UiBuildHud)->Unit(benchmark::kMicrosecond);
 // Build plus GL submission into an offscreen framebuffer (rasterizing excluded).
 void BM_UiDrawHud(benchmark::State& state) {
   Engine engine;
+  AddStandardSystems(engine);
   RenderDevice device;
   if (!bench::OpenOffscreen(device, state)) return;
   buildHud();

@@ -15,6 +15,7 @@
 #include "platform/storage/Culture.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/XmlDocument.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -49,7 +50,7 @@ ino_t Inode(const std::string& path) {
 }  // namespace
 
 TEST_F(EconomyTest, FirstRunWritesTheFirstRunFileAndOpensFirstLevels) {
-  Engine engine;
+  StandardEngine engine;
   // A save gone while the store remembers how far the player got: the counter stays.
   PreferenceStore::shared().setInt("LevelsUnlocked", 12);
   EconomyManager& m = MakeManager();
@@ -126,7 +127,7 @@ TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
     WriteSave(c.edit(kFirstRunText));
     const std::string before = ReadSave();
     {
-      Engine inner;  // a fresh process
+      StandardEngine inner;  // a fresh process
       GameEconomy asset = SmallEconomy();
       asset.level_detailsMultiplayer[2].id = 0;
       EconomyManager& m = MakeManager(asset);
@@ -141,20 +142,20 @@ TEST_F(EconomyTest, ShorterFileThanAssetGetsTheMissingRecordAndRemembersIt) {
   WriteSave(Replace(kFirstRunText,
                     "    <Vehicle id=\"3\" unlocked=\"False\" equipped=\"False\" />\n", ""));
   {
-    Engine inner;
+    StandardEngine inner;
     EconomyManager& m = MakeManager();
     EXPECT_FALSE(m.Game_Eco.vehicles[2].unlocked) << "first-run value, not the asset's";
     EXPECT_EQ(DamagedFiles().size(), 1u);
     m.Game_Eco.vehicles[2].Unlocked(true);
   }
-  Engine inner;
+  StandardEngine inner;
   EconomyManager& again = MakeManager();
   EXPECT_TRUE(again.Game_Eco.vehicles[2].unlocked) << "the purchase reached the file";
   EXPECT_EQ(DamagedFiles().size(), 1u);
 }
 
 TEST_F(EconomyTest, WriteThroughRules) {
-  Engine engine;
+  StandardEngine engine;
   EconomyManager& m = MakeManager();
   GameEconomy& eco = m.Game_Eco;
 
@@ -213,7 +214,7 @@ TEST_F(EconomyTest, WriteThroughRules) {
 }
 
 TEST_F(EconomyTest, RemovedFileIsWrittenAgainOnTheNextUpdate) {
-  Engine engine;
+  StandardEngine engine;
   EconomyManager& m = MakeManager();
   m.Game_Eco.userstats.User_Coins(250);
   std::filesystem::remove(SavePath());
@@ -224,7 +225,7 @@ TEST_F(EconomyTest, RemovedFileIsWrittenAgainOnTheNextUpdate) {
 }
 
 TEST_F(EconomyTest, ChangesFromAFailedWriteReachTheNextOne) {
-  Engine engine;
+  StandardEngine engine;
   EconomyManager& m = MakeManager();
   std::filesystem::remove(SavePath());
   std::filesystem::create_directory(SavePath());  // nothing can be renamed over a folder
@@ -239,7 +240,7 @@ TEST_F(EconomyTest, ChangesFromAFailedWriteReachTheNextOne) {
 }
 
 TEST_F(EconomyTest, OneManagerSurvivesSceneLoads) {
-  Engine engine;
+  StandardEngine engine;
   SceneManager::Register(0, "menu", [](Scene&) { MakeManager(); });
   SceneManager::Register(1, "level", [](Scene&) { MakeManager(); });
   engine.loadSceneNow(0);
@@ -330,7 +331,7 @@ TEST_F(EconomyTest, DamagedFilesStillStart) {
     TempHome caseHome;
     WriteSave(c.text);
     const std::size_t warnings = Log::count(Log::Level::Warn);
-    Engine inner;
+    StandardEngine inner;
     EconomyManager& m = MakeManager();
     ++n;
     EXPECT_EQ(EconomyManager::instance, &m);
@@ -364,7 +365,7 @@ TEST_F(EconomyTest, FilesMoveBetweenLocales) {
                     "bestTime=\"41,5\" bailOutDistance=\"2,25\""));
   Culture::setCurrent(Culture::deDE());
   {
-    Engine inner;
+    StandardEngine inner;
     EconomyManager& m = MakeManager();
     EXPECT_FLOAT_EQ(m.Game_Eco.level_details[1].best_time, 41.5f);
     EXPECT_FLOAT_EQ(m.Game_Eco.level_details[1].bailoutDistance, 2.25f);
@@ -372,7 +373,7 @@ TEST_F(EconomyTest, FilesMoveBetweenLocales) {
     EXPECT_NE(ReadSave().find("bestTime=\"12.75\""), std::string::npos);
   }
   Culture::setCurrent(Culture::enUS());
-  Engine inner;
+  StandardEngine inner;
   EconomyManager& m = MakeManager();
   EXPECT_FLOAT_EQ(m.Game_Eco.level_details[2].best_time, 12.75f);
   EXPECT_FLOAT_EQ(m.Game_Eco.level_details[1].best_time, 41.5f);

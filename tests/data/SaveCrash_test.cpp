@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/storage/Culture.h"
 #include "platform/storage/XmlDocument.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -21,7 +22,7 @@ constexpr int kUpdates = 500;
 // Update i writes one attribute whose value names i, so any value on disk can be traced back
 // to exactly one write (or to the first-run file).
 void RunWriter(int round, int readyFd) {
-  Engine engine;
+  StandardEngine engine;
   EconomyManager& m = MakeManager();
   GameEconomy& eco = m.Game_Eco;
   const char ready = 'r';

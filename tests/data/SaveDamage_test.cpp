@@ -14,6 +14,7 @@
 #include "platform/storage/Culture.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/XmlDocument.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 namespace fs = std::filesystem;
@@ -70,7 +71,7 @@ TEST_F(SaveDamageTest, AnUnreadableSaveIsLeftAloneAndProgressLivesInMemory) {
     const ino_t before = Inode(SavePath());
     const std::size_t warnings = Log::count(Log::Level::Warn);
     Log::takePlayerNotices();
-    Engine inner;
+    StandardEngine inner;
     EconomyManager& m = MakeManager();
     EXPECT_TRUE(m.memoryOnly());
     EXPECT_EQ(Log::count(Log::Level::Warn) - warnings, 1u);
@@ -96,7 +97,7 @@ TEST_F(SaveDamageTest, LinkedSavesAreWrittenThroughTheLink) {
   DurableFile::replace(elsewhere, WithLevelsDone(1));
   fs::create_symlink(elsewhere, SavePath());
   {
-    Engine inner;
+    StandardEngine inner;
     EconomyManager& m = MakeManager();
     EXPECT_TRUE(m.Game_Eco.level_details[0].completed);
     m.Game_Eco.userstats.User_Coins(205);
@@ -108,7 +109,7 @@ TEST_F(SaveDamageTest, LinkedSavesAreWrittenThroughTheLink) {
   // A link whose target is gone is a first run that creates the target and lowers nothing.
   fs::remove(elsewhere);
   PreferenceStore::shared().setInt("LevelsUnlocked", 7);
-  Engine inner;
+  StandardEngine inner;
   MakeManager();
   EXPECT_TRUE(fs::is_symlink(SavePath()));
   EXPECT_EQ(DurableFile::read(elsewhere).value_or(""), kFirstRunText);
@@ -116,7 +117,7 @@ TEST_F(SaveDamageTest, LinkedSavesAreWrittenThroughTheLink) {
 }
 
 TEST_F(SaveDamageTest, ABatchIsOneSaveWriteFollowedByItsPreferences) {
-  Engine engine;
+  StandardEngine engine;
   EconomyManager& m = MakeManager();
   GameEconomy& eco = m.Game_Eco;
   const ino_t before = Inode(SavePath());
@@ -174,7 +175,7 @@ TEST_F(SaveDamageTest, UnlockCountersFollowWhatTheSaveShows) {
     TempHome caseHome;
     WriteSave(WithLevelsDone(c.careerDone));
     c.prefs();
-    Engine inner;
+    StandardEngine inner;
     MakeManager();
     EXPECT_EQ(PreferenceStore::shared().getInt("LevelsUnlocked", 1), c.expect);
     EXPECT_EQ(PreferenceStore::shared().getInt("ChallangeUnlocked", 1), 1);
@@ -189,7 +190,7 @@ TEST_F(SaveDamageTest, UnknownContentIsKeptShallowAndWrittenWellFormed) {
   text.replace(text.find("</root>"), 7,
                "  <Mod note=\"\xff\xfe&#1;ok\">" + deep + "</Mod>\n</root>\n");
   WriteSave(text);
-  Engine engine;
+  StandardEngine engine;
   EconomyManager& m = MakeManager();
   EXPECT_EQ(DamagedFiles().size(), 1u) << "the cut nesting is damage, kept aside";
   const std::string repaired = ReadSave();
@@ -253,7 +254,7 @@ TEST_F(SaveDamageTest, MutatedSavesAlwaysLeaveAWholeFile) {
     for (const std::string& f : DamagedFiles()) fs::remove(f);
     WriteSave(t);
     {
-      Engine inner;
+      StandardEngine inner;
       EconomyManager& m = MakeManager();
       damaged += !DamagedFiles().empty();
       m.Game_Eco.level_details[0].Most_Stars(2);

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
+#include "support/StandardEngine.h"
 
 namespace tf::testing {
 namespace {
@@ -24,7 +25,7 @@ constexpr float kW = 1280, kH = 720;
 // answers them: a mouse click or a finger where the button is drawn, Enter/Escape, pad A/B.
 class FailureScreens : public ::testing::Test {
  protected:
-  Engine engine;
+  StandardEngine engine;
   std::shared_ptr<FakeHudLevel> fake = std::make_shared<FakeHudLevel>();
   UIController* ui = nullptr;
   int menuLoads = 0;

@@ -18,6 +18,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "support/StandardEngine.h"
 
 namespace tf::testing {
 namespace {
@@ -113,7 +114,7 @@ class ScreensLayout : public ::testing::TestWithParam<Aspect> {
     }
   }
 
-  Engine engine;
+  StandardEngine engine;
   UIController* ui = nullptr;
   Rect screen;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
+#include "support/StandardEngine.h"
 
 namespace tf::testing {
 namespace {
@@ -47,7 +48,7 @@ std::string OutDir() {
 TEST(GameplayUi, HudFitsWithoutOverlapAtCommonSizes) {
   for (Vec2 screen : {Vec2(1280, 720), Vec2(1920, 1080), Vec2(2560, 1080), Vec2(1024, 768)}) {
     SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
-    Engine engine;
+    StandardEngine engine;
     engine.system<UiSystem>().setScreenSize(screen);
     UIController& ui = BuildGameplayUi();
     ui.level = std::make_shared<FakeHudLevel>();
@@ -81,7 +82,7 @@ TEST(GameplayUi, HudFitsWithoutOverlapAtCommonSizes) {
 /// Renders every screen offscreen at 1280x720 and 1920x1080 and writes PNGs to look at.
 TEST(GameplayUi, ScreensRenderOffscreen) {
   for (Vec2 screen : {Vec2(1280, 720), Vec2(1920, 1080)}) {
-    Engine engine;
+    StandardEngine engine;
     RenderDevice device;
     const DeviceOptions o =
         DeviceOptions::Offscreen(static_cast<int>(screen.x), static_cast<int>(screen.y));

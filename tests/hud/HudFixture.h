@@ -15,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/services/Analytics.h"
 #include "ride/Motorcycle_Controller.h"
+#include "support/StandardEngine.h"
 
 namespace tf::testing {
 
@@ -22,7 +23,7 @@ namespace tf::testing {
 /// field the flows switch, and counters of scene loads.
 class HudFixture : public ::testing::Test {
  protected:
-  Engine engine;
+  StandardEngine engine;
   std::shared_ptr<FakeHudLevel> fake = std::make_shared<FakeHudLevel>();
   UIController* ui = nullptr;
   ScopedAnalyticsCapture reportsSeen;

@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "support/StandardEngine.h"
 
 namespace tf::testing {
 namespace {
@@ -22,7 +23,7 @@ Vec2 ScreenCentre(GameObject& go) {
 }
 
 TEST(TouchControls, HeldButtonsHoldTheirVirtualButtonsPerFinger) {
-  Engine engine;
+  StandardEngine engine;
   engine.system<UiSystem>().setScreenSize({1280, 720});
   UIController& ui = BuildGameplayUi();
   ui.level = std::make_shared<FakeHudLevel>();
@@ -49,7 +50,7 @@ TEST(TouchControls, HeldButtonsHoldTheirVirtualButtonsPerFinger) {
 }
 
 TEST(TouchControls, HopButtonTapHopsThroughTheController) {
-  Engine engine;
+  StandardEngine engine;
   engine.system<UiSystem>().setScreenSize({1920, 1080});
   Motorcycle_Controller::isControllable = true;
   auto fake = std::make_shared<FakeHudLevel>();
@@ -65,7 +66,7 @@ TEST(TouchControls, HopButtonTapHopsThroughTheController) {
 }
 
 TEST(TouchControls, KeysTapTheTappedControlsWhileTheyAreShown) {
-  Engine engine;
+  StandardEngine engine;
   Motorcycle_Controller::isControllable = true;
   auto fake = std::make_shared<FakeHudLevel>();
   UIController& ui = BuildGameplayUi();
@@ -99,7 +100,7 @@ TEST(TouchControls, TutorialHintsNameTheKeysOnAKeyboardDevice) {
       {&UIController::rightTutorial, "RIGHT or D"}, {&UIController::hopTutorial, "SPACE"},
   };
   for (bool keyboard : {true, false}) {
-    Engine engine;
+    StandardEngine engine;
     Input::system()->keyboardDevice = keyboard;
     UIController& ui = BuildGameplayUi();
     for (const auto& [field, keys] : hints) {
@@ -127,7 +128,7 @@ TEST_F(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
       {1, 1, true, nullptr, false, false},  // other sets never run the lessons
   };
   for (const auto& c : cases) {
-    Engine engine;
+    StandardEngine engine;
     auto fake = std::make_shared<FakeHudLevel>();
     fake->mode = c.mode;
     fake->level = c.level;
@@ -146,7 +147,7 @@ TEST_F(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
 }
 
 TEST(Relay, HopsWithoutTheControllabilityTestAndTogglesPause) {
-  Engine engine;
+  StandardEngine engine;
   auto fake = std::make_shared<FakeHudLevel>();
   GameObject& go = GameObject::Create("Relay");
   UIUICotroller& relay = go.AddComponent<UIUICotroller>();

@@ -18,6 +18,7 @@
 #include "ride/BodyTrigger.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/GameplayScene.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -30,7 +31,7 @@ constexpr float kW = 1280, kH = 720;
 class FailureFlow : public ::testing::Test {
  protected:
   TempHome home;
-  Engine engine;
+  StandardEngine engine;
   int menuLoads = 0;
   int builds[3] = {0, 0, 0};
 

@@ -24,6 +24,7 @@
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/GameplayScene.h"
 #include "track/TrackGenerator.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -37,7 +38,7 @@ constexpr int kH = 720;
 class FinishFlow : public ::testing::Test {
  protected:
   TempHome home;
-  Engine engine;
+  StandardEngine engine;
   ScopedAnalyticsCapture reportsSeen;
   int loads[3] = {0, 0, 0};
 

@@ -25,6 +25,7 @@
 #include "scenes/GameplayScene.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -34,7 +35,7 @@ namespace {
 class GameplayScenario : public ::testing::Test {
  protected:
   TempHome home;
-  Engine engine;
+  StandardEngine engine;
 
   void Load(int mode, int level) {
     Checkpoint::lastPoint.reset();

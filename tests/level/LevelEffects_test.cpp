@@ -21,6 +21,7 @@
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/GameplayScene.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -30,7 +31,7 @@ namespace {
 class LevelEffects : public ::testing::Test {
  protected:
   TempHome home;
-  Engine engine;
+  StandardEngine engine;
   RecordingAudioDevice* audio = nullptr;
 
   void SetUp() override {

@@ -24,6 +24,7 @@
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/GameplayScene.h"
 #include "track/LevelNumberSign.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -33,7 +34,7 @@ namespace {
 class RideCamera : public ::testing::Test {
  protected:
   TempHome home;
-  Engine engine;
+  StandardEngine engine;
 
   void Load(int level) {
     Checkpoint::lastPoint.reset();

@@ -7,12 +7,13 @@
 #include "ride/BodyTrigger.h"
 #include "ride/RideLevel.h"
 #include "ride/RideRules.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 using ridetest::BikeWorld;
 
 TEST(ControllerSteps, FlipScoringFromBodyAngles) {
-  Engine engine;
+  StandardEngine engine;
   Motorcycle_Controller::score = 0;
   GameObject& uiGo = GameObject::Create("UI");
   auto& ui = uiGo.AddComponent<UIController>();

@@ -8,6 +8,7 @@
 #include "scenes/ReferenceRider.h"
 #include "track/TrackContent.h"
 #include "track/TrackTemplates.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -56,7 +57,7 @@ Motorcycle_Controller* BuildFlipRamp(float runUp) {
 }
 
 Flight RideFlipRamp(KeyCode lean, float runUp, float holdTo, float counterFrom) {
-  Engine engine;
+  StandardEngine engine;
   Motorcycle_Controller* mc = BuildFlipRamp(runUp);
   if (!mc) return {};
   auto* in = Input::system();
@@ -131,7 +132,7 @@ TEST(FlipRamp, ReferenceRiderTurnsTheFlipTheLevelWantsAndLands) {
   // The reference rider sees the piece as a player would and presses the same keys.
   for (int kind : {1, -1}) {
     SCOPED_TRACE(kind);
-    Engine engine;
+    StandardEngine engine;
     Motorcycle_Controller* mc = BuildFlipRamp(35.0f);
     ASSERT_NE(mc, nullptr);
     auto* in = Input::system();

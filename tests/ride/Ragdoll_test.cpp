@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "ride/RiderTemplate.h"
 #include "scenes/TestSlopeGround.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -42,7 +43,7 @@ struct Watched {
 // Thrown onto the ground as fast as a crash throws it, every bone stays on its parent and
 // turns only within its limits, counted from the pose the ragdoll was made in.
 TEST(Ragdoll, BonesStayJointedAndWithinTheirLimits) {
-  Engine engine;
+  StandardEngine engine;
   BuildGroundProfile("Ground", {{-50, 0}, {200, 0}}, "street", 6.0f, -2.0f, false);
   const ride::RiderConfig& c = ride::DefaultRiderConfig();
   GameObject& rag = Instantiate(ride::MakeRagdollTemplate(c, nullptr), Vec3(0, 1.2f, 0), quat::Euler(0, 0, -30));

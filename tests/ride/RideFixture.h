@@ -14,12 +14,13 @@
 #include "scenes/TestSlopeGround.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
+#include "support/StandardEngine.h"
 
 namespace ridetest {
 
 /// A headless world with flat ground and one bike, stepped one physics step per frame.
 struct BikeWorld {
-  tf::Engine engine;
+  tf::StandardEngine engine;
   tf::GameObject* ground = nullptr;
   tf::Motorcycle_Controller* mc = nullptr;
   tf::GameObject* bike = nullptr;

@@ -6,11 +6,12 @@
 #include "platform/physics/Rigidbody.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/TestSlope.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
 TEST(TestSlope, RidesHeadlessWithKeysAndReloadsOnR) {
-  Engine engine;
+  StandardEngine engine;
   engine.registerScene(40, "TestSlope", BuildTestSlopeScene);
   engine.loadSceneNow(40);
   auto bike = [] { return GameObject::Find("Bike")->GetComponent<Motorcycle_Controller>(); };

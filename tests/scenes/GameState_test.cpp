@@ -14,6 +14,7 @@
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/HeadlessRun.h"
 #include "services/AdsManager.h"
+#include "support/StandardEngine.h"
 
 namespace tf {
 namespace {
@@ -49,7 +50,7 @@ TEST(GameState, ANewEngineForgetsWhatTheLastRunLeft) {
   Culture::setCurrent(Culture::deDE());
   DateTime::setFixedNow(DateTime::fromPartsOrZero(2001, 1, 2, 3, 4, 5));
 
-  Engine engine;
+  StandardEngine engine;
 
   EXPECT_FALSE(Motorcycle_Controller::crash);
   EXPECT_FALSE(Motorcycle_Controller::crashed);

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/MenuScene.h"
+#include "support/StandardEngine.h"
 
 namespace tf {
 namespace {
@@ -40,7 +41,7 @@ class MenuLayout : public ::testing::TestWithParam<Aspect> {};
 
 TEST_P(MenuLayout, TitleTabsAndEveryLevelButtonStayOnScreen) {
   TempHome home;
-  Engine engine;
+  StandardEngine engine;
   engine.system<UiSystem>().setScreenSize(GetParam().screen);
   BuildMenuScene(engine.activeScene());
   engine.frame(16666);  // the chooser fills its grid when it starts

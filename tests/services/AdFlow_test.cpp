@@ -21,6 +21,7 @@
 #include "scenes/ReferenceRider.h"
 #include "services/AdsManager.h"
 #include "support/PressControl.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 using tf::testing::FindShown;
@@ -31,7 +32,7 @@ namespace {
 class AdFlow : public ::testing::Test {
  protected:
   TempHome home;
-  Engine engine;
+  StandardEngine engine;
   int loads = 0;
 
   void SetUp() override {

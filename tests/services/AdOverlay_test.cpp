@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "services/AdsManager.h"
 #include "support/PressControl.h"
+#include "support/StandardEngine.h"
 
 namespace tf {
 namespace {
@@ -29,7 +30,7 @@ GameObject* Child(GameObject& root, const std::string& name) {
 /// Nobody closes the ad but its close control.
 class OverlayFixture : public ::testing::Test {
  protected:
-  Engine engine;
+  StandardEngine engine;
   AdsManager* ads = nullptr;
   int paid = 0;
 
@@ -147,7 +148,7 @@ TEST_F(OverlayFixture, HousePromotionsTakeTurnsInTheirPlacesAndCarryNoPlaceholde
 }
 
 TEST(AdOverlayRender, FullScreenAdOffscreen) {
-  Engine engine;
+  StandardEngine engine;
   RenderDevice device;
   DeviceResult r = device.create(DeviceOptions::Offscreen(1280, 720));
   if (!r) GTEST_SKIP() << "no offscreen GL here: " << r.error;

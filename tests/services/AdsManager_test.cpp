@@ -15,6 +15,7 @@
 #include "platform/services/ShareSheet.h"
 #include "services/AdsManager.h"
 #include "services/GameServices.h"
+#include "support/StandardEngine.h"
 
 namespace tf {
 namespace {
@@ -65,7 +66,7 @@ using I = AdsManager::InterstitialAdNetwork;
 
 class AdsFixture : public ::testing::Test {
  protected:
-  Engine engine;
+  StandardEngine engine;
   std::shared_ptr<ScriptedNetwork> a = std::make_shared<ScriptedNetwork>();
   std::shared_ptr<ScriptedNetwork> b = std::make_shared<ScriptedNetwork>();
   AdsManager* ads = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "track/TrackSegment.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -51,7 +52,7 @@ Template piece(PieceSpec def) {
 }
 
 struct Fixture {
-  Engine engine;
+  StandardEngine engine;
   GameObject* anchor = nullptr;
   TrackGenerator* gen = nullptr;
   Fixture() {

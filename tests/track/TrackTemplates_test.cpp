@@ -22,6 +22,7 @@
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
 #include "track/ShippedContent.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 using namespace tf::track;
@@ -46,7 +47,7 @@ std::string OutDir() {
 }  // namespace
 
 TEST(TrackTemplates, MiddlePiecesCarryGateCoinsAndGroundBySurface) {
-  Engine engine;
+  StandardEngine engine;
   for (const SegmentDef& d : Content().middle) {
     SCOPED_TRACE(d.name);
     GameObject& g = Instantiate(MakeSegmentTemplate(d, SegmentRole::Middle, NoBike()), Vec3(0.0f),
@@ -73,7 +74,7 @@ TEST(TrackTemplates, MiddlePiecesCarryGateCoinsAndGroundBySurface) {
 }
 
 TEST(TrackTemplates, StartAndEndPieces) {
-  Engine engine;
+  StandardEngine engine;
   for (const SegmentDef& d : Content().start) {
     GameObject& g = Instantiate(MakeSegmentTemplate(d, SegmentRole::Start, NoBike()), Vec3(0.0f),
                                 quat::Identity());
@@ -103,7 +104,7 @@ TEST(TrackTemplates, StartAndEndPieces) {
 }
 
 TEST(TrackTemplates, SceneOrdersBySet) {
-  Engine engine;
+  StandardEngine engine;
   TrackGenerator& g1 = GameObject::Create("G1").AddComponent<TrackGenerator>();
   TrackGenerator& g2 = GameObject::Create("G2").AddComponent<TrackGenerator>();
   TrackGenerator& g3 = GameObject::Create("G3").AddComponent<TrackGenerator>();
@@ -119,7 +120,7 @@ TEST(TrackTemplates, SceneOrdersBySet) {
 
 /// One picture per template, offscreen, to look at; each must show its ground against the sky.
 TEST(TrackTemplates, EveryTemplateRenders) {
-  Engine engine;
+  StandardEngine engine;
   RenderDevice device;
   DeviceResult r = device.create(DeviceOptions::Offscreen(640, 360));
   if (!r) GTEST_SKIP() << "no offscreen GL here: " << r.error;

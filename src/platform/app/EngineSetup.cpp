@@ -6,17 +6,21 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/Capture.h"
 #include "platform/ui/UiSystem.h"
 
 namespace tf {
 
 void AddStandardSystems(Engine& engine) {
-  engine.system<InputSystem>();
-  engine.system<UiSystem>();
-  engine.system<PhysicsWorld>();
-  engine.system<AnimatorSystem>();
-  engine.system<AudioSystem>();
-  engine.system<Renderer>();
+  // The order they step each frame: input first so this frame's touches reach the UI in
+  // the same frame; the renderer before the UI, which draws as its overlay.
+  engine.addSystem<InputSystem>();
+  engine.addSystem<Renderer>();
+  engine.addSystem<UiSystem>();
+  engine.addSystem<PhysicsWorld>();
+  engine.addSystem<AnimatorSystem>();
+  engine.addSystem<AudioSystem>();
+  Capture::AddSystem(engine);  // last: captures read the frame every other system made
 }
 
 }  // namespace tf

@@ -4,9 +4,9 @@ namespace tf {
 
 class Engine;
 
-/// Adds the engine's services in their stepping order: input, UI pointers, physics,
-/// animation, rendering. Systems made later on first use would step in whatever order
-/// they happened to be made.
+/// Adds the engine's services in their stepping order: input, rendering, UI pointers,
+/// physics, animation, sound, end-of-frame captures. Nothing makes a system on first use:
+/// this list (or a test's own adds) is the whole set-up.
 void AddStandardSystems(Engine& engine);
 
 }  // namespace tf

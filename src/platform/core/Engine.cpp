@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <typeindex>
 #include <typeinfo>
 
@@ -13,6 +15,18 @@
 #include "platform/core/Scene.h"
 
 namespace tf {
+
+namespace detail {
+void MissingSystem(const std::type_info& type) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  Log::error("engine: no ", status == 0 && readable ? readable : type.name(),
+             " was added by the engine's set-up; adding one now, after every other system");
+  std::free(readable);
+  assert(!"a system was asked for that the set-up never added");
+}
+}  // namespace detail
+
 namespace {
 Engine* gCurrent = nullptr;
 

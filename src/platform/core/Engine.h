@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Coroutine.h"
@@ -23,6 +24,8 @@ struct SequenceId;
 
 namespace detail {
 int NextSystemTypeId();
+/// Reports a system asked for that the set-up never added (asserts in debug builds).
+void MissingSystem(const std::type_info& type);
 /// A small number per system type, for the engine's lookup cache.
 template <class T>
 int SystemTypeId() {
@@ -32,7 +35,9 @@ int SystemTypeId() {
 }  // namespace detail
 
 /// An engine service stepped at fixed points of the frame (physics, animation, rendering,
-/// input). Systems are stepped in the order they were added.
+/// input). Systems are stepped in the order they were added: the set-up adds them all before
+/// the first frame (AddStandardSystems for the game, a test's own adds), and nothing else
+/// makes one.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
@@ -95,10 +100,13 @@ class Engine {
     }
     return nullptr;
   }
-  /// The system of this type, made on first use.
+  /// The system of this type, which the set-up must have added (findSystem for one that is
+  /// optional). A missing one is a set-up fault: debug builds stop on it; release builds log
+  /// it and add the system at the end of the order rather than crash.
   template <class T>
   T& system() {
     if (T* t = findSystem<T>()) return *t;
+    detail::MissingSystem(typeid(T));
     return addSystem<T>();
   }
 

@@ -182,7 +182,7 @@ class Input {
   static ScreenOrientation screenOrientation();
   /// Whether the player has a keyboard (see InputSystem::keyboardDevice).
   static bool keyboardDevice();
-  /// The input state of the current engine, made on first use.
+  /// The input state of the current engine; null when its set-up added none.
   static InputSystem* system();
 };
 

@@ -108,6 +108,8 @@ bool Capture::WritePng(const RgbImage& image, const std::string& path) {
   return true;
 }
 
+void Capture::AddSystem(Engine& engine) { engine.addSystem<CaptureSystem>(); }
+
 void Capture::RequestAtEndOfFrame(Callback callback, std::optional<PixelRect> rect) {
   if (!Engine::exists()) return;
   Engine::current().system<CaptureSystem>().requests.push_back({std::move(callback), rect});

@@ -10,6 +10,8 @@
 
 namespace tf {
 
+class Engine;
+
 /// Screen capture into 24-bit pictures and PNG files. Reads come from the frame being drawn:
 /// call the immediate forms at the end of a frame (an end-of-frame sequence step), or queue a
 /// request that runs in the engine's end-of-frame hook. Without an open RenderDevice (headless)
@@ -28,6 +30,8 @@ class Capture {
   static bool WritePng(const RgbImage& image, const std::string& path);
 
   using Callback = std::function<void(const RgbImage&)>;
+  /// Adds the system that runs end-of-frame captures (AddStandardSystems does).
+  static void AddSystem(Engine& engine);
   /// Captures the screen (or a rectangle) at the end of the current frame and hands it over.
   /// Headless, the callback is never called.
   static void RequestAtEndOfFrame(Callback callback, std::optional<PixelRect> rect = std::nullopt);

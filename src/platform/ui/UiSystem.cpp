@@ -28,9 +28,8 @@ constexpr float kScrollThreshold = 12.0f;
 }  // namespace
 
 UiSystem::UiSystem() : alive_(std::make_shared<bool>(true)) {
-  // Made first so they step before this system: touches of this frame reach the UI in the
-  // same frame.
-  Input::system();
+  // The input system and the renderer are added before this one (AddStandardSystems): the
+  // touches of this frame reach the UI in the same frame.
   dispatchedFrame_ = Engine::current().clock().frameCount;
   // Drawn as the renderer's overlay so the UI lands on top of the 3D view of every frame.
   std::shared_ptr<bool> alive = alive_;

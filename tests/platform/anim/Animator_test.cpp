@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/core/Transform.h"
+#include "support/TestEngine.h"
 
 namespace tf {
 namespace {
@@ -66,7 +67,7 @@ class Rig : public Behaviour {
 
 class AnimatorTest : public ::testing::Test {
  protected:
-  Engine engine;
+  EngineWith<AnimatorSystem> engine;
   GameObject* rider = nullptr;
   Animator* anim = nullptr;
   Rig* rig = nullptr;
@@ -310,7 +311,7 @@ TEST_F(AnimatorTest, HandReachesItsGoalAndTheHeadLooks) {
 }
 
 TEST(TwoBoneIK, StraightLimbBendsTowardTheHint) {
-  Engine engine;
+  EngineWith<AnimatorSystem> engine;
   GameObject& a = GameObject::Create("a");
   GameObject& b = GameObject::Create("b", &a.transform());
   GameObject& c = GameObject::Create("c", &b.transform());
@@ -447,7 +448,7 @@ class Spawner : public Behaviour {
 };
 
 TEST(AnimatorSystemTest, SystemsMadeDuringAFrameAreSafe) {
-  Engine engine;
+  EngineWith<AnimatorSystem> engine;
   auto c = std::make_shared<AnimatorController>();
   auto clip = std::make_shared<AnimationClip>();
   clip->name = "spawn";
@@ -580,7 +581,7 @@ void expectSamePose(const RiderRig& a, const RiderRig& b) {
 // asked (or when switched off, as the crash ragdoll reads it) is the eager one to the bit,
 // though the rider has moved on since its last step.
 TEST(AnimatorCulling, LateWrittenPoseMatchesTheEagerOneExactly) {
-  Engine engine;
+  EngineWith<AnimatorSystem> engine;
   engine.renderFrames = false;
   RiderRig eager = buildRider(AnimatorCullingMode::AlwaysAnimate);
   RiderRig culled = buildRider(AnimatorCullingMode::CullUpdateTransforms);

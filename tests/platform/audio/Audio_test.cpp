@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
+#include "support/TestEngine.h"
 
 namespace tf {
 namespace {
@@ -79,7 +80,7 @@ TEST(Synth, SameSeedSameSamples) {
 
 class AudioSourceTest : public ::testing::Test {
  protected:
-  Engine engine;
+  EngineWith<AudioSystem> engine;
   std::shared_ptr<const AudioClip> clip =
       std::make_shared<const AudioClip>("beep", std::vector<float>(AudioClip::kSampleRate / 10, 0.5f));  // 0.1 s
   AudioSource& make() {
@@ -218,7 +219,7 @@ TEST(MixerDevice, PlaysThroughTheDummyDriverAndForgetsClips) {
   ASSERT_TRUE(AudioDevice::open());
   EXPECT_FALSE(AudioDevice::instance().isNull());
   {
-    Engine engine;
+    EngineWith<AudioSystem> engine;
     GameObject& go = GameObject::Create("src");
     AudioSource& s = go.AddComponent<AudioSource>();
     s.setClip(ClipLibrary::instance().get(clips::kRainLoop));
@@ -265,7 +266,7 @@ class StartsMusic : public Behaviour {
 };
 
 TEST(AudioWakeOrder, ASourceStartedFromAnEarlierCreationStepPlays) {
-  Engine engine;
+  EngineWith<AudioSystem> engine;
   GameObject& go = GameObject::Create("menu");
   {
     ConstructionScope scope;

@@ -4,6 +4,7 @@
 #include "platform/input/GameControllers.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlKeys.h"
+#include "support/TestEngine.h"
 
 #include <SDL.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 class InputTest : public ::testing::Test {
  protected:
-  Engine engine;
+  EngineWith<InputSystem> engine;
   InputSystem& in = engine.system<InputSystem>();
   void frame() { engine.frame(8333); }
   // An on-screen button as a rectangle in screen pixels.
@@ -307,7 +308,7 @@ namespace tf {
 namespace {
 
 TEST(SdlInputTest, EventsBecomeFeedCalls) {
-  Engine engine;
+  EngineWith<InputSystem> engine;
   InputSystem& in = engine.system<InputSystem>();
   in.setScreenSize(1280, 720);
   SDL_Event e{};
@@ -359,7 +360,7 @@ namespace {
 
 // The tutorial hides on-screen buttons: a hidden button lets go and cannot be pressed.
 TEST(TouchButtonTest, HidingTheObjectReleasesItsButton) {
-  Engine engine;
+  EngineWith<InputSystem> engine;
   InputSystem& in = engine.system<InputSystem>();
   GameObject& go = GameObject::Create("accelerate");
   go.AddComponent<TouchButton>("Accelerate", [](float x, float y) { return x > 1500 && y < 300; });

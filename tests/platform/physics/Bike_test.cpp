@@ -5,6 +5,8 @@
 #include "PhysicsFixture.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/TestEngine.h"
 
 namespace tf::test {
 namespace {
@@ -88,7 +90,7 @@ float WheelGap(const Rigidbody& wheel, const Rigidbody& frame, float localX) {
 
 // The bike drives across mesh ground of many pieces for ten seconds, then brakes.
 TEST(Bike, RidesStablyOnMeshGroundAndBrakesBySliding) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   for (int i = 0; i < 40; ++i) {
     auto& g = MakeMeshGround("piece" + std::to_string(i), 0.0f, 5.0f, 10);
     g.transform().setPosition(Vec3(i * 10.0f, 0, 0));
@@ -138,7 +140,7 @@ TEST(Bike, RidesStablyOnMeshGroundAndBrakesBySliding) {
 
 // The crash hand-off: joints destroyed, constraints cleared; the parts fall apart freely.
 TEST(Bike, DestroyingTheWheelJointsLetsTheWheelsOff) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   Bike bike = BuildBike(Vec3(0, 0.5f, 0));
   bike.driver->setEnabled(false);
@@ -155,7 +157,7 @@ TEST(Bike, DestroyingTheWheelJointsLetsTheWheelsOff) {
 // Same inputs, same binary: the same poses bit for bit.
 TEST(Bike, RunsAreDeterministic) {
   auto run = [] {
-    Engine engine;
+    EngineWith<PhysicsWorld> engine;
     for (int i = 0; i < 6; ++i) {
       auto& g = MakeMeshGround("piece" + std::to_string(i), 0.0f, 5.0f, 10);
       g.transform().setPosition(Vec3(i * 10.0f, 0, 0));

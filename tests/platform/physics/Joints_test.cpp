@@ -2,13 +2,15 @@
 
 #include "PhysicsFixture.h"
 #include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/TestEngine.h"
 
 namespace tf::test {
 namespace {
 
 // A wheel hinged about z to a kinematic frame: torques about every axis only spin it about z.
 TEST(Joints, HingedWheelTurnsOnlyAboutItsAxis) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   Rigidbody& frame = MakeBody<BoxCollider>("frame", Vec3(0, 2, 0), 5.0f, Vec3(1.0f, 0.2f, 0.2f));
   frame.setIsKinematic(true);
   Rigidbody& wheel = MakeBody<SphereCollider>("wheel", Vec3(1.5f, 2, 0), 1.0f, 0.4f);
@@ -29,7 +31,7 @@ TEST(Joints, HingedWheelTurnsOnlyAboutItsAxis) {
 }
 
 TEST(Joints, HingeLimitsAndMotor) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   Rigidbody& door = MakeBody<BoxCollider>("door", Vec3(0.5f, 0, 0), 1.0f, Vec3(1.0f, 0.1f, 0.1f));
   door.setUseGravity(false);
   auto& hinge = door.gameObject().AddComponent<HingeJoint>();
@@ -50,7 +52,7 @@ TEST(Joints, HingeLimitsAndMotor) {
 
 TEST(Joints, HingeSpringSettlesAtItsTarget) {
   for (float k : {50.0f, 5000.0f}) {
-    Engine engine;
+    EngineWith<PhysicsWorld> engine;
     Rigidbody& flap = MakeBody<BoxCollider>("flap", Vec3(0.5f, 0, 0), 1.0f, Vec3(1.0f, 0.1f, 0.1f));
     flap.setUseGravity(false);
     auto& hinge = flap.gameObject().AddComponent<HingeJoint>();
@@ -64,7 +66,7 @@ TEST(Joints, HingeSpringSettlesAtItsTarget) {
 }
 
 TEST(Joints, DestroyingAJointFreesTheBody) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   Rigidbody& lamp = MakeBody<SphereCollider>("lamp", Vec3(0, 5, 0), 1.0f, 0.3f);
   auto& fix = lamp.gameObject().AddComponent<FixedJoint>();
   Step(engine, 30);
@@ -76,7 +78,7 @@ TEST(Joints, DestroyingAJointFreesTheBody) {
 }
 
 TEST(Joints, DestroyingAConnectedBodyReleasesTheJoint) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   Rigidbody& anchorBody = MakeBody<BoxCollider>("anchor", Vec3(0, 5, 0), 1.0f, Vec3(0.2f));
   anchorBody.setIsKinematic(true);
   Rigidbody& bob = MakeBody<SphereCollider>("bob", Vec3(0, 4, 0), 1.0f, 0.2f);
@@ -93,7 +95,7 @@ TEST(Joints, DestroyingAConnectedBodyReleasesTheJoint) {
 
 // The rider's hips: a spring joint whose target moves the hips forward and back.
 TEST(Joints, ConfigurableJointDrivesToItsTargetPosition) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   Rigidbody& bike = MakeBody<BoxCollider>("bike", Vec3(0, 1, 0), 10.0f, Vec3(2.0f, 0.3f, 0.3f));
   bike.setIsKinematic(true);
   Rigidbody& hips = MakeBody<SphereCollider>("hips", Vec3(0, 2, 0), 1.0f, 0.2f);
@@ -117,7 +119,7 @@ TEST(Joints, ConfigurableJointDrivesToItsTargetPosition) {
 }
 
 TEST(Joints, BreakForceReleases) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   Rigidbody& weight = MakeBody<SphereCollider>("weight", Vec3(0, 5, 0), 10.0f, 0.3f);
   auto& fix = weight.gameObject().AddComponent<FixedJoint>();
   fix.breakForce = 50.0f;  // less than its weight
@@ -130,7 +132,7 @@ TEST(Joints, BreakForceReleases) {
 // after a long rest must still take hold.
 TEST(Joints, SettingsChangedAfterARestTakeHold) {
   {
-    Engine engine;
+    EngineWith<PhysicsWorld> engine;
     // A flap hanging from its hinge, held up by a limit, then let down further.
     Rigidbody& flap = MakeBody<BoxCollider>("flap", Vec3(0.5f, 0, 0), 1.0f, Vec3(1.0f, 0.1f, 0.1f));
     auto& hinge = flap.gameObject().AddComponent<HingeJoint>();
@@ -147,7 +149,7 @@ TEST(Joints, SettingsChangedAfterARestTakeHold) {
     EXPECT_LT(hinge.angle(), -75.0f);
   }
   {
-    Engine engine;
+    EngineWith<PhysicsWorld> engine;
     Rigidbody& weight = MakeBody<SphereCollider>("weight", Vec3(0, 5, 0), 10.0f, 0.3f);
     auto& fix = weight.gameObject().AddComponent<FixedJoint>();
     Step(engine, 200);

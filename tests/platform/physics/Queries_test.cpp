@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/TestEngine.h"
 
 namespace tf::test {
 namespace {
@@ -12,7 +14,7 @@ struct RayCase {
 // The bike's ground probe: 0.6 straight down from a wheel centre.
 TEST(Queries, DownwardProbeHitsGroundWithinReachOnly) {
   for (RayCase c : {RayCase{-0.5f, true}, RayCase{-0.7f, false}, RayCase{-0.59f, true}}) {
-    Engine engine;
+    EngineWith<PhysicsWorld> engine;
     auto& ground = MakeMeshGround("ground", c.groundY);
     ground.gameObject().tag = "street";
     RaycastHit hit;
@@ -29,7 +31,7 @@ TEST(Queries, DownwardProbeHitsGroundWithinReachOnly) {
 }
 
 TEST(Queries, RaySkipsMaskedLayersTriggersOnRequestAndItsOwnStartShape) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", -2.0f);
   // A wheel around the ray origin, on the bike layer.
   Rigidbody& wheel = MakeBody<SphereCollider>("wheel", Vec3(0, 0, 0), 1.0f, 0.4f);
@@ -61,7 +63,7 @@ TEST(Queries, RaySkipsMaskedLayersTriggersOnRequestAndItsOwnStartShape) {
 }
 
 TEST(Queries, OverlapSphereFindsTouchingCollidersOnce) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   auto& ground = MakeMeshGround("ground", 0.0f);
   Rigidbody& near = MakeBody<BoxCollider>("near", Vec3(1, 0.5f, 0), 1.0f, Vec3(1.0f));
   Rigidbody& far = MakeBody<BoxCollider>("far", Vec3(8, 0.5f, 0), 1.0f, Vec3(1.0f));
@@ -84,7 +86,7 @@ TEST(Layers, NamesAndMasks) {
   EXPECT_EQ(LayerMask::LayerToName(31), "");
   EXPECT_EQ(LayerMask::LayerToName(32), "");
   EXPECT_EQ(LayerMask::GetMask({"Motorcycle", "Ragdoll", "unknown"}), (1 << 8) | (1 << 9));
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9));
   Physics::IgnoreLayerCollision(8, 9);
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
@@ -94,7 +96,7 @@ TEST(Layers, NamesAndMasks) {
 // Two equal bodies at 1 and 3 from a blast of radius 5 at their height.
 TEST(Explosion, NearerBodyIsPushedHarderAndTheModifierThrowsUpward) {
   for (float modifier : {0.0f, 3.0f}) {
-    Engine engine;
+    EngineWith<PhysicsWorld> engine;
     Rigidbody& nearBody = MakeBody<SphereCollider>("near", Vec3(1, 0, 0), 1.0f, 0.2f);
     Rigidbody& farBody = MakeBody<SphereCollider>("far", Vec3(-3, 0, 0), 1.0f, 0.2f);
     Rigidbody& outside = MakeBody<SphereCollider>("outside", Vec3(0, 0, 6), 1.0f, 0.2f);
@@ -138,7 +140,7 @@ TEST(Queries, RaysLandOnTheTopOfLongBoxesAlongTheirWholeLength) {
   for (LongBox c : {LongBox{"flat", 0.0f, false}, LongBox{"tilted", 8.0f, false},
                     LongBox{"on a body", 0.0f, true}}) {
     SCOPED_TRACE(c.name);
-    Engine engine;
+    EngineWith<PhysicsWorld> engine;
     GameObject& g = GameObject::Create("long ground");
     Quat tilt = glm::angleAxis(c.tiltDegrees * mathf::kDeg2Rad, Vec3(0, 0, 1));
     g.transform().setRotation(tilt);

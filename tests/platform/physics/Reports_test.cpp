@@ -1,13 +1,15 @@
 #include <algorithm>
 
 #include "PhysicsFixture.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/TestEngine.h"
 
 namespace tf::test {
 namespace {
 
 // A static trigger box at the origin; a ball crosses it along x at constant speed.
 TEST(Reports, TriggerReportsEnterOnceStayEveryStepExitOnce) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   GameObject& zone = GameObject::Create("zone");
   auto& box = zone.AddComponent<BoxCollider>(Vec3(1.0f));
   box.setIsTrigger(true);
@@ -35,7 +37,7 @@ TEST(Reports, TriggerReportsEnterOnceStayEveryStepExitOnce) {
 }
 
 TEST(Reports, TriggerToTriggerReportsOnlyWhenOneSideHasABody) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   GameObject& a = GameObject::Create("a");
   a.AddComponent<BoxCollider>(Vec3(1.0f)).setIsTrigger(true);
   auto& recA = a.AddComponent<Recorder>();
@@ -66,7 +68,7 @@ TEST(Reports, TriggerToTriggerReportsOnlyWhenOneSideHasABody) {
 }
 
 TEST(Reports, CompoundChildReportsToItsObjectAndToTheBodyObject) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   GameObject& root = GameObject::Create("bike");
   root.transform().setPosition(Vec3(0, 1.5f, 0));
@@ -93,7 +95,7 @@ TEST(Reports, CompoundChildReportsToItsObjectAndToTheBodyObject) {
 }
 
 TEST(Reports, EnterCarriesTheImpactVelocity) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   Rigidbody& ball = MakeBody<SphereCollider>("ball", Vec3(0, 0.8f, 0), 1.0f, 0.5f);
   ball.setVelocity(Vec3(0, -6, 0));
@@ -107,7 +109,7 @@ TEST(Reports, EnterCarriesTheImpactVelocity) {
 // Box resting on ground A (layer 0). Ignoring 8-0 drops it through; re-enabling the pair at
 // run time lets ground B, further down, catch it.
 TEST(Reports, LayerMatrixBlocksContactsAndReenablesThemAtRunTime) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("groundA", 0.0f);
   MakeMeshGround("groundB", -4.0f);
   Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
@@ -130,7 +132,7 @@ TEST(Reports, LayerMatrixBlocksContactsAndReenablesThemAtRunTime) {
 }
 
 TEST(Reports, IgnoreCollisionBetweenTwoColliders) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   auto& ground = MakeMeshGround("ground", 0.0f);
   MakeMeshGround("floor", -3.0f);
   Rigidbody& a = MakeBody<SphereCollider>("a", Vec3(0, 0.5f, 0), 1.0f, 0.5f);
@@ -144,7 +146,7 @@ TEST(Reports, IgnoreCollisionBetweenTwoColliders) {
 
 // A receiver that disables the other collider on enter: no report may follow for it.
 TEST(Reports, ColliderDisabledDuringAReportGetsNoFurtherCalls) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   GameObject& zone = GameObject::Create("zone");
   zone.AddComponent<BoxCollider>(Vec3(2.0f)).setIsTrigger(true);
   auto& zoneRec = zone.AddComponent<Recorder>();
@@ -173,7 +175,7 @@ TEST(Reports, ColliderDisabledDuringAReportGetsNoFurtherCalls) {
 
 // The rider's body trigger rides on a moving body and reports touching static ground.
 TEST(Reports, TriggerOnAMovingBodyReportsStaticGround) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   auto& groundRec = GameObject::Find("ground")->AddComponent<Recorder>();
   Rigidbody& bike = MakeBody<BoxCollider>("bike", Vec3(0, 2, 0), 5.0f, Vec3(1.0f, 0.5f, 0.5f));
@@ -198,7 +200,7 @@ TEST(Reports, TriggerOnAMovingBodyReportsStaticGround) {
 }
 
 TEST(Reports, TriggerOutlivesTheBodyItRodeOn) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   Rigidbody& body = MakeBody<BoxCollider>("body", Vec3(0, 0, 0), 1.0f, Vec3(1.0f));
   body.setUseGravity(false);
   GameObject& sensor = GameObject::Create("sensor", &body.transform());
@@ -219,7 +221,7 @@ TEST(Reports, TriggerOutlivesTheBodyItRodeOn) {
 
 TEST(Reports, OrderIsStableAcrossRuns) {
   auto run = [] {
-    Engine engine;
+    EngineWith<PhysicsWorld> engine;
     MakeMeshGround("ground", 0.0f);
     auto& rec = GameObject::Find("ground")->AddComponent<Recorder>();
     for (int i = 0; i < 6; ++i) {
@@ -253,7 +255,7 @@ struct Deaf : Behaviour {};
 // Each side hears just the reports its behaviours take, with full data, and a pair nobody
 // listens to still ends with exactly one exit for a listener that takes only exits.
 TEST(Reports, ListenersOfSomeReportsHearThemExactly) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MeshCollider& ground = MakeMeshGround("ground", 0.0f);
   auto& stay = ground.gameObject().AddComponent<StayOnly>();
   GameObject& zone = GameObject::Create("zone");
@@ -283,7 +285,7 @@ namespace {
 // A behaviour added to an object already in contact hears the ongoing contact from then on,
 // and one removed hears nothing more.
 TEST(Reports, BehavioursAddedOrRemovedDuringAContactAreHeard) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
   Step(engine, 20);
@@ -305,7 +307,7 @@ struct Filler : Component {
 
 TEST(Reports, ABehaviourInTheMemoryOfARemovedComponentIsHeard) {
   static_assert(sizeof(Filler) == sizeof(Recorder));
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
   auto& filler = box.gameObject().AddComponent<Filler>();

@@ -2,12 +2,14 @@
 
 #include "PhysicsFixture.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/TestEngine.h"
 
 namespace tf::test {
 namespace {
 
 TEST(Rigidbody, BoxFallsAndRestsOnMeshGround) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0.3f, 2.0f, 0.2f), 2.0f, Vec3(1.0f));
   auto& rec = box.gameObject().AddComponent<Recorder>();
@@ -39,7 +41,7 @@ TEST(Rigidbody, ForcesChangeMomentumByTheExpectedAmount) {
       {ForceMode::Acceleration, Vec3(10, 0, 5), Vec3(10, 0, 5) * m * dt},
   };
   for (const auto& c : cases) {
-    Engine engine;
+    EngineWith<PhysicsWorld> engine;
     Rigidbody& rb = MakeBody<SphereCollider>("ball", Vec3(0, 10, 0), m, 0.5f);
     rb.setUseGravity(false);
     rb.setAngularDrag(0.0f);
@@ -57,7 +59,7 @@ TEST(Rigidbody, ForcesChangeMomentumByTheExpectedAmount) {
 }
 
 TEST(Rigidbody, ForceAtOffsetPointAlsoTurnsAndRelativeForceUsesLocalAxes) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   Rigidbody& rb = MakeBody<BoxCollider>("b", Vec3(0, 5, 0), 1.0f, Vec3(1.0f));
   rb.setUseGravity(false);
   rb.transform().setRotation(quat::Euler(0, 0, 90));  // local +x now points up
@@ -70,7 +72,7 @@ TEST(Rigidbody, ForceAtOffsetPointAlsoTurnsAndRelativeForceUsesLocalAxes) {
 }
 
 TEST(Rigidbody, MaxAngularVelocityIsEnforced) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   Rigidbody& rb = MakeBody<SphereCollider>("wheel", Vec3(0, 5, 0), 1.0f, 0.5f);
   rb.setUseGravity(false);
   rb.setMaxAngularVelocity(60.0f);
@@ -83,7 +85,7 @@ TEST(Rigidbody, MaxAngularVelocityIsEnforced) {
 }
 
 TEST(Rigidbody, PlaneConstraintsKeepTheBodyInTheTrackPlane) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   Rigidbody& rb = MakeBody<BoxCollider>("b", Vec3(0, 1, 0), 1.0f, Vec3(1.0f));
   rb.setConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
@@ -99,7 +101,7 @@ TEST(Rigidbody, PlaneConstraintsKeepTheBodyInTheTrackPlane) {
 // Sphere on flat ground pushed along x: free it rolls; locked it slides with no turning.
 TEST(Rigidbody, RotationLockedWheelSlidesInsteadOfRolling) {
   for (bool locked : {false, true}) {
-    Engine engine;
+    EngineWith<PhysicsWorld> engine;
     MakeMeshGround("ground", 0.0f);
     Rigidbody& wheel = MakeBody<SphereCollider>("wheel", Vec3(0, 0.5f, 0), 1.0f, 0.5f);
     wheel.setMaxAngularVelocity(100.0f);
@@ -123,7 +125,7 @@ TEST(Rigidbody, RotationLockedWheelSlidesInsteadOfRolling) {
 }
 
 TEST(Rigidbody, KinematicBodyFollowsItsTransformAndPushesOthers) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   Rigidbody& pusher = MakeBody<BoxCollider>("pusher", Vec3(-2, 0.5f, 0), 1.0f, Vec3(1.0f));
   pusher.setIsKinematic(true);
   Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
@@ -137,7 +139,7 @@ TEST(Rigidbody, KinematicBodyFollowsItsTransformAndPushesOthers) {
 }
 
 TEST(Rigidbody, BadInputIsRefusedWithAWarning) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   Rigidbody& rb = MakeBody<SphereCollider>("ball", Vec3(0, 3, 0), 1.0f, 0.5f);
   std::size_t warns = Log::count(Log::Level::Warn);
@@ -176,7 +178,7 @@ namespace tf::test {
 namespace {
 
 TEST(Sync, GameCodeMovesAndChangesReachTheWorld) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   auto& ground = MakeMeshGround("ground", 0.0f);
   Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
   Step(engine, 10);
@@ -211,7 +213,7 @@ TEST(Sync, GameCodeMovesAndChangesReachTheWorld) {
 }
 
 TEST(Sync, RemovingTheBodyLeavesItsCollidersStatic) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 3, 0), 1.0f, Vec3(1.0f));
   Step(engine, 10);
@@ -229,7 +231,7 @@ TEST(Sync, RemovingTheBodyLeavesItsCollidersStatic) {
 }
 
 TEST(Sync, KinematicMovePositionMovesTheObject) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   Rigidbody& platform =
       MakeBody<BoxCollider>("platform", Vec3(0, 0, 0), 1.0f, Vec3(4.0f, 0.2f, 2.0f));
   platform.setIsKinematic(true);
@@ -244,7 +246,7 @@ TEST(Sync, KinematicMovePositionMovesTheObject) {
 }
 
 TEST(Sync, ChildBodiesWriteBackUnderAMovingParentBody) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   Rigidbody& parent = MakeBody<BoxCollider>("parent", Vec3(0, 2, 0), 5.0f, Vec3(1.0f));
   GameObject& childGo = GameObject::Create("child", &parent.transform());
@@ -267,7 +269,7 @@ namespace {
 
 // Many small triangles: a rolling ball must not hop at their shared edges.
 TEST(MeshGround, BallRollsAcrossTriangleEdgesWithoutBumping) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f, 30.0f, 60);
   Rigidbody& ball = MakeBody<SphereCollider>("ball", Vec3(-20, 0.3f, 0.25f), 1.0f, 0.3f);
   ball.setMaxAngularVelocity(100.0f);
@@ -285,7 +287,7 @@ TEST(MeshGround, BallRollsAcrossTriangleEdgesWithoutBumping) {
 }
 
 TEST(Sync, NonFinitePoseFromGameCodeNeverReachesTheSolver) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
   Step(engine, 5);

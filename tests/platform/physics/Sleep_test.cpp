@@ -3,6 +3,8 @@
 
 #include "PhysicsFixture.h"
 #include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/TestEngine.h"
 
 namespace tf::test {
 namespace {
@@ -10,7 +12,7 @@ namespace {
 constexpr int kSettle = 300;  // 6 s: settling, then the 2 s a body must rest before it sleeps
 
 TEST(Sleep, RestingBodySleepsAndKeepsItsPoseButASlowSlideGoesOn) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);
   Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 1.0f, 0), 2.0f, Vec3(1.0f));
   auto& rec = box.gameObject().AddComponent<Recorder>();
@@ -114,7 +116,7 @@ TEST(Sleep, EveryDisturbanceWakesTheBody) {
   };
   for (const WakeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine engine;
+    EngineWith<PhysicsWorld> engine;
     Scene s;
     s.ground = &MakeMeshGround("ground", 0.0f);
     s.box = &MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 2.0f, Vec3(1.0f));
@@ -138,7 +140,7 @@ TEST(Sleep, EveryDisturbanceWakesTheBody) {
 }
 
 TEST(Sleep, JointsWakeTheirBodiesWhenTheyDriveOrLetGo) {
-  Engine engine;
+  EngineWith<PhysicsWorld> engine;
   // A pendulum hanging at rest from the world, and a wheel whose motor is switched on later.
   Rigidbody& bob = MakeBody<SphereCollider>("bob", Vec3(0, 5, 0), 1.0f, 0.2f);
   auto& hang = bob.gameObject().AddComponent<HingeJoint>();

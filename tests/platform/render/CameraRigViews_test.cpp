@@ -5,6 +5,7 @@
 #include "platform/core/Template.h"
 #include "platform/render/Camera.h"
 #include "platform/render/VirtualCamera.h"
+#include "support/StandardEngine.h"
 
 namespace tf {
 namespace {
@@ -19,7 +20,7 @@ VirtualCamera& AddView(GameObject& go, const char* flag, int priority) {
 // The rig keeps the views it found; every change under it, made after it has looked, is seen
 // at once: objects and views added (also deeper down), deactivated, moved out and destroyed.
 TEST(CameraRigViews, ChangesUnderTheRigAreSeenAtOnce) {
-  Engine engine;
+  StandardEngine engine;
   GameObject::Create("Main Camera").AddComponent<Camera>();
   GameObject& rigGo = GameObject::Create("Rig");
   CameraRig& rig = rigGo.AddComponent<CameraRig>();

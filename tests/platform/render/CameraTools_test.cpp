@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SmoothFollow.h"
 #include "platform/render/VirtualCamera.h"
+#include "support/StandardEngine.h"
 
 namespace tf {
 namespace {
@@ -17,7 +18,7 @@ void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
 }
 
 TEST(Camera, MainPrefersTheMainCameraTagAndSkipsDisabledOnes) {
-  Engine engine;
+  StandardEngine engine;
   EXPECT_EQ(Camera::main(), nullptr);
   GameObject& a = GameObject::Create("A");
   Camera& ca = a.AddComponent<Camera>();
@@ -32,7 +33,7 @@ TEST(Camera, MainPrefersTheMainCameraTagAndSkipsDisabledOnes) {
 }
 
 TEST(Camera, ProjectsPointsInFrontToTheViewportCentre) {
-  Engine engine;
+  StandardEngine engine;
   GameObject& go = GameObject::Create("Cam");
   Camera& cam = go.AddComponent<Camera>();
   go.transform().setPosition(Vec3(3, 1, 10));
@@ -47,7 +48,7 @@ TEST(Camera, ProjectsPointsInFrontToTheViewportCentre) {
 }
 
 TEST(SmoothFollow, SettlesBehindAndAboveTheTargetLookingAtIt) {
-  Engine engine;
+  StandardEngine engine;
   GameObject& target = GameObject::Create("Bike");
   target.transform().setPosition(Vec3(5, 1, 0));
   target.transform().setEulerAngles(Vec3(0, 90, 0));  // forward (-z) turned to -x
@@ -100,7 +101,7 @@ class Rig : public ::testing::Test {
     v.aimDamping = 0;
     return v;
   }
-  Engine engine;
+  StandardEngine engine;
   Camera* camera = nullptr;
   CameraRig* rig = nullptr;
   VirtualCamera *side = nullptr, *inAir = nullptr, *crash = nullptr, *finish = nullptr;

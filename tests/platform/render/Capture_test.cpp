@@ -13,6 +13,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderDevice.h"
+#include "support/StandardEngine.h"
 
 namespace tf {
 namespace {
@@ -78,7 +79,7 @@ TEST(Capture, PngRoundTripsAndAWriteReplacesTheEarlierFile) {
 }
 
 TEST(Capture, HeadlessCapturesNothingAndNeverCallsBack) {
-  Engine engine;
+  StandardEngine engine;
   ASSERT_EQ(RenderDevice::current(), nullptr);
   EXPECT_FALSE(Capture::Screen().has_value());
   EXPECT_FALSE(Capture::Rect({0, 0, 10, 10}).has_value());
@@ -89,7 +90,7 @@ TEST(Capture, HeadlessCapturesNothingAndNeverCallsBack) {
 }
 
 TEST(Capture, EndOfFrameRequestSeesTheDrawnFrameAndSquareCropSitsWhereAsked) {
-  Engine engine;
+  StandardEngine engine;
   RenderDevice device;
   ASSERT_TRUE(device.create(DeviceOptions::Offscreen(350, 100)));
   GameObject& camGo = GameObject::Create("Main Camera");

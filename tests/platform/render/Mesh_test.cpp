@@ -11,6 +11,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "support/StandardEngine.h"
 
 namespace tf {
 namespace {
@@ -135,7 +136,7 @@ TEST(MeshBuilder, BoundsProfilesAndMerging) {
 
 /// Culling and batching need no GL: the frame is built on the CPU.
 TEST(RendererBuild, CullsOutsideTheFrustumAndBatchesByLookAndMesh) {
-  Engine engine;
+  StandardEngine engine;
   GameObject& camGo = GameObject::Create("Cam");
   Camera& cam = camGo.AddComponent<Camera>();
   camGo.transform().setPosition(Vec3(0, 0, 10));
@@ -197,7 +198,7 @@ TEST(RendererBuild, CullsOutsideTheFrustumAndBatchesByLookAndMesh) {
 }
 
 TEST(SkinnedMesh, VerticesFollowTheirBonesFromTheBindPose) {
-  Engine engine;
+  StandardEngine engine;
   GameObject& root = GameObject::Create("Rider");
   root.transform().setPosition(Vec3(1, 0, 0));
   GameObject& hips = GameObject::Create("mixamorig:Hips", &root.transform());
@@ -219,7 +220,7 @@ TEST(SkinnedMesh, VerticesFollowTheirBonesFromTheBindPose) {
 }
 
 TEST(SkinBuilder, PartsFollowTheirBoneAndBlendHalfwayAtTheJoint) {
-  Engine engine;
+  StandardEngine engine;
   GameObject& root = GameObject::Create("Skeleton");
   root.transform().setPosition(Vec3(5, 0, 0));
   GameObject& upper = GameObject::Create("UpLeg", &root.transform());

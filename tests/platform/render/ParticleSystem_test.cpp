@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "support/StandardEngine.h"
 
 namespace tf {
 namespace {
@@ -18,7 +19,7 @@ ParticleSystem& make(const char* name = "Fx") {
 }
 
 TEST(ParticleSystem, SameSeedSameParticlesOtherSeedOtherParticles) {
-  Engine engine;
+  StandardEngine engine;
   auto run = [](std::uint64_t seed) {
     GameObject& go = GameObject::Create("Fx");
     auto& ps = go.AddComponent<ParticleSystem>();
@@ -46,7 +47,7 @@ TEST(ParticleSystem, SameSeedSameParticlesOtherSeedOtherParticles) {
 }
 
 TEST(ParticleSystem, RateBurstsEmitAndCap) {
-  Engine engine;
+  StandardEngine engine;
   ParticleSystem& ps = make();
   ps.emission.rateOverTime = 10;
   ps.startLifetime = 100;
@@ -70,7 +71,7 @@ TEST(ParticleSystem, RateBurstsEmitAndCap) {
 }
 
 TEST(ParticleSystem, OneShotBurstPlaysOnceAndStopsWhenItsParticlesDie) {
-  Engine engine;
+  StandardEngine engine;
   ParticleSystem& ps = make();
   particles::FlipSparks(ps);
   ps.startLifetime = 0.5f;
@@ -90,7 +91,7 @@ TEST(ParticleSystem, OneShotBurstPlaysOnceAndStopsWhenItsParticlesDie) {
 }
 
 TEST(ParticleSystem, StopLetsParticlesPlayOutAndClearRemovesThem) {
-  Engine engine;
+  StandardEngine engine;
   ParticleSystem& ps = make();
   ps.emission.rateOverTime = 100;
   ps.startLifetime = 0.3f;
@@ -112,7 +113,7 @@ TEST(ParticleSystem, StopLetsParticlesPlayOutAndClearRemovesThem) {
 }
 
 TEST(ParticleSystem, GravityPullsDownAndSpawnsFollowTheObject) {
-  Engine engine;
+  StandardEngine engine;
   ParticleSystem& ps = make();
   ps.shape = ParticleSystem::Shape::Point;
   ps.startSpeed = 0;
@@ -127,7 +128,7 @@ TEST(ParticleSystem, GravityPullsDownAndSpawnsFollowTheObject) {
 }
 
 TEST(ParticleSystem, FollowsGameTimeAndObjectActivation) {
-  Engine engine;
+  StandardEngine engine;
   GameObject& go = GameObject::Create("Rain");
   auto& ps = go.AddComponent<ParticleSystem>();
   particles::Rain(ps);  // plays when its object wakes

@@ -15,6 +15,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/Capture.h"
+#include "support/StandardEngine.h"
 
 namespace tf {
 namespace {
@@ -93,7 +94,7 @@ class LitScene : public ::testing::Test {
     return img ? *img : RgbImage{};
   }
 
-  Engine engine;
+  StandardEngine engine;
   RenderDevice device;
   Camera* camera = nullptr;
   Light* sun = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TouchButton.h"
 #include "platform/ui/UiSystem.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -49,7 +50,7 @@ class UiLayoutTest : public ::testing::Test {
     ui().pointerUp(finger, px);
     engine.frame(16666);
   }
-  Engine engine;
+  StandardEngine engine;
   GameObject* canvasObject = nullptr;
   Canvas* canvas = nullptr;
 };
@@ -437,7 +438,7 @@ TEST_F(UiLayoutTest, HorizontalRowsLineUpChildrenAndSizeTheScrollContent) {
 namespace {
 
 TEST(UiCanvas, ABareCanvasAndANestedOneLayOutLikeAnyElement) {
-  Engine engine;
+  StandardEngine engine;
   engine.system<UiSystem>().setScreenSize({1280, 720});
   GameObject& root = GameObject::Create("Canvas");
   root.AddComponent<Canvas>();  // no RectTransform given: the canvas adds its own

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -162,7 +163,7 @@ bool writePng(const std::string& path, const RgbImage& img) {
 }
 
 TEST(UiRender, OffscreenPanelWithTextLandsWhereItsRectanglesAre) {
-  Engine engine;
+  StandardEngine engine;
   RenderDevice device;
   DeviceResult r = device.create(DeviceOptions::Offscreen(1280, 720));
   if (!r) GTEST_SKIP() << "no offscreen GL here: " << r.error;

@@ -17,6 +17,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -82,7 +83,7 @@ class UiTextTest : public ::testing::Test {
     t.fontSize = 50;
     return t;
   }
-  Engine engine;
+  StandardEngine engine;
 };
 
 TEST_F(UiTextTest, AlignmentPlacesTheInkInsideTheRectangle) {

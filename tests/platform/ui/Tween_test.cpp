@@ -12,6 +12,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Easing.h"
 #include "platform/ui/PanelAnimation.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -24,7 +25,7 @@ class TweenTest : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.frame(kFrame);
   }
-  Engine engine;
+  StandardEngine engine;
 };
 
 TEST_F(TweenTest, OnceEndsExactlyAfterItsDurationAndReportsOnce) {

@@ -21,6 +21,7 @@
 #include "track/props/PlayAnimationByTrigger.h"
 #include "track/props/PlayAnimationScript.h"
 #include "track/props/SimpleAnimation.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -46,7 +47,7 @@ std::shared_ptr<AnimatorController> rigController() {
 
 class AnimationTriggers : public ::testing::Test {
  protected:
-  Engine engine;
+  StandardEngine engine;
   void frames(int n, std::int64_t micros = 10000) {
     for (int i = 0; i < n; ++i) engine.frame(micros);
   }

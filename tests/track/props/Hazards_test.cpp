@@ -24,6 +24,7 @@
 #include "track/props/FollowLookAt.h"
 #include "track/props/MoveBall.h"
 #include "track/props/woodPlank.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -31,7 +32,7 @@ namespace {
 
 class Hazards : public ::testing::Test {
  protected:
-  Engine engine;
+  StandardEngine engine;
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.frame(10000);
   }

@@ -14,6 +14,7 @@
 #include "track/props/TracksAnimations.h"
 #include "track/props/TriggerSystemLoc.h"
 #include "track/props/VehileAparts.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -30,7 +31,7 @@ class Recorder : public Behaviour {
 
 class Movers : public ::testing::Test {
  protected:
-  Engine engine;
+  StandardEngine engine;
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.frame(10000);
   }

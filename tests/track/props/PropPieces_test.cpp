@@ -23,6 +23,7 @@
 #include "track/TrackGenerator.h"
 #include "track/props/Explosionbirdge.h"
 #include "track/props/PropTemplates.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 using namespace tf::track;
@@ -83,7 +84,7 @@ TEST(PropPieces, MoverTriggersLieBetweenTheGateAndTheMover) {
 // both edges, so a bike that jumps (or lands a little short) never touches one and only a
 // bike that falls in sets them off.
 TEST(PropPieces, LineMinesSitInPitsBelowBothEdges) {
-  Engine engine;
+  StandardEngine engine;
   GameObject& probe = Instantiate(*props::FindPropTemplate("hazardMine"), Vec3(0.0f), quat::Identity());
   const BoxCollider* box = probe.GetComponent<BoxCollider>();
   ASSERT_NE(box, nullptr);
@@ -126,7 +127,7 @@ namespace {
 class PropPiecesRide : public ::testing::Test {
  protected:
   TempHome home;
-  Engine engine;
+  StandardEngine engine;
 
   void Load(const std::string& order) {
     Checkpoint::lastPoint.reset();

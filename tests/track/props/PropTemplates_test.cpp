@@ -30,6 +30,7 @@
 #include "track/props/TracksAnimations.h"
 #include "track/props/VehileAparts.h"
 #include "track/props/woodPlank.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
@@ -37,7 +38,7 @@ namespace {
 
 class PropTemplates : public ::testing::Test {
  protected:
-  Engine engine;
+  StandardEngine engine;
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.frame(10000);
   }
@@ -212,7 +213,7 @@ TEST_F(PropTemplates, PatrollerCirclesItsWaypoints) {
 
 /// Pictures of the props to look at; the frame must hold more than sky.
 TEST(PropTemplatesRender, PropsRender) {
-  Engine engine;
+  StandardEngine engine;
   RenderDevice device;
   DeviceResult r = device.create(DeviceOptions::Offscreen(960, 540));
   if (!r) GTEST_SKIP() << "no offscreen GL here: " << r.error;

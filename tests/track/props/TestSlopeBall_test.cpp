@@ -6,13 +6,14 @@
 #include "platform/physics/Rigidbody.h"
 #include "scenes/TestSlope.h"
 #include "track/props/MoveBall.h"
+#include "support/StandardEngine.h"
 
 using namespace tf;
 
 // The developer slope's ball sits on the run-up, rolls into the scene on the up key and is
 // kept on the ground by the rail at the back.
 TEST(TestSlopeBall, RestsRollsAwayFromTheCameraAndStaysOn) {
-  Engine engine;
+  StandardEngine engine;
   engine.registerScene(40, "TestSlope", BuildTestSlopeScene);
   engine.loadSceneNow(40);
   auto run = [&](double s) {

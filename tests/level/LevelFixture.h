@@ -76,10 +76,8 @@ class LevelFixture : public HudFixture {
     }
     ui->inGameUIPanel->SetActive(true);
     ui->reviveStart = false;
-    Checkpoint::lastPoint.reset();
-    Motorcycle_Controller::crash = false;
-    Motorcycle_Controller::crashed = false;
-    Motorcycle_Controller::isControllable = true;
+    Checkpoint::ResetClassState();
+    Motorcycle_Controller::ResetClassState();
     fake->mode = mode;
     fake->level = level;
     MainMenuController::modeType = mode;

@@ -6,6 +6,7 @@
 #include "level/Checkpoint.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ProcessState.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/storage/Culture.h"
 #include "platform/storage/DateTime.h"
@@ -76,9 +77,15 @@ TEST(GameState, ANewEngineForgetsWhatTheLastRunLeft) {
   EXPECT_TRUE(HeadlessRunner::reportError.empty());
   EXPECT_FALSE(RenderSettings::fog);
   EXPECT_EQ(RenderSettings::shadowResolution, 1024);
+
+  // The device's culture and a pinned clock are not the engine's: they stay until the next
+  // test, which starts as a fresh process does.
   const DateTime t = DateTime::fromPartsOrZero(2019, 6, 12, 18, 32, 0);
+  EXPECT_EQ(Culture::current().formatDateTime(t), Culture::deDE().formatDateTime(t));
+  EXPECT_EQ(DateTime::now().parts().year, 2001);
+  ProcessState::ResetAll();
   EXPECT_EQ(Culture::current().formatDateTime(t), Culture::enUS().formatDateTime(t));
-  EXPECT_NE(DateTime::now().parts().year, 2001);  // the real clock again
+  EXPECT_NE(DateTime::now().parts().year, 2001);
 }
 
 }  // namespace

@@ -210,7 +210,6 @@ TEST_F(AdsFixture, PaysOnlyAVideoWatchedToTheEnd) {
   ASSERT_TRUE(ads->ShowRewardedVideo(1));
   b->finish(AdResult::Finished);
   EXPECT_EQ(paid, 1);
-  DateTime::setFixedNow(std::nullopt);
   PreferenceStore::closeShared();
   Paths::setHome("");
   std::filesystem::remove_all(home);

@@ -68,7 +68,7 @@ Engine::Engine() {
   assert(!gCurrent && "one Engine at a time");
   gCurrent = this;
   // Every engine starts from the same class-wide state, whatever ran before it.
-  ProcessState::ResetAll();
+  ProcessState::ResetAll(ProcessState::Scope::Engine);
   persistent_ = std::make_unique<Scene>(-1, "DontDestroyOnLoad");
   active_ = std::make_unique<Scene>(-1, "Untitled");
 }

@@ -34,8 +34,11 @@ bool ProcessState::Register(Rank rank, std::string_view name, ResetFn reset) {
   return true;
 }
 
-void ProcessState::ResetAll() {
-  for (const Entry& e : Entries()) e.reset();
+void ProcessState::ResetAll(Scope scope) {
+  for (const Entry& e : Entries()) {
+    if (scope == Scope::Engine && e.rank == Rank::Device) continue;
+    e.reset();
+  }
 }
 
 std::vector<std::string> ProcessState::Names() {

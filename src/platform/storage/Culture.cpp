@@ -12,7 +12,7 @@ namespace {
 
 Culture gCurrent = Culture::enUS();
 [[maybe_unused]] const bool kRegistered =
-    ProcessState::Register(ProcessState::Rank::Engine, "Culture", [] { gCurrent = Culture::enUS(); });
+    ProcessState::Register(ProcessState::Rank::Device, "Culture", [] { gCurrent = Culture::enUS(); });
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() &&

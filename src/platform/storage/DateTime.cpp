@@ -44,7 +44,7 @@ int daysInMonth(int y, int m) {
 
 std::optional<DateTime> gFixedNow;
 [[maybe_unused]] const bool kRegistered =
-    ProcessState::Register(ProcessState::Rank::Engine, "DateTime", [] { gFixedNow.reset(); });
+    ProcessState::Register(ProcessState::Rank::Device, "DateTime", [] { gFixedNow.reset(); });
 
 }  // namespace
 

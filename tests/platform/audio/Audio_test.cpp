@@ -166,7 +166,6 @@ TEST_F(AudioSourceTest, PlayOnAwakeAndMasterVolume) {
   EXPECT_TRUE(go.GetComponent<AudioSource>()->isPlaying());  // silenced, not stopped
   AudioListener::setEnabled(true);
   EXPECT_EQ(AudioListener::effectiveVolume(), 0.25f);
-  AudioListener::setVolume(1.0f);
 }
 
 TEST_F(AudioSourceTest, DistanceRolloff) {
@@ -190,7 +189,6 @@ TEST_F(AudioSourceTest, DistanceRolloff) {
   AudioListener::setPosition({4, 0, 0});
   s.spatialBlend = 1.0f;
   EXPECT_EQ(s.distanceGain(), 1.0f);
-  AudioListener::setPosition({0, 0, 0});
 }
 
 TEST_F(AudioSourceTest, ASourceKeepsItsSharedClipAlive) {

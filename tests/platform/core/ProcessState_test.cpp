@@ -29,14 +29,21 @@ TEST(ProcessState, ResetsRunByRankThenNameWhateverTheRegistrationOrder) {
   EXPECT_LT(at("b-data"), at("zz-late"));
 }
 
-TEST(ProcessState, EveryEngineStartsFromTheFirstValues) {
+int gDeviceField = 0;
+
+TEST(ProcessState, EveryEngineStartsFromTheFirstValuesButKeepsTheDevicesSettings) {
   ProcessState::Register(ProcessState::Rank::Engine, "test-field", [] { gField = 0; });
+  ProcessState::Register(ProcessState::Rank::Device, "test-device", [] { gDeviceField = 0; });
   gField = 5;
+  gDeviceField = 3;
   { Engine first; }
   EXPECT_EQ(gField, 0);
+  EXPECT_EQ(gDeviceField, 3);
   gField = 7;
   Engine second;
   EXPECT_EQ(gField, 0);
+  ProcessState::ResetAll();
+  EXPECT_EQ(gDeviceField, 0);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
     ui.level = fake;
     engine.frame(16666);
     EXPECT_EQ(fake->count("triggers:1") + fake->count("triggers:2"), c.trigger ? 1 : 0);
-    if (c.trigger) EXPECT_EQ(fake->count(c.trigger), 1);
+    if (c.trigger) { EXPECT_EQ(fake->count(c.trigger), 1); }
     EXPECT_EQ(ui.raceTutorial->activeSelf(), c.onlyGas);
     EXPECT_EQ(ui.brake->activeSelf(), !c.onlyGas);
     EXPECT_EQ(ui.left->activeSelf(), !c.noLean && !c.onlyGas);

@@ -327,9 +327,9 @@ Template SlidePlatformTemplate() {
     GameObject& vol = trigger("PlatformTrigger", g.transform(), Vec3(-kSlidePlatformLead, 3.0f, 0), Vec3(2.0f, 10.0f, kDepth));
     auto& tsl = vol.AddComponent<TriggerSystemLoc>();
     tsl._InteractTag = "Player";
-    Ref<GameObject> asm_ = &assembly;
-    tsl._triggerEnetrEvt.AddListener([asm_] {
-      if (GameObject* a = asm_.get(); a && !a->activeSelf()) a->SetActive(true);
+    Ref<GameObject> assemblyRef = &assembly;
+    tsl._triggerEnetrEvt.AddListener([assemblyRef] {
+      if (GameObject* a = assemblyRef.get(); a && !a->activeSelf()) a->SetActive(true);
     });
     return g;
   });

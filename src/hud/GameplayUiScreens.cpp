@@ -24,6 +24,16 @@ Button& Quiet(Button& b) {
   b.playClickSound = false;
   return b;
 }
+
+// The keyboard and pad way through a panel: the keys answer on the canvas, the hint sits along
+// the card's bottom edge.
+void PanelShortcuts(GameObject& canvas, GameObject& card, float cardWidth, Button& submit, Button& cancel,
+                    const std::string& hint) {
+  PanelKeys* keys = canvas.GetComponent<PanelKeys>();
+  if (!keys) keys = &canvas.AddComponent<PanelKeys>();
+  keys->panels.push_back({card, submit, cancel});
+  Label(card, "Keys", {0.5f, 0}, {0, 30}, {cardWidth - 60, 44}, hint, 28, kTextFont, Color::hex(kMuted));
+}
 }  // namespace
 
 void BuildStartScreens(UIController& ui, GameObject& canvas) {
@@ -72,16 +82,16 @@ void BuildFailureScreens(UIController& ui, GameObject& canvas) {
   PopOnEnable(ribbon.gameObject(), 0.6f);
 
   // Offer to continue from the last checkpoint.
-  GameObject& offer = Card(failed, "CheckpointOffer", {0, -110}, {960, 520}, "");
+  GameObject& offer = Card(failed, "CheckpointOffer", {0, -120}, {960, 560}, "");
   ui::MakeIcon("Icon", offer, {0.5f, 1}, {0, -90}, 96, kVideo, Color::hex(kBlue));
   Label(offer, "Question", {0.5f, 1}, {0, -190}, {860, 70}, "CONTINUE FROM THE CHECKPOINT?", 50, kTitleFont,
         Color::hex(kInk));
   Label(offer, "Line", {0.5f, 1}, {0, -250}, {860, 50}, "Watch a short video and ride on", 36, kTextFont,
         Color::hex(kMuted));
-  Button& watch = Action(offer, "Continue", {0.5f, 0}, {0, 165}, {520, 130}, kGreen, kVideo, "CONTINUE", canvas,
+  Button& watch = Action(offer, "Continue", {0.5f, 0}, {0, 205}, {520, 130}, kGreen, kVideo, "CONTINUE", canvas,
                          "RewardShow");
   ui::AddPulse(watch.gameObject(), 0.05f);
-  Button& noThanks = ui::MakeButton("NoThanks", offer, {0.5f, 0}, {0, 55}, {360, 70}, Color(0, 0, 0, 0));
+  Button& noThanks = ui::MakeButton("NoThanks", offer, {0.5f, 0}, {0, 90}, {360, 70}, Color(0, 0, 0, 0));
   if (auto* im = noThanks.gameObject().GetComponent<Image>()) im->borderWidth = 0;
   Label(noThanks.gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {340, 60}, "No thanks", 36, kTextFont,
         Color::hex(kMuted));
@@ -89,14 +99,17 @@ void BuildFailureScreens(UIController& ui, GameObject& canvas) {
   ui.NoThanks_Object = noThanks.gameObject();
 
   // Restart or leave.
-  GameObject& restart = Card(failed, "GameOver", {0, -80}, {960, 440}, "");
+  GameObject& restart = Card(failed, "GameOver", {0, -100}, {960, 480}, "");
   ui::MakeIcon("Icon", restart, {0.5f, 1}, {0, -90}, 90, kExclamation, Color::hex(kOrange));
   Label(restart, "Question", {0.5f, 1}, {0, -190}, {860, 70}, "TRY AGAIN?", 56, kTitleFont, Color::hex(kInk));
-  Quiet(Action(restart, "Menu", {0.5f, 0}, {-230, 110}, {300, 130}, kBlue, fa::kHome, "MENU", canvas, "LoadMainMenu"));
-  Button& again = Quiet(Action(restart, "Restart", {0.5f, 0}, {170, 110}, {420, 130}, kOrange, fa::kRefresh,
+  Button& menu = Quiet(Action(restart, "Menu", {0.5f, 0}, {-230, 130}, {300, 130}, kBlue, fa::kHome, "MENU", canvas,
+                              "LoadMainMenu"));
+  Button& again = Quiet(Action(restart, "Restart", {0.5f, 0}, {170, 130}, {420, 130}, kOrange, fa::kRefresh,
                                "RESTART", canvas, "CallFailAd"));
   again.onClick.AddCall(canvas, "RestartButton");
   ui.restartGameOver_Panel = restart;
+  PanelShortcuts(canvas, offer, 960, watch, noThanks, "Enter / A  continue    \u00b7    Esc / B  no thanks");
+  PanelShortcuts(canvas, restart, 960, again, menu, "Enter / A  restart    \u00b7    Esc / B  menu");
 
   // Declining the offer turns the screen into the restart choice.
   Ref<GameObject> offerRef = offer, restartRef = restart;
@@ -168,6 +181,17 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
   ui.scoreText = Row(card, "Bonus", {262, -20}, 500, fa::kBolt, "TIME BONUS", "0");
   ui.TotalCoinsText = Row(card, "Total", {262, -110}, 500, fa::kMoney, "TOTAL COINS", "0", Color::hex(0x2fa35a));
 
+  // What became of a share, for a few seconds, in the gap above the buttons.
+  Image& shared = Pill(card, "ShareNotice", {0.5f, 0}, {0, 232}, {1040, 72});
+  shared.color = Color::hex(0x1d1533, 0.92f);
+  ui::MakeIcon("Icon", shared.gameObject(), {0, 0.5f}, {50, 0}, 34, fa::kShare, Color::hex(0xb9a2ff));
+  Text& sharedText = Label(shared.gameObject(), "Text", {0.5f, 0.5f}, {28, 2}, {920, 62}, "", 30);
+  sharedText.shrinkToFit = true;
+  shared.gameObject().AddComponent<AutoHide>().seconds = 4.0f;
+  shared.gameObject().SetActive(false);
+  ui.shareNotice = shared.gameObject();
+  ui.shareNoticeText = sharedText;
+
   GameObject& buttons = ui::MakeRect("Buttons", card, {0.5f, 0}, {0, 110}, {1040, 150});
   Quiet(Action(buttons, "Menu", {0.5f, 0.5f}, {-420, 0}, {140, 140}, kBlue, fa::kHome, "", canvas, "LoadMainMenu"));
   Action(buttons, "Share", {0.5f, 0.5f}, {-260, 0}, {140, 140}, 0x7a4fd6, fa::kShare, "", canvas, "ShareScreenShot");
@@ -186,6 +210,7 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
       if (auto* g = buttonsRef->GetComponent<CanvasGroup>()) g->interactable = true;
     }
   });
+
 
   // Holds the card capture (the shared picture).
   Image& held = ui::MakeImage("CardCapture", done, {0, 0}, {170, 100}, {320, 180}, Color::white(), 8);
@@ -210,14 +235,15 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
 
 void BuildPauseAndLoading(UIController& ui, GameObject& canvas) {
   GameObject& pause = Dim(canvas, "Pause");
-  GameObject& card = Card(pause, "Card", {0, -20}, {860, 640}, "PAUSED", kBlue);
+  GameObject& card = Card(pause, "Card", {0, -40}, {860, 680}, "PAUSED", kBlue);
   ui.pauseGameplayTimeText = Row(card, "Time", {0, 120}, 700, fa::kClock, "RACE TIME", "00:00:000");
   Button& resume = Quiet(Action(card, "Resume", {0.5f, 0.5f}, {0, -20}, {520, 130}, kGreen, fa::kPlay, "RESUME",
                                 canvas, "ResumeButton"));
   ui::AddPulse(resume.gameObject(), 0.04f);
-  Quiet(Action(card, "Restart", {0.5f, 0}, {-135, 100}, {250, 120}, kOrange, fa::kRefresh, "RETRY", canvas,
+  Quiet(Action(card, "Restart", {0.5f, 0}, {-135, 120}, {250, 120}, kOrange, fa::kRefresh, "RETRY", canvas,
                "RestartButton"));
-  Quiet(Action(card, "Menu", {0.5f, 0}, {135, 100}, {250, 120}, 0x53627a, fa::kHome, "MENU", canvas, "LoadMainMenu"));
+  Quiet(Action(card, "Menu", {0.5f, 0}, {135, 120}, {250, 120}, 0x53627a, fa::kHome, "MENU", canvas, "LoadMainMenu"));
+  PanelShortcuts(canvas, card, 860, resume, resume, "Enter or Esc / A or B  resume");
   pause.SetActive(false);
   ui.pausePanel = pause;
 

@@ -10,6 +10,7 @@
 
 namespace tf {
 
+class Button;
 class Text;
 
 /// An on-screen control that holds a named virtual button while a finger is on it. Every
@@ -62,6 +63,22 @@ class AutoHide : public Behaviour {
 
  private:
   Coroutine hideLater();
+};
+
+/// Keys and pad buttons of the panels that offer a way on: Enter or pad A presses the panel's
+/// main button, Escape (the phone's back key) or pad B its way back. Only the first listed
+/// panel on screen answers, once per press, and a button answers only where a click on it
+/// would land, so nothing drawn over it (an ad, a cover) is pressed through.
+class PanelKeys : public Behaviour {
+ public:
+  struct Panel {
+    Ref<GameObject> panel;
+    Ref<Button> submit;
+    Ref<Button> cancel;
+  };
+  std::vector<Panel> panels;
+
+  void Update() override;
 };
 
 }  // namespace tf

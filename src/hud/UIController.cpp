@@ -207,9 +207,16 @@ void UIController::StartTutorial(const std::string& tutorialType) {
 void UIController::OnCrash() {
   HudLevel& l = lvl();
   SetActive(LevelFailedPanel, true);
-  if (Motorcycle_Controller::hasEnterenCheckpoint) SetActive(goToCheckpoint_RewardedVideoPanel, true);
-  else SetActive(restartGameOver_Panel, true);
+  if (Motorcycle_Controller::hasEnterenCheckpoint) {
+    SetActive(goToCheckpoint_RewardedVideoPanel, true);
+    // The revive hid the decline; every new offer has its way out again.
+    SetActive(NoThanks_Object, true);
+  } else {
+    SetActive(restartGameOver_Panel, true);
+  }
   SetActive(inGameUIPanel, false);
+  // The funeral cut-scene leads here; left up, it would cover the screen and take its taps.
+  SetActive(cutSceneObject, false);
   reports::LevelCrash(l.levelModes(), l.currentLevel());
   if (AdsManager::Instance) AdsManager::Instance->ShowBigBanner(4);
 }
@@ -271,6 +278,14 @@ void UIController::RewardCompleted() {
   SetActive(cutSceneObject, false);
   if (l.levelModes() == 0 && l.careerLevelIsTutorial(l.currentLevel())) SetActive(hintActive, true);
   if (AdsManager::Instance) AdsManager::Instance->HideBigBanner();
+}
+
+bool UIController::panelStopsRide() const {
+  for (const Ref<GameObject>* panel : {&pausePanel, &LevelFailedPanel, &failedStuntPanelOnComplete, &FailedTimesUp,
+                                       &cutSceneObject, &levelCompletePanel, &LoadingPanel}) {
+    if (const GameObject* g = panel->get(); g && g->activeInHierarchy()) return true;
+  }
+  return false;
 }
 
 void UIController::CallFailAd() {
@@ -339,7 +354,11 @@ Coroutine UIController::countUp(int start, int end, Ref<Text> label, std::string
 
 Coroutine UIController::ShowRewardStars() {
   co_await WaitRealSeconds(1.0f);
-  if (AdsManager::Instance) AdsManager::Instance->ShowInterstitial(0);
+  if (AdsManager::Instance) {
+    AdsManager::Instance->ShowInterstitial(0);
+    // The stars and buttons come once the player has closed the ad, on this same screen.
+    co_await WaitUntil([] { return !AdsManager::Instance || !AdsManager::Instance->FullScreenAdShowing(); });
+  }
   HudLevel& l = lvl();
   const int count = std::clamp(l.rewardedStars(), 0, static_cast<int>(stars.size()));
   for (int i = 0; i < count; ++i) {
@@ -367,8 +386,14 @@ Coroutine UIController::TakeSSAndShare() {
   request.subject = "Beat Me!";
   request.text = "I Just Beat This Level in " + hudw::LabelText(finalTimeText) +
                  ".Check out how quick you are:\n" + storeLink;
-  ShareSheet::Share(request);
+  const std::string notice = ShareSheet::Share(request);
   SSTaken = true;
+  if (!notice.empty()) {
+    SetLabel(shareNoticeText, notice);
+    // Off and on again, so a second share shows its line for the full time.
+    SetActive(shareNotice, false);
+    SetActive(shareNotice, true);
+  }
 }
 
 void UIController::RateusButton(int rte) {

@@ -117,6 +117,9 @@ class UIController : public Behaviour {
   std::string storeLink = "https://trailflip.example/store";
   /// Seconds added by a checkpoint in a challenge level.
   float checkpointBonusSeconds = 5.0f;
+  /// A short line on the result screen saying what became of a share (saved, copied, failed).
+  Ref<GameObject> shareNotice;
+  Ref<Text> shareNoticeText;
   /// The level controller, bike, data and presentation as the interface sees them; the game's
   /// own link is made on first use when none was set.
   std::shared_ptr<HudLevel> level;
@@ -140,6 +143,10 @@ class UIController : public Behaviour {
   void RewardShow();
   void RewardCompleted();
   void CallFailAd();
+  /// Whether a screen that stops the ride is up: pause, a failure notice or the failure and
+  /// revive screen, the crash cut-scene, the result screen or the loading cover. The bike's
+  /// riding keys, R and C wait while it shows.
+  bool panelStopsRide() const;
 
   // Level complete.
   void OnLevelComplete();

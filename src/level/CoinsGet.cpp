@@ -50,8 +50,9 @@ bool CoinsGet::Collect(int enteringLayer) {
   if (GameManager::instance) GameManager::instance->gameplayCoinsCollected += 1;
   if (bike && bike->CharacterIK && bike->CharacterIK->bodytrig) {
     BodyTrigger& body = *bike->CharacterIK->bodytrig;
+    // The source's own volume (0.2) is the coin's loudness; the one-shot adds no scale.
     if (AudioSource* src = body.coinCollectSC.get(); src && body.coinCollectSound) {
-      src->PlayOneShot(body.coinCollectSound, 0.2f);
+      src->PlayOneShot(body.coinCollectSound);
     }
   }
   for (Collider* c : coin.GetComponents<Collider>()) c->setEnabled(false);

@@ -22,7 +22,8 @@ void FinishLine::Awake() {
 void FinishLine::OnTriggerEnter(Collider& other) { Reached(other.gameObject().tag); }
 
 void FinishLine::Reached(const std::string& enteringTag) {
-  if (enteringTag != "Player") return;
+  // A wreck rolling over the line after a crash finishes nothing: the level has failed.
+  if (enteringTag != "Player" || Motorcycle_Controller::crash) return;
   Motorcycle_Controller* bike =
       GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
   // Every part of the bike is tagged "Player" and crosses the line in turn: the first one

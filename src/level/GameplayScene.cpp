@@ -24,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "ride/BikeTemplate.h"
+#include "ride/RideVisuals.h"
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackParts.h"
@@ -132,6 +133,11 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   // The rig moves the camera: the bike finds no side-on follow camera on it and hands its
   // camera point to the rig, whose flags (camera zones, air, crash, finish) pick the view.
   Animator& rigAnimator = BuildRideCameraRig(cam);
+
+  // The flip effects the bike finds by name when it is made.
+  for (const char* name : {"backflip particle", "frontflip particle"}) {
+    ride::visuals::Particles(GameObject::Create(name), ride::visuals::Effect::FlipSparks);
+  }
 
   // The interface wakes first: the level controller writes into it while waking.
   UIController& ui = BuildGameplayUi();

@@ -1,5 +1,6 @@
 #include "ride/BodyTrigger.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -29,6 +30,9 @@ void BodyTrigger::Awake() {
   coinCollectSC = ride::io::addAudioSource(gameObject(), coinCollectSound, 0.2f);
   oohCrowdSC = ride::io::addAudioSource(gameObject(), oohCrowdSound, 1.0f);
   OhCrowdSC_new = ride::io::addAudioSource(gameObject(), OhCrowd_new, 1.0f);
+  for (const Ref<AudioSource>& s : {bonesCrackSC, hitSC, coinCollectSC, oohCrowdSC, OhCrowdSC_new}) {
+    if (AudioSource* a = s.get()) a->rolloffMode = AudioRolloffMode::Linear;
+  }
 }
 
 void BodyTrigger::OnTriggerEnter(Collider& other) {

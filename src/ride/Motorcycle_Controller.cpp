@@ -71,7 +71,10 @@ float Motorcycle_Controller::bodySpeed() const {
 }
 
 void Motorcycle_Controller::Update() {
-  if (isControllable && !IK_Snap1::inStunt && !crashed) {
+  // A screen over the ride (pause, failure, result) owns the keys: nothing under it rides,
+  // respawns or restarts for free.
+  const bool underPanel = ride::links::panelStopsRide();
+  if (isControllable && !IK_Snap1::inStunt && !crashed && !underPanel) {
     readInput();  // A
 
     // B: flips.
@@ -93,7 +96,7 @@ void Motorcycle_Controller::Update() {
   }
   if (crash && !crashed) crashHandOff();  // F
   rideSound();                            // G
-  resetKeys();                            // H, I
+  if (!underPanel) resetKeys();           // H, I
 }
 
 void Motorcycle_Controller::readInput() {
@@ -127,7 +130,11 @@ void Motorcycle_Controller::readInput() {
 
 void Motorcycle_Controller::scoreFlip(bool back) {
   flip = false;
-  if (ParticleSystem* p = (back ? backflipParticle : frontflipParticle).get()) p->Play();
+  if (ParticleSystem* p = (back ? backflipParticle : frontflipParticle).get()) {
+    // One effect per kind serves the whole track: it bursts where the bike is.
+    if (body) p->transform().setPosition(body->gameObject().transform().position());
+    p->Play();
+  }
   const Ref<AudioSource> own = ride::io::audioOn(gameObject());
   if (!ride::io::isPlaying(own) && backflipSound) ride::io::playOneShot(own, backflipSound);
   score += ride::kFlipPoints;
@@ -177,9 +184,23 @@ void Motorcycle_Controller::crashHandOff() {
   }
   isControllable = false;
   crashed = true;
+  // The rider is gone: the rolling sounds stop with the ride (the dust may still settle).
+  ride::io::stop(audioSource);
+  if (GameObject* dust = Particle.get()) ride::io::stop(ride::io::audioOn(*dust));
 }
 
 void Motorcycle_Controller::rideSound() {
+  // The ground step keeps the dust loop going; while the world stands still (pause, result
+  // screen) no step runs, so it stops here and the next step on the ground starts it again.
+  if (Time::timeScale() <= 0.0f) {
+    if (GameObject* dust = Particle.get()) ride::io::stop(ride::io::audioOn(*dust));
+  }
+  if (crashed) {
+    // A bike without its rider makes no riding sound, however it rolls on.
+    if (ride::io::isPlaying(audioSource)) ride::io::stop(audioSource);
+    pitch = 0.0f;
+    return;
+  }
   pitch = ride::RideSoundVolume(onGround, bodySpeed(), pitch, Time::deltaTime());
   // The rolling loop runs all the time; its volume is the ride sound.
   if (!ride::io::isPlaying(audioSource)) ride::io::play(audioSource);
@@ -187,6 +208,8 @@ void Motorcycle_Controller::rideSound() {
 }
 
 void Motorcycle_Controller::resetKeys() {
+  // The keys of an ad-covered game wait with it.
+  if (ride::io::interrupted()) return;
   if (ride::io::keyDown('R') || ride::io::virtualButtonDown("ResetLevel")) {
     score = 0;
     SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());

@@ -205,8 +205,14 @@ void Motorcycle_Controller::GroundParticle() {
         ps->emission.enabled = true;
         if (!ps->isPlaying()) ps->Play();
       }
-      if (!ride::io::isPlaying(src)) ride::io::play(src);
-      ride::io::setVolume(src, ride::DustVolume(v));
+      // The throttle flag outlives a crash (no input is read after it); the riderless bike
+      // still throws dust but makes no riding sound.
+      if (crashed) {
+        if (ride::io::isPlaying(src)) ride::io::stop(src);
+      } else {
+        if (!ride::io::isPlaying(src)) ride::io::play(src);
+        ride::io::setVolume(src, ride::DustVolume(v));
+      }
     } else {
       if (ps) ps->emission.enabled = false;
       if (ride::io::isPlaying(src)) ride::io::stop(src);

@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
 namespace tf::ride::io {
@@ -27,6 +28,8 @@ bool landscape() {
   const ScreenOrientation o = Input::screenOrientation();
   return o == ScreenOrientation::LandscapeLeft || o == ScreenOrientation::LandscapeRight;
 }
+
+bool interrupted() { return Time::gameTimeHeld(); }
 
 Ref<Animator> animatorOn(GameObject& go) { return go.GetComponent<Animator>(); }
 

@@ -27,6 +27,8 @@ bool joystickButton(int joystick, int button);
 bool keyDown(char key);
 float tiltX();
 bool landscape();
+/// A full-screen interruption (an ad) covers the game and takes its input.
+bool interrupted();
 
 // Animation.
 Ref<Animator> animatorOn(GameObject& go);

@@ -88,6 +88,8 @@ void setAnimalTarget(GameObject& animal, GameObject& hips) {
   if (auto* follow = animal.GetComponentInChildren<FollowLookAt>(true)) follow->Target = &hips;
 }
 
+bool panelStopsRide() { return UIController::instance && UIController::instance->panelStopsRide(); }
+
 bool leanBackLocked() { return UIController::instance && UIController::instance->leftfalse; }
 bool leanForwardLocked() { return UIController::instance && UIController::instance->rightfalse; }
 

@@ -38,6 +38,9 @@ bool resetToCheckpoint(Motorcycle_Controller& bike);
 void addFlip(bool back);
 /// Points the carry-away animal at the ragdoll's hips.
 void setAnimalTarget(GameObject& animal, GameObject& hips);
+/// A pause, failure, revive or result screen (or the loading cover) is up: the riding keys
+/// and the reset keys do nothing under it.
+bool panelStopsRide();
 bool leanBackLocked();
 bool leanForwardLocked();
 

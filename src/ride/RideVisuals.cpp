@@ -96,4 +96,25 @@ Ref<ParticleSystem> Particles(GameObject& go, Effect effect, const Color& tint) 
   return ps;
 }
 
+Template HitEffectTemplate() {
+  return Template("HitParticle", []() -> GameObject& {
+    GameObject& go = GameObject::Create("HitParticle");
+    auto& ps = go.AddComponent<ParticleSystem>();
+    particles::Dust(ps);
+    ps.loop = false;
+    ps.duration = 0.4f;
+    ps.emission.rateOverTime = 0.0f;
+    ps.emission.bursts = {{0.0f, 45}};
+    ps.shape = ParticleSystem::Shape::Hemisphere;
+    ps.shapeRadius = 0.25f;
+    ps.startSpeed = {2.0f, 5.5f};
+    ps.startSize = {0.12f, 0.35f};
+    ps.gravityModifier = 0.7f;
+    ps.playOnAwake = true;
+    // Its last puff is gone well within this.
+    Destroy(&go, 2.5f);
+    return go;
+  });
+}
+
 }  // namespace tf::ride::visuals

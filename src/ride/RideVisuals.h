@@ -8,6 +8,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Template.h"
 
 namespace tf {
 
@@ -51,6 +52,8 @@ class LimbSkin {
 enum class Effect { Dust, Fire, FlipSparks };
 /// A particle effect on go that waits to be started.
 Ref<ParticleSystem> Particles(GameObject& go, Effect effect, const Color& tint = Color::white());
+/// The burst where the rider hits something: one throw of dust and grit that removes itself.
+Template HitEffectTemplate();
 
 }  // namespace ride::visuals
 }  // namespace tf

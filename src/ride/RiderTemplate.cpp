@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/Animator.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/ContentJson.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -223,7 +224,15 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   trig.transform().setLocalRotation(quat::Euler(0, 0, c.triggerRotZ));
   auto& shape = trig.AddComponent<CapsuleCollider>(c.triggerRadius, c.triggerHeight, 1);
   shape.setIsTrigger(true);
-  trig.AddComponent<BodyTrigger>();
+  // The trigger makes its sound sources when it wakes, from the clips set here.
+  auto& hitTrigger = trig.AddComponent<BodyTrigger>();
+  const ClipLibrary& clips = ClipLibrary::instance();
+  hitTrigger.bonesCrackSound = clips.get(clips::kBoneCrack);
+  hitTrigger.hitSound = clips.get(clips::kCrash);
+  hitTrigger.oohCrowdSound = clips.get(clips::kCrowdOoh);
+  hitTrigger.OhCrowd_new = clips.get(clips::kCrowdSigh);
+  hitTrigger.coinCollectSound = clips.get(clips::kCoin);
+  hitTrigger.hitParticle = visuals::HitEffectTemplate();
   return rider;
 }
 

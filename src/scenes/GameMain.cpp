@@ -10,6 +10,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
+#include "platform/app/SdlClipboard.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
@@ -31,6 +32,7 @@
 #include "ride/RiderTemplate.h"
 #include "scenes/HeadlessRun.h"
 #include "scenes/SceneRegistry.h"
+#include "services/AdsManager.h"
 #include "track/TrackContent.h"
 
 namespace tf {
@@ -122,6 +124,7 @@ int RunGame(int argc, char** argv) {
   if (!opt.headless) {
     AudioDevice::open();
     SdlInput::open(input);
+    InstallSdlClipboard();
   } else {
     // Scripted input reaches a headless run through SDL's queue too; a signal still ends it.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -129,6 +132,8 @@ int RunGame(int argc, char** argv) {
   }
   main.eventHook = [&](const void* e) { SdlInput::handleEvent(input, *static_cast<const SDL_Event*>(e)); };
 
+  // --ads answers for the simulated networks in a window as in a headless run.
+  if (AdFill fill; opt.adsGiven && ParseAdFill(opt.ads, fill)) AdsManager::fillOverride = fill;
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
   RegisterScenes();
   {
@@ -186,6 +191,7 @@ int RunGame(int argc, char** argv) {
   }
   main.run();
   if (!opt.headless) {
+    RemoveSdlClipboard();
     SdlInput::close();
     AudioDevice::close();
   }

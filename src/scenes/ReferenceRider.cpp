@@ -15,8 +15,11 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/SimulatedAdNetwork.h"
+#include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/ScreenButtons.h"
+#include "services/AdsManager.h"
 
 namespace tf {
 
@@ -26,6 +29,15 @@ namespace {
 constexpr int kGroundMask = LayerMask::kDefaultRaycastLayers & ~(1 << LayerMask::kMotorcycle) &
                             ~(1 << LayerMask::kRagdoll) & ~(1 << LayerMask::kLevelTriggers);
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+GameObject* FindShown(GameObject& root, const std::string& name) {
+  if (!root.activeInHierarchy()) return nullptr;
+  if (root.name == name) return &root;
+  for (Transform* t : root.transform().children()) {
+    if (GameObject* g = FindShown(t->gameObject(), name)) return g;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -122,7 +134,43 @@ void ReferenceRider::set(const char* button, bool& held, bool want) {
   }
 }
 
+bool ReferenceRider::handleAd() {
+  InputSystem* in = Input::system();
+  UiSystem* ui = Engine::current().findSystem<UiSystem>();
+  const float h = ui ? ui->screenSize().y : 0.0f;
+  if (fingerDown_) {
+    // A tap: down one frame, up the next, where it went down.
+    if (in) in->touch(kFinger, TouchPhase::Ended, fingerAt_.x, h - fingerAt_.y);
+    fingerDown_ = false;
+    return true;
+  }
+  AdsManager* ads = AdsManager::Instance;
+  if (!ads || !ads->FullScreenAdShowing()) return false;
+  releaseAll();
+  for (AdNetwork* n : {ads->networkA.get(), ads->networkB.get()}) {
+    // A rewarded video pays only when watched to its end: the rider waits for it.
+    if (auto* sim = dynamic_cast<SimulatedAdNetwork*>(n); sim && sim->fullScreenShowing() && !sim->countdownOver())
+      return true;
+  }
+  GameObject* close = FindShown(ads->gameObject(), "AdClose");
+  std::optional<Vec2> at = close && ui ? ui->drawnCentre(*close) : std::nullopt;
+  if (at && in) {
+    fingerAt_ = *at;
+    in->touch(kFinger, TouchPhase::Began, at->x, h - at->y);
+    fingerDown_ = true;
+  }
+  return true;
+}
+
+void ReferenceRider::releaseAll() {
+  set("Accelerate", accelerate_, false);
+  set("Brake", brake_, false);
+  set("Left", left_, false);
+  set("Right", right_, false);
+}
+
 void ReferenceRider::Update() {
+  if (handleAd()) return;
   GameManager* gm = GameManager::instance;
   float dt = Time::unscaledDeltaTime();
   // The challenge briefing waits for its start button; a player reads it for a moment first.

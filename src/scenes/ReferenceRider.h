@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
 #include "scenes/BotBrain.h"
 
 namespace tf {
@@ -35,8 +36,15 @@ class ReferenceRider : public Behaviour {
   static BotView Look(const Motorcycle_Controller& bike, const Sight& sight);
   static BotView Look(const Motorcycle_Controller& bike) { return Look(bike, LookAhead(bike)); }
 
+  /// The platform id of the finger the rider presses on-screen controls with.
+  static constexpr std::int64_t kFinger = -4001;
+
  private:
   void set(const char* button, bool& held, bool want);
+  void releaseAll();
+  /// While a full-screen ad covers the game: watches it out, then presses its close control
+  /// where it is drawn. True while the ad is up (the ride waits).
+  bool handleAd();
 
   // The track ahead changes slowly: it is looked at every other physics step.
   Sight sight_;
@@ -44,6 +52,8 @@ class ReferenceRider : public Behaviour {
 
   bool accelerate_ = false, brake_ = false, reverse_ = false, left_ = false, right_ = false;
   float briefingWait_ = 0.0f;
+  bool fingerDown_ = false;
+  Vec2 fingerAt_{0.0f};
   // TRAILFLIP_BOT_TRACE=1 prints what the rider sees and does, four times a second.
   bool trace_ = std::getenv("TRAILFLIP_BOT_TRACE") != nullptr;
   float traceClock_ = 0.0f;

@@ -1,5 +1,7 @@
 #include "services/AdOverlay.h"
 
+#include "hud/GameplayUi.h"
+#include "hud/GameplayUiKit.h"
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "services/AdsManager.h"
+#include "services/HouseAds.h"
 
 namespace tf {
 
@@ -25,6 +28,20 @@ bool AdOverlay::bannerShown(int kind) const {
   return ads && ads->networkA && ads->networkA->bannerVisible(kind == 0 ? BannerKind::Banner : BannerKind::BigBanner);
 }
 
+void AdOverlay::show(Slot& slot, bool on) {
+  GameObject* root = slot.root.get();
+  if (!root) return;
+  if (on && !slot.shown) {
+    // A new showing: the next promotion in turn.
+    for (std::size_t i = 0; i < slot.promos.size(); ++i) {
+      if (GameObject* p = slot.promos[i].get()) p->SetActive(static_cast<int>(i) == slot.next);
+    }
+    slot.next = (slot.next + 1) % houseads::kKindCount;
+  }
+  slot.shown = on;
+  root->SetActive(on);
+}
+
 void AdOverlay::Update() {
   SimulatedAdNetwork* net = showingNetwork();
   const bool banner = bannerShown(0), big = bannerShown(1);
@@ -32,16 +49,11 @@ void AdOverlay::Update() {
     if (!net && !banner && !big) return;
     build();
   }
-  if (GameObject* b = banner_.get()) b->SetActive(banner);
-  if (GameObject* b = bigBanner_.get()) b->SetActive(big);
-  GameObject* full = fullScreen_.get();
-  if (!full) return;
-  full->SetActive(net != nullptr);
+  show(banner_, banner);
+  show(big_, big);
+  show(full_, net != nullptr);
   if (!net) return;
   const bool rewarded = net->showing() == SimulatedAdNetwork::Showing::Rewarded;
-  if (Text* t = title_.get()) {
-    t->text = std::string(rewarded ? "REWARDED VIDEO" : "INTERSTITIAL") + " - TEST AD (NETWORK " + net->name() + ")";
-  }
   if (Text* c = countdown_.get()) {
     if (!net->countdownOver()) {
       c->text = (rewarded ? "Reward in " : "Ad ends in ") + std::to_string(net->secondsLeft());
@@ -49,62 +61,61 @@ void AdOverlay::Update() {
       c->text = rewarded ? "Reward earned!" : "Thanks for watching";
     }
   }
-  if (Text* l = closeLabel_.get()) l->text = net->countdownOver() ? "CLOSE" : (rewarded ? "SKIP" : "CLOSE");
+  if (Text* l = closeLabel_.get()) l->text = rewarded && !net->countdownOver() ? "SKIP" : "CLOSE";
 }
 
 void AdOverlay::CloseAd() {
   if (SimulatedAdNetwork* net = showingNetwork()) net->close();
+  // The game below runs again from this frame on.
+  if (AdsManager* ads = GetComponent<AdsManager>()) ads->SyncGameTimeHold();
+  show(full_, false);
 }
 
 void AdOverlay::build() {
+  using namespace hudstyle;
   GameObject& canvas = ui::MakeCanvas("AdOverlay", 1000);
   canvas.transform().SetParent(&transform(), false);
   // Scaled like the in-level screens, so a banner keeps clear of their cards on a 4:3 tablet.
   canvas.GetComponent<Canvas>()->expand = true;
   canvas_ = canvas;
+  const houseads::Content content = houseads::CurrentContent();
+  const houseads::Kind kinds[] = {houseads::Kind::ShopBike, houseads::Kind::ChallengeSet, houseads::Kind::DailyReward};
+  auto promos = [&](Slot& slot, GameObject& parent, void (*art)(GameObject&, houseads::Kind, const houseads::Content&)) {
+    slot.root = parent;
+    for (std::size_t i = 0; i < slot.promos.size(); ++i) {
+      GameObject& p = ui::MakeFill("Promo" + std::to_string(i), parent);
+      art(p, kinds[i], content);
+      p.SetActive(false);
+      slot.promos[i] = p;
+    }
+    parent.SetActive(false);
+  };
 
-  Image& bannerBox = ui::MakeImage("Banner", canvas, {0.5f, 0.0f}, {0, 80}, {1280, 150}, Color::hex(0xdadfe8), 10);
-  bannerBox.borderWidth = 4;
-  bannerBox.borderColor = Color::hex(0x8a96a8);
-  bannerBox.raycastTarget = false;
-  Text& bl = ui::MakeText("Label", bannerBox.gameObject(), {0.5f, 0.5f}, {0, 0}, {1200, 100}, "BANNER AD (TEST)", 44);
-  bl.color = Color::hex(0x53627a);
-  banner_ = bannerBox.gameObject();
-
-  // 300 x 250 at the top right, where the medium rectangle sits.
-  Image& bigBox = ui::MakeImage("BigBanner", canvas, {1.0f, 1.0f}, {-170, -145}, {300, 250}, Color::hex(0xdadfe8), 10);
-  bigBox.borderWidth = 4;
-  bigBox.borderColor = Color::hex(0x8a96a8);
-  bigBox.raycastTarget = false;
-  Text& gl = ui::MakeText("Label", bigBox.gameObject(), {0.5f, 0.5f}, {0, 0}, {270, 160},
-                          "BIG BANNER\n300 x 250 (TEST)", 30);
-  gl.color = Color::hex(0x53627a);
-  bigBanner_ = bigBox.gameObject();
+  // The network's full-width banner at the bottom and its 300 x 250 medium rectangle at the
+  // top right.
+  promos(banner_, ui::MakeRect("Banner", canvas, {0.5f, 0.0f}, {0, 80}, {1280, 150}), houseads::BuildBanner);
+  promos(big_, ui::MakeRect("BigBanner", canvas, {1.0f, 1.0f}, {-170, -145}, {300, 250}), houseads::BuildBigBanner);
 
   GameObject& full = ui::MakeFill("FullScreenAd", canvas);
-  fullScreen_ = full;
-  Image& bg = full.AddComponent<Image>();
-  bg.color = Color::hex(0x2b1055);
-  bg.gradient = Image::Gradient::Vertical;
-  bg.gradientColor = Color::hex(0x7597de);
-  bg.raycastTarget = true;  // the game below takes no taps while an ad plays
-  Text& title = ui::MakeText("Title", full, {0.5f, 0.5f}, {0, 220}, {1600, 100}, "TEST AD", 60, "LeagueSpartan");
-  title.shrinkToFit = true;
-  title_ = title;
-  ui::MakeIcon("Icon", full, {0.5f, 0.5f}, {0, 40}, 200, 0xf03d, Color(1, 1, 1, 0.8f));
-  Text& count = ui::MakeText("Countdown", full, {0.5f, 0.5f}, {0, -140}, {1200, 120}, "", 80, "LeagueSpartan");
-  count.color = Color::hex(0xffc21a);
-  count.outlineWidth = 4;
-  count.outlineColor = Color::hex(0x7a4d00);
+  promos(full_, full, houseads::BuildFullScreen);
+  // The countdown and the close control lie above whichever promotion shows.
+  Image& pill = hudkit::Pill(full, "CountdownPill", {0.5f, 0.0f}, {0, 70}, {620, 96});
+  Text& count = hudkit::Label(pill.gameObject(), "Countdown", {0.5f, 0.5f}, {0, 2}, {580, 80}, "", 54, kTitleFont,
+                              Color::hex(kGold));
   countdown_ = count;
-  Button& close = ui::MakeButton("Close", full, {1.0f, 1.0f}, {-170, -90}, {260, 110}, Color::hex(0x1f2d44));
-  Text& cl = ui::MakeText("Label", close.gameObject(), {0.5f, 0.5f}, {0, 2}, {230, 90}, "SKIP", 48, "LeagueSpartan");
-  closeLabel_ = cl;
+  Button& close = hudkit::Action(full, "AdClose", {1.0f, 1.0f}, {-170, -90}, {260, 110}, kGlass, fa::kTimes, "CLOSE",
+                                 full, "");
+  for (Transform* child : close.transform().children()) {
+    if (child->gameObject().name == "Label") closeLabel_ = child->gameObject().GetComponent<Text>();
+  }
+  if (Image* face = close.gameObject().GetComponent<Image>()) {
+    face->borderWidth = 4;
+    face->borderColor = Color(1, 1, 1, 0.6f);
+  }
   Ref<AdOverlay> self(this);
   close.onClick.AddListener([self] {
     if (AdOverlay* o = self.get()) o->CloseAd();
   });
-  full.SetActive(false);
 }
 
 }  // namespace tf

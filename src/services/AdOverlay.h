@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 
@@ -9,26 +11,32 @@ class AdsManager;
 class SimulatedAdNetwork;
 class Text;
 
-/// Draws what the simulated ad networks show: the full-screen test ad with its countdown and
-/// close button, and labelled placeholders where the banner and the big banner would be.
-/// Lives next to the ad manager and builds its canvas the first time something is shown.
+/// Draws what the simulated ad networks show: the game's own promotions (a shop bike, the
+/// challenge set, the daily reward) full-screen with a countdown and a close control named
+/// "AdClose", and in the banner and big-banner places. Each showing takes the next promotion
+/// in turn. Lives next to the ad manager and builds its canvas the first time something shows.
 class AdOverlay : public Behaviour {
  public:
   void Update() override;
 
-  /// The close button of the full-screen ad.
+  /// What the close control does: ends the ad; the game goes on where it asked for it.
   void CloseAd();
 
  private:
+  struct Slot {
+    Ref<GameObject> root;
+    std::array<Ref<GameObject>, 3> promos;
+    int next = 0;
+    bool shown = false;
+  };
+
   void build();
   SimulatedAdNetwork* showingNetwork() const;
   bool bannerShown(int kind) const;
+  static void show(Slot& slot, bool on);
 
   Ref<GameObject> canvas_;
-  Ref<GameObject> fullScreen_;
-  Ref<GameObject> banner_;
-  Ref<GameObject> bigBanner_;
-  Ref<Text> title_;
+  Slot full_, banner_, big_;
   Ref<Text> countdown_;
   Ref<Text> closeLabel_;
 };

@@ -38,7 +38,6 @@ std::optional<AdsConfig> ParseAdsConfig(const std::string& text, std::string* er
   };
   seconds("rewardedSeconds", c.network.rewardedSeconds);
   seconds("interstitialSeconds", c.network.interstitialSeconds);
-  seconds("skipAfterSeconds", c.network.skipAfterSeconds);
   seconds("loadSeconds", c.network.loadSeconds);
   using A = AdsManager;
   if (j.contains("placements") && j["placements"].is_array()) {

@@ -46,13 +46,11 @@ void AdsManager::Awake() {
   Instance = this;
   if (!transform().parent()) DontDestroyOnLoad(gameObject());
   if (installServices) InstallGameServices();
-  const bool headless = Application::isHeadless();
   const std::optional<AdsConfig>& content = useContentConfig ? ContentAdsConfig() : std::optional<AdsConfig>();
   auto makeSim = [&](const char* name) {
     SimulatedAdNetwork::Config c = content ? content->network : SimulatedAdNetwork::Config{};
-    // Headless runs answer as the command line says; a player at a window gets the content's fill.
-    if (headless || !content) c.fill = defaultFill;
-    c.autoClose = headless;
+    if (!content) c.fill = defaultFill;
+    if (fillOverride) c.fill = *fillOverride;
     return std::make_shared<SimulatedAdNetwork>(name, c);
   };
   if (!networkA) networkA = makeSim("A");
@@ -68,6 +66,8 @@ void AdsManager::Start() {
 }
 
 void AdsManager::OnDestroy() {
+  if (holding_) Time::holdGameTime(false);
+  holding_ = false;
   if (Instance == this) Instance = nullptr;
 }
 
@@ -76,6 +76,18 @@ void AdsManager::Update() {
   const float dt = Time::unscaledDeltaTime();
   if (networkA) networkA->tick(dt);
   if (networkB && networkB != networkA) networkB->tick(dt);
+  SyncGameTimeHold();
+}
+
+bool AdsManager::FullScreenAdShowing() const {
+  return (networkA && networkA->fullScreenShowing()) || (networkB && networkB->fullScreenShowing());
+}
+
+void AdsManager::SyncGameTimeHold() {
+  const bool want = FullScreenAdShowing();
+  if (want == holding_) return;
+  holding_ = want;
+  Time::holdGameTime(want);
 }
 
 std::pair<std::string, std::string> AdsManager::RequestExtra() const {
@@ -138,6 +150,7 @@ bool AdsManager::ShowRewardedVideo(int position) {
   const bool shown = showRewardedOn(network, *p, true);
   // The turn advances whether or not a video was shown.
   p->rewardedAdCallIndex = (p->rewardedAdCallIndex + 1) % count;
+  SyncGameTimeHold();
   return shown;
 }
 
@@ -185,6 +198,7 @@ void AdsManager::ShowInterstitial(int position) {
       p->interstitialAds[static_cast<std::size_t>(p->interstitialAdCallIndex)];
   showInterstitialOn(network, *p, true);
   p->interstitialAdCallIndex = (p->interstitialAdCallIndex + 1) % count;
+  SyncGameTimeHold();
 }
 
 void AdsManager::showInterstitialOn(InterstitialAdNetwork network, AdPlaceholder& p, bool firstTry) {

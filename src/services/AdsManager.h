@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,10 @@ class AdsManager : public Behaviour {
   std::shared_ptr<AdNetwork> networkA;
   std::shared_ptr<AdNetwork> networkB;
 
-  /// Fill of the simulated networks made by Awake (content or --ads).
+  /// Fill of the simulated networks made by Awake when the content says none.
   static AdFill defaultFill;
+  /// The command line's --ads: over the content's fill, in a window as headless.
+  static inline std::optional<AdFill> fillOverride;
   /// The first manager of the process installs the analytics file and share sheet.
   static bool installServices;
   /// Simulated networks and empty placements come from ads.json of the content folder.
@@ -82,6 +85,12 @@ class AdsManager : public Behaviour {
   /// Pays according to RewardType ("CheckPoint": revive, "2xCoins": double coins).
   void RewardedAdCompletedCallback();
 
+  /// Whether an interstitial or a rewarded video covers the game. While one does, game time
+  /// stands still (clocks, countdowns, physics), as the platform's ad screen pauses the app.
+  bool FullScreenAdShowing() const;
+  /// Holds or lets go of game time to match FullScreenAdShowing (after a show or a close).
+  void SyncGameTimeHold();
+
   /// Key and value of the extra carried by network A's interstitial and banner requests.
   std::pair<std::string, std::string> RequestExtra() const;
   bool initialized() const { return initialized_; }
@@ -100,6 +109,7 @@ class AdsManager : public Behaviour {
   Coroutine activateAnalytics();
 
   bool initialized_ = false;
+  bool holding_ = false;
   static bool analyticsStarted_;
 };
 

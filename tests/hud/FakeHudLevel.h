@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,7 +44,12 @@ class FakeHudLevel : public HudLevel {
     reverse = fullTime;
     calls.push_back("setReverseTimer");
   }
-  void levelFailed(float d) override { calls.push_back("levelFailed:" + std::to_string(static_cast<int>(d))); }
+  /// What the level controller does once its failure delay is over (tests hand it OnCrash).
+  std::function<void(float)> onLevelFailed;
+  void levelFailed(float d) override {
+    calls.push_back("levelFailed:" + std::to_string(static_cast<int>(d)));
+    if (onLevelFailed) onLevelFailed(d);
+  }
   void hop(float d) override { calls.push_back("hop"); }
   void activateTutorialTriggers(int l) override { calls.push_back("triggers:" + std::to_string(l)); }
   bool bikeLeft() const override { return left; }

@@ -8,6 +8,7 @@
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/Text.h"
 #include "services/AdsManager.h"
+#include "support/PressControl.h"
 
 namespace tf::testing {
 namespace {
@@ -178,7 +179,44 @@ TEST_F(ScreensFixture, ShareWritesRequestAndReports) {
   std::filesystem::remove_all(dir);
 }
 
-/// The revive path end to end on the simulated ad network (headless: videos play out).
+TEST_F(ScreensFixture, ShareNoticeSaysWhetherTheTextWasCopied) {
+  const auto dir = std::filesystem::temp_directory_path() / "tf_share_notice";
+  std::filesystem::remove_all(dir);
+  ShareSheet::Install(std::make_shared<DesktopShareSheet>((dir / "share").string()));
+  fake->cacheDir = dir.string();
+  label("final", ui->finalTimeText)->text = "00:59:600";
+  label("notice", ui->shareNoticeText);
+  ui->shareNotice = ui->shareNoticeText->gameObject();
+  ui->shareNotice->SetActive(false);
+
+  std::string copied;
+  struct Case {
+    bool clipboardWorks;
+    const char* says;
+  };
+  for (const Case c : {Case{true, "Share text copied to the clipboard"}, Case{false, "Could not copy the share text"}}) {
+    SCOPED_TRACE(c.says);
+    copied.clear();
+    Clipboard::Install([&copied, works = c.clipboardWorks](const std::string& t) {
+      if (works) copied = t;
+      return works;
+    });
+    ui->ShareScreenShot();
+    engine.frame(8333);
+    EXPECT_TRUE(ui->shareNotice->activeSelf());
+    EXPECT_EQ(text(ui->shareNoticeText).rfind(c.says, 0), 0u) << text(ui->shareNoticeText);
+    EXPECT_EQ(copied.empty(), !c.clipboardWorks);
+    if (c.clipboardWorks) EXPECT_EQ(copied.rfind("I Just Beat This Level in 00:59:600.", 0), 0u);
+  }
+  Clipboard::Install(nullptr);
+  ShareSheet::Install(nullptr);
+  ui->ShareScreenShot();
+  engine.frame(8333);
+  EXPECT_EQ(text(ui->shareNoticeText), "Sharing is not available here");
+  std::filesystem::remove_all(dir);
+}
+
+/// The revive path end to end on the simulated ad network, its videos closed by their control.
 class ReviveFixture : public HudFixture {
  protected:
   AdsManager* ads = nullptr;
@@ -223,6 +261,8 @@ TEST_F(ReviveFixture, WatchedVideoRevivesAtTheCheckpointEachTime) {
     EXPECT_EQ(ads->RewardType, "CheckPoint");
     EXPECT_EQ(fake->count("resetToCheckpoint"), failure - 1) << "paid only at the end of the video";
     run(5.2);
+    EXPECT_EQ(fake->count("resetToCheckpoint"), failure - 1) << "the video waits for its close control";
+    ASSERT_TRUE(PressShown(ads->gameObject(), "AdClose", [this] { run(0.02); }));
     EXPECT_EQ(fake->count("resetToCheckpoint"), failure);
     EXPECT_FLOAT_EQ(fake->reverse, 90.0f) << "countdown restarted in full";
     EXPECT_FALSE(on(ui->LevelFailedPanel));

@@ -126,6 +126,10 @@ def click(name, timeout=30):
 AD_SCREENS = ("FullScreenAd", "Interstitial", "RewardedVideo")
 
 
+def ad_on_top(r):
+    return any(s in AD_SCREENS for s in r.get("screens", [])[:1])
+
+
 def close_ads_until(what, pred, timeout):
     """Waits for pred; an ad that shows meanwhile is closed by its close control."""
     deadline = time.monotonic() + timeout
@@ -135,7 +139,7 @@ def close_ads_until(what, pred, timeout):
         if pred(r):
             return r
         log("an ad covers the game:", r["screens"][0])
-        click("Close", timeout=15)
+        click("AdClose", timeout=15)
         time.sleep(0.3)
     fail(f"timed out waiting for {what}")
 
@@ -149,9 +153,9 @@ def press_on(name, what, pred, timeout=60):
         if pred(r):
             return r
         top = r.get("screens", [""])[:1]
-        if any(s in AD_SCREENS for s in top) and button(r, "Close"):
+        if any(s in AD_SCREENS for s in top) and button(r, "AdClose"):
             log("an ad covers the game:", top[0])
-            click("Close", timeout=5)
+            click("AdClose", timeout=5)
         elif button(r, name):
             click(name, timeout=5)
         time.sleep(1.0)
@@ -260,7 +264,9 @@ log("crashed")
 r = wait_for("the revive offer", lambda r: button(r, "CheckpointOffer/NoThanks") is not None, 30)
 check("a crash offers the revive", "LevelFailed" in r["screens"])
 press_on("CheckpointOffer/NoThanks", "the restart offer", lambda r: button(r, "GameOver/Restart") is not None)
-r = press_on("GameOver/Restart", "career level 4 again", lambda r: r.get("starts") == 5 and r.get("outcome") == "running")
+# The restarted level waits under the failure's ad until it is closed.
+r = press_on("GameOver/Restart", "career level 4 again",
+             lambda r: r.get("starts") == 5 and r.get("outcome") == "running" and not ad_on_top(r))
 check("Restart restarts career 4", r["level"] == 4 and r["crashes"] == 0)
 xdo("keydown", "Up")
 r = wait_for("career 4 finished", lambda r: r.get("outcome") != "running", 150)

@@ -11,7 +11,9 @@
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/Text.h"
 #include "services/AdOverlay.h"
+#include "platform/ui/RectTransform.h"
 #include "services/AdsManager.h"
+#include "support/PressControl.h"
 
 namespace tf {
 namespace {
@@ -24,7 +26,7 @@ GameObject* Child(GameObject& root, const std::string& name) {
   return nullptr;
 }
 
-/// A player at a window: nobody closes the ad but the close button.
+/// Nobody closes the ad but its close control.
 class OverlayFixture : public ::testing::Test {
  protected:
   Engine engine;
@@ -38,7 +40,6 @@ class OverlayFixture : public ::testing::Test {
     ads = &go.AddComponent<AdsManager>();
     for (auto* n : {ads->networkA.get(), ads->networkB.get()}) {
       auto* sim = static_cast<SimulatedAdNetwork*>(n);
-      sim->config().autoClose = false;
       sim->config().loadSeconds = 0.0f;
     }
     GameObject& menu = GameObject::Create("Menu");
@@ -79,7 +80,7 @@ TEST_F(OverlayFixture, CloseDuringCountdownSkipsAfterItPays) {
   EXPECT_EQ(paid, 1);
 }
 
-TEST_F(OverlayFixture, BannerPlaceholdersFollowShowAndHide) {
+TEST_F(OverlayFixture, BannersFollowShowAndHide) {
   ads->ShowBigBanner(4);
   run(0.1);
   GameObject* big = Child(ads->gameObject(), "BigBanner");
@@ -97,6 +98,54 @@ TEST_F(OverlayFixture, BannerPlaceholdersFollowShowAndHide) {
   EXPECT_FALSE(Child(ads->gameObject(), "Banner")->activeSelf());
 }
 
+void Texts(GameObject& root, std::vector<std::string>& out) {
+  for (const auto& c : root.components()) {
+    if (auto* t = dynamic_cast<Text*>(c.get()); t && !dynamic_cast<Icon*>(c.get())) out.push_back(t->text);
+  }
+  for (Transform* t : root.transform().children()) Texts(t->gameObject(), out);
+}
+
+int ShownPromo(GameObject& slot) {
+  for (int i = 0; i < 3; ++i) {
+    GameObject* p = Child(slot, "Promo" + std::to_string(i));
+    if (p && p->activeInHierarchy()) return i;
+  }
+  return -1;
+}
+
+TEST_F(OverlayFixture, HousePromotionsTakeTurnsInTheirPlacesAndCarryNoPlaceholder) {
+  std::vector<int> shown;
+  for (int i = 0; i < 3; ++i) {
+    ads->ShowInterstitial(0);
+    run(0.1);
+    ASSERT_TRUE(full()->activeInHierarchy());
+    shown.push_back(ShownPromo(*full()));
+    ASSERT_TRUE(testing::PressShown(ads->gameObject(), "AdClose", [this] { run(0.05); }));
+    EXPECT_FALSE(full()->activeInHierarchy());
+    run(0.6);  // the next interstitial loads
+  }
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 2})) << "shop bike, challenge set, daily reward";
+  ads->ShowBanner(2);
+  ads->ShowBigBanner(4);
+  run(0.1);
+  GameObject* banner = Child(ads->gameObject(), "Banner");
+  GameObject* big = Child(ads->gameObject(), "BigBanner");
+  EXPECT_EQ(banner->GetComponent<RectTransform>()->sizeDelta, Vec2(1280, 150));
+  EXPECT_EQ(big->GetComponent<RectTransform>()->sizeDelta, Vec2(300, 250));
+  EXPECT_EQ(ShownPromo(*big), 0);
+
+  std::vector<std::string> texts;
+  Texts(*Child(ads->gameObject(), "AdOverlay"), texts);
+  bool bike = false, days = false;
+  for (const std::string& t : texts) {
+    EXPECT_EQ(t.find("TEST"), std::string::npos) << t;
+    bike = bike || t == "DUST RUNNER";  // the cheapest bike still locked in the shipped shop
+    days = days || t == "DAY 7";
+  }
+  EXPECT_TRUE(bike);
+  EXPECT_TRUE(days);
+}
+
 TEST(AdOverlayRender, FullScreenAdOffscreen) {
   Engine engine;
   RenderDevice device;
@@ -107,16 +156,36 @@ TEST(AdOverlayRender, FullScreenAdOffscreen) {
   AdsManager& ads = go.AddComponent<AdsManager>();
   static_cast<SimulatedAdNetwork*>(ads.networkA.get())->config().loadSeconds = 0.0f;
   engine.frame(16666);
-  ASSERT_TRUE(ads.ShowRewardedVideo(1));
-  ads.ShowBanner(2);
-  for (int i = 0; i < 30; ++i) engine.frame(16666);
-  RgbImage img = device.readPixels();
   std::string dir = std::filesystem::temp_directory_path().string();
   if (const char* out = std::getenv("TRAILFLIP_TEST_OUTPUT")) dir = out;
-  EXPECT_NE(stbi_write_png((dir + "/ad_overlay_1280x720.png").c_str(), img.width, img.height, 3, img.pixels.data(),
-                           img.width * 3), 0);
+  auto shoot = [&](const std::string& name) {
+    for (int i = 0; i < 30; ++i) engine.frame(16666);
+    RgbImage img = device.readPixels();
+    EXPECT_NE(stbi_write_png((dir + "/" + name).c_str(), img.width, img.height, 3, img.pixels.data(), img.width * 3),
+              0);
+    return img;
+  };
+  ASSERT_TRUE(ads.ShowRewardedVideo(1));
+  ads.ShowBanner(2);
+  RgbImage img = shoot("ad_overlay_1280x720.png");
   // The backdrop is lighter at the top (rows are counted from the top).
   EXPECT_GT(img.at(5, 5)[0] + img.at(5, 5)[2], img.at(5, 700)[0] + img.at(5, 700)[2] + 100);
+  // The other promotions and the two banner places, for a look.
+  for (int i = 1; i < 3; ++i) {
+    ads.GetComponent<AdOverlay>()->CloseAd();
+    engine.frame(16666);
+    static_cast<SimulatedAdNetwork*>(ads.networkB.get())->config().loadSeconds = 0.0f;
+    ads.networkB->loadRewarded();
+    ASSERT_TRUE(ads.ShowRewardedVideo(1) || ads.ShowRewardedVideo(1));
+    shoot("ad_overlay_promo" + std::to_string(i) + "_1280x720.png");
+  }
+  ads.GetComponent<AdOverlay>()->CloseAd();
+  ads.HideBanner();
+  ads.ShowBigBanner(4);
+  shoot("ad_overlay_bigbanner_1280x720.png");
+  ads.HideBigBanner();
+  ads.ShowBanner(2);
+  shoot("ad_overlay_banner_1280x720.png");
 }
 
 }  // namespace

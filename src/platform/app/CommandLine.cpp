@@ -37,7 +37,7 @@ const char* UsageText() {
          "  --max-seconds S        stop a run after S real seconds (default 600 headless)\n"
          "  --linger S             keep running S seconds after the latest level end (default 0)\n"
          "  --frame-dt S           headless frame time (default 1/120)\n"
-         "  --ads fill|empty|skip  how the simulated ad network answers (default fill)\n"
+         "  --ads fill|empty|skip  how the simulated ad network answers (default: ads.json, fill)\n"
          "  --report FILE          write the run's JSON report to FILE (a window quits after it)\n"
          "  --report-every S       also rewrite the report every S seconds while the run goes on\n"
          "  --screenshot FILE      save the frame at --screenshot-at S seconds as PNG\n"
@@ -78,6 +78,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       if (a == "--ads") {
         if (v != "fill" && v != "empty" && v != "skip") return fail("--ads must be fill, empty or skip");
         o.ads = v;
+        o.adsGiven = true;
       }
     } else if (a == "--mode" || a == "--level" || a == "--width" || a == "--height") {
       int n = 0;

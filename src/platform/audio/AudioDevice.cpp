@@ -160,8 +160,35 @@ bool AudioDevice::open() {
 }
 
 void AudioDevice::close() {
-  if (slot()->isNull()) return;
+  if (slot()->isNull() && !RecordingAudioDevice::current()) return;
   replace(new NullDevice());
 }
+
+void AudioDevice::install(std::unique_ptr<AudioDevice> device) {
+  replace(device ? device.release() : new NullDevice());
+}
+
+int RecordingAudioDevice::play(const AudioClip& clip, float volume, bool loop) {
+  voices.push_back({clip.name, volume, volume, loop, false});
+  return static_cast<int>(voices.size()) - 1;
+}
+
+void RecordingAudioDevice::stop(int voice) {
+  if (voice >= 0 && voice < static_cast<int>(voices.size())) voices[static_cast<std::size_t>(voice)].stopped = true;
+}
+
+void RecordingAudioDevice::setVolume(int voice, float volume) {
+  if (voice >= 0 && voice < static_cast<int>(voices.size())) voices[static_cast<std::size_t>(voice)].volume = volume;
+}
+
+std::vector<const RecordingAudioDevice::Voice*> RecordingAudioDevice::of(const std::string& clip) const {
+  std::vector<const Voice*> out;
+  for (const Voice& v : voices) {
+    if (v.clip == clip) out.push_back(&v);
+  }
+  return out;
+}
+
+RecordingAudioDevice* RecordingAudioDevice::current() { return dynamic_cast<RecordingAudioDevice*>(slot()); }
 
 }  // namespace tf

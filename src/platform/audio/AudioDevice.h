@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tf {
 
@@ -30,6 +31,33 @@ class AudioDevice {
   static bool open();
   /// Back to the null device (shut-down, tests).
   static void close();
+  /// Puts a device of the caller's in place (tests); nullptr goes back to the null device.
+  static void install(std::unique_ptr<AudioDevice> device);
+};
+
+/// A silent device that keeps a log of what was asked of it, so tests can hear which clips
+/// played, how loud, and whether they were stopped.
+class RecordingAudioDevice final : public AudioDevice {
+ public:
+  struct Voice {
+    std::string clip;
+    float volume = 0.0f;  // the latest volume the voice was given
+    float startVolume = 0.0f;
+    bool loop = false;
+    bool stopped = false;
+  };
+  bool isNull() const override { return true; }
+  int play(const AudioClip& clip, float volume, bool loop) override;
+  void stop(int voice) override;
+  void setVolume(int voice, float volume) override;
+  void pause(bool) override {}
+  void forget(const AudioClip&) override {}
+
+  std::vector<Voice> voices;
+  /// Voices of the named clip, in the order they started.
+  std::vector<const Voice*> of(const std::string& clip) const;
+  /// The recorder in place, or nullptr.
+  static RecordingAudioDevice* current();
 };
 
 }  // namespace tf

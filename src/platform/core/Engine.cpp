@@ -89,7 +89,8 @@ void Engine::frame(std::int64_t realMicros) {
   c.frameCount += 1;
   c.frameMicros = std::max<std::int64_t>(0, realMicros);
   c.realMicros += c.frameMicros;
-  c.scaledMicros = static_cast<std::int64_t>(std::llround(static_cast<double>(c.frameMicros) * c.timeScale));
+  c.scaledMicros = c.gameTimeHeld ? 0
+                                   : static_cast<std::int64_t>(std::llround(static_cast<double>(c.frameMicros) * c.timeScale));
   c.gameMicros += c.scaledMicros;
 
   // By index: a system made on first use inside another system's step is appended.

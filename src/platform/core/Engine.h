@@ -159,6 +159,7 @@ class Engine {
     std::int64_t accumulator = 0;
     std::int64_t levelLoadGameMicros = 0;
     float timeScale = 1.0f;
+    bool gameTimeHeld = false;  // an interruption covers the game: no game time passes
     int frameCount = 0;
     bool inFixedStep = false;
     int targetFrameRate = 0;

@@ -39,6 +39,8 @@ void Time::setTimeScale(float scale) {
   }
   clk().timeScale = scale;
 }
+void Time::holdGameTime(bool held) { clk().gameTimeHeld = held; }
+bool Time::gameTimeHeld() { return clk().gameTimeHeld; }
 int Time::frameCount() { return clk().frameCount; }
 std::int64_t Time::gameMicros() { return clk().gameMicros; }
 std::int64_t Time::realMicros() { return clk().realMicros; }

@@ -18,6 +18,10 @@ class Time {
   static void setFixedDeltaTime(float seconds);
   static float timeScale();
   static void setTimeScale(float scale);
+  /// While held (a full-screen interruption such as an ad covers the game), game time stands
+  /// still whatever the time scale; scales set meanwhile apply once it is let go.
+  static void holdGameTime(bool held);
+  static bool gameTimeHeld();
   static int frameCount();
   /// Game time in microseconds (exact, for waits).
   static std::int64_t gameMicros();

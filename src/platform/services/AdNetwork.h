@@ -37,6 +37,9 @@ class AdNetwork {
   virtual void hideBanner(BannerKind kind) {}
   virtual bool bannerVisible(BannerKind kind) const { return false; }
 
+  /// Whether a full-screen ad (interstitial or rewarded video) covers the game now.
+  virtual bool fullScreenShowing() const { return false; }
+
   /// Advances a shown ad by real seconds.
   virtual void tick(float realSeconds) {}
 };

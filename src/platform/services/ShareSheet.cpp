@@ -13,14 +13,27 @@ std::shared_ptr<ShareSheet>& sheet() {
   static std::shared_ptr<ShareSheet> s;
   return s;
 }
+
+Clipboard::Hook& clipboardHook() {
+  static Clipboard::Hook h;
+  return h;
+}
 }  // namespace
 
-void ShareSheet::Share(const ShareRequest& request) {
+void Clipboard::Install(Hook hook) { clipboardHook() = std::move(hook); }
+bool Clipboard::installed() { return static_cast<bool>(clipboardHook()); }
+bool Clipboard::Set(const std::string& text) {
+  const Hook& h = clipboardHook();
+  return h && h(text);
+}
+
+std::string ShareSheet::Share(const ShareRequest& request) {
   if (auto s = sheet()) {
     s->share(request);
-  } else {
-    Log::warnOnce("share-none", "share: no share sheet installed; request dropped");
+    return s->notice();
   }
+  Log::warnOnce("share-none", "share: no share sheet installed; request dropped");
+  return "Sharing is not available here";
 }
 
 void ShareSheet::Install(std::shared_ptr<ShareSheet> s) { sheet() = std::move(s); }
@@ -37,6 +50,8 @@ void DesktopShareSheet::share(const ShareRequest& request) {
   fs::create_directories(dir, ec);
   if (ec) {
     Log::warnOnce("share-folder", "share: cannot make " + dir.string() + ": " + ec.message());
+    notice_ = "Could not share: cannot write to " + folder_;
+    if (notify) notify(notice_);
     return;
   }
   std::string picture;
@@ -54,11 +69,14 @@ void DesktopShareSheet::share(const ShareRequest& request) {
     if (!out) Log::warn("share: request text not written in ", dir.string());
   }
   last_ = dir.string();
-  if (clipboard) (void)clipboard(request.text);
-  const std::string message = picture.empty() ? "Share text copied to the clipboard"
-                                              : "Picture saved to " + picture + " (text copied)";
-  if (notify) notify(message);
-  Log::info("share: ", message);
+  const bool copied = clipboard ? clipboard(request.text) : Clipboard::Set(request.text);
+  if (!picture.empty()) {
+    notice_ = "Picture saved to " + picture + (copied ? "; text copied" : "; the text could not be copied");
+  } else {
+    notice_ = copied ? "Share text copied to the clipboard" : "Could not copy the share text; it is in " + last_;
+  }
+  if (notify) notify(notice_);
+  Log::info("share: ", notice_);
 }
 
 }  // namespace tf

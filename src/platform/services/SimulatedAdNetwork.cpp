@@ -44,11 +44,16 @@ void SimulatedAdNetwork::loadInterstitial() {
 bool SimulatedAdNetwork::showRewarded(std::function<void(AdResult)> onResult) {
   if (!rewardedLoaded_ || showing_ != Showing::None) return false;
   rewardedLoaded_ = false;
+  ++rewardedShown_;
+  if (config_.fill == AdFill::Skip) {
+    // Reported later, like a real video's result, never from inside the show call.
+    dismissed_ = onResult ? std::move(onResult) : [](AdResult) {};
+    return true;
+  }
   showing_ = Showing::Rewarded;
   elapsed_ = 0.0f;
   duration_ = config_.rewardedSeconds;
   onResult_ = std::move(onResult);
-  ++rewardedShown_;
   return true;
 }
 
@@ -56,15 +61,18 @@ bool SimulatedAdNetwork::showInterstitial() {
   if (!interstitialLoaded_ || showing_ != Showing::None) return false;
   // A shown interstitial stays "loaded" only in name: the next attempt must load again.
   interstitialLoaded_ = false;
+  ++interstitialsShown_;
+  if (config_.fill == AdFill::Skip) return true;
   showing_ = Showing::Interstitial;
   elapsed_ = 0.0f;
   duration_ = config_.interstitialSeconds;
   onResult_ = nullptr;
-  ++interstitialsShown_;
   return true;
 }
 
 void SimulatedAdNetwork::showBanner(BannerKind kind) {
+  // Without fill there is no banner to load; skipping players see no ad of any kind.
+  if (config_.fill != AdFill::Fill) return;
   (kind == BannerKind::Banner ? banner_ : bigBanner_) = true;
 }
 void SimulatedAdNetwork::hideBanner(BannerKind kind) {
@@ -91,13 +99,12 @@ void SimulatedAdNetwork::tick(float realSeconds) {
   };
   advanceLoad(rewardedLoadLeft_, rewardedLoaded_);
   advanceLoad(interstitialLoadLeft_, interstitialLoaded_);
-  if (showing_ == Showing::None) return;
-  elapsed_ += realSeconds;
-  if (!config_.autoClose) return;
-  const bool skipEarly = showing_ == Showing::Rewarded && config_.fill == AdFill::Skip;
-  if (skipEarly ? elapsed_ >= std::min(config_.skipAfterSeconds, duration_ * 0.5f) : elapsed_ >= duration_) {
-    close();
+  if (dismissed_) {
+    auto cb = std::move(dismissed_);
+    dismissed_ = nullptr;
+    cb(AdResult::Skipped);
   }
+  if (showing_ != Showing::None) elapsed_ += realSeconds;
 }
 
 void SimulatedAdNetwork::close() {

@@ -8,26 +8,26 @@ namespace tf {
 
 /// What the simulated network does when asked for an ad.
 enum class AdFill {
-  Fill,   // ads are ready; a shown video plays to its end
-  Empty,  // nothing is ever ready
-  Skip,   // ads are ready, but the player closes the video early
+  Fill,   // ads are ready; a shown ad stays until its close control is pressed
+  Empty,  // nothing is ever ready, banners included
+  Skip,   // ads are ready, but the player dismisses each at once: none stays on screen (no
+          // banners either) and a rewarded video reports Skipped
 };
 
 /// Parses "fill", "empty" or "skip".
 bool ParseAdFill(const std::string& text, AdFill& out);
 const char* AdFillText(AdFill fill);
 
-/// A built-in network with full-screen test ads: a countdown and a close button. A rewarded
-/// video reports Finished only when it is closed after its countdown; closed earlier it
-/// reports Skipped. Headless runs close it by themselves (Fill at the end, Skip early).
+/// A built-in network with full-screen ads: a countdown and a close control. A rewarded video
+/// reports Finished only when it is closed after its countdown; closed earlier it reports
+/// Skipped. Nothing closes an ad but close(), which the overlay's close control calls, so a
+/// headless run shows the same screens as a window.
 class SimulatedAdNetwork final : public AdNetwork {
  public:
   struct Config {
     AdFill fill = AdFill::Fill;
     float rewardedSeconds = 5.0f;      // countdown of a rewarded video
-    float interstitialSeconds = 3.0f;  // countdown before an interstitial may close
-    float skipAfterSeconds = 1.0f;     // Skip mode: the player closes this soon
-    bool autoClose = true;             // no player to press close (headless)
+    float interstitialSeconds = 3.0f;  // countdown of an interstitial
     float loadSeconds = 0.5f;          // a requested ad becomes ready this much later
   };
 
@@ -55,6 +55,8 @@ class SimulatedAdNetwork final : public AdNetwork {
   void showBanner(BannerKind kind) override;
   void hideBanner(BannerKind kind) override;
   bool bannerVisible(BannerKind kind) const override;
+
+  bool fullScreenShowing() const override { return showing_ != Showing::None; }
 
   void tick(float realSeconds) override;
 
@@ -86,6 +88,7 @@ class SimulatedAdNetwork final : public AdNetwork {
   float elapsed_ = 0.0f;
   float duration_ = 0.0f;
   std::function<void(AdResult)> onResult_;
+  std::function<void(AdResult)> dismissed_;  // Skip: a video dismissed at once reports next tick
   int rewardedShown_ = 0;
   int interstitialsShown_ = 0;
   std::string extraKey_;

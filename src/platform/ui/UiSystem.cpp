@@ -192,6 +192,16 @@ std::optional<UiSystem::Hit> UiSystem::raycast(Vec2 screenPixels) {
   return std::nullopt;
 }
 
+std::optional<Vec2> UiSystem::drawnCentre(const GameObject& element) const {
+  if (!element.activeInHierarchy()) return std::nullopt;
+  const auto* rt = element.GetComponent<RectTransform>();
+  Canvas* canvas = rt ? rt->canvas() : nullptr;
+  if (!canvas || !canvas->isActiveAndEnabled()) return std::nullopt;
+  Vec2 c[4];
+  rt->canvasCorners(c);
+  return canvas->canvasToScreen((c[0] + c[2]) * 0.5f);
+}
+
 namespace {
 
 // The child of the canvas's object that holds go, or null when go is the canvas itself.

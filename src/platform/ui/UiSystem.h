@@ -52,6 +52,10 @@ class UiSystem : public EngineSystem {
     Vec2 canvasPoint{0.0f};
   };
   std::optional<Hit> raycast(Vec2 screenPixels);
+  /// Where an element's centre is drawn, in screen pixels (origin top-left, as pointers
+  /// arrive); nullopt when it is not shown or not a UI element. Scripts and the reference
+  /// rider press controls here, as a finger would.
+  std::optional<Vec2> drawnCentre(const GameObject& element) const;
 
   /// An interactable control as it is drawn now.
   struct Control {

@@ -88,6 +88,21 @@ TEST_F(SequenceTest, GameTimeWaitsFreezeAtTimeScaleZeroRealTimeWaitsRun) {
   EXPECT_EQ(count("game"), 1) << "wakes in the frame game time reaches 0.5 s";
 }
 
+TEST_F(SequenceTest, HeldGameTimeStandsStillWhateverTheScaleSetMeanwhile) {
+  host().StartCoroutine(host().gameWait(0.5f));
+  Time::holdGameTime(true);
+  Time::setTimeScale(1.0f);  // a scene loaded under the hold sets its scale
+  for (int i = 0; i < 100; ++i) engine.frame(10000);
+  EXPECT_EQ(count("game"), 0);
+  EXPECT_EQ(Time::deltaTime(), 0.0f);
+  EXPECT_GT(Time::unscaledDeltaTime(), 0.0f);
+  Time::holdGameTime(false);
+  for (int i = 0; i < 49; ++i) engine.frame(10000);
+  EXPECT_EQ(count("game"), 0) << "game time counts from the release";
+  engine.frame(10000);
+  EXPECT_EQ(count("game"), 1);
+}
+
 TEST_F(SequenceTest, FrameAndEndOfFrameWaitsResumeAtTheirPoints) {
   host().StartCoroutine(host().frames());
   EXPECT_EQ(host().log, (std::vector<std::string>{"f0"})) << "runs at once to its first wait";

@@ -56,6 +56,31 @@ TEST(DesktopShareSheet, KeepsEachRequestCopiesPictureAndText) {
   fs::remove_all(root);
 }
 
+TEST(DesktopShareSheet, NoticeTellsWhatWasSavedAndCopied) {
+  const fs::path root = fs::temp_directory_path() / "tf_share_notice_test";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const fs::path picture = root / "shared img.png";
+  std::ofstream(picture, std::ios::binary) << "PNGDATA";
+  DesktopShareSheet sheet((root / "share").string());
+  std::string copied;
+  // Without a clipboard of its own the sheet uses the process's.
+  Clipboard::Install([&](const std::string& t) {
+    copied = t;
+    return true;
+  });
+  sheet.share({picture.string(), "Beat Me!", "hello"});
+  EXPECT_EQ(copied, "hello");
+  EXPECT_EQ(sheet.notice(), "Picture saved to " + (fs::path(sheet.lastFolder()) / "shared img.png").string() + "; text copied");
+  Clipboard::Install([](const std::string&) { return false; });
+  sheet.share({picture.string(), "Beat Me!", "again"});
+  EXPECT_NE(sheet.notice().find("; the text could not be copied"), std::string::npos) << sheet.notice();
+  Clipboard::Install(nullptr);
+  sheet.share({"", "Download Now!", "link"});
+  EXPECT_EQ(sheet.notice(), "Could not copy the share text; it is in " + sheet.lastFolder());
+  fs::remove_all(root);
+}
+
 TEST(ShareSheet, InstalledSheetReceivesRequests) {
   auto rec = std::make_shared<RecordingShareSheet>();
   ShareSheet::Install(rec);

@@ -7,10 +7,9 @@
 namespace tf {
 namespace {
 
-SimulatedAdNetwork Started(AdFill fill, bool autoClose) {
+SimulatedAdNetwork Started(AdFill fill) {
   SimulatedAdNetwork::Config c;
   c.fill = fill;
-  c.autoClose = autoClose;
   c.rewardedSeconds = 5.0f;
   c.loadSeconds = 0.5f;
   SimulatedAdNetwork n("test", c);
@@ -23,13 +22,13 @@ void Advance(SimulatedAdNetwork& n, float seconds) {
 }
 
 TEST(SimulatedAdNetwork, LoadTakesTimeAndEmptyNeverFills) {
-  auto fill = Started(AdFill::Fill, true);
+  auto fill = Started(AdFill::Fill);
   fill.loadRewarded();
   EXPECT_FALSE(fill.rewardedReady());
   Advance(fill, 0.6f);
   EXPECT_TRUE(fill.rewardedReady());
 
-  auto empty = Started(AdFill::Empty, true);
+  auto empty = Started(AdFill::Empty);
   empty.loadRewarded();
   empty.loadInterstitial();
   Advance(empty, 2.0f);
@@ -45,19 +44,16 @@ TEST(SimulatedAdNetwork, LoadTakesTimeAndEmptyNeverFills) {
 
 TEST(SimulatedAdNetwork, RewardOnlyWhenWatchedToTheEnd) {
   struct Case {
-    AdFill fill;
-    bool autoClose;
-    float closeAfter;  // < 0: leave it to the network
+    float closeAfter;  // < 0: nobody presses close
     std::optional<AdResult> expected;
   };
   const Case cases[] = {
-      {AdFill::Fill, true, -1.0f, AdResult::Finished},  // headless: plays out and closes
-      {AdFill::Skip, true, -1.0f, AdResult::Skipped},   // headless player closes early
-      {AdFill::Fill, false, 2.0f, AdResult::Skipped},   // closed during the countdown
-      {AdFill::Fill, false, 5.2f, AdResult::Finished},  // closed after it
+      {2.0f, AdResult::Skipped},   // closed during the countdown
+      {5.2f, AdResult::Finished},  // closed after it
+      {-1.0f, std::nullopt},       // nothing but the close control ends an ad
   };
   for (const auto& c : cases) {
-    auto n = Started(c.fill, c.autoClose);
+    auto n = Started(AdFill::Fill);
     n.loadRewarded();
     Advance(n, 0.6f);
     std::optional<AdResult> got;
@@ -67,23 +63,48 @@ TEST(SimulatedAdNetwork, RewardOnlyWhenWatchedToTheEnd) {
       ++calls;
     }));
     EXPECT_EQ(n.showing(), SimulatedAdNetwork::Showing::Rewarded);
+    EXPECT_TRUE(n.fullScreenShowing());
     EXPECT_FALSE(n.rewardedReady()) << "a shown video is used up";
-    if (c.closeAfter >= 0.0f) {
-      Advance(n, c.closeAfter);
-      n.close();
-    } else {
-      Advance(n, 6.0f);
+    if (c.closeAfter < 0.0f) {
+      Advance(n, 30.0f);
+      EXPECT_TRUE(n.fullScreenShowing()) << "still waits for its close control";
+      EXPECT_EQ(calls, 0);
+      continue;
     }
-    EXPECT_EQ(got, c.expected) << AdFillText(c.fill) << " " << c.closeAfter;
+    Advance(n, c.closeAfter);
+    n.close();
+    EXPECT_EQ(got, c.expected) << c.closeAfter;
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(n.showing(), SimulatedAdNetwork::Showing::None);
+    EXPECT_FALSE(n.fullScreenShowing());
     n.close();  // closing again reports nothing
     EXPECT_EQ(calls, 1);
   }
 }
 
+TEST(SimulatedAdNetwork, SkipDismissesEveryAdAtOnce) {
+  auto n = Started(AdFill::Skip);
+  n.loadRewarded();
+  n.loadInterstitial();
+  Advance(n, 0.6f);
+  std::optional<AdResult> got;
+  ASSERT_TRUE(n.showRewarded([&](AdResult r) { got = r; }));
+  EXPECT_FALSE(n.fullScreenShowing()) << "no frame shows it";
+  EXPECT_FALSE(got) << "reported later, not from inside the show call";
+  n.tick(0.01f);
+  EXPECT_EQ(got, AdResult::Skipped);
+  ASSERT_TRUE(n.showInterstitial());
+  EXPECT_FALSE(n.fullScreenShowing());
+  EXPECT_EQ(n.rewardedShown(), 1);
+  EXPECT_EQ(n.interstitialsShown(), 1);
+  for (AdFill fill : {AdFill::Skip, AdFill::Empty}) {
+    auto none = Started(fill);
+    none.showBanner(BannerKind::BigBanner);
+    EXPECT_FALSE(none.bannerVisible(BannerKind::BigBanner)) << AdFillText(fill);
+  }
+}
+
 TEST(SimulatedAdNetwork, CountdownAndFillParsing) {
-  auto n = Started(AdFill::Fill, false);
+  auto n = Started(AdFill::Fill);
   n.loadRewarded();
   Advance(n, 0.6f);
   ASSERT_TRUE(n.showRewarded(nullptr));

@@ -1,0 +1,24 @@
+#include "platform/app/SdlClipboard.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/services/ShareSheet.h"
+
+namespace tf {
+
+void InstallSdlClipboard() {
+  Clipboard::Install([](const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+      Log::warn("clipboard: ", SDL_GetError());
+      return false;
+    }
+    return true;
+  });
+}
+
+void RemoveSdlClipboard() { Clipboard::Install(nullptr); }
+
+}  // namespace tf

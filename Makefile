@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# Warnings stop the build only where `make test` builds; `make run` never fails on one.
-WERROR ?= OFF
+# Warnings stop the build where `make test` builds (WERROR=ON); a new build dir starts with
+# them off, and `make run` turns them off again rather than fail on one.
+WERROR ?=
 
 .PHONY: deps configure build run test bench asan clean
 
@@ -11,12 +12,14 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRAILFLIP_WERROR=$(WERROR) $(CMAKE_FLAGS) > /dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(if $(WERROR),-DTRAILFLIP_WERROR=$(WERROR)) $(CMAKE_FLAGS) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) || { echo "Building again with warnings allowed"; \
+	  cmake -S . -B $(BUILD) -DTRAILFLIP_WERROR=OFF > /dev/null && cmake --build $(BUILD) -j $(JOBS); }
 	@$(BUILD)/trailflip $(ARGS)
 
 test: WERROR = ON

@@ -111,9 +111,9 @@ TEST(TouchControls, TutorialHintsNameTheKeysOnAKeyboardDevice) {
   }
 }
 
-using TutorialStart = HudFixture;
-
-TEST_F(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
+// Each case builds its own scene, so no fixture: a second Engine beside the fixture's would
+// break the one-engine rule.
+TEST(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
   struct Case {
     int mode, level;
     bool tutorial;
@@ -127,6 +127,8 @@ TEST_F(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
       {1, 1, true, nullptr, false, false},  // other sets never run the lessons
   };
   for (const auto& c : cases) {
+    Motorcycle_Controller::hasEnterenCheckpoint = false;
+    Motorcycle_Controller::isControllable = true;
     Engine engine;
     auto fake = std::make_shared<FakeHudLevel>();
     fake->mode = c.mode;
@@ -136,7 +138,7 @@ TEST_F(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
     ui.level = fake;
     engine.frame(16666);
     EXPECT_EQ(fake->count("triggers:1") + fake->count("triggers:2"), c.trigger ? 1 : 0);
-    if (c.trigger) EXPECT_EQ(fake->count(c.trigger), 1);
+    if (c.trigger) { EXPECT_EQ(fake->count(c.trigger), 1); }
     EXPECT_EQ(ui.raceTutorial->activeSelf(), c.onlyGas);
     EXPECT_EQ(ui.brake->activeSelf(), !c.onlyGas);
     EXPECT_EQ(ui.left->activeSelf(), !c.noLean && !c.onlyGas);

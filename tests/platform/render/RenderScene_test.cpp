@@ -424,7 +424,7 @@ TEST_F(LitScene, VerticesBlendedBetweenTwoBonesLandBetweenThem) {
     // Where this block's weight puts it, and not where either bone alone would.
     EXPECT_TRUE(blue(Vec3(x, 1.2f * weights[i], 0)));
     for (float other : weights) {
-      if (other != weights[i]) EXPECT_FALSE(blue(Vec3(x, 1.2f * other, 0)));
+      if (other != weights[i]) { EXPECT_FALSE(blue(Vec3(x, 1.2f * other, 0))); }
     }
   }
 }

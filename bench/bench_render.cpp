@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
+#include "data/GameParticles.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "data/ClipLibrary.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"

@@ -2,6 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Warnings stop the build where `make test` builds (WERROR=ON); a new build dir starts with
+# them off, and `make run` turns them off again rather than fail on one.
+WERROR ?=
 
 .PHONY: deps configure build run test bench asan clean
 
@@ -9,20 +12,24 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(if $(WERROR),-DTRAILFLIP_WERROR=$(WERROR)) $(CMAKE_FLAGS) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) || { echo "Building again with warnings allowed"; \
+	  cmake -S . -B $(BUILD) -DTRAILFLIP_WERROR=OFF > /dev/null && cmake --build $(BUILD) -j $(JOBS); }
 	@$(BUILD)/trailflip $(ARGS)
 
+test: WERROR = ON
 test: build asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Engine suites again under AddressSanitizer and UBSan.
+# Every suite again under AddressSanitizer and UBSan (no benchmarks, no tools).
 asan: deps
-	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAILFLIP_SANITIZE=ON -DTRAILFLIP_ASAN_ONLY=ON > /dev/null
+	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAILFLIP_SANITIZE=ON -DTRAILFLIP_ASAN_ONLY=ON \
+	  -DTRAILFLIP_WERROR=ON > /dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS) --target asan_suites
 	@cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) --timeout 600
 

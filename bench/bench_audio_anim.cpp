@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "data/GameSounds.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Behaviour.h"
@@ -19,7 +20,7 @@ namespace {
 void BM_SynthesizeAllClips(benchmark::State& state) {
   double seconds = 0.0;
   for (auto _ : state) {
-    auto sounds = synth::MakeAll();
+    auto sounds = sounds::MakeAll();
     seconds = 0.0;
     for (const auto& s : sounds) seconds += synth::Measure(s.samples).seconds;
     benchmark::DoNotOptimize(sounds.data());

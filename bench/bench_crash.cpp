@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "data/ClipLibrary.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

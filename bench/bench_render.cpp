@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
+#include "data/GameParticles.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -89,7 +90,8 @@ void buildHud() {
   canvasGo.AddComponent<Canvas>();
   for (int i = 0; i < 30; ++i) {
     GameObject& w = GameObject::Create("Widget", &canvasGo.transform());
-    w.AddComponent<RectTransform>().place(Vec2((i % 6) / 5.0f, (i / 6) / 4.0f), Vec2(0, 0),
+    const int column = i % 6, row = i / 6;  // a 6 x 5 grid
+    w.AddComponent<RectTransform>().place(Vec2(column / 5.0f, row / 4.0f), Vec2(0, 0),
                                           Vec2(180, 64));
     if (i % 3 == 0) {
       auto& t = w.AddComponent<Text>();

@@ -1,10 +1,10 @@
 #include "hud/GameplayUi.h"
 
+#include "data/ClipLibrary.h"
 #include "hud/HudParts.h"
 #include "hud/Tutorialpanel.h"
 #include "hud/UIController.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Template.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"

@@ -16,7 +16,7 @@ using namespace hudstyle;
 using namespace hudkit;
 
 namespace {
-constexpr char32_t kVideo = 0xf03d, kTimesCircle = 0xf057, kExclamation = 0xf071, kBackward = 0xf04a;
+constexpr char32_t kVideo = 0xf03d, kTimesCircle = 0xf057, kExclamation = 0xf071;
 constexpr char32_t kForward = 0xf04e;
 
 Button& Quiet(Button& b) {

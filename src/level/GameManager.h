@@ -15,7 +15,7 @@ class Animator;
 class AudioClip;
 class AudioSource;
 class Light;
-class SkyMaterial;
+struct SkyMaterial;
 class Motorcycle_Controller;
 class TrackGenerator;
 

@@ -1,12 +1,12 @@
 #include "level/GameTrackLevel.h"
 
+#include "data/ClipLibrary.h"
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/CoinsGet.h"
 #include "level/FinishLine.h"
 #include "level/GameManager.h"
 #include "platform/anim/Animator.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"

@@ -4,7 +4,7 @@
 
 #include "data/EconomyManager.h"
 
-#include "platform/audio/ClipLibrary.h"
+#include "data/ClipLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"

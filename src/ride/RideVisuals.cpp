@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/GameParticles.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"

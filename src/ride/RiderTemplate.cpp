@@ -4,8 +4,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "data/ClipLibrary.h"
 #include "platform/anim/Animator.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/ContentJson.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/ClipLibrary.h"
 #include "data/GameEconomyLoader.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
 #include "platform/app/SdlClipboard.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

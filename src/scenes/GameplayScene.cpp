@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
+#include "data/GameParticles.h"
 #include "hud/GameplayUi.h"
 #include "hud/UIController.h"
 #include "level/GameManager.h"
@@ -11,7 +13,6 @@
 #include "menu/MainMenuController.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"

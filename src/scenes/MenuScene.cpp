@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
 #include "menu/MainMenuController.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"

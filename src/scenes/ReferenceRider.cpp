@@ -79,13 +79,13 @@ BotView ReferenceRider::Look(const Motorcycle_Controller& bike, const Sight& sig
   v.frontOnGround = !bike.inAirFrontWheel;
   const Vec3 p = body->position();
   // The ground was seen from where the bike was then: read it at today's distances.
-  constexpr std::size_t n = BotView::kAhead.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  constexpr std::size_t kSamples = BotView::kAhead.size();
+  for (std::size_t i = 0; i < kSamples; ++i) {
     v.groundAhead[i] = kNaN;
     if (!sight.seen) continue;
     const float x = p.x + BotView::kAhead[i] - sight.x0;
     std::size_t k = 0;
-    while (k + 2 < n && BotView::kAhead[k + 1] < x) ++k;
+    while (k + 2 < kSamples && BotView::kAhead[k + 1] < x) ++k;
     const float xa = BotView::kAhead[k], xb = BotView::kAhead[k + 1];
     const float f = std::clamp((x - xa) / (xb - xa), 0.0f, 1.0f);
     const float ya = sight.y[k], yb = sight.y[k + 1];

@@ -68,9 +68,9 @@ void LevelNumberSign::rebuild(const std::string& text) {
 namespace track {
 
 std::uint8_t SevenSegmentMask(char c) {
-  //                                   0     1     2     3     4     5     6     7     8     9
-  static constexpr std::uint8_t k[] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
-  return c >= '0' && c <= '9' ? k[c - '0'] : 0;
+  //                                           0     1     2     3     4     5     6     7     8     9
+  static constexpr std::uint8_t kSegments[] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+  return c >= '0' && c <= '9' ? kSegments[c - '0'] : 0;
 }
 
 std::vector<GlyphBox> DigitGlyph(char c, float h) {

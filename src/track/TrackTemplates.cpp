@@ -1,7 +1,7 @@
 #include "track/TrackTemplates.h"
 
+#include "data/ClipLibrary.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/ui/Text.h"

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 
+#include "data/GameParticles.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"

@@ -90,7 +90,7 @@ TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
   };
   const Case cases[] = {
       {"any ConfigVersion",
-       [](std::string t) {
+       [](const std::string& t) {
          return Replace(
              Replace(t, "<ConfigVersion value=\"1\" />", "<ConfigVersion value=\"7\" />"),
              "<Coins value=\"0\" />", "<Coins value=\"1500\" />");
@@ -100,7 +100,7 @@ TEST_F(EconomyTest, ReturningPlayerFilesLoad) {
          EXPECT_EQ(m.Game_Eco.userstats.user_Coins, 1500);
        }},
       {"vehicle 2 before vehicle 1",
-       [](std::string t) {
+       [](const std::string& t) {
          return Replace(t,
                         "    <Vehicle id=\"1\" unlocked=\"True\" equipped=\"True\" />\n"
                         "    <Vehicle id=\"2\" unlocked=\"False\" equipped=\"False\" />\n",

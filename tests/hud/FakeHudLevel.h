@@ -57,7 +57,7 @@ class FakeHudLevel : public HudLevel {
   void speedDecrease() override { calls.push_back("speedDecrease"); }
   void holdBikeForTutorial() override { calls.push_back("holdBike"); }
   void clearFinishedAndBrake() override { calls.push_back("clearFinished"); }
-  void resetToCheckpoint() override { calls.push_back("resetToCheckpoint"); }
+  void resetToCheckpoint() override { calls.emplace_back("resetToCheckpoint"); }
   void resetLevel() override { calls.push_back("resetLevel"); }
   void performStunt(int w) override { ++stunts[w]; }
   void performSceneRiderStunt(int w) override { ++stunts[w]; }
@@ -74,7 +74,7 @@ class FakeHudLevel : public HudLevel {
   std::string temporaryCachePath() const override { return cacheDir; }
   void setGlobalVolume(float) override { calls.push_back("volume"); }
   void setFog(bool on) override {}
-  void showVehicleSelectionNext() override { calls.push_back("vehicleSelection"); }
+  void showVehicleSelectionNext() override { calls.emplace_back("vehicleSelection"); }
 
   int count(const std::string& call) const {
     int n = 0;

@@ -62,9 +62,10 @@ bool Inside(const Rect& inner, const Rect& outer, float slack = 0.5f) {
 }
 
 std::string Show(const Rect& r) {
-  return "[" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " .. " +
-         std::to_string(static_cast<int>(r.x + r.width)) + "," + std::to_string(static_cast<int>(r.y + r.height)) +
-         "]";
+  std::string s = "[";
+  s += std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " .. ";
+  s += std::to_string(static_cast<int>(r.x + r.width)) + "," + std::to_string(static_cast<int>(r.y + r.height));
+  return s + "]";
 }
 
 class ScreensLayout : public ::testing::TestWithParam<Aspect> {

@@ -112,9 +112,9 @@ TEST(TouchControls, TutorialHintsNameTheKeysOnAKeyboardDevice) {
   }
 }
 
-using TutorialStart = HudFixture;
-
-TEST_F(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
+// Each case builds its own scene, so no fixture: a second Engine beside the fixture's would
+// break the one-engine rule.
+TEST(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
   struct Case {
     int mode, level;
     bool tutorial;
@@ -137,7 +137,7 @@ TEST_F(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
     ui.level = fake;
     engine.frame(16666);
     EXPECT_EQ(fake->count("triggers:1") + fake->count("triggers:2"), c.trigger ? 1 : 0);
-    if (c.trigger) EXPECT_EQ(fake->count(c.trigger), 1);
+    if (c.trigger) { EXPECT_EQ(fake->count(c.trigger), 1); }
     EXPECT_EQ(ui.raceTutorial->activeSelf(), c.onlyGas);
     EXPECT_EQ(ui.brake->activeSelf(), !c.onlyGas);
     EXPECT_EQ(ui.left->activeSelf(), !c.noLean && !c.onlyGas);

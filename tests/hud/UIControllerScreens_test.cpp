@@ -206,7 +206,7 @@ TEST_F(ScreensFixture, ShareNoticeSaysWhetherTheTextWasCopied) {
     EXPECT_TRUE(ui->shareNotice->activeSelf());
     EXPECT_EQ(text(ui->shareNoticeText).rfind(c.says, 0), 0u) << text(ui->shareNoticeText);
     EXPECT_EQ(copied.empty(), !c.clipboardWorks);
-    if (c.clipboardWorks) EXPECT_EQ(copied.rfind("I Just Beat This Level in 00:59:600.", 0), 0u);
+    if (c.clipboardWorks) { EXPECT_EQ(copied.rfind("I Just Beat This Level in 00:59:600.", 0), 0u); }
   }
   Clipboard::Install(nullptr);
   ShareSheet::Install(nullptr);

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "data/ClipLibrary.h"
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
 #include "menu/MainMenuController.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"

@@ -21,7 +21,7 @@ namespace tf::testing {
 // A straight track: a start piece whose end marker lies `length` along x, a zero-length end
 // piece right after it, and one checkpoint gate per entry of `checkpointsAt`.
 inline Template StraightPiece(const std::string& name, float length,
-                              std::vector<float> checkpointsAt = {}) {
+                              const std::vector<float>& checkpointsAt = {}) {
   return Template(name, [name, length, checkpointsAt]() -> GameObject& {
     GameObject& g = GameObject::Create(name);
     auto& s = g.AddComponent<TrackSegment>();
@@ -62,7 +62,7 @@ class LevelFixture : public HudFixture {
   }
 
   /// Builds the scene for a set and level; `wake` runs the set-up by stepping one frame.
-  void Build(int mode, int level, float trackLength = 400.0f, std::vector<float> checkpoints = {}) {
+  void Build(int mode, int level, float trackLength = 400.0f, const std::vector<float>& checkpoints = {}) {
     // A table of cases builds one scene after another: clear the previous level first.
     for (Component* c : {static_cast<Component*>(gm), static_cast<Component*>(gen),
                          static_cast<Component*>(bike)}) {

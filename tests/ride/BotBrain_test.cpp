@@ -44,7 +44,7 @@ TEST(BotBrain, PredictsWhereAFlightMeetsTheGround) {
     if (c.gapUnderFirstSamples) v.groundAhead[0] = v.groundAhead[1] = v.groundAhead[2] = kNaN;
     const BotLanding l = PredictLanding(v);
     EXPECT_EQ(l.found, c.found);
-    if (c.found) EXPECT_NEAR(l.time, c.time, 0.04f);
+    if (c.found) { EXPECT_NEAR(l.time, c.time, 0.04f); }
   }
 }
 
@@ -73,7 +73,7 @@ TEST(BotBrain, StartsTheFlipTheLevelStillWantsOnlyOnALongFlight) {
     const BotAction a = brain.decide(v, 1.0f / 120.0f);
     EXPECT_EQ(brain.flipping(), c.flip);
     EXPECT_EQ(a.leanBack, c.flip > 0);
-    if (c.flip < 0) EXPECT_TRUE(a.leanForward);
+    if (c.flip < 0) { EXPECT_TRUE(a.leanForward); }
   }
 }
 

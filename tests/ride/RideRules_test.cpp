@@ -18,15 +18,15 @@ struct FlipCase {
 }  // namespace
 
 TEST(FlipDetection, Table) {
-  const FlipKind N = FlipKind::None, B = FlipKind::Back, F = FlipKind::Front;
+  const FlipKind n = FlipKind::None, b = FlipKind::Back, f = FlipKind::Front;
   const std::vector<FlipCase> cases = {
-      {"nose up through the window and past 320", {0, 90, 180, 215, 260, 330}, {N, N, N, N, N, B}},
-      {"nose down through the window and under 30", {0, 300, 250, 214, 120, 20}, {N, N, N, N, N, F}},
-      {"jump over the window arms nothing", {0, 90, 205, 225, 330, 10}, {N, N, N, N, N, N}},
-      {"window edges are open", {210, 220, 330, 10}, {N, N, N, N}},
-      {"one flip per frame: armed and both limits", {215, 350}, {N, B}},
-      {"armed flip survives until completed", {215, 100, 100, 340}, {N, N, N, B}},
-      {"scored flip disarms", {215, 330, 10, 340}, {N, B, N, N}},
+      {"nose up through the window and past 320", {0, 90, 180, 215, 260, 330}, {n, n, n, n, n, b}},
+      {"nose down through the window and under 30", {0, 300, 250, 214, 120, 20}, {n, n, n, n, n, f}},
+      {"jump over the window arms nothing", {0, 90, 205, 225, 330, 10}, {n, n, n, n, n, n}},
+      {"window edges are open", {210, 220, 330, 10}, {n, n, n, n}},
+      {"one flip per frame: armed and both limits", {215, 350}, {n, b}},
+      {"armed flip survives until completed", {215, 100, 100, 340}, {n, n, n, b}},
+      {"scored flip disarms", {215, 330, 10, 340}, {n, b, n, n}},
   };
   for (const auto& c : cases) {
     bool flip = false;

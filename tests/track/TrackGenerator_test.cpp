@@ -26,7 +26,7 @@ struct PieceSpec {
   float bgMarkerY = 0.0f;
 };
 
-Template piece(PieceSpec def) {
+Template piece(const PieceSpec& def) {
   return Template(def.name, [def]() -> GameObject& {
     GameObject& g = GameObject::Create(def.name);
     auto& s = g.AddComponent<TrackSegment>();

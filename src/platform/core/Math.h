@@ -20,7 +20,7 @@ using Mat4 = glm::mat4;
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   constexpr Color() = default;
-  constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
+  constexpr Color(float red, float green, float blue, float alpha = 1.0f) : r(red), g(green), b(blue), a(alpha) {}
   static constexpr Color white() { return {1, 1, 1, 1}; }
   static constexpr Color black() { return {0, 0, 0, 1}; }
   static constexpr Color clear() { return {0, 0, 0, 0}; }

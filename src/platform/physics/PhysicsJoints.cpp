@@ -227,9 +227,9 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
         btScalar err = hc->getHingeAngle() - h->spring.targetPosition * kDeg;
         btScalar rate = (a.getAngularVelocity() - b.getAngularVelocity()).dot(axis);
         btScalar next = (inertia * rate - dt * k * err) / (inertia + dt * damp + dt * dt * k);
-        btScalar L = inertia * (next - rate);
-        a.applyTorqueImpulse(axis * L);
-        b.applyTorqueImpulse(-axis * L);
+        btScalar impulse = inertia * (next - rate);
+        a.applyTorqueImpulse(axis * impulse);
+        b.applyTorqueImpulse(-axis * impulse);
       }
     }
   } else if (ConfigurableJoint* cj = conf) {
@@ -245,13 +245,13 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
     const btVector3 relA = fa.getOrigin() - ra.getWorldTransform().getOrigin();
     const btVector3 relB = fb.getOrigin() - rb.getWorldTransform().getOrigin();
     for (int i = 0; i < 3; ++i) {
-      float L = std::max(0.0f, cj->linearLimit);
+      float limit = std::max(0.0f, cj->linearLimit);
       switch (lin[i]) {
         case ConfigurableJointMotion::Locked:
           g->setLimit(i, 0, 0);
           break;
         case ConfigurableJointMotion::Limited:
-          g->setLimit(i, -L, L);
+          g->setLimit(i, -limit, limit);
           break;
         case ConfigurableJointMotion::Free:
           g->setLimit(i, 1, -1);
@@ -286,11 +286,11 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
         a = (ga - gb).dot(n);
       }
       btScalar vNext = (m * v + m * a * dt - dt * k * x) / (m + dt * damp + dt * dt * k);
-      btScalar J = m * (vNext - v) - m * a * dt;
-      ra.applyImpulse(n * J, relA);
-      if (rb.getInvMass() > 0) rb.applyImpulse(-n * J, relB);
+      btScalar impulse = m * (vNext - v) - m * a * dt;
+      ra.applyImpulse(n * impulse, relA);
+      if (rb.getInvMass() > 0) rb.applyImpulse(-n * impulse, relB);
       r->driveOutside[i] = a;
-      r->driveExpected[i] = v + J * invM;
+      r->driveExpected[i] = v + impulse * invM;
       r->driveValid[i] = true;
     }
     for (int i = 0; i < 3; ++i) {

@@ -134,6 +134,8 @@ void PhysicsWorld::Impl::World::integrateTransforms(btScalar timeStep) {
 // moves to its tree of fixed boxes and back on waking, and that churn allocates tree nodes.
 // A sleeping body that has not moved gets back the box it has, without working it out again.
 void PhysicsWorld::Impl::World::updateAabbs() {
+  // Bit for bit on purpose: a body that has not moved keeps the very same bits.
+  // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
   auto same = [](const btTransform& a, const btTransform& b) {
     const btMatrix3x3& x = a.getBasis();
     const btMatrix3x3& y = b.getBasis();
@@ -142,6 +144,7 @@ void PhysicsWorld::Impl::World::updateAabbs() {
            std::memcmp(x[2].m_floats, y[2].m_floats, 3 * sizeof(btScalar)) == 0 &&
            std::memcmp(a.getOrigin().m_floats, b.getOrigin().m_floats, 3 * sizeof(btScalar)) == 0;
   };
+  // NOLINTEND(bugprone-suspicious-memory-comparison)
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* co = m_collisionObjects[i];
     PhysObject* o = detail::objectOf(co);

@@ -15,7 +15,7 @@ UiSpriteAtlas& UiSpriteAtlas::shared() {
 
 UiSpriteAtlas::UiSpriteAtlas() : pixels_(static_cast<std::size_t>(kSize) * kSize * 4, 0) {}
 
-std::optional<UiSprite> UiSpriteAtlas::add(std::string name, int width, int height,
+std::optional<UiSprite> UiSpriteAtlas::add(const std::string& name, int width, int height,
                                            const std::vector<std::uint8_t>& rgba) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) {
     Log::warnOnce("ui.sprite.bad." + name, "sprite '" + name + "' has no pixels");

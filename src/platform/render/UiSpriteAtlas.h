@@ -29,7 +29,7 @@ class UiSpriteAtlas {
 
   /// Adds or replaces a picture given as rows top-down, 4 bytes a pixel. Fails (nullopt,
   /// logged once) when the page has no room.
-  std::optional<UiSprite> add(std::string name, int width, int height,
+  std::optional<UiSprite> add(const std::string& name, int width, int height,
                               const std::vector<std::uint8_t>& rgba);
   const UiSprite* find(std::string_view name) const;
 

@@ -4,11 +4,12 @@
 #include <map>
 #include <memory>
 
+#include "data/ClipLibrary.h"
+#include "data/GameParticles.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -64,6 +65,7 @@ GameObject& trigger(const char* name, Transform& parent, const Vec3& local, cons
 MeshCollider& boxMeshCollider(GameObject& g, const Vec3& size) {
   const Vec3 h = size * 0.5f;
   std::vector<Vec3> v;
+  v.reserve(8);
   for (int i = 0; i < 8; ++i) v.emplace_back((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
   std::vector<std::uint32_t> idx = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                                     2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
@@ -326,9 +328,9 @@ Template SlidePlatformTemplate() {
     GameObject& vol = trigger("PlatformTrigger", g.transform(), Vec3(-kSlidePlatformLead, 3.0f, 0), Vec3(2.0f, 10.0f, kDepth));
     auto& tsl = vol.AddComponent<TriggerSystemLoc>();
     tsl._InteractTag = "Player";
-    Ref<GameObject> asm_ = &assembly;
-    tsl._triggerEnetrEvt.AddListener([asm_] {
-      if (GameObject* a = asm_.get(); a && !a->activeSelf()) a->SetActive(true);
+    Ref<GameObject> assemblyRef = &assembly;
+    tsl._triggerEnetrEvt.AddListener([assemblyRef] {
+      if (GameObject* a = assemblyRef.get(); a && !a->activeSelf()) a->SetActive(true);
     });
     return g;
   });

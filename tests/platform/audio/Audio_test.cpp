@@ -5,7 +5,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
@@ -16,66 +15,40 @@
 namespace tf {
 namespace {
 
-struct Expect {
-  const char* name;
-  float minSeconds, maxSeconds;
-  bool loop;
-};
-
-TEST(Synth, EveryClipIsAudibleWithASaneLength) {
-  const Expect table[] = {
-      {clips::kClick, 0.01f, 0.2f, false},       {clips::kSuccess, 0.3f, 1.5f, false},
-      {clips::kClap, 0.8f, 4.0f, false},         {clips::kCoin, 0.1f, 1.0f, false},
-      {clips::kTick, 0.01f, 0.2f, false},        {clips::kCrash, 0.3f, 2.0f, false},
-      {clips::kBoneCrack, 0.1f, 1.0f, false},    {clips::kCrowdOoh, 0.6f, 3.0f, false},
-      {clips::kCrowdSigh, 0.6f, 3.0f, false},    {clips::kFlipWhoosh, 0.2f, 1.5f, false},
-      {clips::kCheckpoint, 0.3f, 2.0f, false},   {clips::kFinishFanfare, 1.0f, 4.0f, false},
-      {clips::kThunder, 1.5f, 6.0f, false},      {clips::kRainLoop, 2.0f, 8.0f, true},
-      {clips::kRollStreet, 0.5f, 4.0f, true},    {clips::kRollDirt, 0.5f, 4.0f, true},
-      {clips::kRollWood, 0.5f, 4.0f, true},      {clips::kExplosion, 1.0f, 4.0f, false},
-      {clips::kMenuMusic, 4.0f, 20.0f, true},    {clips::kRideMusic, 4.0f, 20.0f, true},
-  };
-  const ClipLibrary& lib = ClipLibrary::instance();
-  EXPECT_EQ(lib.names().size(), std::size(table));
-  for (const Expect& e : table) {
-    SCOPED_TRACE(e.name);
-    auto c = lib.get(e.name);
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->loopable, e.loop);
-    EXPECT_GE(c->length(), e.minSeconds);
-    EXPECT_LE(c->length(), e.maxSeconds);
-    const synth::Stats st = synth::Measure(c->samples());
-    EXPECT_GT(st.rms, 0.02f);
-    EXPECT_LE(st.peak, 1.0f);
-    EXPECT_GT(st.peak, 0.3f);
-    double sum = 0.0;
-    for (float v : c->samples()) {
-      ASSERT_TRUE(std::isfinite(v));
-      sum += v;
-    }
-    EXPECT_LT(std::fabs(sum / static_cast<double>(c->sampleCount())), 0.01);  // no DC offset
-    if (e.loop) {
-      // The seam of a loop is no bigger a step than the clip's ordinary steps.
-      const auto& s = c->samples();
-      float maxStep = 0.0f;
-      for (std::size_t i = 1; i < s.size(); ++i) maxStep = std::max(maxStep, std::fabs(s[i] - s[i - 1]));
-      EXPECT_LE(std::fabs(s.front() - s.back()), maxStep + 1e-6f);
-    } else {
-      // One-shots start and end near silence: no click.
-      EXPECT_LT(std::fabs(c->samples().back()), 0.02f);
-    }
-  }
-  EXPECT_EQ(lib.rolling("dirt"), lib.clip(clips::kRollDirt));
-  EXPECT_EQ(lib.rolling("street"), lib.clip(clips::kRollStreet));
-  EXPECT_EQ(lib.rolling("grass"), lib.clip(clips::kRollStreet));
-  EXPECT_EQ(lib.get("no such clip"), nullptr);
+// Made from the primitives alone: a noisy tone, so each recipe's stream shows in its samples.
+std::vector<float> noisyTone(synth::Noise& n) {
+  std::vector<float> s(synth::samplesFor(0.05f));
+  synth::Osc o;
+  synth::LowPass lp;
+  lp.set(2000.0f);
+  for (float& v : s) v = 0.5f * o.sin(440.0f) + 0.2f * lp(n.white());
+  synth::fadeEdges(s);
+  return s;
+}
+std::vector<float> longHum(synth::Noise& n) {
+  std::vector<float> s(synth::samplesFor(0.3f));
+  synth::Osc o;
+  for (float& v : s) v = o.saw(110.0f) * 0.3f + 0.01f * n.uniform();
+  synth::normalize(s, 0.5f);
+  return s;
 }
 
-TEST(Synth, SameSeedSameSamples) {
-  auto a = synth::MakeAll(3);
-  auto b = synth::MakeAll(3);
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].samples, b[i].samples) << a[i].name;
+TEST(Synth, RenderKeepsTheRecipesOrderAndEachItsOwnStream) {
+  const synth::Recipe recipes[] = {{"a", noisyTone, false}, {"b", noisyTone, false}, {"hum", longHum, true}};
+  const auto first = synth::Render(recipes, 5);
+  const auto again = synth::Render(recipes, 5);
+  const auto other = synth::Render(recipes, 6);
+  ASSERT_EQ(first.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(recipes[i].name);
+    EXPECT_EQ(first[i].name, recipes[i].name);
+    EXPECT_EQ(first[i].loopable, recipes[i].loop);
+    EXPECT_EQ(first[i].samples, again[i].samples);
+    EXPECT_NE(first[i].samples, other[i].samples);
+  }
+  EXPECT_EQ(first[2].samples.size(), synth::samplesFor(0.3f));
+  EXPECT_NE(first[0].samples, first[1].samples) << "the same recipe twice draws from two streams";
+  EXPECT_NEAR(synth::Measure(first[2].samples).peak, 0.5f, 1e-6f);
 }
 
 class AudioSourceTest : public ::testing::Test {
@@ -220,10 +193,12 @@ TEST(MixerDevice, PlaysThroughTheDummyDriverAndForgetsClips) {
     EngineWith<AudioSystem> engine;
     GameObject& go = GameObject::Create("src");
     AudioSource& s = go.AddComponent<AudioSource>();
-    s.setClip(ClipLibrary::instance().get(clips::kRainLoop));
+    auto loop = std::make_shared<const AudioClip>("loop", std::vector<float>(44100 * 2, 0.1f), true);
+    auto blip = std::make_shared<const AudioClip>("blip", std::vector<float>(4410, 0.3f));
+    s.setClip(loop);
     s.loop = true;
     s.Play();
-    s.PlayOneShot(ClipLibrary::instance().clip(clips::kCoin));
+    s.PlayOneShot(blip.get());
     for (int i = 0; i < 5; ++i) engine.frame(10000);
     EXPECT_TRUE(s.isPlaying());
     s.volume = 0.3f;
@@ -237,7 +212,7 @@ TEST(MixerDevice, PlaysThroughTheDummyDriverAndForgetsClips) {
     temp.reset();
     AudioDevice::instance().stop(voice);  // stale handle: harmless
     // More voices than channels: the extra ones are dropped, nothing breaks.
-    for (int i = 0; i < 40; ++i) s.PlayOneShot(ClipLibrary::instance().clip(clips::kClick));
+    for (int i = 0; i < 40; ++i) s.PlayOneShot(blip.get());
     engine.frame(10000);
     s.Stop();
   }
@@ -257,7 +232,7 @@ class StartsMusic : public Behaviour {
  public:
   void Awake() override {
     auto* s = gameObject().GetComponent<AudioSource>();
-    s->setClip(ClipLibrary::instance().get(clips::kMenuMusic));
+    s->setClip(std::make_shared<const AudioClip>("music", std::vector<float>(44100 * 4, 0.1f), true));
     s->loop = true;
     s->Play();
   }

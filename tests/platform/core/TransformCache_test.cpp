@@ -25,7 +25,7 @@ Quat WorldRotation(const Transform& t) {
 
 template <class T>
 bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+  return std::memcmp(&a, &b, sizeof(T)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison): bits are the point
 }
 
 struct Pose {

@@ -148,7 +148,7 @@ TEST(RendererBuild, CullsOutsideTheFrustumAndBatchesByLookAndMesh) {
   glowing->emission = Color(0.2f, 0.2f, 0.0f);
   auto glass = std::make_shared<Material>(Color(1, 1, 1, 0.5f));
   glass->blend = Material::Blend::Alpha;
-  auto make = [&](MeshPtr mesh, MaterialPtr mat, Vec3 pos) -> MeshRenderer& {
+  auto make = [&](const MeshPtr& mesh, const MaterialPtr& mat, Vec3 pos) -> MeshRenderer& {
     GameObject& go = GameObject::Create("Thing");
     go.AddComponent<MeshFilter>(mesh);
     go.transform().setPosition(pos);

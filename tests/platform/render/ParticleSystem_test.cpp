@@ -18,12 +18,25 @@ ParticleSystem& make(const char* name = "Fx") {
   return ps;
 }
 
+/// A one-shot ball of 60 particles, as hits and landings use.
+void burst(ParticleSystem& ps) {
+  ps.duration = 0.6f;
+  ps.loop = false;
+  ps.playOnAwake = false;
+  ps.emission.rateOverTime = 0.0f;
+  ps.emission.bursts = {{0.0f, 60}};
+  ps.startLifetime = {0.4f, 0.8f};
+  ps.startSpeed = {2.0f, 8.0f};
+  ps.shape = ParticleSystem::Shape::Sphere;
+  ps.shapeRadius = 0.3f;
+}
+
 TEST(ParticleSystem, SameSeedSameParticlesOtherSeedOtherParticles) {
   StandardEngine engine;
   auto run = [](std::uint64_t seed) {
     GameObject& go = GameObject::Create("Fx");
     auto& ps = go.AddComponent<ParticleSystem>();
-    particles::Explosion(ps);
+    burst(ps);
     ps.Stop(true);
     ps.randomSeed = seed;  // set after waking: used from the next Play
     return &ps;
@@ -73,7 +86,7 @@ TEST(ParticleSystem, RateBurstsEmitAndCap) {
 TEST(ParticleSystem, OneShotBurstPlaysOnceAndStopsWhenItsParticlesDie) {
   StandardEngine engine;
   ParticleSystem& ps = make();
-  particles::FlipSparks(ps);
+  burst(ps);
   ps.startLifetime = 0.5f;
   ps.Play();
   ps.Simulate(0.02f);
@@ -131,7 +144,9 @@ TEST(ParticleSystem, FollowsGameTimeAndObjectActivation) {
   StandardEngine engine;
   GameObject& go = GameObject::Create("Rain");
   auto& ps = go.AddComponent<ParticleSystem>();
-  particles::Rain(ps);  // plays when its object wakes
+  ps.emission.rateOverTime = 600.0f;  // plays when its object wakes
+  ps.startLifetime = {1.0f, 1.2f};
+  ps.shape = ParticleSystem::Shape::Box;
   engine.frame(20000);
   engine.frame(20000);
   EXPECT_TRUE(ps.isPlaying());

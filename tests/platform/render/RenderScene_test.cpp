@@ -52,6 +52,69 @@ std::string outPath(const char* name) {
 }
 
 /// A lit scene: ground, a box turned 45° so two faces face the camera, the sun from +x.
+// Three looks of the kinds a game uses: alpha puffs, additive flames, additive streaks.
+void puffs(ParticleSystem& ps) {
+  ps.duration = 1.0f;
+  ps.loop = true;
+  ps.emission.rateOverTime = 25.0f;
+  ps.startLifetime = {0.5f, 1.0f};
+  ps.startSpeed = {1.0f, 2.5f};
+  ps.startSize = {0.15f, 0.4f};
+  ps.startColor = Color(0.55f, 0.45f, 0.33f, 0.8f);
+  ps.startColor2 = Color(0.72f, 0.62f, 0.47f, 0.6f);
+  ps.gravityModifier = 0.1f;
+  ps.drag = 1.5f;
+  ps.shape = ParticleSystem::Shape::Cone;
+  ps.shapeAngle = 35.0f;
+  ps.shapeRadius = 0.1f;
+  ps.endSize = 2.5f;
+  ps.endColor = Color(1, 1, 1, 0);
+  ps.blend = ParticleSystem::Blend::Alpha;
+  ps.renderMode = ParticleSystem::RenderMode::Billboard;
+}
+
+void flames(ParticleSystem& ps) {
+  ps.duration = 1.0f;
+  ps.loop = true;
+  ps.emission.rateOverTime = 40.0f;
+  ps.startLifetime = {0.4f, 0.8f};
+  ps.startSpeed = {1.0f, 2.5f};
+  ps.startSize = {0.3f, 0.6f};
+  ps.startColor = Color(1.0f, 0.65f, 0.15f, 0.9f);
+  ps.startColor2 = Color(1.0f, 0.3f, 0.05f, 0.8f);
+  ps.gravityModifier = -0.3f;
+  ps.drag = 0.5f;
+  ps.shape = ParticleSystem::Shape::Cone;
+  ps.shapeAngle = 15.0f;
+  ps.shapeRadius = 0.2f;
+  ps.endSize = 0.2f;
+  ps.endColor = Color(1, 0.4f, 0.3f, 0);
+  ps.blend = ParticleSystem::Blend::Additive;
+  ps.renderMode = ParticleSystem::RenderMode::Billboard;
+}
+
+void streaks(ParticleSystem& ps) {
+  ps.duration = 0.6f;
+  ps.loop = false;
+  ps.playOnAwake = false;
+  ps.emission.rateOverTime = 0.0f;
+  ps.emission.bursts = {{0.0f, 60}};
+  ps.startLifetime = {0.4f, 0.8f};
+  ps.startSpeed = {3.0f, 7.0f};
+  ps.startSize = {0.06f, 0.14f};
+  ps.startColor = Color(1.0f, 0.92f, 0.35f, 1.0f);
+  ps.startColor2 = Color(1.0f, 0.5f, 0.1f, 1.0f);
+  ps.gravityModifier = 0.8f;
+  ps.drag = 1.0f;
+  ps.shape = ParticleSystem::Shape::Sphere;
+  ps.shapeRadius = 0.2f;
+  ps.endSize = 0.3f;
+  ps.endColor = Color(1, 0.6f, 0.3f, 0);
+  ps.blend = ParticleSystem::Blend::Additive;
+  ps.renderMode = ParticleSystem::RenderMode::Stretched;
+  ps.lengthScale = 0.06f;
+}
+
 class LitScene : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -225,13 +288,13 @@ TEST_F(LitScene, OverlaysRunAfterTheScenePassAndReportDrawCalls) {
 
 TEST_F(LitScene, ParticlesAreDrawnInTwoBlendGroups) {
   GameObject& a = GameObject::Create("Dust");
-  particles::Dust(a.AddComponent<ParticleSystem>());
+  puffs(a.AddComponent<ParticleSystem>());
   GameObject& b = GameObject::Create("Fire");
-  particles::Fire(b.AddComponent<ParticleSystem>());
+  flames(b.AddComponent<ParticleSystem>());
   b.transform().setPosition(Vec3(2, 0.5f, 1));
   GameObject& c = GameObject::Create("Sparks");
   auto& sparks = c.AddComponent<ParticleSystem>();
-  particles::FlipSparks(sparks);
+  streaks(sparks);
   c.transform().setPosition(Vec3(-2, 1.5f, 1));
   for (int i = 0; i < 30; ++i) engine.frame(16667);
   sparks.Play();
@@ -359,7 +422,7 @@ TEST_F(LitScene, VerticesBlendedBetweenTwoBonesLandBetweenThem) {
     // Where this block's weight puts it, and not where either bone alone would.
     EXPECT_TRUE(blue(Vec3(x, 1.2f * weights[i], 0)));
     for (float other : weights) {
-      if (other != weights[i]) EXPECT_FALSE(blue(Vec3(x, 1.2f * other, 0)));
+      if (other != weights[i]) { EXPECT_FALSE(blue(Vec3(x, 1.2f * other, 0))); }
     }
   }
 }
@@ -406,7 +469,7 @@ TEST_F(LitScene, LowPolyRideScene) {
   dustGo.transform().setPosition(Vec3(0.1f, 0.4f, 0.2f));
   dustGo.transform().setEulerAngles(Vec3(0, 0, 50));
   sun->shadows = Light::Shadows::Soft;
-  particles::Dust(dustGo.AddComponent<ParticleSystem>());
+  puffs(dustGo.AddComponent<ParticleSystem>());
   while (glGetError() != GL_NO_ERROR) {
   }
   for (int i = 0; i < 40; ++i) engine.frame(16667);

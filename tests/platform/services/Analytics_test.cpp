@@ -76,7 +76,7 @@ TEST(Analytics, FailingSinkNeverDisturbsTheOthers) {
   ScopedAnalyticsCapture cap;
   auto broken = std::make_shared<JsonlAnalyticsSink>("/nonexistent-dir/for/sure/analytics.jsonl");
   Analytics::AddSink(broken);
-  for (int i = 0; i < 3; ++i) Analytics::DesignEvent("x" + std::to_string(i));
+  for (int i = 0; i < 3; ++i) Analytics::DesignEvent(std::string("x").append(std::to_string(i)));
   Analytics::RemoveSink(broken.get());
   EXPECT_EQ(broken->failures(), 3);
   EXPECT_EQ(cap.reports().size(), 3u);

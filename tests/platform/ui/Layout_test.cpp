@@ -417,6 +417,7 @@ TEST_F(UiLayoutTest, HorizontalRowsLineUpChildrenAndSizeTheScrollContent) {
   row.paddingLeft = row.paddingRight = 25;
   scroll.content = content.GetComponent<RectTransform>();
   std::vector<GameObject*> buttons;
+  buttons.reserve(10);
   for (int i = 0; i < 10; ++i)
     buttons.push_back(
         &element("level" + std::to_string(i), content, {0.5f, 0.5f}, {0, 0}, {200, 200}));

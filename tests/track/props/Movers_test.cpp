@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "data/ClipLibrary.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
@@ -78,7 +78,7 @@ TEST_F(Movers, TweensReachTheEndPoseAndOnlyChangeWhatDiffers) {
     ta.gameObject().SendMessage("MoveOrAnimate");
     frames(20);
     const Transform& t = ta.transform();
-    if (c.start == c.end) EXPECT_TRUE(near(t.localPosition(), c.start)) << "rotate-only keeps its place";
+    if (c.start == c.end) { EXPECT_TRUE(near(t.localPosition(), c.start)) << "rotate-only keeps its place"; }
     EXPECT_FALSE(near(t.localRotation(), c.to) && c.from != c.to) << "halfway it has not arrived";
     frames(40);
     EXPECT_TRUE(near(t.localPosition(), c.end));

@@ -55,7 +55,7 @@ TEST(PropPieces, ShippedPropsAreKnownAndOneShotPiecesAreRebuilt) {
       oneShot = oneShot || props::IsOneShotProp(p.kind);
       hazards += p.kind == "hazardMine" ? 1 : 0;
     }
-    if (oneShot) EXPECT_TRUE(s.resetOnCheckpoint);
+    if (oneShot) { EXPECT_TRUE(s.resetOnCheckpoint); }
   }
   EXPECT_GT(hazards, 0) << "live mines are part of the content";
 }

@@ -156,7 +156,7 @@ TEST_F(PropTemplates, MoversAreInPlaceBeforeAFastBikeArrivesAndNeverBlockTheLine
   // At rest nothing of either stands above the riding line (y = 0).
   for (float x = -props::kSwingRampLead - 2.0f; x < 70.0f; x += 0.25f) {
     const float top = solidTopAt(x);
-    if (!std::isnan(top)) EXPECT_LE(top, 0.01f) << "at x=" << x;
+    if (!std::isnan(top)) { EXPECT_LE(top, 0.01f) << "at x=" << x; }
   }
   auto* hinge = ramp.GetComponentInChildren<TracksAnimations>();
   auto parts = platform.GetComponentsInChildren<TracksAnimations>();

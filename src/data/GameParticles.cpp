@@ -1,4 +1,4 @@
-#include "platform/render/ParticleSystem.h"
+#include "data/GameParticles.h"
 
 namespace tf::particles {
 

@@ -1,9 +1,9 @@
-#include "platform/audio/ClipLibrary.h"
+#include "data/ClipLibrary.h"
 
 #include <chrono>
 
+#include "data/GameSounds.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
 
 namespace tf {
@@ -16,7 +16,7 @@ ClipLibrary& ClipLibrary::instance() {
 
 ClipLibrary::ClipLibrary() {
   const auto t0 = std::chrono::steady_clock::now();
-  for (auto& s : synth::MakeAll()) {
+  for (auto& s : sounds::MakeAll()) {
     auto clip = std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable);
     clips_.emplace(s.name, std::move(clip));
   }

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "AllocCounter.h"
+#include "platform/app/EngineSetup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
@@ -20,9 +22,6 @@
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/TestSlopeGround.h"
-#include "platform/app/EngineSetup.h"
-
-#include "AllocCounter.h"
 
 namespace {
 

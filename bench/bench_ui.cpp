@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "OffscreenDevice.h"
+#include "platform/app/EngineSetup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/RenderDevice.h"
@@ -14,9 +16,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/app/EngineSetup.h"
-
-#include "OffscreenDevice.h"
 
 namespace tf {
 namespace {

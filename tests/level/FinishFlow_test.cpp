@@ -23,8 +23,8 @@
 #include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/GameplayScene.h"
-#include "track/TrackGenerator.h"
 #include "support/StandardEngine.h"
+#include "track/TrackGenerator.h"
 
 using namespace tf;
 

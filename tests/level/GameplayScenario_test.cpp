@@ -23,9 +23,9 @@
 #include "platform/storage/TempHome.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/GameplayScene.h"
+#include "support/StandardEngine.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
-#include "support/StandardEngine.h"
 
 using namespace tf;
 

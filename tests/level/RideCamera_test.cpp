@@ -23,8 +23,8 @@
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/GameplayScene.h"
-#include "track/LevelNumberSign.h"
 #include "support/StandardEngine.h"
+#include "track/LevelNumberSign.h"
 
 using namespace tf;
 

@@ -6,9 +6,9 @@
 #include "ride/RideRules.h"
 #include "scenes/BotBrain.h"
 #include "scenes/ReferenceRider.h"
+#include "support/StandardEngine.h"
 #include "track/TrackContent.h"
 #include "track/TrackTemplates.h"
-#include "support/StandardEngine.h"
 
 using namespace tf;
 

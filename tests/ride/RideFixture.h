@@ -11,9 +11,9 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
 #include "ride/BikeTemplate.h"
-#include "scenes/TestSlopeGround.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
+#include "scenes/TestSlopeGround.h"
 #include "support/StandardEngine.h"
 
 namespace ridetest {

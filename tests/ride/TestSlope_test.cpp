@@ -1,3 +1,5 @@
+#include "scenes/TestSlope.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
@@ -5,7 +7,6 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "ride/Motorcycle_Controller.h"
-#include "scenes/TestSlope.h"
 #include "support/StandardEngine.h"
 
 using namespace tf;

@@ -1,3 +1,5 @@
+#include "services/AdOverlay.h"
+
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -9,9 +11,8 @@
 #include "platform/core/Time.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/services/SimulatedAdNetwork.h"
-#include "platform/ui/Text.h"
-#include "services/AdOverlay.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "services/AdsManager.h"
 #include "support/PressControl.h"
 #include "support/StandardEngine.h"

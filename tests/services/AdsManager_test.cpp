@@ -1,3 +1,5 @@
+#include "services/AdsManager.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,12 +10,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/storage/DateTime.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/ShareSheet.h"
-#include "services/AdsManager.h"
 #include "services/GameServices.h"
 #include "support/StandardEngine.h"
 

@@ -1,7 +1,8 @@
 #include "scenes/GameLinks.h"
-#include "scenes/GameState.h"
 
 #include <gtest/gtest.h>
+
+#include "scenes/GameState.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
-#include "track/TrackSegment.h"
 #include "support/StandardEngine.h"
+#include "track/TrackSegment.h"
 
 using namespace tf;
 

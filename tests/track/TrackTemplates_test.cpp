@@ -18,11 +18,11 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Text.h"
 #include "ride/AddForceBike.h"
+#include "support/StandardEngine.h"
+#include "track/ShippedContent.h"
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
-#include "track/ShippedContent.h"
-#include "support/StandardEngine.h"
 
 using namespace tf;
 using namespace tf::track;

@@ -18,12 +18,13 @@ bool gPaused = false;
 bool gEnabled = true;
 Vec3 gListener{0.0f};
 
-[[maybe_unused]] const bool kRegistered = ProcessState::Register(ProcessState::Rank::Engine, "AudioListener", [] {
-  gMasterVolume = 1.0f;
-  gPaused = false;
-  gEnabled = true;
-  gListener = Vec3(0.0f);
-});
+[[maybe_unused]] const bool kRegistered =
+    ProcessState::Register(ProcessState::Rank::Engine, "AudioListener", [] {
+      gMasterVolume = 1.0f;
+      gPaused = false;
+      gEnabled = true;
+      gListener = Vec3(0.0f);
+    });
 
 std::int64_t nowMicros() { return Engine::exists() ? Engine::current().clock().realMicros : 0; }
 

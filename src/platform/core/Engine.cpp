@@ -1,10 +1,11 @@
 #include "platform/core/Engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <typeindex>
 #include <typeinfo>
 

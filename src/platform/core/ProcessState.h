@@ -19,7 +19,18 @@ class ProcessState {
  public:
   /// Device: settings the device has, not the engine (culture, a pinned clock); they stay
   /// when an engine is made, as a phone's locale would.
-  enum class Rank : int { Device = 0, Engine, Data, Services, Ride, Track, Hud, Level, Menu, Scenes };
+  enum class Rank : int {
+    Device = 0,
+    Engine,
+    Data,
+    Services,
+    Ride,
+    Track,
+    Hud,
+    Level,
+    Menu,
+    Scenes
+  };
   enum class Scope { Process, Engine };
   using ResetFn = void (*)();
 

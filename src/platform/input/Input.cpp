@@ -413,7 +413,9 @@ bool InputSystem::buttonUp(std::string_view name) const {
 
 // ----- facades -----
 
-InputSystem* Input::system() { return Engine::exists() ? Engine::current().findSystem<InputSystem>() : nullptr; }
+InputSystem* Input::system() {
+  return Engine::exists() ? Engine::current().findSystem<InputSystem>() : nullptr;
+}
 
 bool Input::GetKey(KeyCode k) { auto* s = system(); return s && s->key(k).held; }
 bool Input::GetKeyDown(KeyCode k) { auto* s = system(); return s && s->key(k).down; }

@@ -16,10 +16,11 @@ ShadowQuality RenderSettings::shadowQuality = ShadowQuality::Soft;
 int RenderSettings::shadowResolution = 1024;
 
 namespace {
-[[maybe_unused]] const bool kRegistered = ProcessState::Register(ProcessState::Rank::Engine, "RenderSettings", [] {
-  RenderSettings::reset();
-  RenderSettings::resetQuality();
-});
+[[maybe_unused]] const bool kRegistered =
+    ProcessState::Register(ProcessState::Rank::Engine, "RenderSettings", [] {
+      RenderSettings::reset();
+      RenderSettings::resetQuality();
+    });
 }  // namespace
 
 void RenderSettings::resetQuality() {

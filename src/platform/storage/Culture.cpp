@@ -11,8 +11,8 @@ namespace tf {
 namespace {
 
 Culture gCurrent = Culture::enUS();
-[[maybe_unused]] const bool kRegistered =
-    ProcessState::Register(ProcessState::Rank::Device, "Culture", [] { gCurrent = Culture::enUS(); });
+[[maybe_unused]] const bool kRegistered = ProcessState::Register(
+    ProcessState::Rank::Device, "Culture", [] { gCurrent = Culture::enUS(); });
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() &&

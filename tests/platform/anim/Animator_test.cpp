@@ -1,3 +1,5 @@
+#include "platform/anim/Animator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/Animator.h"
 #include "platform/anim/TwoBoneIK.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"

@@ -18,7 +18,8 @@ TEST(ProcessState, ResetsRunByRankThenNameWhateverTheRegistrationOrder) {
   ProcessState::Register(ProcessState::Rank::Scenes, "zz-late", [] { gRan.push_back("zz-late"); });
   ProcessState::Register(ProcessState::Rank::Data, "b-data", [] { gRan.push_back("b-data"); });
   ProcessState::Register(ProcessState::Rank::Data, "a-data", [] { gRan.push_back("a-data"); });
-  EXPECT_FALSE(ProcessState::Register(ProcessState::Rank::Engine, "a-data", [] { gRan.push_back("again"); }));
+  EXPECT_FALSE(ProcessState::Register(ProcessState::Rank::Engine, "a-data",
+                                      [] { gRan.push_back("again"); }));
   gRan.clear();
   ProcessState::ResetAll();
   EXPECT_EQ(gRan, (std::vector<std::string>{"a-data", "b-data", "zz-late"}));

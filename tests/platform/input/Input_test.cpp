@@ -1,12 +1,12 @@
+#include "platform/input/Input.h"
+
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 #include "platform/input/GameControllers.h"
-#include "platform/input/Input.h"
 #include "platform/input/SdlKeys.h"
 #include "support/TestEngine.h"
-
-#include <SDL.h>
 
 namespace tf {
 namespace {

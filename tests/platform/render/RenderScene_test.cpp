@@ -147,9 +147,7 @@ class LitScene : public ::testing::Test {
     box.transform().setPosition(Vec3(0, 0.8f, 0));
     box.transform().setRotation(quat::Euler(0, 45, 0));
   }
-  void TearDown() override {
-    device.destroy();
-  }
+  void TearDown() override { device.destroy(); }
 
   RgbImage drawFrame() {
     engine.frame(8333);

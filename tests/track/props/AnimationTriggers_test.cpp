@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "level/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Engine.h"
@@ -13,15 +14,14 @@
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
-#include "level/GameManager.h"
-#include "track/props/AutoType.h"
-#include "track/props/LoadingCover.h"
 #include "platform/ui/UiFactory.h"
+#include "support/StandardEngine.h"
+#include "track/props/AutoType.h"
 #include "track/props/CustomSceneEvent.h"
+#include "track/props/LoadingCover.h"
 #include "track/props/PlayAnimationByTrigger.h"
 #include "track/props/PlayAnimationScript.h"
 #include "track/props/SimpleAnimation.h"
-#include "support/StandardEngine.h"
 
 using namespace tf;
 

@@ -18,13 +18,13 @@
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideFixture.h"
 #include "ride/RideLevel.h"
+#include "support/StandardEngine.h"
 #include "track/props/Explosion.h"
 #include "track/props/Explosionbirdge.h"
 #include "track/props/FollowList.h"
 #include "track/props/FollowLookAt.h"
 #include "track/props/MoveBall.h"
 #include "track/props/woodPlank.h"
-#include "support/StandardEngine.h"
 
 using namespace tf;
 

@@ -9,12 +9,12 @@
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "support/StandardEngine.h"
 #include "track/props/ArrayCorutine.h"
 #include "track/props/DisableMe.h"
 #include "track/props/TracksAnimations.h"
 #include "track/props/TriggerSystemLoc.h"
 #include "track/props/VehileAparts.h"
-#include "support/StandardEngine.h"
 
 using namespace tf;
 

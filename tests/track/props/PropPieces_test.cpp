@@ -18,12 +18,12 @@
 #include "platform/storage/TempHome.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/GameplayScene.h"
+#include "support/StandardEngine.h"
 #include "track/ShippedContent.h"
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/props/Explosionbirdge.h"
 #include "track/props/PropTemplates.h"
-#include "support/StandardEngine.h"
 
 using namespace tf;
 using namespace tf::track;

@@ -1,3 +1,5 @@
+#include "track/props/PropTemplates.h"
+
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -19,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
+#include "support/StandardEngine.h"
 #include "track/TrackContent.h"
 #include "track/TrackTemplates.h"
 #include "track/props/Explosion.h"
@@ -26,11 +29,9 @@
 #include "track/props/FollowList.h"
 #include "track/props/FollowLookAt.h"
 #include "track/props/PlayAnimationByTrigger.h"
-#include "track/props/PropTemplates.h"
 #include "track/props/TracksAnimations.h"
 #include "track/props/VehileAparts.h"
 #include "track/props/woodPlank.h"
-#include "support/StandardEngine.h"
 
 using namespace tf;
 

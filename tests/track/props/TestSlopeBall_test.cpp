@@ -5,8 +5,8 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/TestSlope.h"
-#include "track/props/MoveBall.h"
 #include "support/StandardEngine.h"
+#include "track/props/MoveBall.h"
 
 using namespace tf;
 

@@ -34,7 +34,8 @@ class Grips : public Behaviour {
  public:
   Animator* anim = nullptr;
   void OnAnimatorIK(int) override {
-    const Vec3 goals[] = {{0.2f, 0.1f, 0.1f}, {0.2f, 0.1f, -0.1f}, {0.3f, 1.3f, 0.15f}, {0.3f, 1.3f, -0.15f}};
+    const Vec3 goals[] = {
+        {0.2f, 0.1f, 0.1f}, {0.2f, 0.1f, -0.1f}, {0.3f, 1.3f, 0.15f}, {0.3f, 1.3f, -0.15f}};
     for (int g = 0; g < 4; ++g) {
       anim->SetIKPosition(static_cast<AvatarIKGoal>(g), goals[g]);
       anim->SetIKPositionWeight(static_cast<AvatarIKGoal>(g), 1.0f);
@@ -49,11 +50,13 @@ std::shared_ptr<AnimationClip> pedalling() {
   c->name = "pedal";
   c->length = 1.0f;
   c->loop = true;
-  for (const char* bone : {"mixamorig:Hips", "mixamorig:Spine", "mixamorig:Spine1", "mixamorig:Spine2", "mixamorig:Neck",
-                           "mixamorig:Head", "mixamorig:LeftUpLeg", "mixamorig:RightUpLeg"}) {
+  for (const char* bone :
+       {"mixamorig:Hips", "mixamorig:Spine", "mixamorig:Spine1", "mixamorig:Spine2",
+        "mixamorig:Neck", "mixamorig:Head", "mixamorig:LeftUpLeg", "mixamorig:RightUpLeg"}) {
     BoneCurve curve;
     curve.bone = bone;
-    for (int k = 0; k <= 8; ++k) curve.rotation.push_back({k / 8.0f, quat::Euler(0, 0, 10.0f * (k % 2))});
+    for (int k = 0; k <= 8; ++k)
+      curve.rotation.push_back({k / 8.0f, quat::Euler(0, 0, 10.0f * (k % 2))});
     c->curves.push_back(curve);
   }
   return c;
@@ -130,13 +133,16 @@ void BM_InputFrameWithTouches(benchmark::State& state) {
   const char* names[] = {"Accelerate", "Brake", "Reverse", "Left", "Right", "ResetLevel"};
   for (int b = 0; b < 6; ++b) {
     const float x0 = 300.0f * static_cast<float>(b);
-    in.addTouchZone({names[b], [x0](float x, float y) { return x >= x0 && x < x0 + 250 && y < 250; }});
+    in.addTouchZone(
+        {names[b], [x0](float x, float y) { return x >= x0 && x < x0 + 250 && y < 250; }});
   }
-  for (int f = 0; f < 3; ++f) in.touch(f, TouchPhase::Began, 100.0f + 600.0f * static_cast<float>(f), 100);
+  for (int f = 0; f < 3; ++f)
+    in.touch(f, TouchPhase::Began, 100.0f + 600.0f * static_cast<float>(f), 100);
   float x = 0.0f;
   for (auto _ : state) {
     x = x > 200.0f ? 0.0f : x + 7.0f;
-    for (int f = 0; f < 3; ++f) in.touch(f, TouchPhase::Moved, x + 600.0f * static_cast<float>(f), 100);
+    for (int f = 0; f < 3; ++f)
+      in.touch(f, TouchPhase::Moved, x + 600.0f * static_cast<float>(f), 100);
     in.beginFrame();
     benchmark::DoNotOptimize(in.virtualButton("Accelerate").held);
   }

@@ -29,7 +29,8 @@ namespace {
 
 void BM_CrashFrames(benchmark::State& state) {
   Log::setLevel(Log::Level::Error);
-  const std::string home = (std::filesystem::temp_directory_path() / "trailflip-bench-crash-home").string();
+  const std::string home =
+      (std::filesystem::temp_directory_path() / "trailflip-bench-crash-home").string();
   ClipLibrary::instance();
   std::string error;
   auto script = ScriptedInput::Parse(

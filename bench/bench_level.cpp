@@ -55,7 +55,8 @@ void BM_LevelSimSpeed(benchmark::State& state) {
     run.level = static_cast<int>(state.range(0));
     run.bot = true;
     run.maxSeconds = 300;
-    run.reportFile = (std::filesystem::temp_directory_path() / "trailflip-bench-report.json").string();
+    run.reportFile =
+        (std::filesystem::temp_directory_path() / "trailflip-bench-report.json").string();
     auto t0 = std::chrono::steady_clock::now();
     RunHeadlessLevel(loop, run);
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -21,8 +22,6 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-
-#include "AllocCounter.h"
 
 namespace {
 
@@ -94,7 +93,8 @@ SceneSpec MakeSpec() {
   s.joints.push_back({wheelR, forkR, true, Vec3(bx - 0.6f, 0.4f, 0)});
   s.joints.push_back({wheelF, forkF, true, Vec3(bx + 0.6f, 0.4f, 0)});
   // The game always holds a bike in its track plane; a free one would topple or roll away.
-  for (int b : {frame, forkR, forkF, wheelR, wheelF}) s.bodies[static_cast<std::size_t>(b)].planar = true;
+  for (int b : {frame, forkR, forkF, wheelR, wheelF})
+    s.bodies[static_cast<std::size_t>(b)].planar = true;
   // Ragdoll lying on the track: a chain of capsules.
   float rx = 60.0f;
   int prev = -1;

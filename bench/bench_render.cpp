@@ -9,18 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenDevice.h"
 #include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
 #include "data/GameParticles.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/storage/Paths.h"
-#include "scenes/HeadlessRun.h"
-#include "scenes/SceneRegistry.h"
-#include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -28,13 +26,14 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/storage/Paths.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
-
-#include "OffscreenDevice.h"
+#include "scenes/HeadlessRun.h"
+#include "scenes/SceneRegistry.h"
 
 namespace tf {
 namespace {

@@ -32,7 +32,8 @@ void BM_BikeRiderStep(benchmark::State& state) {
   tf::AddStandardSystems(engine);
   // Long enough that the bike never runs out of ground at full throttle.
   tf::BuildGroundProfile("Ground", {{-50, 0}, {40000, 0}}, "street", 6.0f, -2.0f, false);
-  tf::GameObject& bike = tf::Instantiate(tf::ride::MakeBikeTemplate(), tf::Vec3(0, 0.02f, 0), tf::quat::Identity());
+  tf::GameObject& bike =
+      tf::Instantiate(tf::ride::MakeBikeTemplate(), tf::Vec3(0, 0.02f, 0), tf::quat::Identity());
   auto* mc = bike.GetComponent<tf::Motorcycle_Controller>();
   tf::Input::system()->keyDown(tf::KeyCode::UpArrow);
   for (int i = 0; i < 200; ++i) engine.frame(kStepMicros);
@@ -44,7 +45,8 @@ void BM_BikeRiderStep(benchmark::State& state) {
     ++steps;
   }
   const std::uint64_t allocs = gAllocs.load() - before;
-  state.counters["allocs_per_step"] = steps ? static_cast<double>(allocs) / static_cast<double>(steps) : 0.0;
+  state.counters["allocs_per_step"] =
+      steps ? static_cast<double>(allocs) / static_cast<double>(steps) : 0.0;
   state.counters["speed"] = mc && mc->body ? mc->bodySpeed() : 0.0;
   state.counters["crashed"] = tf::Motorcycle_Controller::crashed ? 1.0 : 0.0;
   // What the step simulates: the ground is one static object, the rest is the bike and rider.
@@ -71,7 +73,8 @@ void BM_CrashStep(benchmark::State& state) {
   ground.tag = "street";
   ground.transform().setPosition(tf::Vec3(950, -1, 0));
   ground.AddComponent<tf::BoxCollider>(tf::Vec3(2000, 2, 6));
-  tf::GameObject& bike = tf::Instantiate(tf::ride::MakeBikeTemplate(), tf::Vec3(0, 0.02f, 0), tf::quat::Identity());
+  tf::GameObject& bike =
+      tf::Instantiate(tf::ride::MakeBikeTemplate(), tf::Vec3(0, 0.02f, 0), tf::quat::Identity());
   auto* mc = bike.GetComponent<tf::Motorcycle_Controller>();
   tf::Input::system()->keyDown(tf::KeyCode::UpArrow);
   for (int i = 0; i < 150; ++i) engine.frame(kStepMicros);

@@ -8,7 +8,7 @@ packages=(
   libpugixml-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-dev libgl-dev xvfb xauth
-  python3 xdotool imagemagick jq clang-tidy
+  python3 xdotool imagemagick jq clang-format clang-tidy
   fonts-lato fonts-league-spartan fonts-bebas-neue fonts-inter fonts-font-awesome fonts-dejavu-core
 )
 

@@ -20,13 +20,15 @@ ClipLibrary::ClipLibrary() {
     auto clip = std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable);
     clips_.emplace(s.name, std::move(clip));
   }
-  millis_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  millis_ =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 std::shared_ptr<const AudioClip> ClipLibrary::get(std::string_view name) const {
   auto it = clips_.find(name);
   if (it == clips_.end()) {
-    Log::warnOnce(std::string("audio.clip.") + std::string(name), "Audio: no clip named " + std::string(name));
+    Log::warnOnce(std::string("audio.clip.") + std::string(name),
+                  "Audio: no clip named " + std::string(name));
     return nullptr;
   }
   return it->second;

@@ -23,7 +23,8 @@ std::vector<float> click(Noise& n) {
   lp.set(4000.0f);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const float t = static_cast<float>(i) / kRate;
-    s[i] = o.sin(1700.0f - 900.0f * t / 0.045f) * expDecay(t, 0.008f) + lp(n.white()) * expDecay(t, 0.002f) * 0.6f;
+    s[i] = o.sin(1700.0f - 900.0f * t / 0.045f) * expDecay(t, 0.008f) +
+           lp(n.white()) * expDecay(t, 0.002f) * 0.6f;
   }
   normalize(s, 0.7f);
   fadeEdges(s, 0.0005f, 0.005f);
@@ -43,21 +44,26 @@ std::vector<float> tick(Noise& n) {
 }
 
 /// A soft bell-like tone with a few partials.
-void addTone(std::vector<float>& s, float start, float hz, float gain, float tau, float bright = 0.3f) {
+void addTone(std::vector<float>& s, float start, float hz, float gain, float tau,
+             float bright = 0.3f) {
   Osc a, b, c;
   const std::size_t from = samplesFor(start);
   const std::size_t len = std::min(s.size() - std::min(s.size(), from), samplesFor(tau * 6.0f));
   for (std::size_t i = 0; i < len; ++i) {
     const float t = static_cast<float>(i) / kRate;
     const float env = pluck(t, 0.004f, tau);
-    s[from + i] += gain * env * (a.sin(hz) + bright * b.sin(hz * 2.0f) * expDecay(t, tau * 0.4f) + 0.5f * bright * c.tri(hz * 3.0f) * expDecay(t, tau * 0.25f));
+    s[from + i] += gain * env *
+                   (a.sin(hz) + bright * b.sin(hz * 2.0f) * expDecay(t, tau * 0.4f) +
+                    0.5f * bright * c.tri(hz * 3.0f) * expDecay(t, tau * 0.25f));
   }
 }
 
 std::vector<float> success() {
   std::vector<float> s(samplesFor(0.9f));
   const float notes[] = {72, 76, 79, 84};
-  for (int i = 0; i < 4; ++i) addTone(s, 0.07f * static_cast<float>(i), midiHz(notes[i]), i == 3 ? 1.0f : 0.7f, i == 3 ? 0.22f : 0.09f);
+  for (int i = 0; i < 4; ++i)
+    addTone(s, 0.07f * static_cast<float>(i), midiHz(notes[i]), i == 3 ? 1.0f : 0.7f,
+            i == 3 ? 0.22f : 0.09f);
   addRoom(s, 0.5f, false);
   normalize(s, 0.75f);
   fadeEdges(s, 0.002f, 0.15f);  // the room's tail fades, not stops
@@ -110,7 +116,9 @@ void addBrass(std::vector<float>& s, float start, float dur, float hz, float gai
   const std::size_t len = std::min(s.size() - std::min(s.size(), from), samplesFor(dur + 0.25f));
   for (std::size_t i = 0; i < len; ++i) {
     const float t = static_cast<float>(i) / kRate;
-    const float env = t < 0.03f ? t / 0.03f : (t < dur ? 1.0f - 0.25f * (t - 0.03f) / dur : 0.75f * expDecay(t - dur, 0.06f));
+    const float env =
+        t < 0.03f ? t / 0.03f
+                  : (t < dur ? 1.0f - 0.25f * (t - 0.03f) / dur : 0.75f * expDecay(t - dur, 0.06f));
     if ((i & 15) == 0) f.set(600.0f + 3000.0f * env, 1.2f);
     const float vib = 1.0f + 0.004f * sine()(t * 5.5f);
     s[from + i] += gain * env * f.lowPass(0.5f * a.saw(hz * vib) + 0.5f * b.saw(hz * 1.003f * vib));
@@ -168,7 +176,8 @@ std::vector<float> clap(Noise& n) {
 
 /// Many voices singing one vowel: saws with their own pitch and vibrato through two
 /// formant filters. glide is the pitch change over the sound, in semitones.
-std::vector<float> crowdVowel(Noise& n, float seconds, float f1, float f2, float glide, float breath) {
+std::vector<float> crowdVowel(Noise& n, float seconds, float f1, float f2, float glide,
+                              float breath) {
   std::vector<float> s(samplesFor(seconds));
   for (int v = 0; v < 10; ++v) {
     Osc o;
@@ -183,8 +192,11 @@ std::vector<float> crowdVowel(Noise& n, float seconds, float f1, float f2, float
     for (std::size_t i = samplesFor(onset); i < s.size(); ++i) {
       const float t = static_cast<float>(i) / kRate - onset;
       const float u = t / seconds;
-      const float env = std::min(1.0f, t / 0.15f) * std::max(0.0f, 1.0f - u) * std::max(0.0f, 1.0f - u);
-      if ((i & 63) == 0) hz = base * fastExp(glide * u * (0.69314718f / 12.0f)) * (1.0f + 0.01f * sine()(vibPhase + t * vibRate));
+      const float env =
+          std::min(1.0f, t / 0.15f) * std::max(0.0f, 1.0f - u) * std::max(0.0f, 1.0f - u);
+      if ((i & 63) == 0)
+        hz = base * fastExp(glide * u * (0.69314718f / 12.0f)) *
+             (1.0f + 0.01f * sine()(vibPhase + t * vibRate));
       const float src = o.saw(hz) + breath * n.white();
       s[i] += env * (a.bandPass(src) + 0.5f * b.bandPass(src));
     }
@@ -206,9 +218,11 @@ std::vector<float> crash(Noise& n) {
     if ((i & 31) == 0) lp.set(6000.0f * expDecay(t, 0.12f) + 200.0f);
     const float body = thump.sin(70.0f * (1.0f + expDecay(t, 0.03f))) * expDecay(t, 0.12f);
     const float noise = lp(n.white()) * expDecay(t, 0.18f);
-    const float metal = (m1.sin(430.0f) + 0.7f * m2.sin(1135.0f) + 0.5f * m3.sin(2210.0f)) * expDecay(t, 0.22f) * 0.35f;
+    const float metal = (m1.sin(430.0f) + 0.7f * m2.sin(1135.0f) + 0.5f * m3.sin(2210.0f)) *
+                        expDecay(t, 0.22f) * 0.35f;
     // Loose parts rattling for a moment after the hit.
-    const float rat = rattle.bandPass(n.white()) * (n.uniform() < 0.02f ? 1.0f : 0.2f) * expDecay(t, 0.3f);
+    const float rat =
+        rattle.bandPass(n.white()) * (n.uniform() < 0.02f ? 1.0f : 0.2f) * expDecay(t, 0.3f);
     s[i] = body + noise + metal + rat * 0.6f;
   }
   normalize(s, 0.85f);
@@ -268,7 +282,8 @@ std::vector<float> thunder(Noise& n) {
     const float t = static_cast<float>(i) / kRate;
     // Rolling: slow random loudness changes over a deep rumble.
     if (i % 2205 == 0) swell = 0.5f + 0.5f * n.uniform();
-    const float rumble = b(a(n.white())) * 6.0f * (t < 0.3f ? t / 0.3f : expDecay(t - 0.3f, 1.1f)) * swell;
+    const float rumble =
+        b(a(n.white())) * 6.0f * (t < 0.3f ? t / 0.3f : expDecay(t - 0.3f, 1.1f)) * swell;
     const float snap = crack(n.white()) * expDecay(t, 0.08f) * (t < 0.25f ? 1.0f : 0.0f);
     s[i] = rumble + snap * 0.5f;
   }
@@ -291,7 +306,8 @@ std::vector<float> rainLoop(Noise& n) {
   }
   // Drops: short high blips at random.
   for (int d = 0; d < 260; ++d) {
-    const std::size_t at = static_cast<std::size_t>(n.uniform() * static_cast<float>(s.size() - 800));
+    const std::size_t at =
+        static_cast<std::size_t>(n.uniform() * static_cast<float>(s.size() - 800));
     Osc o;
     const float hz = 2000.0f + 3000.0f * n.uniform();
     const float g = 0.1f + 0.25f * n.uniform();
@@ -414,7 +430,9 @@ void snare(LoopMix& tr, float start, float gain, Noise& n) {
   f.set(1800.0f, 0.8f);
   for (std::size_t i = 0; i < samplesFor(0.2f); ++i) {
     const float t = static_cast<float>(i) / kRate;
-    tr.add(at, i, gain * (0.6f * f.bandPass(n.white()) * expDecay(t, 0.05f) + 0.4f * o.sin(190.0f) * expDecay(t, 0.03f)));
+    tr.add(at, i,
+           gain * (0.6f * f.bandPass(n.white()) * expDecay(t, 0.05f) +
+                   0.4f * o.sin(190.0f) * expDecay(t, 0.03f)));
   }
 }
 
@@ -433,7 +451,8 @@ std::vector<float> menuMusic(Noise& n) {
   // 4 bars at 96 bpm: C - G - Am - F, soft pad, plucked arpeggio, gentle beat.
   const float beat = 60.0f / 96.0f;
   LoopMix tr{std::vector<float>(samplesFor(16.0f * beat))};
-  const std::vector<std::vector<float>> chords = {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}};
+  const std::vector<std::vector<float>> chords = {
+      {60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}};
   const float roots[] = {48, 43, 45, 41};
   for (int bar = 0; bar < 4; ++bar) {
     const float t0 = static_cast<float>(bar) * 4.0f * beat;
@@ -459,7 +478,8 @@ std::vector<float> rideMusic(Noise& n) {
   // 4 bars at 132 bpm: Am - F - C - G, driving eighth-note bass, square lead riff.
   const float beat = 60.0f / 132.0f;
   LoopMix tr{std::vector<float>(samplesFor(16.0f * beat))};
-  const std::vector<std::vector<float>> chords = {{57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {55, 59, 62}};
+  const std::vector<std::vector<float>> chords = {
+      {57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {55, 59, 62}};
   const float roots[] = {45, 41, 48, 43};
   const float riff[] = {0, 3, 7, 3, 10, 7, 3, 7};
   for (int bar = 0; bar < 4; ++bar) {
@@ -468,7 +488,9 @@ std::vector<float> rideMusic(Noise& n) {
     for (int k = 0; k < 8; ++k) {
       const float tk = t0 + static_cast<float>(k) * 0.5f * beat;
       pluckNote(tr, tk, roots[bar] - 12.0f + (k % 2 ? 12.0f : 0.0f), 0.45f, 0.09f, false);
-      if (bar % 2 == 0) pluckNote(tr, tk, roots[bar] + 24.0f + riff[k] * (bar == 0 ? 1.0f : 0.5f), 0.1f, 0.08f, true);
+      if (bar % 2 == 0)
+        pluckNote(tr, tk, roots[bar] + 24.0f + riff[k] * (bar == 0 ? 1.0f : 0.5f), 0.1f, 0.08f,
+                  true);
       hat(tr, tk + 0.25f * beat, 0.07f, n);
     }
     for (int k = 0; k < 4; ++k) {
@@ -494,8 +516,10 @@ std::vector<Sound> MakeAll(std::uint64_t seed) {
       {"tick", tick, false},
       {"crash", crash, false},
       {"bone_crack", boneCrack, false},
-      {"crowd_ooh", [](Noise& n) { return crowdVowel(n, 1.5f, 320.0f, 800.0f, 2.0f, 0.15f); }, false},
-      {"crowd_sigh", [](Noise& n) { return crowdVowel(n, 1.6f, 700.0f, 1150.0f, -5.0f, 0.35f); }, false},
+      {"crowd_ooh", [](Noise& n) { return crowdVowel(n, 1.5f, 320.0f, 800.0f, 2.0f, 0.15f); },
+       false},
+      {"crowd_sigh", [](Noise& n) { return crowdVowel(n, 1.6f, 700.0f, 1150.0f, -5.0f, 0.35f); },
+       false},
       {"flip_whoosh", flipWhoosh, false},
       {"checkpoint", [](Noise&) { return checkpoint(); }, false},
       {"finish_fanfare", [](Noise&) { return finishFanfare(); }, false},

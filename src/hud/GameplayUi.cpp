@@ -23,7 +23,8 @@ using namespace hudkit;
 
 namespace {
 // Font Awesome 4.7 glyphs not in the toolkit's short list.
-constexpr char32_t kForward = 0xf04e, kBackward = 0xf04a, kStop = 0xf04d, kUndo = 0xf0e2, kArrowUp = 0xf062;
+constexpr char32_t kForward = 0xf04e, kBackward = 0xf04a, kStop = 0xf04d, kUndo = 0xf0e2,
+                   kArrowUp = 0xf062;
 }  // namespace
 
 UIController& BuildGameplayUi(Transform* parent, const std::string& storeLink) {
@@ -56,12 +57,15 @@ void BuildHud(UIController& ui, GameObject& canvas) {
 
   // Top left: level number, and under it the stunt counter that pops on every flip.
   Image& level = Pill(hud, "LevelPill", {0, 1}, {210, -78}, {340, 96});
-  ui::MakeIcon("Icon", level.gameObject(), {0, 0.5f}, {52, 0}, 40, fa::kFlagCheckered, Color::hex(kGold));
-  ui.levelNumberText = Label(level.gameObject(), "Level", {0.5f, 0.5f}, {30, 2}, {230, 70}, "LEVEL 1", 46, kTitleFont);
+  ui::MakeIcon("Icon", level.gameObject(), {0, 0.5f}, {52, 0}, 40, fa::kFlagCheckered,
+               Color::hex(kGold));
+  ui.levelNumberText = Label(level.gameObject(), "Level", {0.5f, 0.5f}, {30, 2}, {230, 70},
+                             "LEVEL 1", 46, kTitleFont);
 
   Image& stunts = Pill(hud, "StuntsPill", {0, 1}, {210, -192}, {340, 96});
   ui::MakeIcon("Icon", stunts.gameObject(), {0, 0.5f}, {52, 0}, 40, fa::kBolt, Color::hex(kGold));
-  Text& stuntText = Label(stunts.gameObject(), "Stunts", {0.5f, 0.5f}, {30, 2}, {230, 70}, "0", 50, kTitleFont);
+  Text& stuntText =
+      Label(stunts.gameObject(), "Stunts", {0.5f, 0.5f}, {30, 2}, {230, 70}, "0", 50, kTitleFont);
   ui.gameplayStuntsText = stuntText;
   auto& grow = stunts.gameObject().AddComponent<TweenScale>();
   grow.from = Vec3(1.0f);
@@ -72,13 +76,16 @@ void BuildHud(UIController& ui, GameObject& canvas) {
 
   // Top centre: race clock and progress bar.
   Image& clock = Pill(hud, "ClockPill", {0.5f, 1}, {0, -78}, {470, 112});
-  ui::MakeIcon("Icon", clock.gameObject(), {0, 0.5f}, {62, 0}, 48, fa::kClock, Color(1, 1, 1, 0.85f));
-  Text& timer = Label(clock.gameObject(), "Timer", {0.5f, 0.5f}, {30, 2}, {340, 90}, "00:00:00", 64, kTitleFont);
+  ui::MakeIcon("Icon", clock.gameObject(), {0, 0.5f}, {62, 0}, 48, fa::kClock,
+               Color(1, 1, 1, 0.85f));
+  Text& timer = Label(clock.gameObject(), "Timer", {0.5f, 0.5f}, {30, 2}, {340, 90}, "00:00:00", 64,
+                      kTitleFont);
   timer.outlineWidth = 2;
   timer.outlineColor = Color(0, 0, 0, 0.6f);
   ui.gameplayTimerText = timer;
 
-  Image& hint = ui::MakeImage("TimerHint", hud, {0.5f, 1}, {340, -78}, {170, 84}, Color::hex(kGreen), 42);
+  Image& hint =
+      ui::MakeImage("TimerHint", hud, {0.5f, 1}, {340, -78}, {170, 84}, Color::hex(kGreen), 42);
   hint.borderWidth = 4;
   hint.borderColor = Color(1, 1, 1, 0.9f);
   Label(hint.gameObject(), "Bonus", {0.5f, 0.5f}, {0, 2}, {150, 70}, "+5s", 52, kTitleFont);
@@ -107,18 +114,23 @@ void BuildHud(UIController& ui, GameObject& canvas) {
 
   // Top right: coins, pause and the hold-to-restart button.
   Image& coins = Pill(hud, "CoinsPill", {1, 1}, {-390, -78}, {260, 96});
-  Icon& coin = ui::MakeIcon("Coin", coins.gameObject(), {0, 0.5f}, {50, 0}, 44, fa::kCircle, Color::hex(kGold));
+  Icon& coin = ui::MakeIcon("Coin", coins.gameObject(), {0, 0.5f}, {50, 0}, 44, fa::kCircle,
+                            Color::hex(kGold));
   coin.outlineWidth = 3;
   coin.outlineColor = Color::hex(0x9a6a00);
-  ui.gameplayCoinsText = Label(coins.gameObject(), "Coins", {0.5f, 0.5f}, {28, 2}, {160, 70}, "0", 50, kTitleFont);
+  ui.gameplayCoinsText =
+      Label(coins.gameObject(), "Coins", {0.5f, 0.5f}, {28, 2}, {160, 70}, "0", 50, kTitleFont);
 
-  Action(hud, "Pause", {1, 1}, {-112, -80}, {124, 124}, kBlue, fa::kPause, "", canvas, "PauseButton");
-  Button& restart = Action(hud, "Restart", {1, 1}, {-112, -226}, {104, 104}, kOrange, fa::kRefresh, "", canvas, "");
+  Action(hud, "Pause", {1, 1}, {-112, -80}, {124, 124}, kBlue, fa::kPause, "", canvas,
+         "PauseButton");
+  Button& restart = Action(hud, "Restart", {1, 1}, {-112, -226}, {104, 104}, kOrange, fa::kRefresh,
+                           "", canvas, "");
   restart.onPointerDown.AddCall(canvas, "CheckpointButtonDown");
   restart.onPointerUp.AddCall(canvas, "CheckpointButtonUp");
 
   Image& wheelie = Pill(hud, "WheelieHint", {0.5f, 1}, {0, -260}, {620, 84});
-  Label(wheelie.gameObject(), "Text", {0.5f, 0.5f}, {0, 2}, {580, 64}, "Lean back to pull a wheelie!", 38);
+  Label(wheelie.gameObject(), "Text", {0.5f, 0.5f}, {0, 2}, {580, 64},
+        "Lean back to pull a wheelie!", 38);
   wheelie.gameObject().SetActive(false);
   ui.wheeleBG = wheelie.gameObject();
 }
@@ -135,10 +147,31 @@ void BuildControls(UIController& ui, GameObject& canvas) {
   };
   const Held held[] = {
       {"LeanBack", "Left", {0, 0}, {160, 160}, {220, 220}, kGlass, kUndo, &UIController::left},
-      {"LeanForward", "Right", {0, 0}, {420, 160}, {220, 220}, kGlass, fa::kRepeat, &UIController::right},
+      {"LeanForward",
+       "Right",
+       {0, 0},
+       {420, 160},
+       {220, 220},
+       kGlass,
+       fa::kRepeat,
+       &UIController::right},
       {"Brake", "Brake", {1, 0}, {-440, 150}, {210, 210}, kRed, kStop, &UIController::brake},
-      {"Accelerate", "Accelerate", {1, 0}, {-170, 170}, {250, 250}, kGreen, kForward, &UIController::accelerate},
-      {"Reverse", "Reverse", {1, 0}, {-440, 375}, {150, 150}, kBlue, kBackward, &UIController::reverse},
+      {"Accelerate",
+       "Accelerate",
+       {1, 0},
+       {-170, 170},
+       {250, 250},
+       kGreen,
+       kForward,
+       &UIController::accelerate},
+      {"Reverse",
+       "Reverse",
+       {1, 0},
+       {-440, 375},
+       {150, 150},
+       kBlue,
+       kBackward,
+       &UIController::reverse},
   };
   for (const Held& h : held) {
     const Color base = Color::hex(h.color, h.color == kGlass ? 0.78f : 0.92f);
@@ -154,19 +187,21 @@ void BuildControls(UIController& ui, GameObject& canvas) {
     hold.button = h.button;
     ui.*h.field = face.gameObject();
   }
-  Button& hop = Action(hud, "Hop", {1, 0}, {-170, 430}, {170, 170}, kOrange, kArrowUp, "", canvas, "BikeBunnyHop", 0.0f);
+  Button& hop = Action(hud, "Hop", {1, 0}, {-170, 430}, {170, 170}, kOrange, kArrowUp, "", canvas,
+                       "BikeBunnyHop", 0.0f);
   if (auto* im = hop.gameObject().GetComponent<Image>()) im->cornerRadius = 85;
   hop.gameObject().AddComponent<KeyShortcut>().key = KeyCode::Space;
   ui.hop = hop.gameObject();
 
   const char* stuntOps[] = {"StuntStart", "StuntStart_2", "StuntStart_3"};
   for (int i = 0; i < 3; ++i) {
-    Button& s = Action(hud, "Stunt" + std::to_string(i + 1), {0, 0}, {110.0f + i * 130.0f, 370}, {112, 112}, 0x7a4fd6,
-                       fa::kStar, "", canvas, stuntOps[i]);
+    Button& s = Action(hud, "Stunt" + std::to_string(i + 1), {0, 0}, {110.0f + i * 130.0f, 370},
+                       {112, 112}, 0x7a4fd6, fa::kStar, "", canvas, stuntOps[i]);
     if (auto* im = s.gameObject().GetComponent<Image>()) im->cornerRadius = 56;
-    s.gameObject().AddComponent<KeyShortcut>().key = static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + i);
-    Label(s.gameObject(), "Number", {1, 0}, {-18, 20}, {40, 40}, std::to_string(i + 1), 30, kTitleFont,
-          Color::hex(kGold));
+    s.gameObject().AddComponent<KeyShortcut>().key =
+        static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + i);
+    Label(s.gameObject(), "Number", {1, 0}, {-18, 20}, {40, 40}, std::to_string(i + 1), 30,
+          kTitleFont, Color::hex(kGold));
   }
 
   // Tutorial hints: one bubble per control, centred over the track. Each closes itself
@@ -183,25 +218,29 @@ void BuildControls(UIController& ui, GameObject& canvas) {
     Type type;
     std::vector<Field> restores;
   };
-  const std::vector<Field> riding = {&UIController::accelerate, &UIController::brake, &UIController::reverse};
+  const std::vector<Field> riding = {&UIController::accelerate, &UIController::brake,
+                                     &UIController::reverse};
   auto plus = [](std::vector<Field> v, std::initializer_list<Field> more) {
     v.insert(v.end(), more);
     return v;
   };
   const Hint hints[] = {
-      {"RaceHint", "Hold the green button to ride", "Hold UP or W, or the green button, to ride", kForward,
-       &UIController::raceTutorial, Type::race, riding},
-      {"BrakeHint", "Hold the red button to brake", "Hold DOWN or S, or the red button, to brake", kStop,
-       &UIController::brakeTutorial, Type::brake, riding},
-      {"ReverseHint", "Hold the blue button to roll back", "Hold X, or the blue button, to roll back", kBackward,
-       &UIController::reverseTutorial, Type::reverse, riding},
-      {"LeanBackHint", "Hold to lean back", "Hold LEFT or A, or the lean button, to lean back", kUndo,
-       &UIController::leftTutorial, Type::leftTilt, plus(riding, {&UIController::hop, &UIController::left})},
-      {"LeanForwardHint", "Hold to lean forward", "Hold RIGHT or D, or the lean button, to lean forward", fa::kRepeat,
+      {"RaceHint", "Hold the green button to ride", "Hold UP or W, or the green button, to ride",
+       kForward, &UIController::raceTutorial, Type::race, riding},
+      {"BrakeHint", "Hold the red button to brake", "Hold DOWN or S, or the red button, to brake",
+       kStop, &UIController::brakeTutorial, Type::brake, riding},
+      {"ReverseHint", "Hold the blue button to roll back",
+       "Hold X, or the blue button, to roll back", kBackward, &UIController::reverseTutorial,
+       Type::reverse, riding},
+      {"LeanBackHint", "Hold to lean back", "Hold LEFT or A, or the lean button, to lean back",
+       kUndo, &UIController::leftTutorial, Type::leftTilt,
+       plus(riding, {&UIController::hop, &UIController::left})},
+      {"LeanForwardHint", "Hold to lean forward",
+       "Hold RIGHT or D, or the lean button, to lean forward", fa::kRepeat,
        &UIController::rightTutorial, Type::rigtTile,
        plus(riding, {&UIController::hop, &UIController::left, &UIController::right})},
-      {"HopHint", "Tap the orange button to hop", "Press SPACE, or tap the orange button, to hop", kArrowUp,
-       &UIController::hopTutorial, Type::hop, plus(riding, {&UIController::hop})},
+      {"HopHint", "Tap the orange button to hop", "Press SPACE, or tap the orange button, to hop",
+       kArrowUp, &UIController::hopTutorial, Type::hop, plus(riding, {&UIController::hop})},
   };
   const bool keys = Input::keyboardDevice();
   for (const Hint& h : hints) {
@@ -209,7 +248,8 @@ void BuildControls(UIController& ui, GameObject& canvas) {
     Image& bubble = Pill(hud, h.name, {0.5f, 0.5f}, {0, 20}, {900, 110});
     bubble.color = Color::hex(kGlass, 0.86f);
     ui::MakeIcon("Icon", bubble.gameObject(), {0, 0.5f}, {70, 0}, 50, h.icon, Color::hex(kGold));
-    Label(bubble.gameObject(), "Text", {0.5f, 0.5f}, {40, 2}, {740, 80}, keys ? h.keyText : h.touchText, 44);
+    Label(bubble.gameObject(), "Text", {0.5f, 0.5f}, {40, 2}, {740, 80},
+          keys ? h.keyText : h.touchText, 44);
     PopOnEnable(bubble.gameObject(), 0.6f);
     Tutorialpanel& lesson = bubble.gameObject().AddComponent<Tutorialpanel>();
     lesson.GetTutorialType = h.type;
@@ -219,7 +259,8 @@ void BuildControls(UIController& ui, GameObject& canvas) {
     ui.*h.field = bubble.gameObject();
   }
   Image& back = Pill(hud, "BackAtCheckpoint", {0.5f, 0}, {0, 560}, {900, 110});
-  Label(back.gameObject(), "Text", {0.5f, 0.5f}, {0, 2}, {840, 80}, "Back at the checkpoint: try again!", 44);
+  Label(back.gameObject(), "Text", {0.5f, 0.5f}, {0, 2}, {840, 80},
+        "Back at the checkpoint: try again!", 44);
   back.gameObject().AddComponent<AutoHide>().seconds = 3.0f;
   back.gameObject().SetActive(false);
   ui.hintActive = back.gameObject();

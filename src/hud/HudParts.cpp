@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -16,7 +16,8 @@ namespace tf {
 void TouchHoldButton::pointerDown(int pointer, Vec2 canvasPoint) {
   Selectable::pointerDown(pointer, canvasPoint);
   if (!isInteractableInHierarchy()) return;
-  if (std::find(pointers_.begin(), pointers_.end(), pointer) == pointers_.end()) pointers_.push_back(pointer);
+  if (std::find(pointers_.begin(), pointers_.end(), pointer) == pointers_.end())
+    pointers_.push_back(pointer);
   CrossPlatformInput::SetButtonDown(button, pointer);
 }
 
@@ -81,8 +82,10 @@ bool Clickable(Button& b) {
 }  // namespace
 
 void PanelKeys::Update() {
-  const bool submit = Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::JoystickButton0);
-  const bool cancel = Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1);
+  const bool submit =
+      Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::JoystickButton0);
+  const bool cancel =
+      Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1);
   if (!submit && !cancel) return;
   for (const Panel& p : panels) {
     if (!p.panel || !p.panel->activeInHierarchy()) continue;

@@ -42,7 +42,9 @@ bool IsOpen(const Ref<PanelAnimation>& panel) {
   return p && p->isOpen();
 }
 
-Ref<PanelAnimation> TweenOn(GameObject* go) { return go ? go->GetComponent<PanelAnimation>() : nullptr; }
+Ref<PanelAnimation> TweenOn(GameObject* go) {
+  return go ? go->GetComponent<PanelAnimation>() : nullptr;
+}
 
 void PlayOnce(const Ref<AudioSource>& source, const std::shared_ptr<const AudioClip>& clip) {
   if (AudioSource* s = source.get(); s && clip) s->PlayOneShot(clip);
@@ -73,7 +75,8 @@ std::shared_ptr<RgbImage> CaptureScreen(int x, int y, int width, int height) {
   return std::make_shared<RgbImage>(std::move(*img));
 }
 
-void ShowPicture(const Ref<Image>& image, const std::shared_ptr<RgbImage>& picture, const std::string& spriteName) {
+void ShowPicture(const Ref<Image>& image, const std::shared_ptr<RgbImage>& picture,
+                 const std::string& spriteName) {
   Image* im = image.get();
   if (!im || !picture || picture->empty()) return;
   // The sprite page is shared by every picture of the game: keep captures small.

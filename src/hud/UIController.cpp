@@ -121,7 +121,8 @@ void UIController::Update() {
   }
   if (l.levelModes() == 1) {
     setIfChanged(gameplayTimerText, clocktext::Hundredths(l.reverseTime()));
-    setIfChanged(gameplayStuntsText, std::to_string(FinshedStunt) + "/" + std::to_string(RequiredStunts));
+    setIfChanged(gameplayStuntsText,
+                 std::to_string(FinshedStunt) + "/" + std::to_string(RequiredStunts));
   } else {
     setIfChanged(gameplayTimerText, clocktext::Hundredths(l.gameplayTimer()));
     setIfChanged(gameplayStuntsText, std::to_string(Motorcycle_Controller::score));
@@ -221,7 +222,9 @@ void UIController::OnCrash() {
   if (AdsManager::Instance) AdsManager::Instance->ShowBigBanner(4);
 }
 
-void UIController::FailOnSuccesses() { StartCoroutine("FailOnSuccesses", failOnSuccessesSequence()); }
+void UIController::FailOnSuccesses() {
+  StartCoroutine("FailOnSuccesses", failOnSuccessesSequence());
+}
 
 Coroutine UIController::failOnSuccessesSequence() {
   SetActive(failedStuntPanelOnComplete, true);
@@ -281,8 +284,9 @@ void UIController::RewardCompleted() {
 }
 
 bool UIController::panelStopsRide() const {
-  for (const Ref<GameObject>* panel : {&pausePanel, &LevelFailedPanel, &failedStuntPanelOnComplete, &FailedTimesUp,
-                                       &cutSceneObject, &levelCompletePanel, &LoadingPanel}) {
+  for (const Ref<GameObject>* panel :
+       {&pausePanel, &LevelFailedPanel, &failedStuntPanelOnComplete, &FailedTimesUp,
+        &cutSceneObject, &levelCompletePanel, &LoadingPanel}) {
     if (const GameObject* g = panel->get(); g && g->activeInHierarchy()) return true;
   }
   return false;
@@ -298,7 +302,8 @@ void UIController::OnLevelComplete() {
   HudLevel& l = lvl();
   SetActive(inGameUIPanel, false);
   SetLabel(S_CurrentTime, "Total Time: " + clocktext::Seconds(l.gameplayTimer()));
-  SetLabel(S_BestTime, "Best Time: " + clocktext::Seconds(l.bestTime(l.levelModes(), l.currentLevel())));
+  SetLabel(S_BestTime,
+           "Best Time: " + clocktext::Seconds(l.bestTime(l.levelModes(), l.currentLevel())));
   StartCoroutine("TakeSSOnLevelComplete", TakeSSOnLevelComplete());
 }
 
@@ -332,7 +337,8 @@ Coroutine UIController::TakeSSOnLevelComplete() {
 
 void UIController::LerpScoreText(int start, int end, float totalTime, Ref<Text> textComponent,
                                  std::string textPrefix, std::string textSuffix, int soundplay) {
-  StartCoroutine(countUp(start, end, textComponent, std::move(textPrefix), std::move(textSuffix), soundplay));
+  StartCoroutine(
+      countUp(start, end, textComponent, std::move(textPrefix), std::move(textSuffix), soundplay));
 }
 
 Coroutine UIController::countUp(int start, int end, Ref<Text> label, std::string prefix,
@@ -357,7 +363,8 @@ Coroutine UIController::ShowRewardStars() {
   if (AdsManager::Instance) {
     AdsManager::Instance->ShowInterstitial(0);
     // The stars and buttons come once the player has closed the ad, on this same screen.
-    co_await WaitUntil([] { return !AdsManager::Instance || !AdsManager::Instance->FullScreenAdShowing(); });
+    co_await WaitUntil(
+        [] { return !AdsManager::Instance || !AdsManager::Instance->FullScreenAdShowing(); });
   }
   HudLevel& l = lvl();
   const int count = std::clamp(l.rewardedStars(), 0, static_cast<int>(stars.size()));

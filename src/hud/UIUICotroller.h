@@ -21,9 +21,9 @@ class UIUICotroller : public Behaviour {
   std::vector<Ref<GameObject>> pauseObjectsHide;
   Ref<GameObject> LevelCompetePanel;  // not used
   bool isPaused = false;
-  Ref<Text> DistanceText;     // not used
-  Ref<Behaviour> gm;          // the level controller, looked up when created; not used further
-  Ref<GameObject> wheeleBG;   // not used
+  Ref<Text> DistanceText;    // not used
+  Ref<Behaviour> gm;         // the level controller, looked up when created; not used further
+  Ref<GameObject> wheeleBG;  // not used
   std::shared_ptr<HudLevel> level;
 
   void Awake() override;

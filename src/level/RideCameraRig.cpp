@@ -36,17 +36,59 @@ struct ViewSpec {
 constexpr ViewSpec kViews[] = {
     // Side-on follow: rigid along the track, lagging a little in height, aimed ahead so
     // the ground coming up is in view.
-    {"Side Cam", "", 10, {1.6f, 1.9f, 13.0f}, {2.6f, 0.9f, 0.0f}, {0.04f, 0.25f, 0.0f}, 0.08f, 50.0f},
+    {"Side Cam",
+     "",
+     10,
+     {1.6f, 1.9f, 13.0f},
+     {2.6f, 0.9f, 0.0f},
+     {0.04f, 0.25f, 0.0f},
+     0.08f,
+     50.0f},
     // In the air: drawn back and up a little, so the landing shows before the wheels get there.
-    {"Air Cam", "InAir", 15, {3.0f, 2.6f, 15.5f}, {3.6f, 0.2f, 0.0f}, {0.12f, 0.35f, 0.4f}, 0.15f, 52.0f},
+    {"Air Cam",
+     "InAir",
+     15,
+     {3.0f, 2.6f, 15.5f},
+     {3.6f, 0.2f, 0.0f},
+     {0.12f, 0.35f, 0.4f},
+     0.15f,
+     52.0f},
     // Third person: low, behind and beside the rider, looking down the track.
-    {"Third Cam", "ThirdCam", 20, {-5.5f, 1.4f, 6.0f}, {4.0f, -0.3f, 0.0f}, {0.1f, 0.2f, 0.2f}, 0.12f, 55.0f},
+    {"Third Cam",
+     "ThirdCam",
+     20,
+     {-5.5f, 1.4f, 6.0f},
+     {4.0f, -0.3f, 0.0f},
+     {0.1f, 0.2f, 0.2f},
+     0.12f,
+     55.0f},
     // Far: the whole jump, bike small against the scenery.
-    {"Far Cam", "farpos", 21, {6.0f, 4.5f, 30.0f}, {6.0f, 0.5f, 0.0f}, {0.25f, 0.4f, 0.5f}, 0.25f, 50.0f},
+    {"Far Cam",
+     "farpos",
+     21,
+     {6.0f, 4.5f, 30.0f},
+     {6.0f, 0.5f, 0.0f},
+     {0.25f, 0.4f, 0.5f},
+     0.25f,
+     50.0f},
     // Finish: closer, swung toward the front of the rider.
-    {"Finish Cam", "Finish", 30, {2.5f, 1.6f, 8.5f}, {-0.5f, 0.4f, 0.0f}, {0.3f, 0.3f, 0.4f}, 0.3f, 48.0f},
+    {"Finish Cam",
+     "Finish",
+     30,
+     {2.5f, 1.6f, 8.5f},
+     {-0.5f, 0.4f, 0.0f},
+     {0.3f, 0.3f, 0.4f},
+     0.3f,
+     48.0f},
     // Crash: the fallen rider, from a little further out, slow to settle.
-    {"Crash Cam", "Crash", 40, {0.0f, 2.5f, 11.0f}, {0.0f, 0.2f, 0.0f}, {0.35f, 0.35f, 0.5f}, 0.2f, 48.0f},
+    {"Crash Cam",
+     "Crash",
+     40,
+     {0.0f, 2.5f, 11.0f},
+     {0.0f, 0.2f, 0.0f},
+     {0.35f, 0.35f, 0.5f},
+     0.2f,
+     48.0f},
 };
 
 std::shared_ptr<const AnimatorController> RigController() {
@@ -70,7 +112,8 @@ GameObject* RagdollHips(const Motorcycle_Controller& bike) {
 void RideCameraLink::Update() {
   CameraRig* r = rig.get();
   if (!r) return;
-  Motorcycle_Controller* bike = GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
+  Motorcycle_Controller* bike =
+      GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
   if (bike && bike != bound_.get()) bind(*bike);
   if (!bike || bike != bound_.get()) return;
   if (Motorcycle_Controller::crashed) {
@@ -78,8 +121,9 @@ void RideCameraLink::Update() {
     return;  // the field of view keeps its last value after a crash
   }
   if (VirtualCamera* side = sideView.get(); side && side == live_.get()) {
-    side->fieldOfView = ride::FieldOfViewStep(side->fieldOfView, bike->bodySpeed(), maxFieldOfView,
-                                              restingFieldOfView, fieldOfViewSpeed, Time::deltaTime());
+    side->fieldOfView =
+        ride::FieldOfViewStep(side->fieldOfView, bike->bodySpeed(), maxFieldOfView,
+                              restingFieldOfView, fieldOfViewSpeed, Time::deltaTime());
   }
 }
 
@@ -90,7 +134,8 @@ void RideCameraLink::LateUpdate() {
   const Camera* out = r->outputCamera ? r->outputCamera->GetComponent<Camera>() : Camera::main();
   const float dt = std::max(0.0f, Time::deltaTime());
   if (active && active != live_.get() && live_ && out) {
-    active->transform().setPositionAndRotation(out->transform().position(), out->transform().rotation());
+    active->transform().setPositionAndRotation(out->transform().position(),
+                                               out->transform().rotation());
     active->fieldOfView = out->fieldOfView;
     glideLeft_ = glideTime;
   }
@@ -102,7 +147,8 @@ void RideCameraLink::LateUpdate() {
     const float s = glideTime > 0.0f ? glideLeft_ / glideTime : 0.0f;
     active->damping = glm::max(look.damping, vec::Lerp(look.damping, glideDamping, s));
     if (active == sideView.get()) break;  // its field of view follows the speed
-    active->fieldOfView += (look.fieldOfView - active->fieldOfView) * (1.0f - std::exp(-dt / fieldOfViewDamping));
+    active->fieldOfView +=
+        (look.fieldOfView - active->fieldOfView) * (1.0f - std::exp(-dt / fieldOfViewDamping));
   }
 }
 

@@ -2,22 +2,21 @@
 
 #include <algorithm>
 
-#include "data/EconomyManager.h"
-
 #include "data/ClipLibrary.h"
+#include "data/EconomyManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
-#include "platform/core/Engine.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
-#include "ride/Motorcycle_Controller.h"
+#include "ride/Handling.h"
 #include "ride/IK_Snap1.h"
+#include "ride/Motorcycle_Controller.h"
 #include "ride/Pedals.h"
 #include "ride/PlayerScript.h"
-#include "ride/Handling.h"
 #include "ride/RideEngineCalls.h"
 #include "ride/RideVisuals.h"
 #include "ride/RiderTemplate.h"
@@ -26,8 +25,9 @@ namespace tf::ride {
 
 namespace {
 
-constexpr RigidbodyConstraints kSideOn =
-    RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY;
+constexpr RigidbodyConstraints kSideOn = RigidbodyConstraints::FreezePositionZ |
+                                         RigidbodyConstraints::FreezeRotationX |
+                                         RigidbodyConstraints::FreezeRotationY;
 
 GameObject& child(const char* name, GameObject& parent, const Vec3& localPos) {
   GameObject& go = GameObject::Create(name, &parent.transform());
@@ -100,7 +100,8 @@ void buildFrame(const BikeConfig& c, const BikeOptions& o, Parts& p) {
   seat.transform().setLocalPosition(v3(c.hipsPosition) - v3(c.frame.position) - Vec3(0, 0.22f, 0));
   visuals::Box(seat, Vec3(0.24f, 0.05f, 0.1f), Color::hex(0x222222));
 
-  for (const auto& [name, part] : {std::pair{"RearFork", &c.rearFork}, std::pair{"FrontFork", &c.frontFork}}) {
+  for (const auto& [name, part] :
+       {std::pair{"RearFork", &c.rearFork}, std::pair{"FrontFork", &c.frontFork}}) {
     GameObject& go = child(name, frameGo, v3(part->position) - v3(c.frame.position));
     visuals::Box(go, part->size, c.forkColor);
   }
@@ -304,7 +305,8 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
 }
 
 Template MakeBikeTemplate(const BikeConfig& config, BikeOptions options) {
-  return Template("Bike", [config, options]() -> GameObject& { return BuildBike(config, options); });
+  return Template("Bike",
+                  [config, options]() -> GameObject& { return BuildBike(config, options); });
 }
 
 }  // namespace tf::ride

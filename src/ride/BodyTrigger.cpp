@@ -32,7 +32,8 @@ void BodyTrigger::Awake() {
   coinCollectSC = ride::engine::addAudioSource(gameObject(), coinCollectSound, 0.2f);
   oohCrowdSC = ride::engine::addAudioSource(gameObject(), oohCrowdSound, 1.0f);
   OhCrowdSC_new = ride::engine::addAudioSource(gameObject(), OhCrowd_new, 1.0f);
-  for (const Ref<AudioSource>& s : {bonesCrackSC, hitSC, coinCollectSC, oohCrowdSC, OhCrowdSC_new}) {
+  for (const Ref<AudioSource>& s :
+       {bonesCrackSC, hitSC, coinCollectSC, oohCrowdSC, OhCrowdSC_new}) {
     if (AudioSource* a = s.get()) a->rolloffMode = AudioRolloffMode::Linear;
   }
 }
@@ -44,11 +45,14 @@ void BodyTrigger::OnTriggerEnter(Collider& other) {
     if (auto* mc = transform().root().gameObject().GetComponent<Motorcycle_Controller>()) {
       if (mc->rearWheel) mc->rearWheel->setFreezeRotation(true);
     }
-    nextLevel = SceneManager::GetActiveScene().buildIndex() < SceneManager::sceneCountInBuildSettings() - 1;
+    nextLevel =
+        SceneManager::GetActiveScene().buildIndex() < SceneManager::sceneCountInBuildSettings() - 1;
     return;
   }
   if (other.gameObject().CompareTag("Checkpoint")) return;
-  if (other.gameObject().layer == LayerMask::NameToLayer("LevelTriggers") || Motorcycle_Controller::crash) return;
+  if (other.gameObject().layer == LayerMask::NameToLayer("LevelTriggers") ||
+      Motorcycle_Controller::crash)
+    return;
   DeadPlayer();
 }
 
@@ -67,8 +71,6 @@ void BodyTrigger::DeadPlayer() {
   ride::engine::vibrate();
 }
 
-void BodyTrigger::PlayOhcrowdSound() {
-  ride::engine::play(OhCrowdSC_new);
-}
+void BodyTrigger::PlayOhcrowdSound() { ride::engine::play(OhCrowdSC_new); }
 
 }  // namespace tf

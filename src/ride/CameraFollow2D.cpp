@@ -32,7 +32,8 @@ void CameraFollow2D::FixedUpdate() {
   const float v = bike->bodySpeed();
   currentVelocity = v;
   if (Camera* main = Camera::main()) {
-    main->fieldOfView = ride::FieldOfViewStep(main->fieldOfView, v, maxFieldOfView, currentfieldofView, Speed, dt);
+    main->fieldOfView =
+        ride::FieldOfViewStep(main->fieldOfView, v, maxFieldOfView, currentfieldofView, Speed, dt);
   }
 }
 

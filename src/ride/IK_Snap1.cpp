@@ -57,7 +57,9 @@ float IK_Snap1::chnageIkWeight(float start, float end, float speed) const {
   return ride::ChangeIkWeight(start, end, speed);
 }
 
-Vec3 IK_Snap1::CharacPos(const Vec3& start, const Vec3& end) const { return vec::Lerp(start, end, 0.1f); }
+Vec3 IK_Snap1::CharacPos(const Vec3& start, const Vec3& end) const {
+  return vec::Lerp(start, end, 0.1f);
+}
 
 void IK_Snap1::performStunt(const char* flag) {
   if (inStunt || !mc || !mc->inAir) return;
@@ -126,7 +128,8 @@ void IK_Snap1::FixedUpdate() {
   }
   // The hands' goal copies only feed these fields.
   if (StratureLeftPoint) leftHandPos = StratureLeftPoint->transform().position() - leftHandOffset;
-  if (StratureRightPoint) rightHandPos = StratureRightPoint->transform().position() - rightHandOffset;
+  if (StratureRightPoint)
+    rightHandPos = StratureRightPoint->transform().position() - rightHandOffset;
   leftHandRot = quat::Euler(leftHandRotation);
   rightHandRot = quat::Euler(rightHandRotation);
 
@@ -138,7 +141,9 @@ void IK_Snap1::OnAnimatorIK(int layerIndex) {
   using ride::engine::Goal;
   if (MoveSpine) ride::engine::setBoneLocalRotation(anim, spnie, SpineRot);
   auto goal = [this](Goal g, const Ref<GameObject>& point, float w) {
-    if (point) ride::engine::setGoal(anim, g, point->transform().position(), point->transform().rotation(), w);
+    if (point)
+      ride::engine::setGoal(anim, g, point->transform().position(), point->transform().rotation(),
+                            w);
   };
   if (leftHandIK) goal(Goal::LeftHand, StratureLeftPoint, lefthandIKWeight);
   if (LeftLeg) goal(Goal::LeftFoot, StratureLeftPoint_Leg, leftlegIKWeight);
@@ -169,7 +174,8 @@ void IK_Snap1::CrashedIk() {
     GameObject& rag = Instantiate(Ragdoll_target, pos, rot, grand);
     const int idx = RideLevel::get().currentCharacter();
     if (ps && idx >= 0 && idx < static_cast<int>(ps->characters.size())) {
-      ride::ApplyCharacterMaterial(rag, ps->characters[static_cast<std::size_t>(idx)].characterMaterial);
+      ride::ApplyCharacterMaterial(rag,
+                                   ps->characters[static_cast<std::size_t>(idx)].characterMaterial);
     }
     deadCharac = &rag;
     if (mc && mc->body) ride::SetRagdollVelocity(rag, mc->body->velocity());

@@ -93,8 +93,9 @@ void Motorcycle_Controller::Update() {
     // The rider's hips follow the lean.
     const float dt = Time::deltaTime();
     if (leftORright) {
-      if (left) moveHipsTarget(inAir ? leanBackwardTargetPositionInAir : leanBackwardTargetPosition,
-                               leanSpeed * dt);
+      if (left)
+        moveHipsTarget(inAir ? leanBackwardTargetPositionInAir : leanBackwardTargetPosition,
+                       leanSpeed * dt);
       if (right) moveHipsTarget(leanForwardTargetPosition, leanSpeed * dt);
       if (CharacterIK) ride::engine::setBool(CharacterIK->anim, "InAir", false);
     }
@@ -126,8 +127,9 @@ void Motorcycle_Controller::readInput() {
     ctx.inStunt = inStunt;
     ride::ApplyMobileInput(f, held, ctx);
   } else {
-    ride::ApplyDesktopInput(f, ride::engine::axisRaw("Horizontal"), ride::engine::axisRaw("Vertical"),
-                            ride::engine::joystickButton(1, 1), ride::engine::joystickButton(1, 2));
+    ride::ApplyDesktopInput(f, ride::engine::axisRaw("Horizontal"),
+                            ride::engine::axisRaw("Vertical"), ride::engine::joystickButton(1, 1),
+                            ride::engine::joystickButton(1, 2));
   }
   accelerate = f.accelerate;
   brake = f.brake;
@@ -151,14 +153,16 @@ void Motorcycle_Controller::scoreFlip(bool back) {
 }
 
 void Motorcycle_Controller::moveHipsTarget(const Vec3& target, float fraction) {
-  if (ConfigurableJoint* j = hips.get()) j->targetPosition = vec::Lerp(j->targetPosition, target, fraction);
+  if (ConfigurableJoint* j = hips.get())
+    j->targetPosition = vec::Lerp(j->targetPosition, target, fraction);
 }
 
 void Motorcycle_Controller::crashHandOff() {
   if (playerScript) playerScript->OnCrashed();
   GameObject* ragdollHips = nullptr;
   if (CharacterIK && CharacterIK->deadCharac) {
-    if (Transform* t = CharacterIK->deadCharac->transform().Find("mixamorig:Hips")) ragdollHips = &t->gameObject();
+    if (Transform* t = CharacterIK->deadCharac->transform().Find("mixamorig:Hips"))
+      ragdollHips = &t->gameObject();
   }
   if (cameraTarget) cameraTarget->transform().SetParent(&transform().root());
 
@@ -183,7 +187,8 @@ void Motorcycle_Controller::crashHandOff() {
   const int ragdoll = LayerMask::NameToLayer("Ragdoll");
   if (motorcycle >= 0 && ragdoll >= 0) Physics::IgnoreLayerCollision(motorcycle, ragdoll, false);
   if (!is2D) {
-    for (Rigidbody* rb : {body.get(), frontFork.get(), frontWheel.get(), rearFork.get(), rearWheel.get()}) {
+    for (Rigidbody* rb :
+         {body.get(), frontFork.get(), frontWheel.get(), rearFork.get(), rearWheel.get()}) {
       if (rb) rb->setConstraints(RigidbodyConstraints::None);
     }
   }
@@ -277,8 +282,6 @@ Coroutine Motorcycle_Controller::InitializeCamera() {
   RideLevel::get().setPlayerBike(this);
 }
 
-Coroutine Motorcycle_Controller::VibraterImapct() {
-  co_await WaitSeconds(0.2f);
-}
+Coroutine Motorcycle_Controller::VibraterImapct() { co_await WaitSeconds(0.2f); }
 
 }  // namespace tf

@@ -19,12 +19,14 @@ void lockWheel(Rigidbody& w, bool locked, bool sideOn) {
   if (w.freezeRotation() == locked) return;
   w.setFreezeRotation(locked);
   if (!locked && sideOn) {
-    w.setConstraints(w.constraints() | RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY);
+    w.setConstraints(w.constraints() | RigidbodyConstraints::FreezeRotationX |
+                     RigidbodyConstraints::FreezeRotationY);
   }
 }
 
 // Ground is whatever is not the bike or the ragdoll.
-constexpr int kGroundMask = ~((1 << LayerMask::kMotorcycle) | (1 << LayerMask::kRagdoll) | (1 << LayerMask::kIgnoreRaycast));
+constexpr int kGroundMask = ~((1 << LayerMask::kMotorcycle) | (1 << LayerMask::kRagdoll) |
+                              (1 << LayerMask::kIgnoreRaycast));
 
 }  // namespace
 
@@ -34,7 +36,8 @@ bool Motorcycle_Controller::probe(Rigidbody& wheel, GroundProbeHit& out) const {
   RaycastHit h;
   const Vec3 origin = wheel.gameObject().transform().position();
   // The bike's own shapes sit on the bike layers; the probe looks for everything else.
-  const bool found = Physics::Raycast(origin, Vec3(0, -1, 0), h, ride::kGroundProbeLength, kGroundMask, QueryTriggerInteraction::Ignore);
+  const bool found = Physics::Raycast(origin, Vec3(0, -1, 0), h, ride::kGroundProbeLength,
+                                      kGroundMask, QueryTriggerInteraction::Ignore);
   out.hit = found;
   if (found) {
     out.point = h.point;
@@ -92,9 +95,11 @@ void Motorcycle_Controller::physicsStep() {
       if (lean.apply) {
         b->AddTorque(Vec3(0, 0, lean.torqueZ), ForceMode::Force);
         const Vec3 v = b->velocity();
-        const Vec3 lift = b->gameObject().transform().up() * ride::LiftForce(wheelieStrength, glm::dot(v, v));
+        const Vec3 lift =
+            b->gameObject().transform().up() * ride::LiftForce(wheelieStrength, glm::dot(v, v));
         const Vec3 pivot = (lean.pivotFront ? fw : rw)->gameObject().transform().position();
-        const Vec3 at(pivot.x, pivot.y - ride::kLiftPointDrop, b->gameObject().transform().position().z);
+        const Vec3 at(pivot.x, pivot.y - ride::kLiftPointDrop,
+                      b->gameObject().transform().position().z);
         b->AddForceAtPosition(lift, at, ForceMode::Force);
       }
     }
@@ -190,7 +195,8 @@ void Motorcycle_Controller::GroundParticle() {
     kind.grounded = true;
     if (!Particle && kind.brakeParticlePrefab) {
       const Vec3 w = rw->gameObject().transform().position();
-      GameObject& dust = Instantiate(kind.brakeParticlePrefab, Vec3(w.x, w.y - 0.15f, w.z), quat::Identity());
+      GameObject& dust =
+          Instantiate(kind.brakeParticlePrefab, Vec3(w.x, w.y - 0.15f, w.z), quat::Identity());
       dust.name = "WheelParticle";
       dust.transform().SetParent(&body->gameObject().transform());
       if (!ride::engine::hasAudio(dust)) ride::engine::addAudioSource(dust, nullptr, 1.0f);
@@ -201,7 +207,8 @@ void Motorcycle_Controller::GroundParticle() {
     ParticleSystem* ps = dust->GetComponent<ParticleSystem>();
     const Ref<AudioSource> src = ride::engine::audioOn(*dust);
     if (ps) ps->startColor = ps->startColor2 = kind.brakeColor;
-    if (!ride::engine::hasClip(src, kind.groundSound) && !ride::engine::isPlaying(src)) ride::engine::setClip(src, kind.groundSound);
+    if (!ride::engine::hasClip(src, kind.groundSound) && !ride::engine::isPlaying(src))
+      ride::engine::setClip(src, kind.groundSound);
     if (ride::DustEmits(v, accelerate, reverse, crash, onGround, inAir)) {
       if (ps) {
         ps->emission.enabled = true;

@@ -36,7 +36,9 @@ void Pedals::FixedUpdate() {
     }
     ride::engine::setFloat(anim, "moveforw", currentvelocity > 1.0f ? 1.0f : 0.0f);
   }
-  ride::engine::setFloat(anim, "mylean", static_cast<float>(ride::MyLean(bike->left, bike->delay, bike->right, bike->delayfront)));
+  ride::engine::setFloat(
+      anim, "mylean",
+      static_cast<float>(ride::MyLean(bike->left, bike->delay, bike->right, bike->delayfront)));
 }
 
 }  // namespace tf

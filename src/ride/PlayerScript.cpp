@@ -21,7 +21,8 @@ void PlayerScript::Start() {
 void PlayerScript::SetupCharacter() {
   if (activeCharacter < 0 || activeCharacter >= static_cast<int>(characters.size())) return;
   if (!characterBody) return;
-  ride::ApplyCharacterMaterial(*characterBody, characters[static_cast<std::size_t>(activeCharacter)].characterMaterial);
+  ride::ApplyCharacterMaterial(
+      *characterBody, characters[static_cast<std::size_t>(activeCharacter)].characterMaterial);
 }
 
 void PlayerScript::SetupVehicle() {

@@ -12,13 +12,18 @@ void enableMultiTouch() { Input::setMultiTouchEnabled(true); }
 bool virtualButton(const char* name) { return CrossPlatformInput::GetButton(name); }
 bool virtualButtonDown(const char* name) { return CrossPlatformInput::GetButtonDown(name); }
 float axisRaw(const char* name) { return Input::GetAxisRaw(name); }
-bool joystickButton(int joystick, int button) { return Input::GetKey(JoystickButtonKey(joystick, button)); }
+bool joystickButton(int joystick, int button) {
+  return Input::GetKey(JoystickButtonKey(joystick, button));
+}
 
 bool keyDown(char key) {
   switch (key) {
-    case 'R': return Input::GetKeyDown(KeyCode::R);
-    case 'C': return Input::GetKeyDown(KeyCode::C);
-    default: return false;
+    case 'R':
+      return Input::GetKeyDown(KeyCode::R);
+    case 'C':
+      return Input::GetKeyDown(KeyCode::C);
+    default:
+      return false;
   }
 }
 
@@ -44,15 +49,24 @@ void setFloat(const Ref<Animator>& a, const char* name, float value) {
   if (Animator* an = a.get(); an && an->HasParameter(name)) an->SetFloat(name, value);
 }
 
-void setGoal(const Ref<Animator>& a, Goal g, const Vec3& position, const Quat& rotation, float weight) {
+void setGoal(const Ref<Animator>& a, Goal g, const Vec3& position, const Quat& rotation,
+             float weight) {
   Animator* an = a.get();
   if (!an) return;
   AvatarIKGoal goal = AvatarIKGoal::LeftHand;
   switch (g) {
-    case Goal::LeftHand: goal = AvatarIKGoal::LeftHand; break;
-    case Goal::RightHand: goal = AvatarIKGoal::RightHand; break;
-    case Goal::LeftFoot: goal = AvatarIKGoal::LeftFoot; break;
-    case Goal::RightFoot: goal = AvatarIKGoal::RightFoot; break;
+    case Goal::LeftHand:
+      goal = AvatarIKGoal::LeftHand;
+      break;
+    case Goal::RightHand:
+      goal = AvatarIKGoal::RightHand;
+      break;
+    case Goal::LeftFoot:
+      goal = AvatarIKGoal::LeftFoot;
+      break;
+    case Goal::RightFoot:
+      goal = AvatarIKGoal::RightFoot;
+      break;
   }
   an->SetIKPositionWeight(goal, weight);
   an->SetIKRotationWeight(goal, weight);
@@ -76,7 +90,8 @@ void setBoneLocalRotation(const Ref<Animator>& a, int bone, const Quat& rotation
 Ref<AudioSource> audioOn(GameObject& go) { return go.GetComponent<AudioSource>(); }
 bool hasAudio(GameObject& go) { return go.GetComponent<AudioSource>() != nullptr; }
 
-Ref<AudioSource> addAudioSource(GameObject& go, std::shared_ptr<const AudioClip> clip, float volume) {
+Ref<AudioSource> addAudioSource(GameObject& go, std::shared_ptr<const AudioClip> clip,
+                                float volume) {
   AudioSource& s = go.AddComponent<AudioSource>();
   s.setClip(std::move(clip));
   s.volume = volume;

@@ -36,14 +36,16 @@ void setBool(const Ref<Animator>& a, const char* name, bool value);
 bool getBool(const Ref<Animator>& a, const char* name);
 void setFloat(const Ref<Animator>& a, const char* name, float value);
 enum class Goal { LeftHand, RightHand, LeftFoot, RightFoot };
-void setGoal(const Ref<Animator>& a, Goal g, const Vec3& position, const Quat& rotation, float weight);
+void setGoal(const Ref<Animator>& a, Goal g, const Vec3& position, const Quat& rotation,
+             float weight);
 void lookAt(const Ref<Animator>& a, const Vec3& position, float weight);
 void setBoneLocalRotation(const Ref<Animator>& a, int bone, const Quat& rotation);
 
 // Sound.
 Ref<AudioSource> audioOn(GameObject& go);
 bool hasAudio(GameObject& go);
-Ref<AudioSource> addAudioSource(GameObject& go, std::shared_ptr<const AudioClip> clip, float volume);
+Ref<AudioSource> addAudioSource(GameObject& go, std::shared_ptr<const AudioClip> clip,
+                                float volume);
 void play(const Ref<AudioSource>& s);
 void stop(const Ref<AudioSource>& s);
 bool isPlaying(const Ref<AudioSource>& s);

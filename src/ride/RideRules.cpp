@@ -87,8 +87,8 @@ LeanResult DecideLean(const LeanInput& in) {
   return r;
 }
 
-std::optional<Vec3> HopImpulse(bool inAir, bool inAirFrontWheel, float bodySpeed,
-                               float direction, float hopHorizontal, float hopVertical) {
+std::optional<Vec3> HopImpulse(bool inAir, bool inAirFrontWheel, float bodySpeed, float direction,
+                               float hopHorizontal, float hopVertical) {
   if (inAir && inAirFrontWheel) return std::nullopt;
   if (!(bodySpeed < kHopSpeedLimit)) return std::nullopt;
   return Vec3(hopHorizontal * direction, hopVertical, 0.0f);

@@ -15,8 +15,8 @@ struct InputFlags {
   bool accelerate = false;
   bool brake = false;
   bool reverse = false;
-  bool left = false;   // lean back
-  bool right = false;  // lean forward
+  bool left = false;     // lean back
+  bool right = false;    // lean forward
   bool leaning = false;  // either lean is held
 };
 
@@ -114,8 +114,8 @@ inline float LiftForce(float wheelieStrength, float speedSquared) {
 }
 
 /// Hop impulse, or nothing when both wheels are airborne or the bike is too fast.
-std::optional<Vec3> HopImpulse(bool inAir, bool inAirFrontWheel, float bodySpeed,
-                               float direction, float hopHorizontal, float hopVertical);
+std::optional<Vec3> HopImpulse(bool inAir, bool inAirFrontWheel, float bodySpeed, float direction,
+                               float hopHorizontal, float hopVertical);
 std::optional<Vec3> BridgeHopImpulse(bool inAir, bool inAirFrontWheel, float bodySpeed,
                                      float direction);
 

@@ -38,13 +38,14 @@ void Wheel(GameObject& go, float radius, const Color& tyre, const Color& rim) {
   std::vector<meshes::Part> parts;
   const float tube = radius * 0.14f;
   parts.push_back({meshes::Torus(radius - tube, tube, 20, 6, tyre), Mat4(1.0f), Color::white()});
-  parts.push_back({meshes::Torus(radius - tube * 2.2f, tube * 0.35f, 20, 4, rim), Mat4(1.0f), Color::white()});
+  parts.push_back(
+      {meshes::Torus(radius - tube * 2.2f, tube * 0.35f, 20, 4, rim), Mat4(1.0f), Color::white()});
   for (int i = 0; i < 4; ++i) {
     Mat4 m = glm::rotate(Mat4(1.0f), mathf::kPi * 0.25f * static_cast<float>(i), Vec3(0, 0, 1));
     parts.push_back({meshes::Box(Vec3(radius * 1.7f, 0.015f, 0.015f), rim), m, Color::white()});
   }
-  parts.push_back({meshes::Cylinder(0.035f, 0.1f, 8, rim), glm::rotate(Mat4(1.0f), mathf::kPi * 0.5f, Vec3(1, 0, 0)),
-                   Color::white()});
+  parts.push_back({meshes::Cylinder(0.035f, 0.1f, 8, rim),
+                   glm::rotate(Mat4(1.0f), mathf::kPi * 0.5f, Vec3(1, 0, 0)), Color::white()});
   attach(go, meshes::Merge(parts));
 }
 
@@ -76,9 +77,11 @@ LimbSkin::~LimbSkin() = default;
 
 int LimbSkin::addBone(GameObject& bone) { return skin_->addBone(bone); }
 
-void LimbSkin::addCapsule(int bone, float radius, float length, bool up, const Color& color, int jointBone) {
+void LimbSkin::addCapsule(int bone, float radius, float length, bool up, const Color& color,
+                          int jointBone) {
   const Mat4 at = glm::translate(Mat4(1.0f), Vec3(0, up ? length * 0.5f : -length * 0.5f, 0));
-  skin_->addPart(bone, *meshes::Capsule(radius, length, 10, 3, color), at, jointBone, radius * 2.0f);
+  skin_->addPart(bone, *meshes::Capsule(radius, length, 10, 3, color), at, jointBone,
+                 radius * 2.0f);
 }
 
 void LimbSkin::finish() {
@@ -88,9 +91,15 @@ void LimbSkin::finish() {
 Ref<ParticleSystem> Particles(GameObject& go, Effect effect, const Color& tint) {
   auto& ps = go.AddComponent<ParticleSystem>();
   switch (effect) {
-    case Effect::Dust: particles::Dust(ps); break;
-    case Effect::Fire: particles::Fire(ps); break;
-    case Effect::FlipSparks: particles::FlipSparks(ps); break;
+    case Effect::Dust:
+      particles::Dust(ps);
+      break;
+    case Effect::Fire:
+      particles::Fire(ps);
+      break;
+    case Effect::FlipSparks:
+      particles::FlipSparks(ps);
+      break;
   }
   ps.playOnAwake = false;
   if (effect == Effect::Dust) ps.startColor = ps.startColor2 = tint;

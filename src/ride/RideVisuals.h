@@ -23,7 +23,8 @@ void Box(GameObject& go, const Vec3& size, const Color& color, const Vec3& offse
 /// A wheel in the xy plane: tyre torus, rim and spokes.
 void Wheel(GameObject& go, float radius, const Color& tyre, const Color& rim);
 /// A capsule along y from offset, with its length including the caps.
-void Capsule(GameObject& go, float radius, float length, const Color& color, const Vec3& offset = Vec3(0.0f));
+void Capsule(GameObject& go, float radius, float length, const Color& color,
+             const Vec3& offset = Vec3(0.0f));
 void Sphere(GameObject& go, float radius, const Color& color, const Vec3& offset = Vec3(0.0f));
 /// A see-through, unlit box (on-screen markers).
 void Marker(GameObject& go, const Vec3& size, const Color& color);

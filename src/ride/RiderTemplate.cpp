@@ -24,32 +24,84 @@ namespace tf::ride {
 
 namespace {
 
-using nlohmann::json;
 using content::FieldReader;
+using nlohmann::json;
 
 RiderConfig builtIn() {
   // Mirrors assets/content/rider.json so a missing file still gives a whole rider.
   RiderConfig c;
-  auto bone = [&](const char* n, const char* p, Vec3 pos, float rot, float len, float r, bool up, unsigned col,
-                  float lo, float hi) { c.bones.push_back({n, p, pos, rot, len, r, up, Color::hex(col), lo, hi}); };
+  auto bone = [&](const char* n, const char* p, Vec3 pos, float rot, float len, float r, bool up,
+                  unsigned col, float lo, float hi) {
+    c.bones.push_back({n, p, pos, rot, len, r, up, Color::hex(col), lo, hi});
+  };
   bone("mixamorig:Hips", "", {0, 0, 0}, 0, 0.16f, 0.13f, true, 0x2f5fa8, 0, 0);
-  bone("mixamorig:Spine", "mixamorig:Hips", {0, 0.06f, 0}, -42, 0.5f, 0.13f, true, 0xd8322b, -45, 30);
-  bone("mixamorig:Head", "mixamorig:Spine", {0, 0.56f, 0}, 35, 0.26f, 0.13f, true, 0xf2f2f2, -40, 40);
+  bone("mixamorig:Spine", "mixamorig:Hips", {0, 0.06f, 0}, -42, 0.5f, 0.13f, true, 0xd8322b, -45,
+       30);
+  bone("mixamorig:Head", "mixamorig:Spine", {0, 0.56f, 0}, 35, 0.26f, 0.13f, true, 0xf2f2f2, -40,
+       40);
   for (int side = 0; side < 2; ++side) {
     const std::string s = side == 0 ? "Left" : "Right";
     const float z = side == 0 ? 1.0f : -1.0f;
-    c.bones.push_back({"mixamorig:" + s + "Arm", "mixamorig:Spine", {0, 0.46f, 0.17f * z}, 95, 0.28f, 0.055f, false,
-                       Color::hex(0xd8322b), -120, 90});
-    c.bones.push_back({"mixamorig:" + s + "ForeArm", "mixamorig:" + s + "Arm", {0, -0.28f, 0}, -40, 0.27f, 0.045f,
-                       false, Color::hex(0xe0b48c), -130, 0});
-    c.bones.push_back({"mixamorig:" + s + "Hand", "mixamorig:" + s + "ForeArm", {0, -0.27f, 0}, 0, 0, 0, false,
-                       Color::hex(0xe0b48c), 0, 0});
-    c.bones.push_back({"mixamorig:" + s + "UpLeg", "mixamorig:Hips", {0, -0.02f, 0.1f * z}, 55, 0.42f, 0.07f, false,
-                       Color::hex(0x23324a), -30, 110});
-    c.bones.push_back({"mixamorig:" + s + "Leg", "mixamorig:" + s + "UpLeg", {0, -0.42f, 0}, -80, 0.42f, 0.055f, false,
-                       Color::hex(0x23324a), -140, 0});
-    c.bones.push_back({"mixamorig:" + s + "Foot", "mixamorig:" + s + "Leg", {0, -0.42f, 0}, 0, 0, 0, false,
-                       Color::hex(0x222222), 0, 0});
+    c.bones.push_back({"mixamorig:" + s + "Arm",
+                       "mixamorig:Spine",
+                       {0, 0.46f, 0.17f * z},
+                       95,
+                       0.28f,
+                       0.055f,
+                       false,
+                       Color::hex(0xd8322b),
+                       -120,
+                       90});
+    c.bones.push_back({"mixamorig:" + s + "ForeArm",
+                       "mixamorig:" + s + "Arm",
+                       {0, -0.28f, 0},
+                       -40,
+                       0.27f,
+                       0.045f,
+                       false,
+                       Color::hex(0xe0b48c),
+                       -130,
+                       0});
+    c.bones.push_back({"mixamorig:" + s + "Hand",
+                       "mixamorig:" + s + "ForeArm",
+                       {0, -0.27f, 0},
+                       0,
+                       0,
+                       0,
+                       false,
+                       Color::hex(0xe0b48c),
+                       0,
+                       0});
+    c.bones.push_back({"mixamorig:" + s + "UpLeg",
+                       "mixamorig:Hips",
+                       {0, -0.02f, 0.1f * z},
+                       55,
+                       0.42f,
+                       0.07f,
+                       false,
+                       Color::hex(0x23324a),
+                       -30,
+                       110});
+    c.bones.push_back({"mixamorig:" + s + "Leg",
+                       "mixamorig:" + s + "UpLeg",
+                       {0, -0.42f, 0},
+                       -80,
+                       0.42f,
+                       0.055f,
+                       false,
+                       Color::hex(0x23324a),
+                       -140,
+                       0});
+    c.bones.push_back({"mixamorig:" + s + "Foot",
+                       "mixamorig:" + s + "Leg",
+                       {0, -0.42f, 0},
+                       0,
+                       0,
+                       0,
+                       false,
+                       Color::hex(0x222222),
+                       0,
+                       0});
   }
   return c;
 }
@@ -176,7 +228,8 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
       if (head) {
         visuals::Sphere(part, b.radius, c.helmetColor, Vec3(0.02f, b.length * 0.5f, 0));
         GameObject& visor = GameObject::Create("Visor", &bone.transform());
-        visuals::Box(visor, Vec3(0.05f, 0.06f, 0.2f), Color::hex(0x202020), Vec3(b.radius * 0.9f, b.length * 0.45f, 0));
+        visuals::Box(visor, Vec3(0.05f, 0.06f, 0.2f), Color::hex(0x202020),
+                     Vec3(b.radius * 0.9f, b.length * 0.45f, 0));
       } else {
         const float cap = std::max(b.length, 2.0f * b.radius);
         visuals::Capsule(part, b.radius, cap, b.color, Vec3(0, b.up ? 0.0f : -cap, 0));
@@ -242,7 +295,8 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
       while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        if (local.count(t->gameObject().name)) local[t->gameObject().name] = toRider * t->localToWorldMatrix();
+        if (local.count(t->gameObject().name))
+          local[t->gameObject().name] = toRider * t->localToWorldMatrix();
         for (Transform* ch : t->children()) stack.push_back(ch);
       }
     }
@@ -253,7 +307,8 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
       // Hands and feet are too light and small to be bodies of their own (a throw tore them
       // off their joints): they ride on the forearm or shin.
       Rigidbody* carrier = b.length > 0.0f || b.parent.empty() ? nullptr : bodyOf[b.parent];
-      GameObject& bone = GameObject::Create(b.name, carrier ? &byName[b.parent]->transform() : &root.transform());
+      GameObject& bone =
+          GameObject::Create(b.name, carrier ? &byName[b.parent]->transform() : &root.transform());
       bone.layer = LayerMask::kRagdoll;
       const Mat4 pose = carrier ? glm::inverse(local[b.parent]) * m : m;
       bone.transform().setLocalPosition(Vec3(pose[3]));
@@ -271,7 +326,8 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
       bodyOf[b.name] = &rb;
       rb.setMass(mass);
       rb.setAngularDrag(0.5f);
-      rb.setConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
+      rb.setConstraints(RigidbodyConstraints::FreezePositionZ |
+                        RigidbodyConstraints::FreezeRotationX |
                         RigidbodyConstraints::FreezeRotationY);
       const float len = std::max(b.length, 2.0f * std::max(b.radius, 0.04f));
       const float r = std::max(b.radius, 0.04f);

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Math.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Template.h"
 
 namespace tf {

@@ -102,7 +102,8 @@ BotAction BotBrain::decide(const BotView& v, float dt) {
     // throw the body the way the flip turns.
     if (wantFlips && v.groundSlope > 15.0f) {
       bool lipNear = false;
-      for (std::size_t i = 0; i < 3; ++i) lipNear = lipNear || std::isnan(v.groundAhead[i]) || v.groundAhead[i] < -1.0f;
+      for (std::size_t i = 0; i < 3; ++i)
+        lipNear = lipNear || std::isnan(v.groundAhead[i]) || v.groundAhead[i] < -1.0f;
       a.leanForward = lipNear && !v.wantBackFlip;
       a.leanBack = lipNear && v.wantBackFlip;
     }

@@ -28,7 +28,8 @@ struct BotView {
 };
 
 struct BotAction {
-  bool accelerate = false, brake = false, reverse = false, leanBack = false, leanForward = false, hop = false;
+  bool accelerate = false, brake = false, reverse = false, leanBack = false, leanForward = false,
+       hop = false;
 };
 
 /// Where a ballistic flight from here meets the ground seen ahead.

@@ -58,7 +58,8 @@ int RunGame(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(opt.home, ec);
     if (!std::filesystem::is_directory(opt.home, ec)) {
-      std::fprintf(stderr, "trailflip: --home %s is not a folder that can be used\n%s", opt.home.c_str(), UsageText());
+      std::fprintf(stderr, "trailflip: --home %s is not a folder that can be used\n%s",
+                   opt.home.c_str(), UsageText());
       return 2;
     }
     Paths::setHome(opt.home);
@@ -81,7 +82,8 @@ int RunGame(int argc, char** argv) {
     const track::LevelCounts counts{static_cast<int>(eco.level_details.size()),
                                     static_cast<int>(eco.level_detailsChallange.size()),
                                     static_cast<int>(eco.level_detailsMultiplayer.size())};
-    if (std::vector<std::string> errors = track::CheckTrackContent(*tracks.content, counts); !errors.empty()) {
+    if (std::vector<std::string> errors = track::CheckTrackContent(*tracks.content, counts);
+        !errors.empty()) {
       for (const std::string& e : errors) std::fprintf(stderr, "trailflip: %s\n", e.c_str());
       return 2;
     }
@@ -124,7 +126,8 @@ int RunGame(int argc, char** argv) {
     // No device: the frame size is the one asked for, so scripted clicks land on the layout
     // a window of that size would show.
     input.setScreenSize(opt.width, opt.height);
-    engine.system<UiSystem>().setScreenSize({static_cast<float>(opt.width), static_cast<float>(opt.height)});
+    engine.system<UiSystem>().setScreenSize(
+        {static_cast<float>(opt.width), static_cast<float>(opt.height)});
   }
   if (!opt.headless) {
     AudioDevice::open();
@@ -158,8 +161,8 @@ int RunGame(int argc, char** argv) {
     run.screenshotAt = opt.screenshotAt;
     run.ads = opt.ads == "empty" ? AdFill::Empty : opt.ads == "skip" ? AdFill::Skip : AdFill::Fill;
     // A player's level in a window runs until the player quits; a measured one ends as headless.
-    run.quitWhenDone = opt.headless || !opt.reportFile.empty() || !opt.inputFile.empty() || opt.bot ||
-                       opt.maxSecondsGiven;
+    run.quitWhenDone = opt.headless || !opt.reportFile.empty() || !opt.inputFile.empty() ||
+                       opt.bot || opt.maxSecondsGiven;
     if (!opt.inputFile.empty()) {
       std::string err;
       run.input = ScriptedInput::Load(opt.inputFile, err);

@@ -44,7 +44,8 @@ std::string textOf(const Ref<Text>& t) { return t ? t->text : std::string(); }
 const GameEconomy::LevelRecord* recordOf(const GameEconomy& eco, int mode, int level) {
   std::size_t i = static_cast<std::size_t>(level - 1);
   if (mode == 0) return i < eco.level_details.size() ? &eco.level_details[i] : nullptr;
-  if (mode == 1) return i < eco.level_detailsChallange.size() ? &eco.level_detailsChallange[i] : nullptr;
+  if (mode == 1)
+    return i < eco.level_detailsChallange.size() ? &eco.level_detailsChallange[i] : nullptr;
   return i < eco.level_detailsMultiplayer.size() ? &eco.level_detailsMultiplayer[i] : nullptr;
 }
 
@@ -72,7 +73,8 @@ double HeadlessRunner::sinceStart() const {
 }
 
 double HeadlessRunner::runSeconds() const {
-  return runStartMicros_ < 0 ? 0.0 : static_cast<double>(Time::realMicros() - runStartMicros_) * 1e-6;
+  return runStartMicros_ < 0 ? 0.0
+                             : static_cast<double>(Time::realMicros() - runStartMicros_) * 1e-6;
 }
 
 void HeadlessRunner::beginLevel() {
@@ -86,8 +88,8 @@ void HeadlessRunner::beginLevel() {
   const auto& events = config.input ? config.input->events : std::vector<ScriptedEvent>();
   while (nextEvent_ < events.size() && events[nextEvent_].start < report.starts) {
     const ScriptedEvent& e = events[nextEvent_++];
-    report.errors.push_back("events[" + std::to_string(e.index) + "]: level start " + std::to_string(e.start) +
-                            " was left before t=" + std::to_string(e.t));
+    report.errors.push_back("events[" + std::to_string(e.index) + "]: level start " +
+                            std::to_string(e.start) + " was left before t=" + std::to_string(e.t));
   }
   // The report describes the latest level started.
   report.mode = static_cast<int>(gm->levelModes);
@@ -113,7 +115,8 @@ void HeadlessRunner::beginLevel() {
 }
 
 void HeadlessRunner::Update() {
-  if (GameManager* gm = GameManager::instance; gm && !(levelObject_ == &gm->gameObject())) beginLevel();
+  if (GameManager* gm = GameManager::instance; gm && !(levelObject_ == &gm->gameObject()))
+    beginLevel();
   if (startMicros_ < 0) return;
   releaseDue();
   applyEvents();
@@ -136,13 +139,17 @@ void HeadlessRunner::releaseDue() {
     // Held at least one frame, so the press is seen before its release.
     if (frame <= p.pressFrame || now < p.dueMicros) return false;
     switch (p.kind) {
-      case PendingRelease::Kind::Mouse: SdlInput::pushMouseButton(p.x, p.y, false); break;
+      case PendingRelease::Kind::Mouse:
+        SdlInput::pushMouseButton(p.x, p.y, false);
+        break;
       case PendingRelease::Kind::Finger: {
         const InputSystem* in = Input::system();
         SdlInput::pushFinger(p.finger, p.fx, p.fy, in->screenWidth(), in->screenHeight(), false);
         break;
       }
-      case PendingRelease::Kind::Key: SdlInput::pushKey(p.key, false); break;
+      case PendingRelease::Kind::Key:
+        SdlInput::pushKey(p.key, false);
+        break;
     }
     return true;
   });
@@ -152,7 +159,8 @@ void HeadlessRunner::applyEvents() {
   if (!config.input) return;
   const auto& events = config.input->events;
   const double now = sinceStart();
-  while (nextEvent_ < events.size() && events[nextEvent_].start == report.starts && events[nextEvent_].t <= now) {
+  while (nextEvent_ < events.size() && events[nextEvent_].start == report.starts &&
+         events[nextEvent_].t <= now) {
     act(events[nextEvent_++]);
   }
 }
@@ -162,7 +170,8 @@ void HeadlessRunner::act(const ScriptedEvent& e) {
   for (const auto& b : e.release) CrossPlatformInput::SetButtonUp(b);
   if (!e.call.empty()) pressCall(e.call);
   const int frame = Time::frameCount();
-  const std::int64_t due = Time::realMicros() + static_cast<std::int64_t>(std::llround(e.holdSeconds * 1e6));
+  const std::int64_t due =
+      Time::realMicros() + static_cast<std::int64_t>(std::llround(e.holdSeconds * 1e6));
   for (const std::string* name : {&e.key, &e.press}) {
     if (name->empty()) continue;
     const int key = SdlInput::keyFromName(name->c_str());
@@ -180,9 +189,10 @@ void HeadlessRunner::act(const ScriptedEvent& e) {
     bool found = false;
     if (ui) {
       for (const UiSystem::Control& c : ui->visibleControls()) {
-        const bool byPath = c.path.size() > e.control.size() &&
-                            c.path.compare(c.path.size() - e.control.size(), e.control.size(), e.control) == 0 &&
-                            c.path[c.path.size() - e.control.size() - 1] == '/';
+        const bool byPath =
+            c.path.size() > e.control.size() &&
+            c.path.compare(c.path.size() - e.control.size(), e.control.size(), e.control) == 0 &&
+            c.path[c.path.size() - e.control.size() - 1] == '/';
         if (c.name == e.control || c.path == e.control || byPath) {
           x = c.rect.x + c.rect.width * 0.5f;
           y = c.rect.y + c.rect.height * 0.5f;
@@ -192,7 +202,8 @@ void HeadlessRunner::act(const ScriptedEvent& e) {
       }
     }
     if (!found) {
-      report.errors.push_back("events[" + std::to_string(e.index) + "]: no visible control named \"" + e.control +
+      report.errors.push_back("events[" + std::to_string(e.index) +
+                              "]: no visible control named \"" + e.control +
                               "\" at t=" + std::to_string(sinceStart()));
       return;
     }
@@ -220,8 +231,8 @@ void HeadlessRunner::act(const ScriptedEvent& e) {
 void HeadlessRunner::pressCall(const std::string& operation) {
   if (!TapVisibleButton(operation)) {
     Log::warn("scripted call ", operation, ": no button for it is on screen");
-    report.errors.push_back("call " + operation + ": no button for it is on screen at t=" +
-                            std::to_string(sinceStart()));
+    report.errors.push_back("call " + operation +
+                            ": no button for it is on screen at t=" + std::to_string(sinceStart()));
   }
 }
 
@@ -233,7 +244,8 @@ void HeadlessRunner::observe() {
   if (GameManager* gm = GameManager::instance; gm && gm->playerBike && gm->playerBike->body) {
     report.maxSpeed = std::max(report.maxSpeed, static_cast<double>(gm->playerBike->bodySpeed()));
   }
-  if (UIController* ui = UIController::instance; ui && ui->FailedTimesUp && ui->FailedTimesUp->activeInHierarchy()) {
+  if (UIController* ui = UIController::instance;
+      ui && ui->FailedTimesUp && ui->FailedTimesUp->activeInHierarchy()) {
     report.timeUp = true;
   }
 }
@@ -287,15 +299,18 @@ void HeadlessRunner::collect() {
     report.texts.levelNumberText = textOf(ui->levelNumberText);
     report.texts.TotalCoinsText = textOf(ui->TotalCoinsText);
   }
-  if (EconomyManager::instance) report.userCoins = EconomyManager::instance->Game_Eco.userstats.user_Coins;
+  if (EconomyManager::instance)
+    report.userCoins = EconomyManager::instance->Game_Eco.userstats.user_Coins;
   report.simSeconds = runSeconds();
   report.sinceStart = sinceStart();
   report.scene = SceneManager::GetActiveScene().buildIndex();
   if (UiSystem* ui = Engine::current().findSystem<UiSystem>()) {
-    report.screens = ui->visibleScreens([](const GameObject& g) { return g.GetComponent<Tutorialpanel>() != nullptr; });
+    report.screens = ui->visibleScreens(
+        [](const GameObject& g) { return g.GetComponent<Tutorialpanel>() != nullptr; });
     report.buttons.clear();
     for (const UiSystem::Control& c : ui->visibleControls()) {
-      report.buttons.push_back({c.name, c.path, c.text, {c.rect.x, c.rect.y, c.rect.width, c.rect.height}});
+      report.buttons.push_back(
+          {c.name, c.path, c.text, {c.rect.x, c.rect.y, c.rect.width, c.rect.height}});
     }
   }
   report.frames = loop ? loop->framesRun() + 1 : Time::frameCount();
@@ -315,18 +330,21 @@ bool HeadlessRunner::writeReport() {
   };
   errno = 0;
   if (config.reportFile.empty()) {
-    if (std::fputs(json.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return failed("standard output");
+    if (std::fputs(json.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+      return failed("standard output");
     return true;
   }
   // A regular file is written aside and renamed over, so a reader polling it never sees half
   // a report; anything else (a pipe, a device) is written as it is.
   std::error_code ec;
   const auto kind = std::filesystem::symlink_status(config.reportFile, ec).type();
-  const bool aside = kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::not_found;
+  const bool aside =
+      kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::not_found;
   const std::string target = aside ? config.reportFile + ".part" : config.reportFile;
   std::FILE* f = std::fopen(target.c_str(), "wb");
   if (!f) return failed(target);
-  const bool written = std::fwrite(json.data(), 1, json.size(), f) == json.size() && std::fflush(f) == 0;
+  const bool written =
+      std::fwrite(json.data(), 1, json.size(), f) == json.size() && std::fflush(f) == 0;
   const int writeErrno = errno;
   if (std::fclose(f) != 0 || !written) {
     if (!written) errno = writeErrno;
@@ -362,14 +380,16 @@ int RunHeadlessLevel(MainLoop& loop, HeadlessRunConfig config) {
                       : config.mode == 1 ? eco.level_detailsChallange.size()
                                          : eco.level_detailsMultiplayer.size();
   if (config.level < 1 || static_cast<std::size_t>(config.level) > count) {
-    std::fprintf(stderr, "trailflip: --level must be between 1 and %zu for set %d\n", count, config.mode);
+    std::fprintf(stderr, "trailflip: --level must be between 1 and %zu for set %d\n", count,
+                 config.mode);
     return 2;
   }
   Engine& engine = Engine::current();
   GameObject* runnerObject = nullptr;
   {
     ConstructionScope scope;
-    if (!EconomyManager::instance) GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+    if (!EconomyManager::instance)
+      GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
     AdsManager::defaultFill = config.ads;
     if (!AdsManager::Instance) GameObject::Create("AdsManager").AddComponent<AdsManager>();
     runnerObject = &GameObject::Create("HeadlessRunner");

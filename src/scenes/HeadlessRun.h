@@ -24,7 +24,7 @@ struct HeadlessRunConfig {
   bool bot = false;
   double maxSeconds = 600.0;
   double linger = 0.0;
-  std::string reportFile;  // empty: standard output
+  std::string reportFile;    // empty: standard output
   double reportEvery = 0.0;  // rewrite the report this often (seconds) while running; 0: never
   std::string screenshotFile;
   double screenshotAt = -1.0;

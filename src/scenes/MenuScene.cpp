@@ -35,8 +35,8 @@ constexpr Color kAccent = Color::hex(0xffb627);
 constexpr Color kOpen = Color::hex(0x2ec27e);
 constexpr Color kLocked = Color::hex(0x4a5068);
 
-GameObject& Box(const std::string& name, Transform& parent, Vec2 anchor, Vec2 pos, Vec2 size, Color color,
-                float radius = 0.0f) {
+GameObject& Box(const std::string& name, Transform& parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                Color color, float radius = 0.0f) {
   GameObject& g = GameObject::Create(name, &parent);
   g.AddComponent<RectTransform>().place(anchor, pos, size);
   Image& img = g.AddComponent<Image>();
@@ -62,8 +62,9 @@ Text& Label(const std::string& name, Transform& parent, const std::string& text,
 int setCount(int set) {
   if (!EconomyManager::instance) return 0;
   const GameEconomy& e = EconomyManager::instance->Game_Eco;
-  std::size_t n = set == 0 ? e.level_details.size() : set == 1 ? e.level_detailsChallange.size()
-                                                               : e.level_detailsMultiplayer.size();
+  std::size_t n = set == 0   ? e.level_details.size()
+                  : set == 1 ? e.level_detailsChallange.size()
+                             : e.level_detailsMultiplayer.size();
   return static_cast<int>(n);
 }
 
@@ -72,7 +73,8 @@ int starsOf(int set, int level) {
   const GameEconomy& e = EconomyManager::instance->Game_Eco;
   std::size_t i = static_cast<std::size_t>(level - 1);
   if (set == 0) return i < e.level_details.size() ? e.level_details[i].most_Stars : 0;
-  if (set == 1) return i < e.level_detailsChallange.size() ? e.level_detailsChallange[i].most_Stars : 0;
+  if (set == 1)
+    return i < e.level_detailsChallange.size() ? e.level_detailsChallange[i].most_Stars : 0;
   return i < e.level_detailsMultiplayer.size() ? e.level_detailsMultiplayer[i].most_Stars : 0;
 }
 
@@ -93,13 +95,16 @@ class LevelChooser : public Behaviour {
 
   void Start() override {
     Time::setTimeScale(1.0f);
-    show(MainMenuController::modeType >= 0 && MainMenuController::modeType <= 2 ? MainMenuController::modeType : 0);
+    show(MainMenuController::modeType >= 0 && MainMenuController::modeType <= 2
+             ? MainMenuController::modeType
+             : 0);
   }
 
   void show(int set) {
     if (!setOpen(set)) {
-      if (notice) notice->text = set == 1 ? "Open 30 career levels to unlock the challenges"
-                                          : "Open 15 challenges to unlock the third set";
+      if (notice)
+        notice->text = set == 1 ? "Open 30 career levels to unlock the challenges"
+                                : "Open 15 challenges to unlock the third set";
       return;
     }
     if (notice) notice->text = "";
@@ -109,7 +114,8 @@ class LevelChooser : public Behaviour {
       if (tabs[i]) tabs[i]->color = static_cast<int>(i) == set ? kAccent : kLocked;
     }
     if (!grid) return;
-    for (Transform* c : std::vector<Transform*>(grid->transform().children())) Destroy(&c->gameObject());
+    for (Transform* c : std::vector<Transform*>(grid->transform().children()))
+      Destroy(&c->gameObject());
     int unlocked = PreferenceStore::shared().getInt(kUnlockKeys[set], 1);
     int n = setCount(set);
     const int columns = 10;
@@ -117,14 +123,17 @@ class LevelChooser : public Behaviour {
       int col = (level - 1) % columns, row = (level - 1) / columns;
       bool open = level <= unlocked;
       GameObject& b = Box("Level " + std::to_string(level), grid->transform(), {0, 1},
-                          {70.0f + col * 150.0f, -70.0f - row * 150.0f}, {124, 124}, open ? kOpen : kLocked, 22);
-      Text& number = Label("Number", b.transform(), open ? std::to_string(level) : "\xef\x80\xa3", open ? 54.0f : 46.0f,
-                           Color::white(), open ? "LeagueSpartan" : "FontAwesome");
+                          {70.0f + col * 150.0f, -70.0f - row * 150.0f}, {124, 124},
+                          open ? kOpen : kLocked, 22);
+      Text& number =
+          Label("Number", b.transform(), open ? std::to_string(level) : "\xef\x80\xa3",
+                open ? 54.0f : 46.0f, Color::white(), open ? "LeagueSpartan" : "FontAwesome");
       if (open) number.transform().Translate({0, 10, 0});
       if (open) {
         int stars = starsOf(set, level);
         std::string s;
-        for (int k = 0; k < 3; ++k) s += k < stars ? "\xef\x80\x85" : "\xef\x80\x86";  // star / empty star
+        for (int k = 0; k < 3; ++k)
+          s += k < stars ? "\xef\x80\x85" : "\xef\x80\x86";  // star / empty star
         GameObject& starRow = GameObject::Create("Stars", &b.transform());
         starRow.AddComponent<RectTransform>().place({0.5f, 0.0f}, {0, 20}, {120, 30});
         Text& st = starRow.AddComponent<Text>();
@@ -157,7 +166,8 @@ class LevelChooser : public Behaviour {
 
 void BuildMenuScene(Scene&) {
   InstallGameLinks();
-  if (!EconomyManager::instance) GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+  if (!EconomyManager::instance)
+    GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
   if (!AdsManager::Instance) GameObject::Create("AdsManager").AddComponent<AdsManager>();
   GameObject::Create("MainMenuController").AddComponent<MainMenuController>();
 
@@ -185,13 +195,15 @@ void BuildMenuScene(Scene&) {
 
   GameObject& titleBox = GameObject::Create("Title", &root);
   titleBox.AddComponent<RectTransform>().place({0.5f, 1.0f}, {0, -110}, {1200, 150});
-  Label("TitleText", titleBox.transform(), "TRAILFLIP", 130, kAccent, "LeagueSpartan").outlineWidth = 4;
+  Label("TitleText", titleBox.transform(), "TRAILFLIP", 130, kAccent, "LeagueSpartan")
+      .outlineWidth = 4;
 
   LevelChooser& chooser = canvasObject.AddComponent<LevelChooser>();
   chooser.sound = &canvasObject.AddComponent<AudioSource>();
   for (int set = 0; set < 3; ++set) {
-    GameObject& tab = Box(std::string("Set ") + kSetNames[set], root, {0.5f, 1.0f},
-                          {-520.0f + set * 520.0f, -250.0f}, {460, 96}, set == 0 ? kAccent : kLocked, 48);
+    GameObject& tab =
+        Box(std::string("Set ") + kSetNames[set], root, {0.5f, 1.0f},
+            {-520.0f + set * 520.0f, -250.0f}, {460, 96}, set == 0 ? kAccent : kLocked, 48);
     Label("Label", tab.transform(), kSetNames[set], 42);
     if (!setOpen(set)) {
       GameObject& lock = GameObject::Create("Lock", &tab.transform());

@@ -52,14 +52,16 @@ ReferenceRider::Sight ReferenceRider::LookAhead(const Motorcycle_Controller& bik
     RaycastHit hit;
     // From a little above the highest ground the bike can face, down past the deepest drop.
     const Vec3 from(p.x + BotView::kAhead[i], p.y + 5.0f, 0.0f);
-    s.y[i] = Physics::Raycast(from, Vec3(0, -1, 0), hit, 20.0f, kGroundMask, QueryTriggerInteraction::Ignore)
+    s.y[i] = Physics::Raycast(from, Vec3(0, -1, 0), hit, 20.0f, kGroundMask,
+                              QueryTriggerInteraction::Ignore)
                  ? hit.point.y
                  : kNaN;
   }
   RaycastHit under;
   if (Physics::Raycast(Vec3(p.x, p.y + 1.0f, 0.0f), Vec3(0, -1, 0), under, 6.0f, kGroundMask,
                        QueryTriggerInteraction::Ignore)) {
-    s.slope = std::atan2(under.normal.x == 0 && under.normal.y == 0 ? 0.0f : -under.normal.x, under.normal.y) *
+    s.slope = std::atan2(under.normal.x == 0 && under.normal.y == 0 ? 0.0f : -under.normal.x,
+                         under.normal.y) *
               57.29578f;
   }
   return s;
@@ -96,15 +98,16 @@ BotView ReferenceRider::Look(const Motorcycle_Controller& bike, const Sight& sig
   v.groundSlope = sight.slope;
   if (UIController* ui = UIController::instance) {
     const std::pair<const Ref<GameObject>*, BotLesson> hints[] = {
-        {&ui->raceTutorial, BotLesson::Throttle},    {&ui->brakeTutorial, BotLesson::Brake},
-        {&ui->reverseTutorial, BotLesson::Reverse},  {&ui->leftTutorial, BotLesson::LeanBack},
+        {&ui->raceTutorial, BotLesson::Throttle},     {&ui->brakeTutorial, BotLesson::Brake},
+        {&ui->reverseTutorial, BotLesson::Reverse},   {&ui->leftTutorial, BotLesson::LeanBack},
         {&ui->rightTutorial, BotLesson::LeanForward}, {&ui->hopTutorial, BotLesson::Hop},
     };
     for (const auto& [hint, lesson] : hints) {
       if (*hint && (*hint)->activeInHierarchy()) v.lesson = lesson;
     }
   }
-  if (GameManager* gm = GameManager::instance; gm && gm->levelModes == GameManager::LevelType::Challange) {
+  if (GameManager* gm = GameManager::instance;
+      gm && gm->levelModes == GameManager::LevelType::Challange) {
     if (UIController* ui = UIController::instance) {
       // The finish holds the flip points against the level's targets.
       v.wantBackFlip = ui->backflipScore < ui->RequiredStuntsBack;
@@ -149,7 +152,8 @@ bool ReferenceRider::handleAd() {
   releaseAll();
   for (AdNetwork* n : {ads->networkA.get(), ads->networkB.get()}) {
     // A rewarded video pays only when watched to its end: the rider waits for it.
-    if (auto* sim = dynamic_cast<SimulatedAdNetwork*>(n); sim && sim->fullScreenShowing() && !sim->countdownOver())
+    if (auto* sim = dynamic_cast<SimulatedAdNetwork*>(n);
+        sim && sim->fullScreenShowing() && !sim->countdownOver())
       return true;
   }
   GameObject* close = FindShown(ads->gameObject(), "AdClose");
@@ -174,7 +178,8 @@ void ReferenceRider::Update() {
   GameManager* gm = GameManager::instance;
   float dt = Time::unscaledDeltaTime();
   // The challenge briefing waits for its start button; a player reads it for a moment first.
-  if (UIController* ui = UIController::instance; ui && ui->challangeInfoPanel && ui->challangeInfoPanel->activeInHierarchy()) {
+  if (UIController* ui = UIController::instance;
+      ui && ui->challangeInfoPanel && ui->challangeInfoPanel->activeInHierarchy()) {
     briefingWait_ += dt;
     if (briefingWait_ > 1.0f) {
       TapVisibleButton("Discleinfo");
@@ -198,10 +203,13 @@ void ReferenceRider::Update() {
     if (traceClock_ >= 0.25f) {
       traceClock_ = 0.0f;
       Vec3 p = bike->body ? bike->body->position() : Vec3(0.0f);
-      std::fprintf(stderr, "bot t=%.2f x=%.1f y=%.1f vx=%.1f vy=%.1f pitch=%.0f rate=%.0f gnd=%d%d ahead=%.1f,%.1f,%.1f,%.1f act=%s%s%s%s%s%s\n",
-                   Time::timeSinceLevelLoad(), p.x, p.y, view.vx, view.vy, view.pitch, view.pitchRate,
-                   view.rearOnGround, view.frontOnGround, view.groundAhead[1], view.groundAhead[2],
-                   view.groundAhead[3], view.groundAhead[4], a.accelerate ? "A" : "", a.brake ? "B" : "", a.reverse ? "V" : "",
+      std::fprintf(stderr,
+                   "bot t=%.2f x=%.1f y=%.1f vx=%.1f vy=%.1f pitch=%.0f rate=%.0f gnd=%d%d "
+                   "ahead=%.1f,%.1f,%.1f,%.1f act=%s%s%s%s%s%s\n",
+                   Time::timeSinceLevelLoad(), p.x, p.y, view.vx, view.vy, view.pitch,
+                   view.pitchRate, view.rearOnGround, view.frontOnGround, view.groundAhead[1],
+                   view.groundAhead[2], view.groundAhead[3], view.groundAhead[4],
+                   a.accelerate ? "A" : "", a.brake ? "B" : "", a.reverse ? "V" : "",
                    a.leanBack ? "L" : "", a.leanForward ? "R" : "", a.hop ? "H" : "");
     }
   }

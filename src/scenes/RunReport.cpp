@@ -1,7 +1,6 @@
 #include "scenes/RunReport.h"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 namespace tf {
@@ -33,12 +32,10 @@ std::string RunReport::toJson() const {
                  {"best_time", record.best_time},
                  {"most_Stars", record.most_Stars},
                  {"Reward_coins", record.Reward_coins}};
-  j["texts"] = {{"gameplayTimerText", texts.gameplayTimerText},
-                {"finalTimeText", texts.finalTimeText},
-                {"S_CurrentTime", texts.S_CurrentTime},
-                {"S_BestTime", texts.S_BestTime},
-                {"levelNumberText", texts.levelNumberText},
-                {"TotalCoinsText", texts.TotalCoinsText}};
+  j["texts"] = {
+      {"gameplayTimerText", texts.gameplayTimerText}, {"finalTimeText", texts.finalTimeText},
+      {"S_CurrentTime", texts.S_CurrentTime},         {"S_BestTime", texts.S_BestTime},
+      {"levelNumberText", texts.levelNumberText},     {"TotalCoinsText", texts.TotalCoinsText}};
   j["simSeconds"] = simSeconds;
   j["frames"] = frames;
   j["wallSeconds"] = wallSeconds;
@@ -56,8 +53,9 @@ std::string RunReport::toJson() const {
   j["sinceStart"] = sinceStart;
   j["errors"] = errors;
   if (frameMs) {
-    j["frameMs"] = {{"p50", frameMs->p50}, {"p95", frameMs->p95}, {"p99", frameMs->p99},
-                    {"max", frameMs->max}, {"frames", frameMs->frames}, {"over100", frameMs->over100}};
+    j["frameMs"] = {{"p50", frameMs->p50},       {"p95", frameMs->p95},
+                    {"p99", frameMs->p99},       {"max", frameMs->max},
+                    {"frames", frameMs->frames}, {"over100", frameMs->over100}};
   }
   return j.dump(2) + "\n";
 }

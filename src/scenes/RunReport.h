@@ -47,11 +47,11 @@ struct RunReport {
   std::vector<std::string> screens;  // panels drawn at the end, topmost first
   struct Control {
     std::string name, path, text;  // path: names from its panel down
-    std::array<float, 4> rect{};  // x, y, w, h in frame pixels, origin top-left
+    std::array<float, 4> rect{};   // x, y, w, h in frame pixels, origin top-left
   };
-  std::vector<Control> buttons;  // interactable controls drawn at the end, topmost first
-  int starts = 0;                // level starts in the run
-  double sinceStart = 0;         // unscaled seconds since the latest level start
+  std::vector<Control> buttons;     // interactable controls drawn at the end, topmost first
+  int starts = 0;                   // level starts in the run
+  double sinceStart = 0;            // unscaled seconds since the latest level start
   std::vector<std::string> errors;  // script events that could not act
   /// Windowed runs only: frame times (ms) outside loading, and how many took over 100 ms.
   struct FrameMs {

@@ -13,7 +13,8 @@ namespace tf {
 void RegisterScenes() {
   InstallGameLinks();
   SceneManager::Register(kMenuScene, "Menu", BuildMenuScene);
-  SceneManager::Register(kCareerScene, "Gameplay", [](Scene& s) { BuildGameplayScene(s, kCareerScene); });
+  SceneManager::Register(kCareerScene, "Gameplay",
+                         [](Scene& s) { BuildGameplayScene(s, kCareerScene); });
   SceneManager::Register(kChallengeScene, "GameplayChallenge",
                          [](Scene& s) { BuildGameplayScene(s, kChallengeScene); });
   SceneManager::Register(kFirstDeveloperScene, "TestSlope", BuildTestSlopeScene);

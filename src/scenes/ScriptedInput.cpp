@@ -4,10 +4,9 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/input/SdlInput.h"
 
@@ -26,8 +25,10 @@ int nestingOf(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -39,11 +40,12 @@ int nestingOf(const std::string& text) {
   return deepest;
 }
 
-constexpr std::array<const char*, 7> kButtons = {"Accelerate", "Brake", "Reverse", "Left",
-                                                 "Right", "ResetLevel", "ResetToCheckpoint"};
+constexpr std::array<const char*, 7> kButtons = {
+    "Accelerate", "Brake", "Reverse", "Left", "Right", "ResetLevel", "ResetToCheckpoint"};
 constexpr std::array<const char*, 11> kCalls = {
-    "BikeBunnyHop", "StuntStart", "StuntStart_2", "StuntStart_3", "PauseButton", "ResumeButton",
-    "RestartButton", "LoadMainMenu", "LoadNextLevelButton", "RewardShow", "Discleinfo"};
+    "BikeBunnyHop",        "StuntStart",   "StuntStart_2",  "StuntStart_3",
+    "PauseButton",         "ResumeButton", "RestartButton", "LoadMainMenu",
+    "LoadNextLevelButton", "RewardShow",   "Discleinfo"};
 
 bool readNames(const nlohmann::json& ev, const char* field, std::vector<std::string>& out,
                std::string& why) {
@@ -144,7 +146,8 @@ bool readEvent(const nlohmann::json& ev, ScriptedEvent& e, std::string& why) {
       return false;
     }
     if (SdlInput::keyFromName(v.get<std::string>().c_str()) == 0) {
-      why = std::string("field \"") + field + "\" names no key the game knows: \"" + v.get<std::string>() + "\"";
+      why = std::string("field \"") + field + "\" names no key the game knows: \"" +
+            v.get<std::string>() + "\"";
       return false;
     }
     (std::string_view(field) == "key" ? e.key : e.press) = v.get<std::string>();
@@ -177,7 +180,8 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
     return std::nullopt;
   }
   if (nestingOf(text) > kMaxScriptNesting) {
-    error = file + ": lists and objects nest deeper than " + std::to_string(kMaxScriptNesting) + " levels";
+    error = file + ": lists and objects nest deeper than " + std::to_string(kMaxScriptNesting) +
+            " levels";
     return std::nullopt;
   }
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
@@ -210,9 +214,10 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
     }
     in.events.push_back(std::move(e));
   }
-  std::stable_sort(in.events.begin(), in.events.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) {
-    return a.start != b.start ? a.start < b.start : a.t < b.t;
-  });
+  std::stable_sort(in.events.begin(), in.events.end(),
+                   [](const ScriptedEvent& a, const ScriptedEvent& b) {
+                     return a.start != b.start ? a.start < b.start : a.t < b.t;
+                   });
   return in;
 }
 

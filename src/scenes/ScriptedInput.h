@@ -19,10 +19,10 @@ struct ScriptedEvent {
   Pointer pointer = Pointer::None;   // a mouse click or a touch...
   bool atPoint = false;              // ...at (x, y) window pixels, origin top-left,
   float x = 0.0f, y = 0.0f;
-  std::string control;               // ...or at the centre of the control of this name
-  std::string press;                 // a key held for holdSeconds
-  double holdSeconds = 0.0;          // how long a tap or a press is held (0: one frame)
-  int index = 0;                     // place in the file, for messages
+  std::string control;       // ...or at the centre of the control of this name
+  std::string press;         // a key held for holdSeconds
+  double holdSeconds = 0.0;  // how long a tap or a press is held (0: one frame)
+  int index = 0;             // place in the file, for messages
 };
 
 struct ScriptedInput {

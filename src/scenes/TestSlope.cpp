@@ -75,7 +75,8 @@ void addTouchZones(GameObject& cam) {
     const float cx = ((z.x0 + z.x1) * 0.5f - 0.5f) * 6.16f;
     const float cy = ((z.y0 + z.y1) * 0.5f - 0.5f) * 3.46f;
     mark.transform().setLocalPosition(Vec3(cx, cy, -3.0f));
-    ride::visuals::Marker(mark, Vec3((z.x1 - z.x0) * 5.6f, (z.y1 - z.y0) * 3.1f, 0.01f), Color(1, 1, 1, 0.22f));
+    ride::visuals::Marker(mark, Vec3((z.x1 - z.x0) * 5.6f, (z.y1 - z.y0) * 3.1f, 0.01f),
+                          Color(1, 1, 1, 0.22f));
   }
 }
 
@@ -135,8 +136,8 @@ void BuildTestSlopeScene(Scene& scene) {
 
   ride::BikeOptions options;
   options.forMobile = true;  // arrows and WASD hold the same virtual buttons as the touch zones
-  GameObject& bike = Instantiate(ride::MakeBikeTemplate(ride::DefaultBikeConfig(), options), Vec3(0, 0.02f, 0),
-                                 quat::Identity());
+  GameObject& bike = Instantiate(ride::MakeBikeTemplate(ride::DefaultBikeConfig(), options),
+                                 Vec3(0, 0.02f, 0), quat::Identity());
   addTestBall();
   GameObject& keys = GameObject::Create("TestSlopeKeys");
   keys.AddComponent<TestSlopeKeys>().bike = bike.GetComponent<Motorcycle_Controller>();

@@ -8,8 +8,8 @@
 
 namespace tf {
 
-GameObject& BuildGroundProfile(const char* name, const std::vector<Vec2>& line, const char* tag, float depth,
-                               float bottom, bool visible) {
+GameObject& BuildGroundProfile(const char* name, const std::vector<Vec2>& line, const char* tag,
+                               float depth, float bottom, bool visible) {
   GameObject& g = GameObject::Create(name);
   g.tag = tag;
   std::vector<Vec3> v;

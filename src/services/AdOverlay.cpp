@@ -25,7 +25,8 @@ SimulatedAdNetwork* AdOverlay::showingNetwork() const {
 
 bool AdOverlay::bannerShown(int kind) const {
   AdsManager* ads = GetComponent<AdsManager>();
-  return ads && ads->networkA && ads->networkA->bannerVisible(kind == 0 ? BannerKind::Banner : BannerKind::BigBanner);
+  return ads && ads->networkA &&
+         ads->networkA->bannerVisible(kind == 0 ? BannerKind::Banner : BannerKind::BigBanner);
 }
 
 void AdOverlay::show(Slot& slot, bool on) {
@@ -79,8 +80,10 @@ void AdOverlay::build() {
   canvas.GetComponent<Canvas>()->expand = true;
   canvas_ = canvas;
   const houseads::Content content = houseads::CurrentContent();
-  const houseads::Kind kinds[] = {houseads::Kind::ShopBike, houseads::Kind::ChallengeSet, houseads::Kind::DailyReward};
-  auto promos = [&](Slot& slot, GameObject& parent, void (*art)(GameObject&, houseads::Kind, const houseads::Content&)) {
+  const houseads::Kind kinds[] = {houseads::Kind::ShopBike, houseads::Kind::ChallengeSet,
+                                  houseads::Kind::DailyReward};
+  auto promos = [&](Slot& slot, GameObject& parent,
+                    void (*art)(GameObject&, houseads::Kind, const houseads::Content&)) {
     slot.root = parent;
     for (std::size_t i = 0; i < slot.promos.size(); ++i) {
       GameObject& p = ui::MakeFill("Promo" + std::to_string(i), parent);
@@ -93,18 +96,20 @@ void AdOverlay::build() {
 
   // The network's full-width banner at the bottom and its 300 x 250 medium rectangle at the
   // top right.
-  promos(banner_, ui::MakeRect("Banner", canvas, {0.5f, 0.0f}, {0, 80}, {1280, 150}), houseads::BuildBanner);
-  promos(big_, ui::MakeRect("BigBanner", canvas, {1.0f, 1.0f}, {-170, -145}, {300, 250}), houseads::BuildBigBanner);
+  promos(banner_, ui::MakeRect("Banner", canvas, {0.5f, 0.0f}, {0, 80}, {1280, 150}),
+         houseads::BuildBanner);
+  promos(big_, ui::MakeRect("BigBanner", canvas, {1.0f, 1.0f}, {-170, -145}, {300, 250}),
+         houseads::BuildBigBanner);
 
   GameObject& full = ui::MakeFill("FullScreenAd", canvas);
   promos(full_, full, houseads::BuildFullScreen);
   // The countdown and the close control lie above whichever promotion shows.
   Image& pill = hudkit::Pill(full, "CountdownPill", {0.5f, 0.0f}, {0, 70}, {620, 96});
-  Text& count = hudkit::Label(pill.gameObject(), "Countdown", {0.5f, 0.5f}, {0, 2}, {580, 80}, "", 54, kTitleFont,
-                              Color::hex(kGold));
+  Text& count = hudkit::Label(pill.gameObject(), "Countdown", {0.5f, 0.5f}, {0, 2}, {580, 80}, "",
+                              54, kTitleFont, Color::hex(kGold));
   countdown_ = count;
-  Button& close = hudkit::Action(full, "AdClose", {1.0f, 1.0f}, {-170, -90}, {260, 110}, kGlass, fa::kTimes, "CLOSE",
-                                 full, "");
+  Button& close = hudkit::Action(full, "AdClose", {1.0f, 1.0f}, {-170, -90}, {260, 110}, kGlass,
+                                 fa::kTimes, "CLOSE", full, "");
   for (Transform* child : close.transform().children()) {
     if (child->gameObject().name == "Label") closeLabel_ = child->gameObject().GetComponent<Text>();
   }

@@ -55,7 +55,8 @@ void AdsManager::Awake() {
   Instance = this;
   if (!transform().parent()) DontDestroyOnLoad(gameObject());
   if (installServices) InstallGameServices();
-  const std::optional<AdsConfig>& content = useContentConfig ? ContentAdsConfig() : std::optional<AdsConfig>();
+  const std::optional<AdsConfig>& content =
+      useContentConfig ? ContentAdsConfig() : std::optional<AdsConfig>();
   auto makeSim = [&](const char* name) {
     SimulatedAdNetwork::Config c = content ? content->network : SimulatedAdNetwork::Config{};
     if (!content) c.fill = defaultFill;
@@ -65,7 +66,8 @@ void AdsManager::Awake() {
   if (!networkA) networkA = makeSim("A");
   if (!networkB) networkB = makeSim("B");
   if (adPlaceholdersList.empty()) {
-    adPlaceholdersList = content && !content->placements.empty() ? content->placements : DefaultPlacements();
+    adPlaceholdersList =
+        content && !content->placements.empty() ? content->placements : DefaultPlacements();
   }
   if (!GetComponent<AdOverlay>()) gameObject().AddComponent<AdOverlay>();
 }
@@ -155,7 +157,8 @@ bool AdsManager::ShowRewardedVideo(int position) {
   if (!p || p->rewardedAds.empty()) return false;
   const int count = static_cast<int>(p->rewardedAds.size());
   if (p->rewardedAdCallIndex < 0 || p->rewardedAdCallIndex >= count) p->rewardedAdCallIndex = 0;
-  const RewardedAdNetwork network = p->rewardedAds[static_cast<std::size_t>(p->rewardedAdCallIndex)];
+  const RewardedAdNetwork network =
+      p->rewardedAds[static_cast<std::size_t>(p->rewardedAdCallIndex)];
   const bool shown = showRewardedOn(network, *p, true);
   // The turn advances whether or not a video was shown.
   p->rewardedAdCallIndex = (p->rewardedAdCallIndex + 1) % count;
@@ -165,8 +168,10 @@ bool AdsManager::ShowRewardedVideo(int position) {
 
 bool AdsManager::showRewardedOn(RewardedAdNetwork network, AdPlaceholder& p, bool firstTry) {
   AdNetwork* client = nullptr;
-  if (network == RewardedAdNetwork::NetworkA) client = networkA.get();
-  else if (network == RewardedAdNetwork::NetworkB) client = networkB.get();
+  if (network == RewardedAdNetwork::NetworkA)
+    client = networkA.get();
+  else if (network == RewardedAdNetwork::NetworkB)
+    client = networkB.get();
   if (!client) return false;
 
   if (client->rewardedReady()) {
@@ -202,7 +207,8 @@ void AdsManager::ShowInterstitial(int position) {
   AdPlaceholder* p = placement(position);
   if (!p || p->interstitialAds.empty()) return;
   const int count = static_cast<int>(p->interstitialAds.size());
-  if (p->interstitialAdCallIndex < 0 || p->interstitialAdCallIndex >= count) p->interstitialAdCallIndex = 0;
+  if (p->interstitialAdCallIndex < 0 || p->interstitialAdCallIndex >= count)
+    p->interstitialAdCallIndex = 0;
   const InterstitialAdNetwork network =
       p->interstitialAds[static_cast<std::size_t>(p->interstitialAdCallIndex)];
   showInterstitialOn(network, *p, true);
@@ -210,10 +216,13 @@ void AdsManager::ShowInterstitial(int position) {
   SyncGameTimeHold();
 }
 
-void AdsManager::showInterstitialOn(InterstitialAdNetwork network, AdPlaceholder& p, bool firstTry) {
+void AdsManager::showInterstitialOn(InterstitialAdNetwork network, AdPlaceholder& p,
+                                    bool firstTry) {
   AdNetwork* client = nullptr;
-  if (network == InterstitialAdNetwork::NetworkA) client = networkA.get();
-  else if (network == InterstitialAdNetwork::NetworkB) client = networkB.get();
+  if (network == InterstitialAdNetwork::NetworkA)
+    client = networkA.get();
+  else if (network == InterstitialAdNetwork::NetworkB)
+    client = networkB.get();
   if (!client) return;
 
   if (client->interstitialReady() && client->showInterstitial()) {
@@ -236,7 +245,8 @@ void AdsManager::showInterstitialOn(InterstitialAdNetwork network, AdPlaceholder
 
 void AdsManager::ShowBanner(int position) {
   AdPlaceholder* p = placement(position);
-  if (p && p->bannerAd == BannerAdNetwork::NetworkA && networkA) networkA->showBanner(BannerKind::Banner);
+  if (p && p->bannerAd == BannerAdNetwork::NetworkA && networkA)
+    networkA->showBanner(BannerKind::Banner);
 }
 
 void AdsManager::ShowBigBanner(int position) {

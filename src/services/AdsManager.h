@@ -17,9 +17,24 @@ namespace tf {
 /// network has nothing ready. Made once per process; a second copy destroys itself.
 class AdsManager : public Behaviour {
  public:
-  enum class AdScene { Mainmenu = 0, Loading1 = 1, Loading2 = 2, Pause = 3, Complete = 4, Fail = 5,
-                       Rewarded = 6, AppExit = 7, SelectionScene = 8 };
-  enum class InterstitialAdNetwork { None = 0, NetworkA = 1, NetworkC = 2, NetworkB = 3, NetworkD = 4 };
+  enum class AdScene {
+    Mainmenu = 0,
+    Loading1 = 1,
+    Loading2 = 2,
+    Pause = 3,
+    Complete = 4,
+    Fail = 5,
+    Rewarded = 6,
+    AppExit = 7,
+    SelectionScene = 8
+  };
+  enum class InterstitialAdNetwork {
+    None = 0,
+    NetworkA = 1,
+    NetworkC = 2,
+    NetworkB = 3,
+    NetworkD = 4
+  };
   enum class RewardedAdNetwork { None = 0, NetworkA = 1, NetworkB = 2, NetworkC = 3, NetworkD = 4 };
   enum class BannerAdNetwork { None = 0, NetworkA = 1 };
   enum class BigBannerAdNetwork { None = 0, NetworkA = 1 };

@@ -7,7 +7,8 @@
 
 namespace tf {
 
-void AppEventsManager::LevelEvent(const std::string& eventName, int levelNo, const std::string& state) {
+void AppEventsManager::LevelEvent(const std::string& eventName, int levelNo,
+                                  const std::string& state) {
   Analytics::LevelEvent(eventName, levelNo, state);
 }
 
@@ -17,17 +18,23 @@ std::string LevelTag(int levelNo) { return "Level" + std::to_string(levelNo); }
 
 std::string SetEventName(int levelSet) {
   switch (levelSet) {
-    case 1: return "LevelProgression_Challenge";
-    case 2: return "LevelProgression_Multiplayer";
-    default: return "Level";
+    case 1:
+      return "LevelProgression_Challenge";
+    case 2:
+      return "LevelProgression_Multiplayer";
+    default:
+      return "Level";
   }
 }
 
 std::string SetAnalyticsName(int levelSet) {
   switch (levelSet) {
-    case 1: return "LevelProgression_Challenge";
-    case 2: return "LevelProgression_Multiplayer";
-    default: return "LevelProgression";
+    case 1:
+      return "LevelProgression_Challenge";
+    case 2:
+      return "LevelProgression_Multiplayer";
+    default:
+      return "LevelProgression";
   }
 }
 
@@ -37,15 +44,19 @@ std::string SetProgressionId(int levelSet, int levelNo) {
 
 std::string ButtonSuffix(int levelSet) {
   switch (levelSet) {
-    case 1: return "Challange";
-    case 2: return "Multiplayer";
-    default: return "";
+    case 1:
+      return "Challange";
+    case 2:
+      return "Multiplayer";
+    default:
+      return "";
   }
 }
 
 int RaceScore(float seconds) {
   if (!std::isfinite(seconds) || seconds <= 0.0f) return 0;
-  if (seconds >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (seconds >= static_cast<float>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
   return static_cast<int>(std::trunc(seconds));
 }
 
@@ -60,8 +71,8 @@ void LevelStart(int levelSet, int levelNo, int riderNo, int bikeNo) {
 void LevelComplete(int levelSet, int levelNo, float raceSeconds) {
   AppEventsManager::LevelEvent(SetEventName(levelSet), levelNo, "Complete");
   Analytics::LogEvent(SetAnalyticsName(levelSet), "Completed", LevelTag(levelNo));
-  Analytics::ProgressionEvent(AnalyticsReport::Status::Complete, SetProgressionId(levelSet, levelNo),
-                              RaceScore(raceSeconds));
+  Analytics::ProgressionEvent(AnalyticsReport::Status::Complete,
+                              SetProgressionId(levelSet, levelNo), RaceScore(raceSeconds));
 }
 
 void LevelCrash(int levelSet, int levelNo) {
@@ -82,11 +93,21 @@ void LevelDesign(const std::string& param, int levelNo) {
 void LevelButton(Button button, int levelSet, int levelNo) {
   const char* name = "PauseClicked";
   switch (button) {
-    case Button::Pause: name = "PauseClicked"; break;
-    case Button::Resume: name = "ResumeClicked"; break;
-    case Button::Restart: name = "RestartClicked"; break;
-    case Button::MainMenu: name = "MainMenuClicked"; break;
-    case Button::NextLevel: name = "NextLevelClicked"; break;
+    case Button::Pause:
+      name = "PauseClicked";
+      break;
+    case Button::Resume:
+      name = "ResumeClicked";
+      break;
+    case Button::Restart:
+      name = "RestartClicked";
+      break;
+    case Button::MainMenu:
+      name = "MainMenuClicked";
+      break;
+    case Button::NextLevel:
+      name = "NextLevelClicked";
+      break;
   }
   const std::string param = name + ButtonSuffix(levelSet);
   const std::string design = "LevelDesignEvents:" + param + ":Level" + std::to_string(levelNo);

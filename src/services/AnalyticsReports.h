@@ -18,9 +18,11 @@ namespace reports {
 /// "Level" followed by the number: Level7.
 std::string LevelTag(int levelNo);
 /// Level-event name, analytics-event name and progression prefix of a set.
-std::string SetEventName(int levelSet);      // "Level" / "LevelProgression_Challenge" / ...
-std::string SetAnalyticsName(int levelSet);  // "LevelProgression" / "LevelProgression_Challenge" / ...
-std::string SetProgressionId(int levelSet, int levelNo);  // "Level12" / "LevelProgression_Challenge3"
+std::string SetEventName(int levelSet);  // "Level" / "LevelProgression_Challenge" / ...
+std::string SetAnalyticsName(
+    int levelSet);  // "LevelProgression" / "LevelProgression_Challenge" / ...
+std::string SetProgressionId(int levelSet,
+                             int levelNo);  // "Level12" / "LevelProgression_Challenge3"
 /// Suffix of in-level button parameters: "", "Challange" or "Multiplayer".
 std::string ButtonSuffix(int levelSet);
 /// Whole seconds, truncated; negative or not finite reads as 0.

@@ -18,7 +18,8 @@ std::string InstallGameServices() {
   const std::string folder = Paths::persistentDataPath();
   gPath = Paths::join(folder, "analytics.jsonl");
   Analytics::AddSink(std::make_shared<JsonlAnalyticsSink>(gPath));
-  if (!ShareSheet::installed()) ShareSheet::Install(std::make_shared<DesktopShareSheet>(Paths::join(folder, "share")));
+  if (!ShareSheet::installed())
+    ShareSheet::Install(std::make_shared<DesktopShareSheet>(Paths::join(folder, "share")));
   return gPath;
 }
 

@@ -37,7 +37,8 @@ Content ContentFrom(const GameEconomy& eco);
 Content CurrentContent();
 
 /// A bike drawn side-on in its shop colours, centred in a 240 x 150 box at `pos`, scaled.
-void DrawBike(GameObject& parent, Vec2 pos, float scale, const std::map<std::string, Color>& colors);
+void DrawBike(GameObject& parent, Vec2 pos, float scale,
+              const std::map<std::string, Color>& colors);
 
 /// The art of one promotion filling `parent` (a full-screen ad's card area, a banner or a big
 /// banner); `compact` lays it out for the banner sizes.

@@ -18,7 +18,8 @@ Mat4 at(const Vec3& p) { return glm::translate(Mat4(1.0f), p); }
 void addDigit(std::vector<meshes::Part>& parts, char c, float x, float h, const Color& color) {
   const float depth = 0.06f;
   for (const track::GlyphBox& b : track::DigitGlyph(c, h)) {
-    parts.push_back({meshes::Box(Vec3(b.size, depth), color), at(Vec3(x + b.centre.x, b.centre.y, 0.0f))});
+    parts.push_back(
+        {meshes::Box(Vec3(b.size, depth), color), at(Vec3(x + b.centre.x, b.centre.y, 0.0f))});
   }
 }
 
@@ -68,8 +69,9 @@ void LevelNumberSign::rebuild(const std::string& text) {
 namespace track {
 
 std::uint8_t SevenSegmentMask(char c) {
-  //                                           0     1     2     3     4     5     6     7     8     9
-  static constexpr std::uint8_t kSegments[] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+  //                                           0     1     2     3     4     5     6     7     8 9
+  static constexpr std::uint8_t kSegments[] = {0x3f, 0x06, 0x5b, 0x4f, 0x66,
+                                               0x6d, 0x7d, 0x07, 0x7f, 0x6f};
   return c >= '0' && c <= '9' ? kSegments[c - '0'] : 0;
 }
 

@@ -20,7 +20,8 @@ using content::FieldReader;
 constexpr float kMaxCoord = 10000.0f;
 constexpr int kMaxCoinsPerPiece = 200;
 constexpr std::size_t kMaxGroundLines = 64, kMaxGroundPoints = 512, kMaxPropsPerPiece = 512,
-                      kMaxPadsPerPiece = 64, kMaxPieces = 1000, kMaxOrders = 10000, kMaxLessons = 64;
+                      kMaxPadsPerPiece = 64, kMaxPieces = 1000, kMaxOrders = 10000,
+                      kMaxLessons = 64;
 
 struct Reader {
   FieldReader f;
@@ -43,15 +44,17 @@ struct Reader {
     f.numbers(j, at, key, v, 2);
     if (!ok()) return;
     if (!(v[0] >= lo && v[0] <= hi && v[1] >= lo && v[1] <= hi)) {
-      return f.fail(FieldReader::join(at, key), "values must lie from " + std::to_string(static_cast<int>(lo)) +
-                                                    " to " + std::to_string(static_cast<int>(hi)));
+      return f.fail(FieldReader::join(at, key), "values must lie from " +
+                                                    std::to_string(static_cast<int>(lo)) + " to " +
+                                                    std::to_string(static_cast<int>(hi)));
     }
     out = Vec2(v[0], v[1]);
   }
 
   // [x, y] or [x, y, z] within the coordinate bounds.
   void point(const json& p, const std::string& at, Vec3& out) {
-    if (!p.is_array() || p.size() < 2 || p.size() > 3) return f.fail(at, "expected an [x, y(, z)] point");
+    if (!p.is_array() || p.size() < 2 || p.size() > 3)
+      return f.fail(at, "expected an [x, y(, z)] point");
     for (std::size_t i = 0; i < p.size(); ++i) {
       if (!p[i].is_number()) return f.fail(at, "expected an [x, y(, z)] point");
       const double v = p[i].get<double>();
@@ -67,13 +70,15 @@ struct Reader {
       const std::string lw = FieldReader::index(FieldReader::join(at, "ground"), k);
       const json& line = (*lines)[k];
       if (!line.is_array() || line.size() < 2 || line.size() > kMaxGroundPoints) {
-        return f.fail(lw, "expected a line of 2 to " + std::to_string(kMaxGroundPoints) + " points");
+        return f.fail(lw,
+                      "expected a line of 2 to " + std::to_string(kMaxGroundPoints) + " points");
       }
       std::vector<Vec2> pts;
       for (std::size_t i = 0; i < line.size() && ok(); ++i) {
         Vec3 v(0.0f);
         point(line[i], FieldReader::index(lw, i), v);
-        if (ok() && !pts.empty() && v.x <= pts.back().x) return f.fail(lw, "x must grow along the line");
+        if (ok() && !pts.empty() && v.x <= pts.back().x)
+          return f.fail(lw, "x must grow along the line");
         pts.emplace_back(v.x, v.y);
       }
       s.ground.push_back(std::move(pts));
@@ -100,7 +105,8 @@ struct Reader {
       PropDef d;
       if (!f.onlyKnown(p, pw, {"kind", "at", "size", "color"})) return;
       f.text(p, pw, "kind", d.kind, true);
-      if (ok() && !IsKnownPropKind(d.kind)) return f.fail(FieldReader::join(pw, "kind"), "unknown prop \"" + d.kind + "\"");
+      if (ok() && !IsKnownPropKind(d.kind))
+        return f.fail(FieldReader::join(pw, "kind"), "unknown prop \"" + d.kind + "\"");
       if (!ok()) return;
       if (auto where = p.find("at"); where != p.end()) {
         point(*where, FieldReader::join(pw, "at"), d.position);
@@ -135,13 +141,15 @@ struct Reader {
   }
 
   void segment(const json& j, SegmentDef& s, const std::string& at) {
-    if (!f.onlyKnown(j, at, {"name", "id", "surface", "scenery", "length", "gap", "height", "ground", "checkpoint",
-                             "coins", "props", "pads", "reset", "bgHeight", "levelLabel", "finish", "finishType",
-                             "depth", "tint"})) {
+    if (!f.onlyKnown(j, at,
+                     {"name", "id", "surface", "scenery", "length", "gap", "height", "ground",
+                      "checkpoint", "coins", "props", "pads", "reset", "bgHeight", "levelLabel",
+                      "finish", "finishType", "depth", "tint"})) {
       return;
     }
     f.text(j, at, "name", s.name, true);
-    if (ok() && (s.name.empty() || s.name.size() > 200)) return f.fail(FieldReader::join(at, "name"), "expected a name");
+    if (ok() && (s.name.empty() || s.name.size() > 200))
+      return f.fail(FieldReader::join(at, "name"), "expected a name");
     f.integer(j, at, "id", s.id, false, 0, 100000);
     f.choice(j, at, "surface", s.surface, {"street", "dirt", "wood", "grass"});
     f.choice(j, at, "scenery", s.scenery, {"hills", "trees", "buildings", "skyline"});
@@ -184,7 +192,8 @@ struct Reader {
     const json* list = boundedList(root, "", key, kMaxOrders, true);
     for (std::size_t i = 0; list && i < list->size() && ok(); ++i) {
       const json& o = (*list)[i];
-      if (!o.is_string() || o.get<std::string>().size() > 4096) return f.fail(FieldReader::index(key, i), "expected an order text");
+      if (!o.is_string() || o.get<std::string>().size() > 4096)
+        return f.fail(FieldReader::index(key, i), "expected an order text");
       out.push_back(o.get<std::string>());
     }
   }
@@ -196,7 +205,8 @@ struct Reader {
       const json& l = (*list)[i];
       LessonDef d;
       if (!f.onlyKnown(l, w, {"type", "x"})) return;
-      f.choice(l, w, "type", d.type, {"race", "reverse", "brake", "leftTilt", "rigtTile", "hop"}, true);
+      f.choice(l, w, "type", d.type, {"race", "reverse", "brake", "leftTilt", "rigtTile", "hop"},
+               true);
       f.number(l, w, "x", d.x, true, 0.0f, kMaxCoord);
       out.push_back(d);
     }
@@ -219,9 +229,11 @@ float lerpLine(const std::vector<Vec2>& line, float x) {
 bool IsKnownPropKind(std::string_view kind) {
   // Dressing built from boxes, then the moving and triggered props of the prop templates.
   static constexpr std::string_view kKinds[] = {
-      "box",       "post",          "tree",           "rock",     "cone",        "mine",      "flag",     "sign",
-      "arch",      "hazardMine",    "collapseBridge", "collapseBridgeSilent",  "flyingPlank", "patroller",
-      "swingRamp", "slidePlatform", "thirdCamZone",   "farCamZone", "animal"};
+      "box",          "post",       "tree",           "rock",
+      "cone",         "mine",       "flag",           "sign",
+      "arch",         "hazardMine", "collapseBridge", "collapseBridgeSilent",
+      "flyingPlank",  "patroller",  "swingRamp",      "slidePlatform",
+      "thirdCamZone", "farCamZone", "animal"};
   for (std::string_view k : kKinds) {
     if (k == kind) return true;
   }
@@ -239,13 +251,17 @@ TrackContentResult ParseTrackContent(const std::string& jsonText, const std::str
   Reader r{FieldReader(fileName)};
   TrackContent c;
   c.file = fileName;
-  if (r.f.onlyKnown(root, "", {"limits", "startSegments", "trackSegments", "endSegments", "backgroundSegments",
-                               "careerOrders", "challengeOrders", "level1Lessons", "level2Lessons"})) {
+  if (r.f.onlyKnown(
+          root, "",
+          {"limits", "startSegments", "trackSegments", "endSegments", "backgroundSegments",
+           "careerOrders", "challengeOrders", "level1Lessons", "level2Lessons"})) {
     if (const json* lim = r.f.object(root, "", "limits")) {
-      if (r.f.onlyKnown(*lim, "limits", {"maxGap", "maxStepUp", "maxRiseAfterGap", "maxDrop", "gapNeedsKicker"})) {
+      if (r.f.onlyKnown(*lim, "limits",
+                        {"maxGap", "maxStepUp", "maxRiseAfterGap", "maxDrop", "gapNeedsKicker"})) {
         r.f.number(*lim, "limits", "maxGap", c.limits.maxGap, false, 0.0f, 100.0f);
         r.f.number(*lim, "limits", "maxStepUp", c.limits.maxStepUp, false, 0.0f, 100.0f);
-        r.f.number(*lim, "limits", "maxRiseAfterGap", c.limits.maxRiseAfterGap, false, 0.0f, 100.0f);
+        r.f.number(*lim, "limits", "maxRiseAfterGap", c.limits.maxRiseAfterGap, false, 0.0f,
+                   100.0f);
         r.f.number(*lim, "limits", "maxDrop", c.limits.maxDrop, false, 0.0f, 100.0f);
         r.f.number(*lim, "limits", "gapNeedsKicker", c.limits.gapNeedsKicker, false, 0.0f, 100.0f);
       }
@@ -277,8 +293,7 @@ TrackContentResult LoadTrackContent(const std::string& path) {
 }
 
 const TrackContentResult& TrackContentAsset() {
-  static const TrackContentResult r =
-      LoadTrackContent(Paths::contentDir() + "/tracks.json");
+  static const TrackContentResult r = LoadTrackContent(Paths::contentDir() + "/tracks.json");
   return r;
 }
 

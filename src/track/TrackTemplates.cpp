@@ -113,7 +113,8 @@ GameObject& buildSegment(const SegmentDef& def, SegmentRole role, const Template
   // An end piece joins nothing: its marker is the finish line, so the track's length (stars,
   // challenge time, progress bar) is the distance raced, not the run-out after the finish.
   Vec2 end = role == SegmentRole::Background ? Vec2(def.length, 0.0f) : SegmentEnd(def);
-  if (role == SegmentRole::End && def.finishX) end = Vec2(*def.finishX, GroundHeightAt(def, *def.finishX));
+  if (role == SegmentRole::End && def.finishX)
+    end = Vec2(*def.finishX, GroundHeightAt(def, *def.finishX));
   seg.segmentEndPoint = child(root, "End Point", Vec3(end, 0.0f));
 
   if (role == SegmentRole::Background) {
@@ -190,8 +191,7 @@ void ConfigureTrackGenerator(TrackGenerator& generator, const TrackContent& cont
   for (const auto& d : content.background)
     generator.backgroundSegments.push_back(
         MakeSegmentTemplate(d, SegmentRole::Background, bikeTemplate));
-  generator.predefinedTrackOrders =
-      levelSet == 0 ? content.careerOrders : content.challengeOrders;
+  generator.predefinedTrackOrders = levelSet == 0 ? content.careerOrders : content.challengeOrders;
 }
 
 }  // namespace tf::track

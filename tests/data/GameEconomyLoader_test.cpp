@@ -39,7 +39,8 @@ TEST(GameEconomyAsset, ShippedContentIsComplete) {
       EXPECT_GT(v.Gems_To_Buy, e.vehicles[i - 1].Gems_To_Buy);
       // A dearer bike is better at everything the shop shows.
       for (std::size_t k = 0; k < v.attributes.size(); ++k) {
-        EXPECT_GT(v.attributes[k].value, e.vehicles[i - 1].attributes[k].value) << v.attributes[k].name;
+        EXPECT_GT(v.attributes[k].value, e.vehicles[i - 1].attributes[k].value)
+            << v.attributes[k].name;
       }
     }
   }
@@ -140,7 +141,8 @@ TEST(GameEconomyAsset, EveryBikeListsTheSameStatistics) {
          "level_details":[{}],"level_detailsChallange":[{}],"level_detailsMultiplayer":[]})";
   auto bike = [](std::initializer_list<const char*> stats) {
     std::string s = R"({"attributes":[)";
-    for (const char* n : stats) s += std::string(s.back() == '[' ? "" : ",") + R"({"name":")" + n + R"(","value":0.5})";
+    for (const char* n : stats)
+      s += std::string(s.back() == '[' ? "" : ",") + R"({"name":")" + n + R"(","value":0.5})";
     return s + "]}";
   };
   struct Case {
@@ -153,11 +155,13 @@ TEST(GameEconomyAsset, EveryBikeListsTheSameStatistics) {
       {"{},{}", {}},
       {bike({"Speed", "Grip"}) + "," + bike({"Speed"}),
        {"vehicles[1]", "\"attributes\"", "[Speed]", "[Speed, Grip]"}},
-      {bike({"Speed"}) + "," + bike({"Speed"}) + "," + bike({"Speed", "Grip"}), {"vehicles[2]", "[Speed, Grip]"}},
+      {bike({"Speed"}) + "," + bike({"Speed"}) + "," + bike({"Speed", "Grip"}),
+       {"vehicles[2]", "[Speed, Grip]"}},
       {bike({"Speed", "Grip"}) + "," + bike({"Grip", "Speed"}), {"vehicles[1]", "[Grip, Speed]"}},
       {bike({"Speed", "Grip"}) + "," + bike({"Speed", "Traction"}), {"vehicles[1]", "Traction"}},
       {bike({"Speed"}) + ",{}", {"vehicles[1]", "[]"}},
-      {bike({"Speed", "Speed"}) + "," + bike({"Speed", "Speed"}), {"vehicles[0].attributes[1]", "twice"}},
+      {bike({"Speed", "Speed"}) + "," + bike({"Speed", "Speed"}),
+       {"vehicles[0].attributes[1]", "twice"}},
   };
   for (const Case& c : cases) {
     const std::string json = "{\"vehicles\":[" + c.bikes + "]," + rest;

@@ -1,10 +1,10 @@
-#include "data/ClipLibrary.h"
+#include "data/GameSounds.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "data/GameSounds.h"
+#include "data/ClipLibrary.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Synth.h"
 
@@ -19,16 +19,16 @@ struct Expect {
 
 TEST(GameSounds, EveryClipIsAudibleWithASaneLength) {
   const Expect table[] = {
-      {clips::kClick, 0.01f, 0.2f, false},       {clips::kSuccess, 0.3f, 1.5f, false},
-      {clips::kClap, 0.8f, 4.0f, false},         {clips::kCoin, 0.1f, 1.0f, false},
-      {clips::kTick, 0.01f, 0.2f, false},        {clips::kCrash, 0.3f, 2.0f, false},
-      {clips::kBoneCrack, 0.1f, 1.0f, false},    {clips::kCrowdOoh, 0.6f, 3.0f, false},
-      {clips::kCrowdSigh, 0.6f, 3.0f, false},    {clips::kFlipWhoosh, 0.2f, 1.5f, false},
-      {clips::kCheckpoint, 0.3f, 2.0f, false},   {clips::kFinishFanfare, 1.0f, 4.0f, false},
-      {clips::kThunder, 1.5f, 6.0f, false},      {clips::kRainLoop, 2.0f, 8.0f, true},
-      {clips::kRollStreet, 0.5f, 4.0f, true},    {clips::kRollDirt, 0.5f, 4.0f, true},
-      {clips::kRollWood, 0.5f, 4.0f, true},      {clips::kExplosion, 1.0f, 4.0f, false},
-      {clips::kMenuMusic, 4.0f, 20.0f, true},    {clips::kRideMusic, 4.0f, 20.0f, true},
+      {clips::kClick, 0.01f, 0.2f, false},     {clips::kSuccess, 0.3f, 1.5f, false},
+      {clips::kClap, 0.8f, 4.0f, false},       {clips::kCoin, 0.1f, 1.0f, false},
+      {clips::kTick, 0.01f, 0.2f, false},      {clips::kCrash, 0.3f, 2.0f, false},
+      {clips::kBoneCrack, 0.1f, 1.0f, false},  {clips::kCrowdOoh, 0.6f, 3.0f, false},
+      {clips::kCrowdSigh, 0.6f, 3.0f, false},  {clips::kFlipWhoosh, 0.2f, 1.5f, false},
+      {clips::kCheckpoint, 0.3f, 2.0f, false}, {clips::kFinishFanfare, 1.0f, 4.0f, false},
+      {clips::kThunder, 1.5f, 6.0f, false},    {clips::kRainLoop, 2.0f, 8.0f, true},
+      {clips::kRollStreet, 0.5f, 4.0f, true},  {clips::kRollDirt, 0.5f, 4.0f, true},
+      {clips::kRollWood, 0.5f, 4.0f, true},    {clips::kExplosion, 1.0f, 4.0f, false},
+      {clips::kMenuMusic, 4.0f, 20.0f, true},  {clips::kRideMusic, 4.0f, 20.0f, true},
   };
   const ClipLibrary& lib = ClipLibrary::instance();
   EXPECT_EQ(lib.names().size(), std::size(table));
@@ -53,7 +53,8 @@ TEST(GameSounds, EveryClipIsAudibleWithASaneLength) {
       // The seam of a loop is no bigger a step than the clip's ordinary steps.
       const auto& s = c->samples();
       float maxStep = 0.0f;
-      for (std::size_t i = 1; i < s.size(); ++i) maxStep = std::max(maxStep, std::fabs(s[i] - s[i - 1]));
+      for (std::size_t i = 1; i < s.size(); ++i)
+        maxStep = std::max(maxStep, std::fabs(s[i] - s[i - 1]));
       EXPECT_LE(std::fabs(s.front() - s.back()), maxStep + 1e-6f);
     } else {
       // One-shots start and end near silence: no click.

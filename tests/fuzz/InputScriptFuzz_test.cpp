@@ -13,20 +13,23 @@ namespace {
 // Pieces a mutation splices in: the script's own keys, values and the shapes that once broke
 // readers (deep nesting, huge numbers, odd types).
 const char* const kPieces[] = {
-    "{",   "}",   "[",   "]",   ",",       ":",       "\"",     "\\",        "\"t\":",   "\"hold\":",
-    "\"release\":", "\"click\":", "\"tap\":", "\"press\":", "\"key\":", "\"call\":", "\"start\":", "1e308",
-    "-1",  "0",   "2.5", "1e-320", "null", "true",    "\"Next\"", "[10,20]", "\"Space\"", "[[[[[[[[",
-    "]]]]]]]]", "\"Accelerate\"", "\"\\u0000\"", "\xff\xfe", "18446744073709551616", "{\"events\":",
+    "{", "}", "[", "]", ",", ":", "\"", "\\", "\"t\":", "\"hold\":", "\"release\":", "\"click\":",
+    "\"tap\":", "\"press\":", "\"key\":", "\"call\":", "\"start\":", "1e308", "-1", "0", "2.5",
+    "1e-320", "null", "true", "\"Next\"", "[10,20]", "\"Space\"", "[[[[[[[[", "]]]]]]]]",
+    "\"Accelerate\"", "\"\\u0000\"", "\xff\xfe", "18446744073709551616", "{\"events\":",
     // Whole events, so that many mutants stay readable and reach the event checks.
-    "{\"t\":1e9,\"press\":\"Escape\",\"hold\":3600},", "{\"t\":0,\"start\":99999,\"tap\":\"Pause\"},",
-    "{\"t\":2,\"click\":[99999,0]},", "{\"t\":3,\"hold\":[\"Brake\",\"Left\"]},"};
+    "{\"t\":1e9,\"press\":\"Escape\",\"hold\":3600},",
+    "{\"t\":0,\"start\":99999,\"tap\":\"Pause\"},", "{\"t\":2,\"click\":[99999,0]},",
+    "{\"t\":3,\"hold\":[\"Brake\",\"Left\"]},"};
 
 std::string mutate(std::string s, std::mt19937& rng) {
   const int edits = 1 + static_cast<int>(rng() % 3);
   for (int i = 0; i < edits; ++i) {
     const std::size_t at = s.empty() ? 0 : rng() % (s.size() + 1);
     switch (rng() % 4) {
-      case 0: s.insert(at, kPieces[rng() % (sizeof kPieces / sizeof *kPieces)]); break;
+      case 0:
+        s.insert(at, kPieces[rng() % (sizeof kPieces / sizeof *kPieces)]);
+        break;
       case 1:
         if (!s.empty()) s.erase(at == s.size() ? at - 1 : at, 1 + rng() % 8);
         break;

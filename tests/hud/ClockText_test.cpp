@@ -1,3 +1,5 @@
+#include "hud/ClockText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "hud/ClockText.h"
 #include "hud/HudLevel.h"
 
 namespace tf {
@@ -20,16 +21,11 @@ struct ClockCase {
 
 TEST(ClockText, ThreeFormsRoundAndCarry) {
   const ClockCase cases[] = {
-      {83.456f, "01:23:46", "01:23:456", "01:23"},
-      {59.996f, "01:00:00", "00:59:996", "01:00"},
-      {12.5f, "00:12:50", "00:12:500", "00:13"},
-      {83.6f, "01:23:60", "01:23:600", "01:24"},
-      {6000.0f, "100:00:00", "100:00:000", "100:00"},
-      {65.004f, "01:05:00", "01:05:004", "01:05"},
-      {70.004f, "01:10:00", "01:10:004", "01:10"},
-      {59.6f, "00:59:60", "00:59:600", "01:00"},
-      {0.0f, "00:00:00", "00:00:000", "00:00"},
-      {0.0049f, "00:00:00", "00:00:005", "00:00"},
+      {83.456f, "01:23:46", "01:23:456", "01:23"},    {59.996f, "01:00:00", "00:59:996", "01:00"},
+      {12.5f, "00:12:50", "00:12:500", "00:13"},      {83.6f, "01:23:60", "01:23:600", "01:24"},
+      {6000.0f, "100:00:00", "100:00:000", "100:00"}, {65.004f, "01:05:00", "01:05:004", "01:05"},
+      {70.004f, "01:10:00", "01:10:004", "01:10"},    {59.6f, "00:59:60", "00:59:600", "01:00"},
+      {0.0f, "00:00:00", "00:00:000", "00:00"},       {0.0049f, "00:00:00", "00:00:005", "00:00"},
       {3599.999f, "60:00:00", "59:59:999", "60:00"},
   };
   for (const auto& c : cases) {
@@ -59,7 +55,8 @@ TEST(ClockText, MatchesPrintfFieldsAcrossMagnitudes) {
     const float seconds = static_cast<float>(t);
     const long long units = std::llround(std::min(static_cast<double>(seconds), 1e12) * 100.0);
     char want[64];
-    std::snprintf(want, sizeof want, "%02lld:%02lld:%02lld", units / 100 / 60, units / 100 % 60, units % 100);
+    std::snprintf(want, sizeof want, "%02lld:%02lld:%02lld", units / 100 / 60, units / 100 % 60,
+                  units % 100);
     ASSERT_EQ(clocktext::Hundredths(seconds), want) << t;
   }
 }
@@ -70,11 +67,7 @@ TEST(CountUp, StepsByFiveAndNeverEndsAboveTarget) {
     std::vector<long long> shown;  // values shown after the first frame
   };
   const Case cases[] = {
-      {0, 0, {}},
-      {0, 7, {5, 7}},
-      {0, 10, {5, 10}},
-      {0, 12, {5, 10, 12}},
-      {9, 3, {}},
+      {0, 0, {}}, {0, 7, {5, 7}}, {0, 10, {5, 10}}, {0, 12, {5, 10, 12}}, {9, 3, {}},
   };
   for (const auto& c : cases) {
     CountUp cu{c.start, c.end};
@@ -107,15 +100,16 @@ TEST(Navigation, FirstBikeOfferCondition) {
     bool unlocked, due;
   };
   const Case cases[] = {
-      {0, 0, 5, 1000, 1000, false, true},   // exactly affordable
-      {0, 0, 5, 999, 1000, false, false},   // too poor
-      {1, 0, 5, 5000, 1000, false, false},  // already answered the offer
-      {0, 0, 5, 5000, 1000, true, false},   // next bike already owned
-      {0, 4, 5, 5000, 1000, false, false},  // last bike equipped: no next one
-      {0, -1, 5, 5000, 1000, false, false}, // no vehicle equipped
+      {0, 0, 5, 1000, 1000, false, true},    // exactly affordable
+      {0, 0, 5, 999, 1000, false, false},    // too poor
+      {1, 0, 5, 5000, 1000, false, false},   // already answered the offer
+      {0, 0, 5, 5000, 1000, true, false},    // next bike already owned
+      {0, 4, 5, 5000, 1000, false, false},   // last bike equipped: no next one
+      {0, -1, 5, 5000, 1000, false, false},  // no vehicle equipped
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FirstBikeOfferDue(c.buyFirstBike, c.current, c.count, c.coins, c.price, c.unlocked), c.due)
+    EXPECT_EQ(FirstBikeOfferDue(c.buyFirstBike, c.current, c.count, c.coins, c.price, c.unlocked),
+              c.due)
         << c.buyFirstBike << " " << c.current << " " << c.coins;
   }
 }

@@ -71,10 +71,18 @@ class FailureScreens : public ::testing::Test {
     const int pad = submit ? 0 : 1;  // south (A), east (B)
     for (bool down : {true, false}) {
       switch (via) {
-        case Via::Mouse: in.mouseButton(down, p.x, p.y); break;
-        case Via::Touch: in.touch(5, down ? TouchPhase::Began : TouchPhase::Ended, p.x, p.y); break;
-        case Via::Key: down ? in.keyDown(key) : in.keyUp(key); break;
-        case Via::Pad: in.controllerButton(1, pad, down); break;
+        case Via::Mouse:
+          in.mouseButton(down, p.x, p.y);
+          break;
+        case Via::Touch:
+          in.touch(5, down ? TouchPhase::Began : TouchPhase::Ended, p.x, p.y);
+          break;
+        case Via::Key:
+          down ? in.keyDown(key) : in.keyUp(key);
+          break;
+        case Via::Pad:
+          in.controllerButton(1, pad, down);
+          break;
       }
       engine.frame(8333);
     }
@@ -117,8 +125,8 @@ TEST_F(FailureScreens, EveryPanelHasAWayOnByMouseTouchKeysAndPad) {
       {Panel::Pause, Via::Pad, true, Then::Resumed},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "panel " << static_cast<int>(c.panel) << " via " << static_cast<int>(c.via)
-                                    << (c.submit ? " main" : " back"));
+    SCOPED_TRACE(::testing::Message() << "panel " << static_cast<int>(c.panel) << " via "
+                                      << static_cast<int>(c.via) << (c.submit ? " main" : " back"));
     menuLoads = 0;
     engine.loadSceneNow(1);
     levelLoads = 0;
@@ -137,9 +145,11 @@ TEST_F(FailureScreens, EveryPanelHasAWayOnByMouseTouchKeysAndPad) {
       }
       funeralThenFailure();
       EXPECT_FALSE(on(ui->cutSceneObject)) << "the cut-scene gives way to the failure screen";
-      Ref<GameObject> card = c.panel == Panel::Offer ? ui->goToCheckpoint_RewardedVideoPanel : ui->restartGameOver_Panel;
+      Ref<GameObject> card = c.panel == Panel::Offer ? ui->goToCheckpoint_RewardedVideoPanel
+                                                     : ui->restartGameOver_Panel;
       ASSERT_TRUE(on(card));
-      const char* name = c.panel == Panel::Offer ? (c.submit ? "Continue" : "NoThanks") : (c.submit ? "Restart" : "Menu");
+      const char* name = c.panel == Panel::Offer ? (c.submit ? "Continue" : "NoThanks")
+                                                 : (c.submit ? "Restart" : "Menu");
       target = &card->transform().Find(name)->gameObject();
       ASSERT_TRUE(target->activeInHierarchy()) << name;
     }
@@ -158,7 +168,8 @@ TEST_F(FailureScreens, EveryPanelHasAWayOnByMouseTouchKeysAndPad) {
         EXPECT_TRUE(on(ui->inGameUIPanel));
         EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
         break;
-      default: break;
+      default:
+        break;
     }
     // One press answers one panel: the restart choice that Escape opened does not also go home.
     run(2.5);

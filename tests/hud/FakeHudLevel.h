@@ -39,7 +39,9 @@ class FakeHudLevel : public HudLevel {
   int rewardedCoins() const override { return totalCoins; }
   int rewardedStars() const override { return starsWon; }
   bool showBestTimeNewRecord() const override { return newRecord; }
-  void startRace(float s) override { calls.push_back("startRace:" + std::to_string(static_cast<int>(s))); }
+  void startRace(float s) override {
+    calls.push_back("startRace:" + std::to_string(static_cast<int>(s)));
+  }
   void setReverseTimer() override {
     reverse = fullTime;
     calls.push_back("setReverseTimer");
@@ -51,7 +53,9 @@ class FakeHudLevel : public HudLevel {
     if (onLevelFailed) onLevelFailed(d);
   }
   void hop(float d) override { calls.push_back("hop"); }
-  void activateTutorialTriggers(int l) override { calls.push_back("triggers:" + std::to_string(l)); }
+  void activateTutorialTriggers(int l) override {
+    calls.push_back("triggers:" + std::to_string(l));
+  }
   bool bikeLeft() const override { return left; }
   bool bikeRight() const override { return right; }
   void speedDecrease() override { calls.push_back("speedDecrease"); }

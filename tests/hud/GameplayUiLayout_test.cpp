@@ -64,7 +64,8 @@ bool Inside(const Rect& inner, const Rect& outer, float slack = 0.5f) {
 std::string Show(const Rect& r) {
   std::string s = "[";
   s += std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " .. ";
-  s += std::to_string(static_cast<int>(r.x + r.width)) + "," + std::to_string(static_cast<int>(r.y + r.height));
+  s += std::to_string(static_cast<int>(r.x + r.width)) + "," +
+       std::to_string(static_cast<int>(r.y + r.height));
   return s + "]";
 }
 
@@ -109,8 +110,8 @@ class ScreensLayout : public ::testing::TestWithParam<Aspect> {
         const Rect &a = pieces[i].second, &b = pieces[j].second;
         // A star pops onto its own grey back; that pair is meant to coincide.
         const bool sameSpot = std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f;
-        EXPECT_TRUE(sameSpot || !Overlap(a, b)) << pieces[i].first << " " << Show(a) << " / " << pieces[j].first
-                                                << " " << Show(b);
+        EXPECT_TRUE(sameSpot || !Overlap(a, b))
+            << pieces[i].first << " " << Show(a) << " / " << pieces[j].first << " " << Show(b);
       }
     }
   }
@@ -121,8 +122,9 @@ class ScreensLayout : public ::testing::TestWithParam<Aspect> {
 };
 
 TEST_P(ScreensLayout, EveryCardKeepsItsPiecesOnItAndOnScreen) {
-  for (const char* card : {"ChallengeInfo/Card", "LevelFailed/CheckpointOffer", "LevelFailed/GameOver",
-                           "LevelComplete/Card", "Pause/Card", "RateUs/Card"}) {
+  for (const char* card :
+       {"ChallengeInfo/Card", "LevelFailed/CheckpointOffer", "LevelFailed/GameOver",
+        "LevelComplete/Card", "Pause/Card", "RateUs/Card"}) {
     expectCardWhole(card);
   }
   // The result buttons sit in a row of their own on the card.
@@ -143,10 +145,11 @@ TEST_P(ScreensLayout, TimeOutNoticeClearsTheFailureScreenAndDrawsOverItsDimmer) 
   GameObject& timesUp = find("TimesUp");
   const Rect notice = Box(timesUp);
   EXPECT_TRUE(Inside(notice, screen));
-  for (const char* other : {"LevelFailed/Ribbon", "LevelFailed/CheckpointOffer/Face", "LevelFailed/GameOver/Face",
-                            "LevelFailed/NoVideo"}) {
+  for (const char* other : {"LevelFailed/Ribbon", "LevelFailed/CheckpointOffer/Face",
+                            "LevelFailed/GameOver/Face", "LevelFailed/NoVideo"}) {
     const Rect r = Box(find(other));
-    EXPECT_FALSE(Overlap(notice, r)) << other << " " << Show(r) << " under the notice " << Show(notice);
+    EXPECT_FALSE(Overlap(notice, r))
+        << other << " " << Show(r) << " under the notice " << Show(notice);
   }
   // The no-video toast keeps off both cards too.
   for (const char* card : {"LevelFailed/CheckpointOffer/Face", "LevelFailed/GameOver/Face"}) {
@@ -186,7 +189,9 @@ TEST_P(ScreensLayout, LoadingCoverPiecesKeepApart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, ScreensLayout, ::testing::ValuesIn(kAspects),
-                         [](const ::testing::TestParamInfo<Aspect>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Aspect>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tf::testing

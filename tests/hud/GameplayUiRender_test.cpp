@@ -47,16 +47,18 @@ std::string OutDir() {
 /// two screen sizes the game is checked at (layout only, no GL needed).
 TEST(GameplayUi, HudFitsWithoutOverlapAtCommonSizes) {
   for (Vec2 screen : {Vec2(1280, 720), Vec2(1920, 1080), Vec2(2560, 1080), Vec2(1024, 768)}) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" +
+                 std::to_string(static_cast<int>(screen.y)));
     StandardEngine engine;
     engine.system<UiSystem>().setScreenSize(screen);
     UIController& ui = BuildGameplayUi();
     ui.level = std::make_shared<FakeHudLevel>();
     engine.frame(16666);
     const Vec2 size = ui.gameObject().GetComponent<Canvas>()->size();
-    const char* names[] = {"LevelPill", "StuntsPill", "ClockPill", "ProgressBack", "CoinsPill", "Pause", "Restart",
-                           "LeanBack", "LeanForward", "Brake", "Accelerate", "Reverse", "Hop",
-                           "Stunt1", "Stunt2", "Stunt3"};
+    const char* names[] = {"LevelPill",   "StuntsPill", "ClockPill",  "ProgressBack",
+                           "CoinsPill",   "Pause",      "Restart",    "LeanBack",
+                           "LeanForward", "Brake",      "Accelerate", "Reverse",
+                           "Hop",         "Stunt1",     "Stunt2",     "Stunt3"};
     std::vector<std::pair<std::string, Rect>> rects;
     for (const char* n : names) {
       GameObject* go = nullptr;
@@ -73,7 +75,8 @@ TEST(GameplayUi, HudFitsWithoutOverlapAtCommonSizes) {
     }
     for (std::size_t i = 0; i < rects.size(); ++i) {
       for (std::size_t j = i + 1; j < rects.size(); ++j) {
-        EXPECT_FALSE(Overlap(rects[i].second, rects[j].second)) << rects[i].first << " / " << rects[j].first;
+        EXPECT_FALSE(Overlap(rects[i].second, rects[j].second))
+            << rects[i].first << " / " << rects[j].first;
       }
     }
   }
@@ -106,7 +109,9 @@ TEST(GameplayUi, ScreensRenderOffscreen) {
       RgbImage img = device.readPixels();
       ASSERT_FALSE(img.empty());
       const std::string path = OutDir() + "/hud_" + name + "_" + tag + ".png";
-      EXPECT_NE(stbi_write_png(path.c_str(), img.width, img.height, 3, img.pixels.data(), img.width * 3), 0);
+      EXPECT_NE(
+          stbi_write_png(path.c_str(), img.width, img.height, 3, img.pixels.data(), img.width * 3),
+          0);
       // Not blank: some pixel is lit.
       bool lit = false;
       for (std::size_t k = 0; k < img.pixels.size() && !lit; k += 97) lit = img.pixels[k] > 40;

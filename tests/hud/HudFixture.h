@@ -71,10 +71,12 @@ class HudFixture : public ::testing::Test {
       ui->stars.push_back(star);
     }
     const char* buttons[] = {"accelerate", "reverse", "brake", "left", "right", "hop"};
-    Ref<GameObject>* fields[] = {&ui->accelerate, &ui->reverse, &ui->brake, &ui->left, &ui->right, &ui->hop};
-    const char* hints[] = {"raceTutorial", "reverseTutorial", "brakeTutorial", "leftTutorial", "rightTutorial", "hopTutorial"};
+    Ref<GameObject>* fields[] = {&ui->accelerate, &ui->reverse, &ui->brake,
+                                 &ui->left,       &ui->right,   &ui->hop};
+    const char* hints[] = {"raceTutorial", "reverseTutorial", "brakeTutorial",
+                           "leftTutorial", "rightTutorial",   "hopTutorial"};
     Ref<GameObject>* hintFields[] = {&ui->raceTutorial, &ui->reverseTutorial, &ui->brakeTutorial,
-                                     &ui->leftTutorial, &ui->rightTutorial, &ui->hopTutorial};
+                                     &ui->leftTutorial, &ui->rightTutorial,   &ui->hopTutorial};
     for (int i = 0; i < 6; ++i) {
       panel(buttons[i], *fields[i], true);
       panel(hints[i], *hintFields[i], false);
@@ -85,11 +87,13 @@ class HudFixture : public ::testing::Test {
 
   /// Steps frames of `frameMicros` real time until `seconds` have passed.
   void run(double seconds, std::int64_t frameMicros = 8333) {
-    const auto frames = static_cast<std::int64_t>(seconds * 1e6 / static_cast<double>(frameMicros) + 0.5);
+    const auto frames =
+        static_cast<std::int64_t>(seconds * 1e6 / static_cast<double>(frameMicros) + 0.5);
     for (std::int64_t i = 0; i < frames; ++i) engine.frame(frameMicros);
   }
   /// Steps frames until the predicate holds; returns the real seconds it took (or -1).
-  double runUntil(const std::function<bool()>& done, double limit = 20.0, std::int64_t frameMicros = 8333) {
+  double runUntil(const std::function<bool()>& done, double limit = 20.0,
+                  std::int64_t frameMicros = 8333) {
     const std::int64_t start = Time::realMicros();
     while (!done()) {
       if (static_cast<double>(Time::realMicros() - start) * 1e-6 > limit) return -1.0;

@@ -85,7 +85,7 @@ TEST(TouchControls, KeysTapTheTappedControlsWhileTheyAreShown) {
   EXPECT_EQ(fake->stunts[1] + fake->stunts[2] + fake->stunts[3], 3);
   EXPECT_EQ(fake->stunts[1], 1);
   for (int i = 0; i < 100; ++i) engine.frame(16666);  // the hop lock runs out
-  ui.hop->SetActive(false);  // a lesson hides it
+  ui.hop->SetActive(false);                           // a lesson hides it
   press(KeyCode::Space);
   EXPECT_EQ(fake->count("hop"), 1);
   ui.hop->SetActive(true);
@@ -95,8 +95,8 @@ TEST(TouchControls, KeysTapTheTappedControlsWhileTheyAreShown) {
 
 TEST(TouchControls, TutorialHintsNameTheKeysOnAKeyboardDevice) {
   const std::pair<Ref<GameObject> UIController::*, const char*> hints[] = {
-      {&UIController::raceTutorial, "UP or W"},   {&UIController::brakeTutorial, "DOWN or S"},
-      {&UIController::reverseTutorial, "X"},      {&UIController::leftTutorial, "LEFT or A"},
+      {&UIController::raceTutorial, "UP or W"},     {&UIController::brakeTutorial, "DOWN or S"},
+      {&UIController::reverseTutorial, "X"},        {&UIController::leftTutorial, "LEFT or A"},
       {&UIController::rightTutorial, "RIGHT or D"}, {&UIController::hopTutorial, "SPACE"},
   };
   for (bool keyboard : {true, false}) {
@@ -137,7 +137,9 @@ TEST(TutorialStart, FirstTwoCareerLevelsSetUpTheirLessons) {
     ui.level = fake;
     engine.frame(16666);
     EXPECT_EQ(fake->count("triggers:1") + fake->count("triggers:2"), c.trigger ? 1 : 0);
-    if (c.trigger) { EXPECT_EQ(fake->count(c.trigger), 1); }
+    if (c.trigger) {
+      EXPECT_EQ(fake->count(c.trigger), 1);
+    }
     EXPECT_EQ(ui.raceTutorial->activeSelf(), c.onlyGas);
     EXPECT_EQ(ui.brake->activeSelf(), !c.onlyGas);
     EXPECT_EQ(ui.left->activeSelf(), !c.noLean && !c.onlyGas);

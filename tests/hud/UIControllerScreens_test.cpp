@@ -160,7 +160,8 @@ TEST_F(ScreensFixture, ShareWritesRequestAndReports) {
   ASSERT_EQ(sheet->requests.size(), 1u);
   EXPECT_EQ(sheet->requests[0].subject, "Beat Me!");
   EXPECT_EQ(sheet->requests[0].text,
-            "I Just Beat This Level in 00:59:600.Check out how quick you are:\nhttps://store.example/trailflip");
+            "I Just Beat This Level in 00:59:600.Check out how quick you "
+            "are:\nhttps://store.example/trailflip");
   EXPECT_TRUE(ui->SSTaken);
   EXPECT_EQ(ui->filePath, (dir / "shared img.png").string());
   const std::vector<std::string> expected = {
@@ -194,7 +195,8 @@ TEST_F(ScreensFixture, ShareNoticeSaysWhetherTheTextWasCopied) {
     bool clipboardWorks;
     const char* says;
   };
-  for (const Case c : {Case{true, "Share text copied to the clipboard"}, Case{false, "Could not copy the share text"}}) {
+  for (const Case c : {Case{true, "Share text copied to the clipboard"},
+                       Case{false, "Could not copy the share text"}}) {
     SCOPED_TRACE(c.says);
     copied.clear();
     Clipboard::Install([&copied, works = c.clipboardWorks](const std::string& t) {
@@ -206,7 +208,9 @@ TEST_F(ScreensFixture, ShareNoticeSaysWhetherTheTextWasCopied) {
     EXPECT_TRUE(ui->shareNotice->activeSelf());
     EXPECT_EQ(text(ui->shareNoticeText).rfind(c.says, 0), 0u) << text(ui->shareNoticeText);
     EXPECT_EQ(copied.empty(), !c.clipboardWorks);
-    if (c.clipboardWorks) { EXPECT_EQ(copied.rfind("I Just Beat This Level in 00:59:600.", 0), 0u); }
+    if (c.clipboardWorks) {
+      EXPECT_EQ(copied.rfind("I Just Beat This Level in 00:59:600.", 0), 0u);
+    }
   }
   Clipboard::Install(nullptr);
   ShareSheet::Install(nullptr);
@@ -259,7 +263,8 @@ TEST_F(ReviveFixture, WatchedVideoRevivesAtTheCheckpointEachTime) {
     EXPECT_EQ(ads->RewardType, "CheckPoint");
     EXPECT_EQ(fake->count("resetToCheckpoint"), failure - 1) << "paid only at the end of the video";
     run(5.2);
-    EXPECT_EQ(fake->count("resetToCheckpoint"), failure - 1) << "the video waits for its close control";
+    EXPECT_EQ(fake->count("resetToCheckpoint"), failure - 1)
+        << "the video waits for its close control";
     ASSERT_TRUE(PressShown(ads->gameObject(), "AdClose", [this] { run(0.02); }));
     EXPECT_EQ(fake->count("resetToCheckpoint"), failure);
     EXPECT_FLOAT_EQ(fake->reverse, 90.0f) << "countdown restarted in full";
@@ -287,8 +292,10 @@ TEST_F(ReviveFixture, SkippedOrMissingVideoPaysNothing) {
   for (auto* net : {ads->networkA.get(), ads->networkB.get()}) {
     static_cast<SimulatedAdNetwork*>(net)->config().fill = AdFill::Empty;
   }
-  ads->networkA = std::make_shared<SimulatedAdNetwork>("A", SimulatedAdNetwork::Config{AdFill::Empty});
-  ads->networkB = std::make_shared<SimulatedAdNetwork>("B", SimulatedAdNetwork::Config{AdFill::Empty});
+  ads->networkA =
+      std::make_shared<SimulatedAdNetwork>("A", SimulatedAdNetwork::Config{AdFill::Empty});
+  ads->networkB =
+      std::make_shared<SimulatedAdNetwork>("B", SimulatedAdNetwork::Config{AdFill::Empty});
   ui->RewardShow();
   EXPECT_TRUE(on(ui->videoNotAvailable));
   EXPECT_TRUE(on(ui->goToCheckpoint_RewardedVideoPanel)) << "the offer stays";

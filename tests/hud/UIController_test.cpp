@@ -34,8 +34,8 @@ TEST_F(UIControllerFlows, TutorialControlSetsLeaveOnlyTheirButton) {
       {"hop", &UIController::hop, &UIController::hopTutorial},
   };
   Ref<GameObject> UIController::*all[] = {&UIController::accelerate, &UIController::brake,
-                                          &UIController::reverse, &UIController::left,
-                                          &UIController::right, &UIController::hop};
+                                          &UIController::reverse,    &UIController::left,
+                                          &UIController::right,      &UIController::hop};
   for (const auto& c : cases) {
     fake->calls.clear();
     ui->StartTutorial(c.type);
@@ -180,13 +180,15 @@ TEST_F(UIControllerFlows, StarsAndButtonsRevealOnRealTime) {
     fake->newRecord = true;
     Time::setTimeScale(0.0f);
     ui->OnLevelComplete();
-    ASSERT_GE(runUntil([&] { return ui->IsCoroutineRunning("ShowRewardStars"); }, 1.0, kFrame), 0.0);
+    ASSERT_GE(runUntil([&] { return ui->IsCoroutineRunning("ShowRewardStars"); }, 1.0, kFrame),
+              0.0);
     const double firstStar = runUntil([&] { return on(ui->stars[0]); }, 5.0, kFrame);
     EXPECT_NEAR(firstStar, 1.0, 0.011);
     EXPECT_FALSE(on(ui->newRecordObject));
     const double badge = runUntil([&] { return on(ui->newRecordObject); }, 5.0, kFrame);
     EXPECT_NEAR(firstStar + badge, 2.05, 0.011);
-    const double end = runUntil([&] { return !ui->IsCoroutineRunning("ShowRewardStars"); }, 5.0, kFrame);
+    const double end =
+        runUntil([&] { return !ui->IsCoroutineRunning("ShowRewardStars"); }, 5.0, kFrame);
     // Buttons appear as the sequence ends: about 2.05 s for one star, 4.15 s for three.
     EXPECT_NEAR(firstStar + badge + end, 1.0 + 1.05 * starsWon, 0.011);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(on(ui->stars[static_cast<std::size_t>(i)]), i < starsWon);

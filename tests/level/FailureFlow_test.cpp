@@ -101,7 +101,8 @@ TEST_F(FailureFlow, RidingKeysWaitUnderThePauseAndFailureScreens) {
   Load(0, 4);
   run(2.6);
   input().keyDown(KeyCode::UpArrow);
-  ASSERT_TRUE(runUntil([] { return static_cast<bool>(Checkpoint::lastPoint); }, 5.0)) << "the start line";
+  ASSERT_TRUE(runUntil([] { return static_cast<bool>(Checkpoint::lastPoint); }, 5.0))
+      << "the start line";
   input().keyUp(KeyCode::UpArrow);
   run(0.2);
   Ref<Motorcycle_Controller> bike = gm().playerBike;
@@ -148,7 +149,8 @@ TEST_F(FailureFlow, RestartOnAFailedChallengeRestartsIt) {
   click(under(ui().challangeInfoPanel, "Card/Start"));
   run(2.6);
   input().keyDown(KeyCode::UpArrow);
-  ASSERT_TRUE(runUntil([&] { return on(ui().restartGameOver_Panel) || Motorcycle_Controller::crashed; }, 60.0));
+  ASSERT_TRUE(runUntil(
+      [&] { return on(ui().restartGameOver_Panel) || Motorcycle_Controller::crashed; }, 60.0));
   input().keyUp(KeyCode::UpArrow);
   ASSERT_FALSE(Motorcycle_Controller::crashed);
   ASSERT_TRUE(BodyTrigger::finish) << "the rider reached the finish before failing";

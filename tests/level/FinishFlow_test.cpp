@@ -129,7 +129,9 @@ class FinishFlow : public ::testing::Test {
   void rideToFinish() {
     CrossPlatformInput::SetButtonDown("Accelerate");
     const bool finished = runUntil(
-        [&] { return gm().playerBike && (gm().playerBike->isFinshed || Motorcycle_Controller::crashed); },
+        [&] {
+          return gm().playerBike && (gm().playerBike->isFinshed || Motorcycle_Controller::crashed);
+        },
         60.0);
     CrossPlatformInput::SetButtonUp("Accelerate");
     ASSERT_TRUE(finished && gm().playerBike->isFinshed) << "finish line not reached in 60 s";
@@ -139,7 +141,8 @@ class FinishFlow : public ::testing::Test {
     Load(0, level, 1);
     run(2.6);
     rideToFinish();
-    ASSERT_TRUE(runUntil([&] { return button("LoadNextLevelButton") && resultButtonsOpen(); }, 15.0))
+    ASSERT_TRUE(
+        runUntil([&] { return button("LoadNextLevelButton") && resultButtonsOpen(); }, 15.0))
         << "result screen buttons never appeared";
   }
   bool resultButtonsOpen() {

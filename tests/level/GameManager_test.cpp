@@ -178,8 +178,12 @@ TEST_F(GameManagerFlow, LevelResultTable) {
     EXPECT_EQ(data().userstats.user_Coins, 1000 + c.rewarded);
     EXPECT_TRUE(rec.completed);
     EXPECT_EQ(rec.most_Stars, std::max(c.mostStars, c.stars));
-    if (c.newRecord) { EXPECT_FLOAT_EQ(rec.best_time, c.t); }
-    if (c.mode == 1) { EXPECT_EQ(rec.Reward_coins, 1000); }
+    if (c.newRecord) {
+      EXPECT_FLOAT_EQ(rec.best_time, c.t);
+    }
+    if (c.mode == 1) {
+      EXPECT_EQ(rec.Reward_coins, 1000);
+    }
   }
 }
 

@@ -81,7 +81,8 @@ TEST_F(LevelEffects, CrashPlaysItsSoundsAndSilencesTheRide) {
     ASSERT_EQ(audio->of(clip).size(), 1u) << "one crash, one set of sounds";
     EXPECT_FLOAT_EQ(audio->of(clip)[0]->startVolume, 1.0f);
   }
-  EXPECT_NE(GameObject::Find("HitParticle"), nullptr) << "the hit burst is thrown where the rider hit";
+  EXPECT_NE(GameObject::Find("HitParticle"), nullptr)
+      << "the hit burst is thrown where the rider hit";
   EXPECT_EQ(sounding(clips::kRollStreet), 0);
 
   // Through the failure screen the riderless bike stays quiet, rolling or not.
@@ -91,14 +92,18 @@ TEST_F(LevelEffects, CrashPlaysItsSoundsAndSilencesTheRide) {
     SCOPED_TRACE(clip);
     for (const auto* v : audio->of(clip)) EXPECT_TRUE(v->stopped);
   }
-  EXPECT_EQ(audio->of(clips::kBoneCrack).size(), 1u) << "later contacts of the ragdoll are no crash";
+  EXPECT_EQ(audio->of(clips::kBoneCrack).size(), 1u)
+      << "later contacts of the ragdoll are no crash";
 }
 
 TEST_F(LevelEffects, CoinOneShotPlaysAtTheSourcesVolume) {
   CrossPlatformInput::SetButtonDown("Accelerate");
-  for (int i = 0; i < 80 && GameManager::instance->gameplayCoinsCollected == 0 && !Motorcycle_Controller::crashed; ++i)
+  for (int i = 0; i < 80 && GameManager::instance->gameplayCoinsCollected == 0 &&
+                  !Motorcycle_Controller::crashed;
+       ++i)
     run(0.25);
-  ASSERT_GT(GameManager::instance->gameplayCoinsCollected, 0) << "level 3's coin row lies on the riding line";
+  ASSERT_GT(GameManager::instance->gameplayCoinsCollected, 0)
+      << "level 3's coin row lies on the riding line";
   const auto coins = audio->of(clips::kCoin);
   ASSERT_EQ(static_cast<int>(coins.size()), GameManager::instance->gameplayCoinsCollected);
   EXPECT_NEAR(coins[0]->startVolume, 0.2f, 1e-6f) << "0.2 once, not 0.2 of 0.2";
@@ -117,7 +122,8 @@ TEST_F(LevelEffects, ScoredFlipBurstsSparksAtTheBike) {
   run(2.0 / 120.0);
   EXPECT_GT(sparks.particleCount(), 0);
   const Vec3 at = sparks.transform().position();
-  EXPECT_LT(glm::length(at - b.body->transform().position()), 1.0f) << "the burst is where the bike is";
+  EXPECT_LT(glm::length(at - b.body->transform().position()), 1.0f)
+      << "the burst is where the bike is";
   EXPECT_FALSE(b.frontflipParticle->isPlaying());
 }
 

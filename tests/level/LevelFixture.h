@@ -62,7 +62,8 @@ class LevelFixture : public HudFixture {
   }
 
   /// Builds the scene for a set and level; `wake` runs the set-up by stepping one frame.
-  void Build(int mode, int level, float trackLength = 400.0f, const std::vector<float>& checkpoints = {}) {
+  void Build(int mode, int level, float trackLength = 400.0f,
+             const std::vector<float>& checkpoints = {}) {
     // A table of cases builds one scene after another: clear the previous level first.
     for (Component* c : {static_cast<Component*>(gm), static_cast<Component*>(gen),
                          static_cast<Component*>(bike)}) {

@@ -66,7 +66,8 @@ TEST_F(RideCamera, RigFollowsTheBikeAndItsFlagsPickTheView) {
   ASSERT_NE(flags.gameObject().GetComponent<CameraRig>(), nullptr);
   Motorcycle_Controller& bike = *gm().playerBike;
   ASSERT_TRUE(rig().follow);
-  EXPECT_EQ(rig().follow.get(), bike.cameraTarget.get()) << "the bike hands the rig its camera point";
+  EXPECT_EQ(rig().follow.get(), bike.cameraTarget.get())
+      << "the bike hands the rig its camera point";
   EXPECT_EQ(view(), "Side Cam");
   const Vec3 point = bike.cameraTarget->transform().position();
   const Vec3 sidePose = camera();
@@ -87,7 +88,8 @@ TEST_F(RideCamera, RigFollowsTheBikeAndItsFlagsPickTheView) {
     EXPECT_LT(glm::distance(camera(), before), 0.5f) << "the camera swings over, it does not cut";
     run(2.0);
     EXPECT_EQ(view(), c.view);
-    const Vec3 want = bike.cameraTarget->transform().position() + rig().activeCamera()->followOffset;
+    const Vec3 want =
+        bike.cameraTarget->transform().position() + rig().activeCamera()->followOffset;
     EXPECT_LT(glm::distance(camera(), want), 0.5f) << "the camera settles on the flagged view";
     EXPECT_GT(glm::distance(camera(), sidePose), 2.0f);
     flags.SetBool(c.flag, false);
@@ -142,13 +144,15 @@ TEST_F(RideCamera, StartSignShowsTheLevelNumberInDigits) {
   EXPECT_EQ(sign->shown(), "27");
   const std::size_t boxVertices = meshes::Box()->vertices.size();
   ASSERT_TRUE(sign->digits && sign->digits->mesh);
-  EXPECT_EQ(sign->digits->mesh->vertices.size(), (5u + 3u) * boxVertices) << "2 lights 5 bars, 7 lights 3";
+  EXPECT_EQ(sign->digits->mesh->vertices.size(), (5u + 3u) * boxVertices)
+      << "2 lights 5 bars, 7 lights 3";
 
   // A longer number rebuilds and shrinks to stay on the board.
   sign->label->text = "108";
   run(0.02);
   EXPECT_EQ(sign->shown(), "108");
-  EXPECT_EQ(sign->digits->mesh->vertices.size(), (3u + 6u + 7u) * boxVertices) << "a one is stem, flag and foot";
+  EXPECT_EQ(sign->digits->mesh->vertices.size(), (3u + 6u + 7u) * boxVertices)
+      << "a one is stem, flag and foot";
   const Bounds& b = sign->digits->mesh->bounds();
   EXPECT_LE(b.max.x - b.min.x, sign->maxWidth + 1e-3f);
 }

@@ -30,10 +30,11 @@ TEST(BikeBuild, WeightStaysAndAxlesHold) {
     const Vec3 at(0, 1.5f, 0);
     BikeWorld w(at, opt);
 
-    const float partMass[] = {c.frame.mass, c.rearFork.mass, c.frontFork.mass, c.wheelMass, c.wheelMass,
-                              c.hipsMass, 4.0f * c.limbMass};
-    const Vec2 partAt[] = {c.frame.position, c.rearFork.position, c.frontFork.position, c.rearWheel,
-                           c.frontWheel, c.hipsPosition, c.crank};
+    const float partMass[] = {c.frame.mass, c.rearFork.mass, c.frontFork.mass, c.wheelMass,
+                              c.wheelMass,  c.hipsMass,      4.0f * c.limbMass};
+    const Vec2 partAt[] = {c.frame.position, c.rearFork.position, c.frontFork.position,
+                           c.rearWheel,      c.frontWheel,        c.hipsPosition,
+                           c.crank};
     float wanted = 0.0f;
     Vec2 moment(0.0f);
     for (int i = 0; i < 7; ++i) {

@@ -122,10 +122,12 @@ TEST(BikeHandling, LandingOnTheHeadCrashesAndHandsOverOnce) {
   EXPECT_FALSE(w.mc->rightFoot);
   EXPECT_EQ(w.mc->rearWheel->gameObject().GetComponent<Joint>(), nullptr);
   EXPECT_EQ(w.mc->frontWheel->gameObject().GetComponent<Joint>(), nullptr);
-  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(LayerMask::NameToLayer("Motorcycle"), LayerMask::NameToLayer("Ragdoll")));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(LayerMask::NameToLayer("Motorcycle"),
+                                                LayerMask::NameToLayer("Ragdoll")));
   ASSERT_TRUE(w.mc->CharacterIK);
   ASSERT_TRUE(w.mc->CharacterIK->deadCharac);
-  GameObject* hips = &w.mc->CharacterIK->deadCharac->transform().Find("mixamorig:Hips")->gameObject();
+  GameObject* hips =
+      &w.mc->CharacterIK->deadCharac->transform().Find("mixamorig:Hips")->gameObject();
   EXPECT_EQ(follow.target.get(), hips);
   EXPECT_FALSE(w.mc->CharacterIK->gameObject().activeSelf());
 

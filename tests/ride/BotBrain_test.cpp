@@ -29,7 +29,8 @@ TEST(BotBrain, PredictsWhereAFlightMeetsTheGround) {
   };
   // Touch-down when the wheels (0.6 below the body) reach the ground: 0.6 + depth below.
   const Case cases[] = {
-      {"up and over a drop", 6.0f, 4.0f, 3.0f, false, true, (4.0f + std::sqrt(16.0f + 4 * 4.905f * 2.4f)) / 9.81f},
+      {"up and over a drop", 6.0f, 4.0f, 3.0f, false, true,
+       (4.0f + std::sqrt(16.0f + 4 * 4.905f * 2.4f)) / 9.81f},
       {"level onto ground just below", 6.0f, 0.0f, 0.0f, false, true, 0.02f},
       // The far side is first seen at the fourth sample, 4.5 ahead; by then the flight is below it.
       {"over a gap to the far side", 6.0f, 2.0f, 1.0f, true, true, 4.5f / 6.0f},
@@ -44,7 +45,9 @@ TEST(BotBrain, PredictsWhereAFlightMeetsTheGround) {
     if (c.gapUnderFirstSamples) v.groundAhead[0] = v.groundAhead[1] = v.groundAhead[2] = kNaN;
     const BotLanding l = PredictLanding(v);
     EXPECT_EQ(l.found, c.found);
-    if (c.found) { EXPECT_NEAR(l.time, c.time, 0.04f); }
+    if (c.found) {
+      EXPECT_NEAR(l.time, c.time, 0.04f);
+    }
   }
 }
 
@@ -73,7 +76,9 @@ TEST(BotBrain, StartsTheFlipTheLevelStillWantsOnlyOnALongFlight) {
     const BotAction a = brain.decide(v, 1.0f / 120.0f);
     EXPECT_EQ(brain.flipping(), c.flip);
     EXPECT_EQ(a.leanBack, c.flip > 0);
-    if (c.flip < 0) { EXPECT_TRUE(a.leanForward); }
+    if (c.flip < 0) {
+      EXPECT_TRUE(a.leanForward);
+    }
   }
 }
 
@@ -98,7 +103,9 @@ TEST(BotBrain, FlipComesRoundToTheLandingSlopeInTime) {
       v.wantBackFlip = kind > 0;
       v.wantFrontFlip = kind < 0;
       const BotAction a = brain.decide(v, dt);
-      rate = std::clamp(rate + accel * dt * (static_cast<float>(a.leanBack) - static_cast<float>(a.leanForward)), -400.0f, 400.0f);
+      rate = std::clamp(
+          rate + accel * dt * (static_cast<float>(a.leanBack) - static_cast<float>(a.leanForward)),
+          -400.0f, 400.0f);
       turned += rate * dt;
       pitch = std::remainder(turned, 360.0f);
       vy -= 9.81f * dt;
@@ -117,8 +124,10 @@ TEST(BotBrain, UsesTheControlEachTutorialHintAsksFor) {
     bool BotAction::*control;
   };
   const Case cases[] = {
-      {BotLesson::Brake, &BotAction::brake},        {BotLesson::Reverse, &BotAction::reverse},
-      {BotLesson::LeanBack, &BotAction::leanBack},  {BotLesson::LeanForward, &BotAction::leanForward},
+      {BotLesson::Brake, &BotAction::brake},
+      {BotLesson::Reverse, &BotAction::reverse},
+      {BotLesson::LeanBack, &BotAction::leanBack},
+      {BotLesson::LeanForward, &BotAction::leanForward},
       {BotLesson::Hop, &BotAction::hop},
   };
   const float dt = 1.0f / 120.0f;

@@ -154,7 +154,8 @@ TEST(ControllerSteps, SpeedPadPushesEveryStepAndClearsInput) {
     }
     // Not controllable: the input step leaves the flags alone, so only the pad clears them.
     Motorcycle_Controller::isControllable = false;
-    for (Rigidbody* rb : w.bike->GetComponentsInChildren<Rigidbody>()) rb->setVelocity(Vec3(2, 0, 0));
+    for (Rigidbody* rb : w.bike->GetComponentsInChildren<Rigidbody>())
+      rb->setVelocity(Vec3(2, 0, 0));
     cleared = true;
     for (int i = 0; i < 10; ++i) {
       w.mc->accelerate = true;

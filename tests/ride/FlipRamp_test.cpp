@@ -31,7 +31,8 @@ struct Flight {
 // `runUp` before it and holds the throttle to the lip. In the air a player's script: hold the
 // lean from take-off until the bike has turned `holdTo` degrees, let it turn on, and lean the
 // other way from `counterFrom` degrees to slow it for the landing.
-// Builds the piece at x = 0 behind a flat run-up and a run-out after it; the bike at rest at -runUp.
+// Builds the piece at x = 0 behind a flat run-up and a run-out after it; the bike at rest at
+// -runUp.
 Motorcycle_Controller* BuildFlipRamp(float runUp) {
   IK_Snap1::alternateCall = false;
   IK_Snap1::alternateCall_Funeral = false;
@@ -48,11 +49,13 @@ Motorcycle_Controller* BuildFlipRamp(float runUp) {
   if (!piece) return nullptr;
   BuildGroundProfile("RunUp", {{-runUp - 10.0f, 0}, {0.5f, 0}}, "dirt", 6, -2, false);
   Template noBike("Bike", []() -> GameObject& { return GameObject::Create("NoBike"); });
-  Instantiate(track::MakeSegmentTemplate(*piece, track::SegmentRole::Middle, noBike), Vec3(0.0f), quat::Identity());
+  Instantiate(track::MakeSegmentTemplate(*piece, track::SegmentRole::Middle, noBike), Vec3(0.0f),
+              quat::Identity());
   const Vec2 end = track::SegmentEnd(*piece);
-  BuildGroundProfile("RunOut", {{end.x - 0.5f, end.y}, {end.x + 60.0f, end.y}}, "dirt", 6, -2, false);
-  GameObject& bike =
-      Instantiate(ride::MakeBikeTemplate(ride::DefaultBikeConfig(), {}), Vec3(-runUp, 0.02f, 0), quat::Identity());
+  BuildGroundProfile("RunOut", {{end.x - 0.5f, end.y}, {end.x + 60.0f, end.y}}, "dirt", 6, -2,
+                     false);
+  GameObject& bike = Instantiate(ride::MakeBikeTemplate(ride::DefaultBikeConfig(), {}),
+                                 Vec3(-runUp, 0.02f, 0), quat::Identity());
   return bike.GetComponent<Motorcycle_Controller>();
 }
 

@@ -46,7 +46,8 @@ TEST(Ragdoll, BonesStayJointedAndWithinTheirLimits) {
   StandardEngine engine;
   BuildGroundProfile("Ground", {{-50, 0}, {200, 0}}, "street", 6.0f, -2.0f, false);
   const ride::RiderConfig& c = ride::DefaultRiderConfig();
-  GameObject& rag = Instantiate(ride::MakeRagdollTemplate(c, nullptr), Vec3(0, 1.2f, 0), quat::Euler(0, 0, -30));
+  GameObject& rag =
+      Instantiate(ride::MakeRagdollTemplate(c, nullptr), Vec3(0, 1.2f, 0), quat::Euler(0, 0, -30));
   ride::SetRagdollVelocity(rag, Vec3(9, 3, 0));
 
   std::vector<Watched> joints;
@@ -57,7 +58,8 @@ TEST(Ragdoll, BonesStayJointedAndWithinTheirLimits) {
     ASSERT_TRUE(bone && parent) << b.name;
     const bool own = b.limitLow < b.limitHigh;
     joints.push_back({bone, parent, own ? b.limitLow : -15.0f, own ? b.limitHigh : 15.0f,
-                      turnAgainst(*bone, *parent), parent->InverseTransformPoint(bone->position())});
+                      turnAgainst(*bone, *parent),
+                      parent->InverseTransformPoint(bone->position())});
   }
 
   float widest = 0.0f, worstGap = 0.0f, worstOver = 0.0f;
@@ -67,7 +69,8 @@ TEST(Ragdoll, BonesStayJointedAndWithinTheirLimits) {
       const float turn = mathf::DeltaAngle(j.built, turnAgainst(*j.bone, *j.parent));
       widest = std::max(widest, std::fabs(turn));
       worstOver = std::max({worstOver, j.low - turn, turn - j.high});
-      worstGap = std::max(worstGap, glm::length(j.bone->position() - j.parent->TransformPoint(j.anchorInParent)));
+      worstGap = std::max(
+          worstGap, glm::length(j.bone->position() - j.parent->TransformPoint(j.anchorInParent)));
     }
   }
   EXPECT_GT(widest, 20.0f) << "the throw must work the joints";
@@ -75,5 +78,6 @@ TEST(Ragdoll, BonesStayJointedAndWithinTheirLimits) {
   // limb off or bend a knee past its stop.
   EXPECT_LT(worstOver, 12.0f);
   EXPECT_LT(worstGap, 0.2f);
-  EXPECT_LT(rag.transform().Find("mixamorig:Hips")->position().y, 0.5f) << "it comes to lie on the ground";
+  EXPECT_LT(rag.transform().Find("mixamorig:Hips")->position().y, 0.5f)
+      << "it comes to lie on the ground";
 }

@@ -33,7 +33,8 @@ struct BikeWorld {
     mc = bike->GetComponent<tf::Motorcycle_Controller>();
   }
 
-  tf::GameObject& box(const char* name, tf::Vec3 center, tf::Vec3 size, float rotZ = 0.0f, const char* tag = "street") {
+  tf::GameObject& box(const char* name, tf::Vec3 center, tf::Vec3 size, float rotZ = 0.0f,
+                      const char* tag = "street") {
     tf::GameObject& g = tf::GameObject::Create(name);
     g.tag = tag;
     g.transform().setPosition(center);

@@ -1,8 +1,8 @@
+#include "ride/RideRules.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "ride/RideRules.h"
 
 using namespace tf;
 using namespace tf::ride;
@@ -21,7 +21,9 @@ TEST(FlipDetection, Table) {
   const FlipKind n = FlipKind::None, b = FlipKind::Back, f = FlipKind::Front;
   const std::vector<FlipCase> cases = {
       {"nose up through the window and past 320", {0, 90, 180, 215, 260, 330}, {n, n, n, n, n, b}},
-      {"nose down through the window and under 30", {0, 300, 250, 214, 120, 20}, {n, n, n, n, n, f}},
+      {"nose down through the window and under 30",
+       {0, 300, 250, 214, 120, 20},
+       {n, n, n, n, n, f}},
       {"jump over the window arms nothing", {0, 90, 205, 225, 330, 10}, {n, n, n, n, n, n}},
       {"window edges are open", {210, 220, 330, 10}, {n, n, n, n}},
       {"one flip per frame: armed and both limits", {215, 350}, {n, b}},

@@ -104,6 +104,6 @@ TEST(RiderStunts, CrankTurnsInTheTrackPlaneWhilePedalling) {
   w.press(KeyCode::UpArrow);
   w.step(20);
   const Vec3 now = pedal->transform().position() - w.mc->body->position();
-  EXPECT_GT(glm::length(now - start), 0.05f);                 // it moved round the axle
+  EXPECT_GT(glm::length(now - start), 0.05f);               // it moved round the axle
   EXPECT_NEAR(pedal->transform().position().z, z0, 1e-3f);  // and stayed beside the frame
 }

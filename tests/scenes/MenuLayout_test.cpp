@@ -68,9 +68,12 @@ TEST_P(MenuLayout, TitleTabsAndEveryLevelButtonStayOnScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Aspects, MenuLayout,
-                         ::testing::Values(Aspect{"16x9", {1280, 720}}, Aspect{"16x10", {1440, 900}},
-                                           Aspect{"4x3", {960, 720}}, Aspect{"21x9", {1680, 720}}),
-                         [](const ::testing::TestParamInfo<Aspect>& info) { return std::string(info.param.name); });
+                         ::testing::Values(Aspect{"16x9", {1280, 720}},
+                                           Aspect{"16x10", {1440, 900}}, Aspect{"4x3", {960, 720}},
+                                           Aspect{"21x9", {1680, 720}}),
+                         [](const ::testing::TestParamInfo<Aspect>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tf

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "scenes/ScriptedInput.h"
+
+#include <gtest/gtest.h>
 
 using namespace tf;
 
@@ -58,19 +58,26 @@ TEST(ScriptedInput, ErrorsNameTheFileEventAndField) {
       {R"({"events":[{"t":1,"hold":["Jump"]}]})", "run.json: events[0]: field \"hold\""},
       {R"({"events":[{"t":1,"call":"Explode"}]})", "run.json: events[0]: field \"call\""},
       {R"({"events":[{"t":1,"push":"Space"}]})", "run.json: events[0]: unknown field \"push\""},
-      {R"({"events":[{"t":1,"press":["Brake"]}]})", "run.json: events[0]: field \"press\" must be a key name"},
-      {R"({"events":[{"t":1,"press":"Hyper"}]})", "run.json: events[0]: field \"press\" names no key"},
+      {R"({"events":[{"t":1,"press":["Brake"]}]})",
+       "run.json: events[0]: field \"press\" must be a key name"},
+      {R"({"events":[{"t":1,"press":"Hyper"}]})",
+       "run.json: events[0]: field \"press\" names no key"},
       {R"({"events":[{"t":1,"key":"Jump"}]})", "run.json: events[0]: field \"key\" names no key"},
-      {R"({"events":[{"t":1,"click":[10]}]})", "run.json: events[0]: field \"click\" must be [x, y]"},
+      {R"({"events":[{"t":1,"click":[10]}]})",
+       "run.json: events[0]: field \"click\" must be [x, y]"},
       {R"({"events":[{"t":1,"tap":[-1,5]}]})", "run.json: events[0]: field \"tap\" must be [x, y]"},
       {R"({"events":[{"t":1,"click":""}]})", "run.json: events[0]: field \"click\" must be [x, y]"},
-      {R"({"events":[{"t":1,"click":"Next","tap":"Next"}]})", "run.json: events[0]: one event clicks"},
+      {R"({"events":[{"t":1,"click":"Next","tap":"Next"}]})",
+       "run.json: events[0]: one event clicks"},
       {R"({"events":[{"t":1,"hold":2}]})", "run.json: events[0]: field \"hold\" as seconds needs"},
-      {R"({"events":[{"t":1,"tap":"Next","hold":-1}]})", "run.json: events[0]: field \"hold\" must be seconds"},
+      {R"({"events":[{"t":1,"tap":"Next","hold":-1}]})",
+       "run.json: events[0]: field \"hold\" must be seconds"},
       {R"({"events":[{"t":1,"start":0,"click":"Next"}]})", "run.json: events[0]: field \"start\""},
-      {R"({"events":[{"t":1,"start":1.5,"click":"Next"}]})", "run.json: events[0]: field \"start\""},
+      {R"({"events":[{"t":1,"start":1.5,"click":"Next"}]})",
+       "run.json: events[0]: field \"start\""},
   };
-  std::string deep = R"({"events":[{"t":1,"hold":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}";
+  std::string deep =
+      R"({"events":[{"t":1,"hold":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}";
   std::string big(9u * 1024u * 1024u, ' ');
   const Case bounded[] = {{deep.c_str(), "run.json: lists and objects nest deeper than 16"},
                           {big.c_str(), "run.json: larger than 8 MB"}};

@@ -103,7 +103,8 @@ TEST_F(AdFlow, LevelCompleteAdClosesOntoTheResultScreenAndNextWorks) {
 TEST_F(AdFlow, RestartedLevelWaitsUnderTheAdAndItsClockStartsAfterTheClose) {
   Load(3);
   run(2.6);
-  ride({"Accelerate", "Left"}, 20, [this] { return UIController::instance && on(ui().restartGameOver_Panel); });
+  ride({"Accelerate", "Left"}, 20,
+       [this] { return UIController::instance && on(ui().restartGameOver_Panel); });
   ASSERT_TRUE(on(ui().restartGameOver_Panel)) << "looped over: the restart choice";
   const int before = loads;
   ASSERT_TRUE(press(*ui().restartGameOver_Panel, "Restart"));

@@ -102,7 +102,8 @@ TEST_F(OverlayFixture, BannersFollowShowAndHide) {
 
 void Texts(GameObject& root, std::vector<std::string>& out) {
   for (const auto& c : root.components()) {
-    if (auto* t = dynamic_cast<Text*>(c.get()); t && !dynamic_cast<Icon*>(c.get())) out.push_back(t->text);
+    if (auto* t = dynamic_cast<Text*>(c.get()); t && !dynamic_cast<Icon*>(c.get()))
+      out.push_back(t->text);
   }
   for (Transform* t : root.transform().children()) Texts(t->gameObject(), out);
 }
@@ -163,7 +164,8 @@ TEST(AdOverlayRender, FullScreenAdOffscreen) {
   auto shoot = [&](const std::string& name) {
     for (int i = 0; i < 30; ++i) engine.frame(16666);
     RgbImage img = device.readPixels();
-    EXPECT_NE(stbi_write_png((dir + "/" + name).c_str(), img.width, img.height, 3, img.pixels.data(), img.width * 3),
+    EXPECT_NE(stbi_write_png((dir + "/" + name).c_str(), img.width, img.height, 3,
+                             img.pixels.data(), img.width * 3),
               0);
     return img;
   };

@@ -15,8 +15,10 @@ TEST(AdsConfig, ShippedFileGivesTheFivePlacements) {
   ASSERT_TRUE(c.has_value());
   ASSERT_EQ(c->placements.size(), 5u);
   EXPECT_EQ(c->placements[1].rewardedAds,
-            (std::vector<A::RewardedAdNetwork>{A::RewardedAdNetwork::NetworkA, A::RewardedAdNetwork::NetworkB}));
-  EXPECT_EQ(c->placements[0].interstitialAds[1], A::InterstitialAdNetwork::NetworkB);  // 3 is network B here
+            (std::vector<A::RewardedAdNetwork>{A::RewardedAdNetwork::NetworkA,
+                                               A::RewardedAdNetwork::NetworkB}));
+  EXPECT_EQ(c->placements[0].interstitialAds[1],
+            A::InterstitialAdNetwork::NetworkB);  // 3 is network B here
   EXPECT_EQ(c->placements[2].bannerAd, A::BannerAdNetwork::NetworkA);
   EXPECT_EQ(c->placements[4].bigBannerAd, A::BigBannerAdNetwork::NetworkA);
   EXPECT_EQ(c->network.fill, AdFill::Fill);

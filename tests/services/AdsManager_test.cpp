@@ -205,7 +205,8 @@ TEST_F(AdsFixture, PaysOnlyAVideoWatchedToTheEnd) {
   ASSERT_TRUE(ads->ShowRewardedVideo(1));
   a->finish(AdResult::Finished);
   EXPECT_EQ(paid, 1);
-  EXPECT_EQ(PreferenceStore::shared().getString("DoubleAllCoinsTime", "unset"), "12/22/2026 8:00:00 PM");
+  EXPECT_EQ(PreferenceStore::shared().getString("DoubleAllCoinsTime", "unset"),
+            "12/22/2026 8:00:00 PM");
   EXPECT_EQ(ads->RewardType, "2xCoins") << "not cleared after paying";
   ads->RewardType = "Gems";
   ASSERT_TRUE(ads->ShowRewardedVideo(1));

@@ -1,7 +1,8 @@
+#include "services/AnalyticsReports.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/services/Analytics.h"
-#include "services/AnalyticsReports.h"
 
 namespace tf {
 namespace {
@@ -43,16 +44,20 @@ TEST(LevelReports, ButtonParametersCarryTheSetSuffix) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {reports::Button::Pause, 2,
+      {reports::Button::Pause,
+       2,
        {R"({"kind":"analytics","event":"LevelDesignEvents","param":"PauseClickedMultiplayer","value":"Level5"})",
         R"({"kind":"design","id":"LevelDesignEvents:PauseClickedMultiplayer:Level5"})"}},
-      {reports::Button::Resume, 0,
+      {reports::Button::Resume,
+       0,
        {R"({"kind":"analytics","event":"LevelDesignEvents","param":"ResumeClicked","value":"Level5"})",
         R"({"kind":"design","id":"LevelDesignEvents:ResumeClicked:Level5"})"}},
-      {reports::Button::MainMenu, 1,
+      {reports::Button::MainMenu,
+       1,
        {R"({"kind":"design","id":"LevelDesignEvents:MainMenuClickedChallange:Level5"})",
         R"({"kind":"analytics","event":"LevelDesignEvents","param":"MainMenuClickedChallange","value":"Level5"})"}},
-      {reports::Button::NextLevel, 1,
+      {reports::Button::NextLevel,
+       1,
        {R"({"kind":"analytics","event":"LevelDesignEvents","param":"NextLevelClickedChallange","value":"Level5"})"}},
   };
   for (const auto& c : cases) {

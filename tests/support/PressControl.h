@@ -24,7 +24,8 @@ inline GameObject* FindShown(GameObject& root, const std::string& name) {
 /// Clicks a control as a player at a window does: the mouse button goes down at its drawn
 /// centre, a frame, up, a frame. The click travels the input layer like a real one, so
 /// everything that reads touches sees it. False when the control is not shown.
-inline bool PressShown(GameObject& root, const std::string& name, const std::function<void()>& frame) {
+inline bool PressShown(GameObject& root, const std::string& name,
+                       const std::function<void()>& frame) {
   GameObject* control = FindShown(root, name);
   UiSystem& ui = Engine::current().system<UiSystem>();
   auto at = control ? ui.drawnCentre(*control) : std::nullopt;

@@ -27,10 +27,13 @@ TEST(LevelNumberSign, DigitsAreCentredInTheirCellsAndAOneIsUnbroken) {
     EXPECT_GE(lo, -0.28f * h);
     EXPECT_LE(hi, 0.28f * h);
     EXPECT_NEAR((lo + hi) * 0.5f, 0.0f, 0.05f * h);
-    if (c != '7' && c != '4') { EXPECT_NEAR(top - bottom, h, 1e-4f); }  // open at the foot or the head
+    if (c != '7' && c != '4') {
+      EXPECT_NEAR(top - bottom, h, 1e-4f);
+    }  // open at the foot or the head
   }
   const auto one = track::DigitGlyph('1', h);
-  EXPECT_TRUE(std::any_of(one.begin(), one.end(), [&](const track::GlyphBox& b) { return b.size.y >= h - 1e-4f; }));
+  EXPECT_TRUE(std::any_of(one.begin(), one.end(),
+                          [&](const track::GlyphBox& b) { return b.size.y >= h - 1e-4f; }));
   EXPECT_TRUE(track::DigitGlyph('!', h).empty());
   EXPECT_TRUE(track::DigitGlyph(' ', h).empty());
 }

@@ -14,7 +14,8 @@ namespace {
 template <class T>
 std::size_t keyBefore(const std::vector<Keyframe<T>>& keys, float t) {
   // Last key at or before t (keys sorted by time; callers handle the ends).
-  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe<T>& k) { return v < k.time; });
+  auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                             [](float v, const Keyframe<T>& k) { return v < k.time; });
   return static_cast<std::size_t>(it - keys.begin()) - 1;
 }
 
@@ -38,7 +39,8 @@ Quat sampleQuat(const std::vector<Keyframe<Quat>>& k, float t) {
 
 using nlohmann::json;
 
-bool readKeys(const json& arr, std::size_t width, std::vector<std::vector<float>>& out, std::string& why) {
+bool readKeys(const json& arr, std::size_t width, std::vector<std::vector<float>>& out,
+              std::string& why) {
   if (!arr.is_array()) {
     why = "is not an array";
     return false;
@@ -176,7 +178,8 @@ BonePose AnimationClip::sample(const BoneCurve& c, float time) const {
   return p;
 }
 
-std::optional<std::vector<AnimationClip>> AnimationClip::ParseJson(std::string_view text, std::string_view fileName,
+std::optional<std::vector<AnimationClip>> AnimationClip::ParseJson(std::string_view text,
+                                                                   std::string_view fileName,
                                                                    std::string& error) {
   const json doc = json::parse(text, nullptr, false);
   const std::string file(fileName);
@@ -235,7 +238,8 @@ std::optional<std::vector<AnimationClip>> AnimationClip::ParseJson(std::string_v
   return out;
 }
 
-std::optional<std::vector<AnimationClip>> AnimationClip::LoadJson(const std::string& path, std::string& error) {
+std::optional<std::vector<AnimationClip>> AnimationClip::LoadJson(const std::string& path,
+                                                                  std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be read";

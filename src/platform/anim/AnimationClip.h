@@ -55,11 +55,14 @@ class AnimationClip {
   ///   "bones":{"mixamorig:Hips":{"pos":[[t,x,y,z],...],
   ///                              "rot":[[t,ex,ey,ez],...]      (Euler degrees, z, x, y order)
   ///                              "quat":[[t,x,y,z,w],...]}},
-  ///   "events":[{"time":0.9,"function":"EndAnimation_Stunt","int":1 | "float":2 | "string":"x"}]}]}
+  ///   "events":[{"time":0.9,"function":"EndAnimation_Stunt","int":1 | "float":2 |
+  ///   "string":"x"}]}]}
   /// On failure returns nothing and sets error (file, clip and field).
-  static std::optional<std::vector<AnimationClip>> ParseJson(std::string_view text, std::string_view fileName,
+  static std::optional<std::vector<AnimationClip>> ParseJson(std::string_view text,
+                                                             std::string_view fileName,
                                                              std::string& error);
-  static std::optional<std::vector<AnimationClip>> LoadJson(const std::string& path, std::string& error);
+  static std::optional<std::vector<AnimationClip>> LoadJson(const std::string& path,
+                                                            std::string& error);
 };
 
 }  // namespace tf

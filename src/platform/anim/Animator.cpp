@@ -26,11 +26,15 @@ std::string_view shortName(std::string_view n) {
 }  // namespace
 
 Animator::Animator() {
-  for (int i = 0; i < kHumanBoneCount; ++i) humanBoneNames[static_cast<std::size_t>(i)] = std::string(kDefaultHumanBoneNames[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < kHumanBoneCount; ++i)
+    humanBoneNames[static_cast<std::size_t>(i)] =
+        std::string(kDefaultHumanBoneNames[static_cast<std::size_t>(i)]);
   human_.fill(-1);
 }
 
-Animator::Animator(std::shared_ptr<const AnimatorController> c) : Animator() { setController(std::move(c)); }
+Animator::Animator(std::shared_ptr<const AnimatorController> c) : Animator() {
+  setController(std::move(c));
+}
 
 Animator::~Animator() {
   if (Engine::exists()) {
@@ -103,7 +107,8 @@ void Animator::Rebind() {
     const std::string& n = t->gameObject().name;
     if (!boneByName_.count(n)) {
       boneByName_.emplace(n, static_cast<int>(bones_.size()));
-      bones_.push_back({n, Ref<GameObject>(&t->gameObject()), t->localPosition(), t->localRotation()});
+      bones_.push_back(
+          {n, Ref<GameObject>(&t->gameObject()), t->localPosition(), t->localRotation()});
     }
     const auto& ch = t->children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
@@ -152,7 +157,9 @@ const std::vector<int>& Animator::curveBones(const AnimationClip& clip) {
   std::vector<int> idx;
   for (const auto& c : clip.curves) {
     const int b = boneIndex(c.bone);
-    if (b < 0) Log::warnOnce("anim.bone." + clip.name + "." + c.bone, "Animator: clip " + clip.name + " animates missing bone " + c.bone);
+    if (b < 0)
+      Log::warnOnce("anim.bone." + clip.name + "." + c.bone,
+                    "Animator: clip " + clip.name + " animates missing bone " + c.bone);
     idx.push_back(b);
   }
   return clipBones_.emplace(&clip, std::move(idx)).first->second;
@@ -190,7 +197,8 @@ Animator::Param* Animator::param(std::string_view name, AnimatorParameterType ty
   if (it != params_.end()) return &it->second;
   if (!create) return nullptr;
   if (controller_ && !controller_->parameters.empty()) {
-    Log::warnOnce("anim.param." + std::string(name), "Animator: parameter " + std::string(name) + " does not exist; made");
+    Log::warnOnce("anim.param." + std::string(name),
+                  "Animator: parameter " + std::string(name) + " does not exist; made");
   }
   Param p;
   p.type = type;
@@ -202,7 +210,9 @@ const Animator::Param* Animator::findParam(std::string_view name) const {
   return it == params_.end() ? nullptr : &it->second;
 }
 
-void Animator::SetBool(std::string_view n, bool v) { param(n, AnimatorParameterType::Bool, true)->b = v; }
+void Animator::SetBool(std::string_view n, bool v) {
+  param(n, AnimatorParameterType::Bool, true)->b = v;
+}
 bool Animator::GetBool(std::string_view n) const {
   const Param* p = findParam(n);
   return p && p->b;
@@ -225,7 +235,9 @@ float Animator::GetFloat(std::string_view n) const {
   const Param* p = findParam(n);
   return p ? p->f : 0.0f;
 }
-void Animator::SetTrigger(std::string_view n) { param(n, AnimatorParameterType::Trigger, true)->b = true; }
+void Animator::SetTrigger(std::string_view n) {
+  param(n, AnimatorParameterType::Trigger, true)->b = true;
+}
 void Animator::ResetTrigger(std::string_view n) {
   if (Param* p = param(n, AnimatorParameterType::Trigger, false)) p->b = false;
 }
@@ -240,15 +252,28 @@ bool Animator::conditionsHold(const AnimatorTransition& t, const CompiledTransit
     const AnimatorCondition& c = t.conditions[i];
     const Param* p = ct.params[i] ? ct.params[i] : findParam(c.parameter);
     const bool b = p && p->b;
-    const float v = p ? (p->type == AnimatorParameterType::Int ? static_cast<float>(p->i) : p->f) : 0.0f;
+    const float v =
+        p ? (p->type == AnimatorParameterType::Int ? static_cast<float>(p->i) : p->f) : 0.0f;
     bool ok = false;
     switch (c.mode) {
-      case ConditionMode::If: ok = b; break;
-      case ConditionMode::IfNot: ok = !b; break;
-      case ConditionMode::Greater: ok = v > c.threshold; break;
-      case ConditionMode::Less: ok = v < c.threshold; break;
-      case ConditionMode::Equals: ok = v == c.threshold; break;
-      case ConditionMode::NotEqual: ok = v != c.threshold; break;
+      case ConditionMode::If:
+        ok = b;
+        break;
+      case ConditionMode::IfNot:
+        ok = !b;
+        break;
+      case ConditionMode::Greater:
+        ok = v > c.threshold;
+        break;
+      case ConditionMode::Less:
+        ok = v < c.threshold;
+        break;
+      case ConditionMode::Equals:
+        ok = v == c.threshold;
+        break;
+      case ConditionMode::NotEqual:
+        ok = v != c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -301,7 +326,10 @@ void Animator::compileTransitions() {
 namespace {
 int findLayerWithState(const AnimatorController& c, std::string_view state, int layer) {
   if (layer >= 0) {
-    return layer < static_cast<int>(c.layers.size()) && c.layers[static_cast<std::size_t>(layer)].stateIndex(state) >= 0 ? layer : -1;
+    return layer < static_cast<int>(c.layers.size()) &&
+                   c.layers[static_cast<std::size_t>(layer)].stateIndex(state) >= 0
+               ? layer
+               : -1;
   }
   for (std::size_t i = 0; i < c.layers.size(); ++i) {
     if (c.layers[i].stateIndex(state) >= 0) return static_cast<int>(i);
@@ -313,7 +341,8 @@ int findLayerWithState(const AnimatorController& c, std::string_view state, int 
 int layerForState(const AnimatorController& c, std::string_view state, int layer) {
   const int l = findLayerWithState(c, state, layer);
   if (l < 0)
-    Log::warnOnce("anim.state." + std::string(state), "Animator: no state named " + std::string(state));
+    Log::warnOnce("anim.state." + std::string(state),
+                  "Animator: no state named " + std::string(state));
   return l;
 }
 }  // namespace
@@ -384,7 +413,8 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
   AnimatorStateInfo info;
   if (!IsInTransition(layer)) return info;
   const LayerRun& r = layers_[static_cast<std::size_t>(layer)];
-  const AnimatorState& st = controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(r.next.state)];
+  const AnimatorState& st = controller_->layers[static_cast<std::size_t>(layer)]
+                                .states[static_cast<std::size_t>(r.next.state)];
   info.name = st.name;
   info.length = clipLength(st);
   info.normalizedTime = r.next.time / info.length;
@@ -394,7 +424,8 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
 }
 
 bool Animator::IsInTransition(int layer) const {
-  return controller_ && layer >= 0 && layer < static_cast<int>(layers_.size()) && layers_[static_cast<std::size_t>(layer)].inTransition;
+  return controller_ && layer >= 0 && layer < static_cast<int>(layers_.size()) &&
+         layers_[static_cast<std::size_t>(layer)].inTransition;
 }
 
 int Animator::GetLayerIndex(std::string_view n) const {
@@ -406,7 +437,8 @@ int Animator::GetLayerIndex(std::string_view n) const {
 }
 
 void Animator::SetLayerWeight(int layer, float w) {
-  if (layer >= 0 && layer < static_cast<int>(layers_.size())) layers_[static_cast<std::size_t>(layer)].weight = mathf::Clamp01(w);
+  if (layer >= 0 && layer < static_cast<int>(layers_.size()))
+    layers_[static_cast<std::size_t>(layer)].weight = mathf::Clamp01(w);
 }
 
 float Animator::GetLayerWeight(int layer) const {
@@ -441,7 +473,8 @@ float Animator::GetIKRotationWeight(AvatarIKGoal g) const {
   return ik_.goals[static_cast<std::size_t>(g)].rotationWeight;
 }
 void Animator::SetLookAtPosition(const Vec3& p) { ik_.lookAtPosition = p; }
-void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float, float clampWeight) {
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float,
+                               float clampWeight) {
   ik_.lookWeight = mathf::Clamp01(weight);
   ik_.lookBody = mathf::Clamp01(bodyWeight);
   ik_.lookHead = mathf::Clamp01(headWeight);
@@ -474,7 +507,8 @@ void Animator::advance(LayerRun&, const AnimatorLayer& L, Playing& p, float dt, 
   }
 }
 
-void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L, const CompiledLayer& compiled) {
+void Animator::evaluateTransitions(LayerRun& r, const AnimatorLayer& L,
+                                   const CompiledLayer& compiled) {
   if (r.inTransition || r.current.state < 0) return;
   const AnimatorState& cur = L.states[static_cast<std::size_t>(r.current.state)];
   const float len = clipLength(cur);
@@ -542,10 +576,12 @@ void Animator::applyPose(const std::vector<LayerRun>& layers) {
         BonePose& a = poseA_[b];
         const BonePose& nb = poseB_[b];
         if (a.position || nb.position) {
-          a.position = vec::Lerp(a.position.value_or(bone.restPosition), nb.position.value_or(bone.restPosition), f);
+          a.position = vec::Lerp(a.position.value_or(bone.restPosition),
+                                 nb.position.value_or(bone.restPosition), f);
         }
         if (a.rotation || nb.rotation) {
-          a.rotation = quat::Slerp(a.rotation.value_or(bone.restRotation), nb.rotation.value_or(bone.restRotation), f);
+          a.rotation = quat::Slerp(a.rotation.value_or(bone.restRotation),
+                                   nb.rotation.value_or(bone.restRotation), f);
         }
       }
     }
@@ -553,8 +589,14 @@ void Animator::applyPose(const std::vector<LayerRun>& layers) {
       const BonePose& p = poseA_[b];
       BonePose& out = result_[b];
       const Bone& bone = bones_[b];
-      if (p.position) out.position = w >= 1.0f ? *p.position : vec::Lerp(out.position.value_or(bone.restPosition), *p.position, w);
-      if (p.rotation) out.rotation = w >= 1.0f ? *p.rotation : quat::Slerp(out.rotation.value_or(bone.restRotation), *p.rotation, w);
+      if (p.position)
+        out.position = w >= 1.0f
+                           ? *p.position
+                           : vec::Lerp(out.position.value_or(bone.restPosition), *p.position, w);
+      if (p.rotation)
+        out.rotation = w >= 1.0f
+                           ? *p.rotation
+                           : quat::Slerp(out.rotation.value_or(bone.restRotation), *p.rotation, w);
       if (p.position || p.rotation) setMask_[b] = 1;
     }
   }
@@ -582,7 +624,8 @@ void Animator::collectIK(int layer) {
     same = ikCasts_[i].first == Ref<Component>(components[i].get());
   if (!same) {
     ikCasts_.clear();
-    for (const auto& c : components) ikCasts_.emplace_back(c.get(), dynamic_cast<Behaviour*>(c.get()));
+    for (const auto& c : components)
+      ikCasts_.emplace_back(c.get(), dynamic_cast<Behaviour*>(c.get()));
   }
   std::vector<std::pair<Ref<Component>, Behaviour*>>& targets = ikTargets_;
   targets.clear();
@@ -622,10 +665,14 @@ void Animator::solveIK(const IkInput& in) {
     bool leg;
   };
   static const Limb limbs[] = {
-      {AvatarIKGoal::LeftFoot, HumanBodyBones::LeftUpperLeg, HumanBodyBones::LeftLowerLeg, HumanBodyBones::LeftFoot, true},
-      {AvatarIKGoal::RightFoot, HumanBodyBones::RightUpperLeg, HumanBodyBones::RightLowerLeg, HumanBodyBones::RightFoot, true},
-      {AvatarIKGoal::LeftHand, HumanBodyBones::LeftUpperArm, HumanBodyBones::LeftLowerArm, HumanBodyBones::LeftHand, false},
-      {AvatarIKGoal::RightHand, HumanBodyBones::RightUpperArm, HumanBodyBones::RightLowerArm, HumanBodyBones::RightHand, false},
+      {AvatarIKGoal::LeftFoot, HumanBodyBones::LeftUpperLeg, HumanBodyBones::LeftLowerLeg,
+       HumanBodyBones::LeftFoot, true},
+      {AvatarIKGoal::RightFoot, HumanBodyBones::RightUpperLeg, HumanBodyBones::RightLowerLeg,
+       HumanBodyBones::RightFoot, true},
+      {AvatarIKGoal::LeftHand, HumanBodyBones::LeftUpperArm, HumanBodyBones::LeftLowerArm,
+       HumanBodyBones::LeftHand, false},
+      {AvatarIKGoal::RightHand, HumanBodyBones::RightUpperArm, HumanBodyBones::RightLowerArm,
+       HumanBodyBones::RightHand, false},
   };
   for (const Limb& l : limbs) {
     const Goal& g = in.goals[static_cast<std::size_t>(l.goal)];
@@ -638,8 +685,10 @@ void Animator::solveIK(const IkInput& in) {
       continue;
     }
     // The hint is in the animated object's frame.
-    SolveTwoBoneIK(*u, *m, *e, g.position, g.positionWeight, transform().rotation() * (l.leg ? kneeBendHint : elbowBendHint));
-    if (g.rotationWeight > 0.0f) e->setRotation(quat::Slerp(e->rotation(), g.rotation, g.rotationWeight));
+    SolveTwoBoneIK(*u, *m, *e, g.position, g.positionWeight,
+                   transform().rotation() * (l.leg ? kneeBendHint : elbowBendHint));
+    if (g.rotationWeight > 0.0f)
+      e->setRotation(quat::Slerp(e->rotation(), g.rotation, g.rotationWeight));
   }
 }
 
@@ -706,7 +755,8 @@ void Animator::step(float dt) {
   for (const auto& e : fire) {
     if (!self) break;
     if (!self->SendMessage(e.function, e.argument)) {
-      Log::warnOnce("anim.event." + e.function, "Animator: no receiver for animation event " + e.function);
+      Log::warnOnce("anim.event." + e.function,
+                    "Animator: no receiver for animation event " + e.function);
     }
   }
 }
@@ -725,7 +775,8 @@ void Animator::writePose() {
 // ----- system -----
 
 void AnimatorSystem::add(Animator& a) {
-  if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end()) animators_.push_back(&a);
+  if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end())
+    animators_.push_back(&a);
 }
 
 void AnimatorSystem::remove(Animator& a) {
@@ -755,7 +806,8 @@ void AnimatorSystem::render() {
 }
 
 std::size_t AnimatorSystem::count() const {
-  return static_cast<std::size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+  return static_cast<std::size_t>(
+      std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
 }
 
 }  // namespace tf

@@ -90,7 +90,9 @@ class Animator final : public Component {
   void Play(std::string_view state, int layer = -1, float normalizedTime = 0.0f);
   /// Blends from the current state into another over `seconds`.
   void CrossFade(std::string_view state, float seconds, int layer = -1);
-  void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1) { CrossFade(state, seconds, layer); }
+  void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1) {
+    CrossFade(state, seconds, layer);
+  }
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
   /// The state being faded into; empty name when not in a transition.
   AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
@@ -112,8 +114,8 @@ class Animator final : public Component {
   void SetLookAtPosition(const Vec3& worldPosition);
   /// weight: overall; body and head: shares of the turn given to the chest and the head;
   /// clampWeight: 0 turns freely, 0.5 at most 90 degrees, 1 not at all.
-  void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
-                       float clampWeight = 0.5f);
+  void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f,
+                       float eyesWeight = 0.0f, float clampWeight = 0.5f);
   /// A local rotation given to a humanoid bone in this IK pass.
   void SetBoneLocalRotation(HumanBodyBones bone, const Quat& localRotation);
 
@@ -139,7 +141,7 @@ class Animator final : public Component {
   };
   struct Playing {
     int state = -1;
-    float time = 0.0f;  // seconds into the clip, not wrapped
+    float time = 0.0f;      // seconds into the clip, not wrapped
     float previous = 0.0f;  // time before the last step
   };
   struct LayerRun {
@@ -198,7 +200,8 @@ class Animator final : public Component {
   void consumeTriggers(const AnimatorTransition& t, const CompiledTransition& ct);
   void compileTransitions();
   void advance(LayerRun& run, const AnimatorLayer& layer, Playing& p, float dt, bool fireEvents);
-  void evaluateTransitions(LayerRun& run, const AnimatorLayer& layer, const CompiledLayer& compiled);
+  void evaluateTransitions(LayerRun& run, const AnimatorLayer& layer,
+                           const CompiledLayer& compiled);
   void startTransition(LayerRun& run, const AnimatorLayer& layer, int state, float seconds);
   void samplePose(const AnimatorLayer& layer, const Playing& p, std::vector<BonePose>& out);
   int boneIndex(std::string_view name);

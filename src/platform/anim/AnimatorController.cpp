@@ -8,7 +8,8 @@
 
 namespace tf {
 
-AnimatorState& AnimatorLayer::addState(std::string stateName, std::shared_ptr<const AnimationClip> clip) {
+AnimatorState& AnimatorLayer::addState(std::string stateName,
+                                       std::shared_ptr<const AnimationClip> clip) {
   AnimatorState s;
   s.name = std::move(stateName);
   s.clip = std::move(clip);
@@ -298,7 +299,8 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
 }
 
 std::optional<std::shared_ptr<AnimatorController>> AnimatorController::LoadJson(
-    const std::string& path, const std::vector<std::shared_ptr<const AnimationClip>>& clips, std::string& error) {
+    const std::string& path, const std::vector<std::shared_ptr<const AnimationClip>>& clips,
+    std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be read";
@@ -316,12 +318,14 @@ std::shared_ptr<const AnimationClip> AnimationSet::clip(std::string_view name) c
   return nullptr;
 }
 
-std::optional<AnimationSet> AnimationSet::Load(const std::string& clipsPath, const std::string& controllerPath,
+std::optional<AnimationSet> AnimationSet::Load(const std::string& clipsPath,
+                                               const std::string& controllerPath,
                                                std::string& error) {
   auto parsed = AnimationClip::LoadJson(clipsPath, error);
   if (!parsed) return std::nullopt;
   AnimationSet set;
-  for (AnimationClip& c : *parsed) set.clips.push_back(std::make_shared<const AnimationClip>(std::move(c)));
+  for (AnimationClip& c : *parsed)
+    set.clips.push_back(std::make_shared<const AnimationClip>(std::move(c)));
   auto ctrl = AnimatorController::LoadJson(controllerPath, set.clips, error);
   if (!ctrl) return std::nullopt;
   set.controller = std::move(*ctrl);

@@ -55,7 +55,8 @@ struct AnimatorLayer {
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;
 
-  AnimatorState& addState(std::string stateName, std::shared_ptr<const AnimationClip> clip = nullptr);
+  AnimatorState& addState(std::string stateName,
+                          std::shared_ptr<const AnimationClip> clip = nullptr);
   AnimatorTransition& addTransition(std::string from, std::string to, float duration = 0.25f);
   int stateIndex(std::string_view stateName) const;
 };
@@ -85,10 +86,11 @@ class AnimatorController {
   ///                                   "equals"|"notequal","value":0}]}]}]}
   /// Clips are looked up by name in `clips`. On failure returns nothing and sets error.
   static std::optional<std::shared_ptr<AnimatorController>> ParseJson(
-      std::string_view text, const std::vector<std::shared_ptr<const AnimationClip>>& clips, std::string_view fileName,
-      std::string& error);
+      std::string_view text, const std::vector<std::shared_ptr<const AnimationClip>>& clips,
+      std::string_view fileName, std::string& error);
   static std::optional<std::shared_ptr<AnimatorController>> LoadJson(
-      const std::string& path, const std::vector<std::shared_ptr<const AnimationClip>>& clips, std::string& error);
+      const std::string& path, const std::vector<std::shared_ptr<const AnimationClip>>& clips,
+      std::string& error);
 };
 
 /// Clips and the state machine that plays them, read from two content files.
@@ -97,8 +99,8 @@ struct AnimationSet {
   std::shared_ptr<const AnimatorController> controller;
   std::shared_ptr<const AnimationClip> clip(std::string_view name) const;
   /// Nothing (error set) when either file is missing or malformed.
-  static std::optional<AnimationSet> Load(const std::string& clipsPath, const std::string& controllerPath,
-                                          std::string& error);
+  static std::optional<AnimationSet> Load(const std::string& clipsPath,
+                                          const std::string& controllerPath, std::string& error);
 };
 
 }  // namespace tf

@@ -29,8 +29,8 @@ Quat fromTo(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-void SolveTwoBoneIK(Transform& upper, Transform& mid, Transform& end, const Vec3& goal, float weight,
-                    const Vec3& bendHint) {
+void SolveTwoBoneIK(Transform& upper, Transform& mid, Transform& end, const Vec3& goal,
+                    float weight, const Vec3& bendHint) {
   weight = mathf::Clamp01(weight);
   if (weight <= 0.0f) return;
   const Vec3 a = upper.position(), b = mid.position(), c = end.position();
@@ -38,7 +38,8 @@ void SolveTwoBoneIK(Transform& upper, Transform& mid, Transform& end, const Vec3
   const float lab = glm::length(b - a), lcb = glm::length(c - b);
   if (lab < 1e-5f || lcb < 1e-5f) return;
   const float eps = 1e-4f * (lab + lcb);
-  const float lat = std::clamp(glm::length(target - a), std::fabs(lab - lcb) + eps, lab + lcb - eps);
+  const float lat =
+      std::clamp(glm::length(target - a), std::fabs(lab - lcb) + eps, lab + lcb - eps);
 
   // 1. Bend the middle joint so the limb spans the distance to the target.
   Vec3 axis = glm::cross(a - b, c - b);
@@ -48,7 +49,8 @@ void SolveTwoBoneIK(Transform& upper, Transform& mid, Transform& end, const Vec3
   if (glm::length(axis) < 1e-8f) axis = glm::cross(a - b, Vec3(0, 0, 1));
   axis = vec::Normalized(axis);
   const float cur = angleBetween(a - b, c - b);
-  const float want = std::acos(std::clamp((lab * lab + lcb * lcb - lat * lat) / (2.0f * lab * lcb), -1.0f, 1.0f));
+  const float want =
+      std::acos(std::clamp((lab * lab + lcb * lcb - lat * lat) / (2.0f * lab * lcb), -1.0f, 1.0f));
   // Turning c - b about cross(a - b, c - b) opens the angle at the middle joint.
   mid.setRotation(glm::angleAxis(want - cur, axis) * mid.rotation());
 
@@ -57,7 +59,8 @@ void SolveTwoBoneIK(Transform& upper, Transform& mid, Transform& end, const Vec3
   upper.setRotation(fromTo(c2 - a, target - a) * upper.rotation());
 }
 
-void RotateToward(Transform& bone, const Vec3& forwardAxis, const Vec3& target, float weight, float maxDegrees) {
+void RotateToward(Transform& bone, const Vec3& forwardAxis, const Vec3& target, float weight,
+                  float maxDegrees) {
   weight = mathf::Clamp01(weight);
   if (weight <= 0.0f) return;
   const Vec3 from = bone.rotation() * forwardAxis;

@@ -76,7 +76,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       if (a == "--report") o.reportFile = v;
       if (a == "--screenshot") o.screenshotFile = v;
       if (a == "--ads") {
-        if (v != "fill" && v != "empty" && v != "skip") return fail("--ads must be fill, empty or skip");
+        if (v != "fill" && v != "empty" && v != "skip")
+          return fail("--ads must be fill, empty or skip");
         o.ads = v;
         o.adsGiven = true;
       }
@@ -84,7 +85,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       int n = 0;
       if (!value(v) || !parseNumber(v, n)) return fail(std::string(a) + " needs an integer");
       if (a == "--mode") {
-        if (n < 0 || n > 2) return fail("--mode must be 0 (career), 1 (challenge) or 2 (third set)");
+        if (n < 0 || n > 2)
+          return fail("--mode must be 0 (career), 1 (challenge) or 2 (third set)");
         o.mode = n;
       }
       if (a == "--level") {
@@ -99,12 +101,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (a == "--seed") {
       if (!value(v) || !parseNumber(v, o.seed)) return fail("--seed needs a non-negative integer");
       o.seedGiven = true;
-    } else if (a == "--max-seconds" || a == "--linger" || a == "--frame-dt" || a == "--screenshot-at" ||
-               a == "--report-every") {
+    } else if (a == "--max-seconds" || a == "--linger" || a == "--frame-dt" ||
+               a == "--screenshot-at" || a == "--report-every") {
       double d = 0;
-      if (!value(v) || !parseNumber(v, d) || d < 0) return fail(std::string(a) + " needs a number >= 0");
+      if (!value(v) || !parseNumber(v, d) || d < 0)
+        return fail(std::string(a) + " needs a number >= 0");
       // Bounded so a typo cannot ask for a run that never ends.
-      if (a != "--frame-dt" && d > 1e6) return fail(std::string(a) + " must be at most 1000000 seconds");
+      if (a != "--frame-dt" && d > 1e6)
+        return fail(std::string(a) + " must be at most 1000000 seconds");
       if (a == "--max-seconds") {
         o.maxSeconds = d;
         o.maxSecondsGiven = true;
@@ -124,15 +128,18 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (!o.screenshotFile.empty() && o.screenshotAt < 0) o.screenshotAt = 0;
-  if (o.screenshotAt >= 0 && o.screenshotFile.empty()) return fail("--screenshot-at needs --screenshot FILE");
+  if (o.screenshotAt >= 0 && o.screenshotFile.empty())
+    return fail("--screenshot-at needs --screenshot FILE");
   const bool levelRun = o.mode >= 0 || o.level >= 0;
   if (o.mode >= 0 && o.level < 0) return fail("--mode needs --level N");
-  if (levelRun && !o.scene.empty()) return fail("--scene cannot be combined with --mode or --level");
+  if (levelRun && !o.scene.empty())
+    return fail("--scene cannot be combined with --mode or --level");
   if (!levelRun) {
     // These only mean something while a level is played.
-    for (const auto& [given, name] : {std::pair{!o.inputFile.empty(), "--input"}, std::pair{o.bot, "--bot"},
-                                      std::pair{o.linger > 0, "--linger"}, std::pair{o.reportEvery > 0, "--report-every"},
-                                      std::pair{!o.reportFile.empty(), "--report"}}) {
+    for (const auto& [given, name] :
+         {std::pair{!o.inputFile.empty(), "--input"}, std::pair{o.bot, "--bot"},
+          std::pair{o.linger > 0, "--linger"}, std::pair{o.reportEvery > 0, "--report-every"},
+          std::pair{!o.reportFile.empty(), "--report"}}) {
       if (given) return fail(std::string(name) + " needs --level N");
     }
   }

@@ -10,24 +10,24 @@ struct AppOptions {
   bool help = false;
   bool version = false;
   bool headless = false;
-  std::string home;          // --home DIR
-  std::string scene;         // --scene NAME (developer scenes such as "testslope")
-  int mode = -1;             // --mode M (set of levels); -1 = not given
-  int level = -1;            // --level N; -1 = not given
-  std::string inputFile;     // --input FILE
-  bool bot = false;          // --bot
-  std::uint64_t seed = 1;    // --seed S
+  std::string home;        // --home DIR
+  std::string scene;       // --scene NAME (developer scenes such as "testslope")
+  int mode = -1;           // --mode M (set of levels); -1 = not given
+  int level = -1;          // --level N; -1 = not given
+  std::string inputFile;   // --input FILE
+  bool bot = false;        // --bot
+  std::uint64_t seed = 1;  // --seed S
   bool seedGiven = false;
   double maxSeconds = 600.0;  // --max-seconds S
   bool maxSecondsGiven = false;
-  double linger = 0.0;        // --linger S
+  double linger = 0.0;           // --linger S
   double frameDt = 1.0 / 120.0;  // --frame-dt S
-  std::string ads = "fill";   // --ads fill|empty|skip
-  bool adsGiven = false;      // else the content's ads.json says
-  std::string reportFile;     // --report FILE
-  double reportEvery = 0.0;   // --report-every S; 0 = only at the end
-  std::string screenshotFile; // --screenshot FILE
-  double screenshotAt = -1.0; // --screenshot-at S
+  std::string ads = "fill";      // --ads fill|empty|skip
+  bool adsGiven = false;         // else the content's ads.json says
+  std::string reportFile;        // --report FILE
+  double reportEvery = 0.0;      // --report-every S; 0 = only at the end
+  std::string screenshotFile;    // --screenshot FILE
+  double screenshotAt = -1.0;    // --screenshot-at S
   int width = 1280;
   int height = 720;
   bool fullscreen = false;

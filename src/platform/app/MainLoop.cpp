@@ -29,7 +29,8 @@ void broadcastPause(Engine& engine, bool paused) {
 
 }  // namespace
 
-MainLoop::MainLoop(Engine& engine, LoopConfig config) : engine_(engine), config_(std::move(config)) {
+MainLoop::MainLoop(Engine& engine, LoopConfig config)
+    : engine_(engine), config_(std::move(config)) {
   engine_.headless = config_.headless;
   startTicks_ = lastTicks_ = wallMicros();
 }
@@ -56,13 +57,17 @@ std::string MainLoop::open() {
   return {};
 }
 
-double MainLoop::wallSeconds() const { return static_cast<double>(wallMicros() - startTicks_) * 1e-6; }
+double MainLoop::wallSeconds() const {
+  return static_cast<double>(wallMicros() - startTicks_) * 1e-6;
+}
 
 std::int64_t MainLoop::nextHeadlessMicros() {
   // Frame boundaries land on exact multiples of the frame time, so 120 frames of 1/120 s make
   // exactly one second of game time.
   double dtMicros = config_.frameDt * 1e6;
-  auto at = [&](std::int64_t n) { return static_cast<std::int64_t>(std::llround(static_cast<double>(n) * dtMicros)); };
+  auto at = [&](std::int64_t n) {
+    return static_cast<std::int64_t>(std::llround(static_cast<double>(n) * dtMicros));
+  };
   return at(frames_ + 1) - at(frames_);
 }
 
@@ -73,7 +78,9 @@ void MainLoop::pollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: engine_.quitRequested = true; break;
+      case SDL_QUIT:
+        engine_.quitRequested = true;
+        break;
       case SDL_KEYDOWN:
         if (window && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
           bool full = SDL_GetWindowFlags(device_->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -81,13 +88,16 @@ void MainLoop::pollEvents() {
         }
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           if (!paused_) broadcastPause(engine_, paused_ = true);
-        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           if (paused_) broadcastPause(engine_, paused_ = false);
         }
         break;
-      default: break;
+      default:
+        break;
     }
     if (eventHook) eventHook(&e);
   }
@@ -126,7 +136,10 @@ MainLoop::FrameTimes MainLoop::frameTimes() const {
   if (frameMillis_.empty()) return t;
   std::vector<float> sorted = frameMillis_;
   std::sort(sorted.begin(), sorted.end());
-  auto at = [&](double q) { return static_cast<double>(sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))]); };
+  auto at = [&](double q) {
+    return static_cast<double>(
+        sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))]);
+  };
   t.p50 = at(0.50);
   t.p95 = at(0.95);
   t.p99 = at(0.99);

@@ -91,7 +91,9 @@ class MixerDevice final : public AudioDevice {
     Mix_Chunk* chunk = nullptr;
   };
 
-  static int toMix(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+  static int toMix(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  }
 
   int channelOf(int voice) const {
     if (voice < 0) return -1;
@@ -111,7 +113,8 @@ class MixerDevice final : public AudioDevice {
       c.pcm[2 * i] = s;
       c.pcm[2 * i + 1] = s;
     }
-    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()), static_cast<Uint32>(c.pcm.size() * sizeof(Sint16)));
+    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
+                                static_cast<Uint32>(c.pcm.size() * sizeof(Sint16)));
     if (!c.chunk) {
       Log::warnOnce("audio.chunk", std::string("Audio: cannot load a clip: ") + Mix_GetError());
       return nullptr;
@@ -145,12 +148,14 @@ AudioDevice& AudioDevice::instance() { return *slot(); }
 bool AudioDevice::open() {
   if (!slot()->isNull()) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::warnOnce("audio.open", std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
+    Log::warnOnce("audio.open",
+                  std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
     return false;
   }
   // Exactly the format the clips are converted to: no changes allowed.
   if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-    Log::warnOnce("audio.open", std::string("Audio: no sound device (") + Mix_GetError() + "); playing silently");
+    Log::warnOnce("audio.open",
+                  std::string("Audio: no sound device (") + Mix_GetError() + "); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -174,14 +179,17 @@ int RecordingAudioDevice::play(const AudioClip& clip, float volume, bool loop) {
 }
 
 void RecordingAudioDevice::stop(int voice) {
-  if (voice >= 0 && voice < static_cast<int>(voices.size())) voices[static_cast<std::size_t>(voice)].stopped = true;
+  if (voice >= 0 && voice < static_cast<int>(voices.size()))
+    voices[static_cast<std::size_t>(voice)].stopped = true;
 }
 
 void RecordingAudioDevice::setVolume(int voice, float volume) {
-  if (voice >= 0 && voice < static_cast<int>(voices.size())) voices[static_cast<std::size_t>(voice)].volume = volume;
+  if (voice >= 0 && voice < static_cast<int>(voices.size()))
+    voices[static_cast<std::size_t>(voice)].volume = volume;
 }
 
-std::vector<const RecordingAudioDevice::Voice*> RecordingAudioDevice::of(const std::string& clip) const {
+std::vector<const RecordingAudioDevice::Voice*> RecordingAudioDevice::of(
+    const std::string& clip) const {
   std::vector<const Voice*> out;
   for (const Voice& v : voices) {
     if (v.clip == clip) out.push_back(&v);
@@ -189,6 +197,8 @@ std::vector<const RecordingAudioDevice::Voice*> RecordingAudioDevice::of(const s
   return out;
 }
 
-RecordingAudioDevice* RecordingAudioDevice::current() { return dynamic_cast<RecordingAudioDevice*>(slot()); }
+RecordingAudioDevice* RecordingAudioDevice::current() {
+  return dynamic_cast<RecordingAudioDevice*>(slot());
+}
 
 }  // namespace tf

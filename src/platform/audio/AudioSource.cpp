@@ -73,7 +73,8 @@ void AudioSource::OnDisable() {
   }
 }
 
-void AudioSource::startVoice(const AudioClip* c, std::shared_ptr<const AudioClip> keep, float scale, bool lp, bool main) {
+void AudioSource::startVoice(const AudioClip* c, std::shared_ptr<const AudioClip> keep, float scale,
+                             bool lp, bool main) {
   if (!c || c->sampleCount() == 0) return;
   Voice v;
   v.clip = c;
@@ -82,7 +83,8 @@ void AudioSource::startVoice(const AudioClip* c, std::shared_ptr<const AudioClip
   v.loop = lp;
   v.main = main;
   v.startMicros = nowMicros();
-  const float vol = mute ? 0.0f : volume * scale * AudioListener::effectiveVolume() * distanceGain();
+  const float vol =
+      mute ? 0.0f : volume * scale * AudioListener::effectiveVolume() * distanceGain();
   v.deviceVoice = AudioDevice::instance().play(*c, vol, lp);
   if (Engine::exists()) Engine::current().system<AudioSystem>().add(*this);
   voices_.push_back(std::move(v));
@@ -133,7 +135,8 @@ void AudioSource::stopVoice(Voice& v) {
 }
 
 bool AudioSource::isPlaying() const {
-  return std::any_of(voices_.begin(), voices_.end(), [this](const Voice& v) { return voiceAlive(v); });
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [this](const Voice& v) { return voiceAlive(v); });
 }
 
 float AudioSource::time() const {

@@ -65,7 +65,8 @@ class AudioSource final : public Component {
   float distanceGain() const;
 
  private:
-  void startVoice(const AudioClip* c, std::shared_ptr<const AudioClip> keep, float scale, bool loop, bool main);
+  void startVoice(const AudioClip* c, std::shared_ptr<const AudioClip> keep, float scale, bool loop,
+                  bool main);
   bool voiceAlive(const Voice& v) const;
   bool canPlay() const;
   void stopVoice(Voice& v);

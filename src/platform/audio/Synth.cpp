@@ -17,7 +17,8 @@ void fadeEdges(std::vector<float>& s, float inSeconds, float outSeconds) {
   const std::size_t in = std::min(s.size(), samplesFor(inSeconds));
   const std::size_t out = std::min(s.size(), samplesFor(outSeconds));
   for (std::size_t i = 0; i < in; ++i) s[i] *= static_cast<float>(i) / static_cast<float>(in);
-  for (std::size_t i = 0; i < out; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+  for (std::size_t i = 0; i < out; ++i)
+    s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
 }
 
 void addRoom(std::vector<float>& s, float wet, bool loop) {
@@ -102,7 +103,8 @@ Stats Measure(const std::vector<float>& samples) {
     st.peak = std::max(st.peak, std::fabs(v));
     sum += static_cast<double>(v) * v;
   }
-  if (!samples.empty()) st.rms = static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
+  if (!samples.empty())
+    st.rms = static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
   st.seconds = static_cast<float>(samples.size()) / kRate;
   return st;
 }

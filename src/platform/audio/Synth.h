@@ -32,7 +32,8 @@ struct SineTable {
   static constexpr int kSize = 4096;
   std::array<float, kSize + 1> t{};
   SineTable() {
-    for (int i = 0; i <= kSize; ++i) t[static_cast<std::size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kSize);
+    for (int i = 0; i <= kSize; ++i)
+      t[static_cast<std::size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kSize);
   }
   // phase in cycles
   float operator()(float phase) const {
@@ -40,7 +41,8 @@ struct SineTable {
     const float x = phase * kSize;
     const int i = static_cast<int>(x);
     const float f = x - static_cast<float>(i);
-    return t[static_cast<std::size_t>(i)] + (t[static_cast<std::size_t>(i) + 1] - t[static_cast<std::size_t>(i)]) * f;
+    return t[static_cast<std::size_t>(i)] +
+           (t[static_cast<std::size_t>(i) + 1] - t[static_cast<std::size_t>(i)]) * f;
   }
 };
 inline const SineTable& sine() {
@@ -56,7 +58,9 @@ inline float fastExp(float x) {
   const float y = x * 1.44269504f;
   const float fi = ffloor(y);
   const float f = y - fi;
-  const float p = 1.0f + f * (0.69314718f + f * (0.24022651f + f * (0.05550411f + f * (0.00961813f + f * 0.00133336f))));
+  const float p =
+      1.0f + f * (0.69314718f +
+                  f * (0.24022651f + f * (0.05550411f + f * (0.00961813f + f * 0.00133336f))));
   const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(fi) + 127) << 23;
   return p * std::bit_cast<float>(bits);
 }

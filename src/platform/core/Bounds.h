@@ -21,7 +21,8 @@ struct Bounds {
   Vec3 extents() const { return (max - min) * 0.5f; }
   Vec3 size() const { return max - min; }
   bool Contains(const Vec3& p) const {
-    return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
+    return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y &&
+           p.z <= max.z;
   }
   /// The box around this one after a transform.
   Bounds transformed(const Mat4& m) const {

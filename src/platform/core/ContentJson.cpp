@@ -228,8 +228,8 @@ std::string shortNumber(double v) {
 
 }  // namespace
 
-void FieldReader::number(const json& obj, std::string_view prefix, const char* key, float& out, bool required,
-                         float min, float max) {
+void FieldReader::number(const json& obj, std::string_view prefix, const char* key, float& out,
+                         bool required, float min, float max) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
   if (!v->is_number()) return fail(prefix, key, "expected a number");
@@ -242,15 +242,17 @@ void FieldReader::number(const json& obj, std::string_view prefix, const char* k
   out = static_cast<float>(d);
 }
 
-void FieldReader::integer(const json& obj, std::string_view prefix, const char* key, int& out, bool required,
-                          int min, int max) {
+void FieldReader::integer(const json& obj, std::string_view prefix, const char* key, int& out,
+                          bool required, int min, int max) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
   if (!v->is_number_integer()) return fail(prefix, key, "expected an integer");
   const bool negative = v->is_number_unsigned() ? false : v->get<std::int64_t>() < 0;
-  const bool inRange = v->is_number_unsigned() ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
-                                                     (min <= 0 || v->get<std::uint64_t>() >= static_cast<std::uint64_t>(min))
-                                               : v->get<std::int64_t>() >= min && v->get<std::int64_t>() <= max;
+  const bool inRange =
+      v->is_number_unsigned()
+          ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                (min <= 0 || v->get<std::uint64_t>() >= static_cast<std::uint64_t>(min))
+          : v->get<std::int64_t>() >= min && v->get<std::int64_t>() <= max;
   if (!inRange) {
     return fail(prefix, key,
                 "must be a whole number from " + std::to_string(min) + " to " +
@@ -259,8 +261,9 @@ void FieldReader::integer(const json& obj, std::string_view prefix, const char* 
   out = static_cast<int>(v->get<std::int64_t>());
 }
 
-void FieldReader::choice(const json& obj, std::string_view prefix, const char* key, std::string& out,
-                         std::initializer_list<const char*> allowed, bool required) {
+void FieldReader::choice(const json& obj, std::string_view prefix, const char* key,
+                         std::string& out, std::initializer_list<const char*> allowed,
+                         bool required) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
   std::string names;
@@ -274,7 +277,8 @@ void FieldReader::choice(const json& obj, std::string_view prefix, const char* k
   fail(prefix, key, "expected one of " + names);
 }
 
-void FieldReader::color(const json& obj, std::string_view prefix, const char* key, Color& out, bool required) {
+void FieldReader::color(const json& obj, std::string_view prefix, const char* key, Color& out,
+                        bool required) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
   const std::string s = v->is_string() ? v->get<std::string>() : std::string();
@@ -286,14 +290,16 @@ void FieldReader::color(const json& obj, std::string_view prefix, const char* ke
   out = Color::hex(value);
 }
 
-void FieldReader::colorOrNumbers(const json& obj, std::string_view prefix, const char* key, Color& out) {
+void FieldReader::colorOrNumbers(const json& obj, std::string_view prefix, const char* key,
+                                 Color& out) {
   const json* v = member(obj, prefix, key, false);
   if (!v) return;
   if (!v->is_array()) return color(obj, prefix, key, out);
   float c[4] = {out.r, out.g, out.b, out.a};
   bool good = v->size() == 3 || v->size() == 4;
   for (std::size_t i = 0; good && i < v->size(); ++i) good = (*v)[i].is_number();
-  if (!good) return fail(prefix, key, "expected a hex colour \"rrggbb\" or a list of 3 or 4 numbers");
+  if (!good)
+    return fail(prefix, key, "expected a hex colour \"rrggbb\" or a list of 3 or 4 numbers");
   for (std::size_t i = 0; i < v->size(); ++i) c[i] = (*v)[i].get<float>();
   out = Color(c[0], c[1], c[2], c[3]);
 }

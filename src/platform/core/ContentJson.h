@@ -71,15 +71,16 @@ class FieldReader {
             bool required = false);
   /// The same, also failing on a value outside [min, max] (counts, speeds, multipliers: a
   /// typo must not ask for a billion coins).
-  void number(const json& obj, std::string_view prefix, const char* key, float& out, bool required, float min,
-              float max);
-  void integer(const json& obj, std::string_view prefix, const char* key, int& out, bool required, int min,
-               int max);
+  void number(const json& obj, std::string_view prefix, const char* key, float& out, bool required,
+              float min, float max);
+  void integer(const json& obj, std::string_view prefix, const char* key, int& out, bool required,
+               int min, int max);
   /// One of the allowed texts.
   void choice(const json& obj, std::string_view prefix, const char* key, std::string& out,
               std::initializer_list<const char*> allowed, bool required = false);
   /// A colour written "rrggbb".
-  void color(const json& obj, std::string_view prefix, const char* key, Color& out, bool required = false);
+  void color(const json& obj, std::string_view prefix, const char* key, Color& out,
+             bool required = false);
   /// The same, or a list of 3 or 4 numbers (red, green, blue and alpha from 0 to 1).
   void colorOrNumbers(const json& obj, std::string_view prefix, const char* key, Color& out);
   /// An object of part names to colours written "#rrggbb" or "#rrggbbaa".

@@ -117,7 +117,9 @@ struct WaitUntil {
   std::function<bool()> predicate;
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
   bool await_ready() const { return predicate(); }
-  void await_suspend(std::coroutine_handle<> h) { detail::SuspendCurrentUntil(h, std::move(predicate)); }
+  void await_suspend(std::coroutine_handle<> h) {
+    detail::SuspendCurrentUntil(h, std::move(predicate));
+  }
   void await_resume() const noexcept {}
 };
 

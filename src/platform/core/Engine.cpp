@@ -41,7 +41,7 @@ bool knownStepless(int list, const std::type_index& t) {
   const auto& v = stepless(list);
   return std::find(v.begin(), v.end(), t) != v.end();
 }
-}
+}  // namespace
 
 namespace detail {
 int NextSystemTypeId() {
@@ -108,7 +108,8 @@ void Engine::frame(std::int64_t realMicros) {
   c.frameMicros = std::max<std::int64_t>(0, realMicros);
   c.realMicros += c.frameMicros;
   c.scaledMicros = c.gameTimeHeld ? 0
-                                   : static_cast<std::int64_t>(std::llround(static_cast<double>(c.frameMicros) * c.timeScale));
+                                  : static_cast<std::int64_t>(std::llround(
+                                        static_cast<double>(c.frameMicros) * c.timeScale));
   c.gameMicros += c.scaledMicros;
 
   // By index: a system made on first use inside another system's step is appended.
@@ -185,7 +186,8 @@ void Engine::runStep() {
     live.clear();
     for (std::size_t i = 0; i < list.size(); ++i) {
       const Behaviour* b = list[i];
-      if (b && b->isActiveAndEnabled() && b->started()) live.push_back(static_cast<std::uint32_t>(i));
+      if (b && b->isActiveAndEnabled() && b->started())
+        live.push_back(static_cast<std::uint32_t>(i));
     }
     liveStamp_[List] = activationStamp_;
   }
@@ -385,14 +387,16 @@ void Engine::setComponentEnabled(Component& c, bool enabled) {
 
 void Engine::destroy(GameObject& go, float delay) {
   if (go.destroyRequested_) return;
-  std::int64_t due = clock_.gameMicros + static_cast<std::int64_t>(std::llround(std::max(0.0f, delay) * 1e6));
+  std::int64_t due =
+      clock_.gameMicros + static_cast<std::int64_t>(std::llround(std::max(0.0f, delay) * 1e6));
   if (delay <= 0.0f) go.destroyRequested_ = true;
   destroys_.push_back({&go, {}, due});
 }
 
 void Engine::destroy(Component& c, float delay) {
   if (c.destroyRequested_) return;
-  std::int64_t due = clock_.gameMicros + static_cast<std::int64_t>(std::llround(std::max(0.0f, delay) * 1e6));
+  std::int64_t due =
+      clock_.gameMicros + static_cast<std::int64_t>(std::llround(std::max(0.0f, delay) * 1e6));
   if (delay <= 0.0f) c.destroyRequested_ = true;
   destroys_.push_back({{}, &c, due});
 }
@@ -635,18 +639,26 @@ void Engine::resumeSequences(bool endOfFramePhase) {
     if (s.finished || s.stopped || s.running) continue;
     bool due = false;
     switch (s.wait) {
-      case detail::WaitKind::EndOfFrame: due = endOfFramePhase; break;
-      case detail::WaitKind::NextFrame: due = !endOfFramePhase && clock_.frameCount > s.suspendFrame; break;
+      case detail::WaitKind::EndOfFrame:
+        due = endOfFramePhase;
+        break;
+      case detail::WaitKind::NextFrame:
+        due = !endOfFramePhase && clock_.frameCount > s.suspendFrame;
+        break;
       case detail::WaitKind::GameTime:
-        due = !endOfFramePhase && clock_.frameCount > s.suspendFrame && clock_.gameMicros >= s.wakeMicros;
+        due = !endOfFramePhase && clock_.frameCount > s.suspendFrame &&
+              clock_.gameMicros >= s.wakeMicros;
         break;
       case detail::WaitKind::RealTime:
-        due = !endOfFramePhase && clock_.frameCount > s.suspendFrame && clock_.realMicros >= s.wakeMicros;
+        due = !endOfFramePhase && clock_.frameCount > s.suspendFrame &&
+              clock_.realMicros >= s.wakeMicros;
         break;
       case detail::WaitKind::Until:
-        due = !endOfFramePhase && clock_.frameCount > s.suspendFrame && s.predicate && s.predicate();
+        due =
+            !endOfFramePhase && clock_.frameCount > s.suspendFrame && s.predicate && s.predicate();
         break;
-      case detail::WaitKind::None: break;
+      case detail::WaitKind::None:
+        break;
     }
     if (due) resume(s);
   }
@@ -685,9 +697,10 @@ std::size_t Engine::sequenceCount() const {
 void Engine::compactSequences() {
   if (!sequencesDirty_) return;
   auto& v = sequences_;
-  v.erase(std::remove_if(v.begin(), v.end(),
-                         [](const std::unique_ptr<Sequence>& s) { return s->finished && !s->running; }),
-          v.end());
+  v.erase(
+      std::remove_if(v.begin(), v.end(),
+                     [](const std::unique_ptr<Sequence>& s) { return s->finished && !s->running; }),
+      v.end());
   sequencesDirty_ = false;
 }
 
@@ -704,12 +717,14 @@ void SuspendCurrentUntil(std::coroutine_handle<> h, std::function<bool()> predic
 }  // namespace detail
 
 void WaitSeconds::await_suspend(std::coroutine_handle<> h) const {
-  detail::SuspendCurrent(h, detail::WaitKind::GameTime,
-                         static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1e6)));
+  detail::SuspendCurrent(
+      h, detail::WaitKind::GameTime,
+      static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1e6)));
 }
 void WaitRealSeconds::await_suspend(std::coroutine_handle<> h) const {
-  detail::SuspendCurrent(h, detail::WaitKind::RealTime,
-                         static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1e6)));
+  detail::SuspendCurrent(
+      h, detail::WaitKind::RealTime,
+      static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1e6)));
 }
 
 }  // namespace tf

@@ -160,11 +160,11 @@ class Engine {
 
   // Time
   struct Clock {
-    std::int64_t frameMicros = 0;     // unscaled duration of this frame
-    std::int64_t scaledMicros = 0;    // scaled duration of this frame
-    std::int64_t gameMicros = 0;      // game time
-    std::int64_t realMicros = 0;      // real time since start
-    std::int64_t fixedMicros = 0;     // game time of the last fixed step
+    std::int64_t frameMicros = 0;   // unscaled duration of this frame
+    std::int64_t scaledMicros = 0;  // scaled duration of this frame
+    std::int64_t gameMicros = 0;    // game time
+    std::int64_t realMicros = 0;    // real time since start
+    std::int64_t fixedMicros = 0;   // game time of the last fixed step
     std::int64_t fixedStepMicros = 20000;
     std::int64_t accumulator = 0;
     std::int64_t levelLoadGameMicros = 0;

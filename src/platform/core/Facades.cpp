@@ -12,7 +12,9 @@
 namespace tf {
 namespace {
 Engine::Clock& clk() { return Engine::current().clock(); }
-float seconds(std::int64_t micros) { return static_cast<float>(static_cast<double>(micros) * 1e-6); }
+float seconds(std::int64_t micros) {
+  return static_cast<float>(static_cast<double>(micros) * 1e-6);
+}
 }  // namespace
 
 float Time::deltaTime() {
@@ -29,7 +31,8 @@ float Time::realtimeSinceStartup() { return seconds(clk().realMicros); }
 float Time::timeSinceLevelLoad() { return seconds(clk().gameMicros - clk().levelLoadGameMicros); }
 float Time::fixedDeltaTime() { return seconds(clk().fixedStepMicros); }
 void Time::setFixedDeltaTime(float s) {
-  clk().fixedStepMicros = std::max<std::int64_t>(1000, static_cast<std::int64_t>(std::llround(s * 1e6)));
+  clk().fixedStepMicros =
+      std::max<std::int64_t>(1000, static_cast<std::int64_t>(std::llround(s * 1e6)));
 }
 float Time::timeScale() { return clk().timeScale; }
 void Time::setTimeScale(float scale) {
@@ -64,7 +67,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   return op;
 }
 
-GameObject& Instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
+GameObject& Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                        Transform* parent) {
   Engine& e = Engine::current();
   e.beginConstruction();
   GameObject& root = t.build();

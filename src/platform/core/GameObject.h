@@ -103,7 +103,8 @@ class GameObject final : public Object {
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (T* t : GetComponents<T>()) out.push_back(t);
-    for (Transform* c : transform_.children()) c->gameObject().collectInChildren<T>(out, includeInactive);
+    for (Transform* c : transform_.children())
+      c->gameObject().collectInChildren<T>(out, includeInactive);
   }
 
   Transform transform_{*this};

@@ -17,10 +17,14 @@ struct LogState {
   LogState() {
     if (const char* e = std::getenv("TRAILFLIP_LOG")) {
       std::string v(e);
-      if (v == "debug") level = Log::Level::Debug;
-      else if (v == "warn") level = Log::Level::Warn;
-      else if (v == "error") level = Log::Level::Error;
-      else if (v == "off") level = Log::Level::Off;
+      if (v == "debug")
+        level = Log::Level::Debug;
+      else if (v == "warn")
+        level = Log::Level::Warn;
+      else if (v == "error")
+        level = Log::Level::Error;
+      else if (v == "off")
+        level = Log::Level::Off;
     }
   }
 };
@@ -30,11 +34,16 @@ LogState& state() {
 }
 const char* label(Log::Level l) {
   switch (l) {
-    case Log::Level::Debug: return "debug";
-    case Log::Level::Info: return "info";
-    case Log::Level::Warn: return "warning";
-    case Log::Level::Error: return "error";
-    default: return "";
+    case Log::Level::Debug:
+      return "debug";
+    case Log::Level::Info:
+      return "info";
+    case Log::Level::Warn:
+      return "warning";
+    case Log::Level::Error:
+      return "error";
+    default:
+      return "";
   }
 }
 }  // namespace
@@ -46,7 +55,8 @@ void Log::countOnly(Level l) { ++state().counts[static_cast<std::size_t>(l)]; }
 void Log::write(Level l, std::string_view message) {
   countOnly(l);
   if (l < state().level) return;
-  std::fprintf(stderr, "trailflip %s: %.*s\n", label(l), static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "trailflip %s: %.*s\n", label(l), static_cast<int>(message.size()),
+               message.data());
 }
 
 void Log::warnOnce(std::string_view key, std::string_view message) {

@@ -26,13 +26,21 @@ class Log {
   static std::size_t count(Level l);
 
   template <class... A>
-  static void debug(const A&... a) { emit(Level::Debug, a...); }
+  static void debug(const A&... a) {
+    emit(Level::Debug, a...);
+  }
   template <class... A>
-  static void info(const A&... a) { emit(Level::Info, a...); }
+  static void info(const A&... a) {
+    emit(Level::Info, a...);
+  }
   template <class... A>
-  static void warn(const A&... a) { emit(Level::Warn, a...); }
+  static void warn(const A&... a) {
+    emit(Level::Warn, a...);
+  }
   template <class... A>
-  static void error(const A&... a) { emit(Level::Error, a...); }
+  static void error(const A&... a) {
+    emit(Level::Error, a...);
+  }
 
  private:
   template <class... A>

@@ -35,7 +35,8 @@ Vec3 vec::SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, fl
 }
 
 Quat quat::Euler(const Vec3& d) {
-  glm::mat4 m = glm::eulerAngleYXZ(d.y * mathf::kDeg2Rad, d.x * mathf::kDeg2Rad, d.z * mathf::kDeg2Rad);
+  glm::mat4 m =
+      glm::eulerAngleYXZ(d.y * mathf::kDeg2Rad, d.x * mathf::kDeg2Rad, d.z * mathf::kDeg2Rad);
   return glm::normalize(glm::quat_cast(m));
 }
 
@@ -55,7 +56,9 @@ Quat quat::AngleAxis(float degrees, const Vec3& axis) {
   return glm::angleAxis(degrees * mathf::kDeg2Rad, vec::Normalized(axis));
 }
 
-Quat quat::Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, mathf::Clamp01(t)); }
+Quat quat::Slerp(const Quat& a, const Quat& b, float t) {
+  return glm::slerp(a, b, mathf::Clamp01(t));
+}
 
 Quat quat::LookRotation(const Vec3& dir, const Vec3& up) {
   Vec3 f = vec::Normalized(dir);

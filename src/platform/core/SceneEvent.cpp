@@ -8,7 +8,9 @@ void SceneEvent::AddCall(GameObject& target, std::string operation, MessageArg a
   calls.push_back({&target, std::move(operation), std::move(argument)});
 }
 
-void SceneEvent::AddListener(std::function<void()> listener) { listeners.push_back(std::move(listener)); }
+void SceneEvent::AddListener(std::function<void()> listener) {
+  listeners.push_back(std::move(listener));
+}
 
 void SceneEvent::RemoveAllListeners() { listeners.clear(); }
 

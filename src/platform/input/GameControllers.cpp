@@ -27,7 +27,8 @@ bool started = false;
 
 int nextNumber() {
   int n = 1;
-  while (std::any_of(pads().begin(), pads().end(), [n](const Pad& p) { return p.number == n; })) ++n;
+  while (std::any_of(pads().begin(), pads().end(), [n](const Pad& p) { return p.number == n; }))
+    ++n;
   return n;
 }
 
@@ -36,7 +37,8 @@ int nextNumber() {
 bool GameControllers::openAll() {
   if (!started) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-      Log::warnOnce("input.controllers", std::string("Input: no game controller support: ") + SDL_GetError());
+      Log::warnOnce("input.controllers",
+                    std::string("Input: no game controller support: ") + SDL_GetError());
       return false;
     }
     started = true;
@@ -48,10 +50,13 @@ bool GameControllers::openAll() {
 void GameControllers::deviceAdded(int deviceIndex) {
   if (!started || !SDL_IsGameController(deviceIndex)) return;
   const int instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-  if (std::any_of(pads().begin(), pads().end(), [instance](const Pad& p) { return p.instanceId == instance; })) return;
+  if (std::any_of(pads().begin(), pads().end(),
+                  [instance](const Pad& p) { return p.instanceId == instance; }))
+    return;
   SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
   if (!c) {
-    Log::warnOnce("input.controller.open", std::string("Input: cannot open controller: ") + SDL_GetError());
+    Log::warnOnce("input.controller.open",
+                  std::string("Input: cannot open controller: ") + SDL_GetError());
     return;
   }
   pads().push_back({c, instance, nextNumber()});
@@ -60,7 +65,8 @@ void GameControllers::deviceAdded(int deviceIndex) {
 
 void GameControllers::deviceRemoved(int instanceId) {
   auto& p = pads();
-  auto it = std::find_if(p.begin(), p.end(), [instanceId](const Pad& x) { return x.instanceId == instanceId; });
+  auto it = std::find_if(p.begin(), p.end(),
+                         [instanceId](const Pad& x) { return x.instanceId == instanceId; });
   if (it == p.end()) return;
   SDL_GameControllerClose(it->controller);
   p.erase(it);
@@ -84,39 +90,59 @@ int GameControllers::openCount() { return static_cast<int>(pads().size()); }
 
 std::optional<int> GameControllers::mapButton(int b) {
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return 0;
-    case SDL_CONTROLLER_BUTTON_B: return 1;
-    case SDL_CONTROLLER_BUTTON_X: return 2;
-    case SDL_CONTROLLER_BUTTON_Y: return 3;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 4;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 5;
-    case SDL_CONTROLLER_BUTTON_BACK: return 6;
-    case SDL_CONTROLLER_BUTTON_START: return 7;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 8;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 9;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return 10;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 11;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 12;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 13;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_A:
+      return 0;
+    case SDL_CONTROLLER_BUTTON_B:
+      return 1;
+    case SDL_CONTROLLER_BUTTON_X:
+      return 2;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return 3;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return 4;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return 5;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return 6;
+    case SDL_CONTROLLER_BUTTON_START:
+      return 7;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return 8;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return 9;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return 10;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return 11;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return 12;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return 13;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<std::pair<int, float>> GameControllers::mapAxis(int a, int raw) {
   const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
   switch (a) {
-    case SDL_CONTROLLER_AXIS_LEFTX: return std::pair{0, v};
-    case SDL_CONTROLLER_AXIS_LEFTY: return std::pair{1, -v};  // SDL's y grows downward
-    default: return std::nullopt;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      return std::pair{0, v};
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      return std::pair{1, -v};  // SDL's y grows downward
+    default:
+      return std::nullopt;
   }
 }
 
 void GameControllers::feedButton(InputSystem& input, int instanceId, int sdlButton, bool down) {
-  if (auto b = mapButton(sdlButton)) input.controllerButton(std::max(1, padNumber(instanceId)), *b, down);
+  if (auto b = mapButton(sdlButton))
+    input.controllerButton(std::max(1, padNumber(instanceId)), *b, down);
 }
 
 void GameControllers::feedAxis(InputSystem& input, int instanceId, int sdlAxis, int rawValue) {
-  if (auto a = mapAxis(sdlAxis, rawValue)) input.axis(std::max(1, padNumber(instanceId)), a->first, a->second);
+  if (auto a = mapAxis(sdlAxis, rawValue))
+    input.axis(std::max(1, padNumber(instanceId)), a->first, a->second);
 }
 
 }  // namespace tf

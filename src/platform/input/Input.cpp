@@ -22,17 +22,27 @@ std::int64_t keySource(KeyCode k) { return kKeyboardSource - static_cast<std::in
 InputSystem::InputSystem() {
   clearVirtualBindings();
   const std::pair<KeyCode, const char*> defaults[] = {
-      {KeyCode::UpArrow, "Accelerate"},     {KeyCode::W, "Accelerate"},
-      {KeyCode::DownArrow, "Brake"},        {KeyCode::S, "Brake"},
-      {KeyCode::LeftArrow, "Left"},         {KeyCode::A, "Left"},
-      {KeyCode::RightArrow, "Right"},       {KeyCode::D, "Right"},
-      {KeyCode::X, "Reverse"},              {KeyCode::R, "ResetLevel"},
+      {KeyCode::UpArrow, "Accelerate"},
+      {KeyCode::W, "Accelerate"},
+      {KeyCode::DownArrow, "Brake"},
+      {KeyCode::S, "Brake"},
+      {KeyCode::LeftArrow, "Left"},
+      {KeyCode::A, "Left"},
+      {KeyCode::RightArrow, "Right"},
+      {KeyCode::D, "Right"},
+      {KeyCode::X, "Reverse"},
+      {KeyCode::R, "ResetLevel"},
       {KeyCode::C, "ResetToCheckpoint"},
-      {KeyCode::JoystickButton2, "Accelerate"}, {KeyCode::JoystickButton1, "Brake"},
-      {KeyCode::JoystickButton0, "Reverse"},    {KeyCode::JoystickButton4, "Left"},
-      {KeyCode::JoystickButton5, "Right"},      {KeyCode::JoystickButton12, "Left"},
-      {KeyCode::JoystickButton13, "Right"},     {KeyCode::JoystickButton10, "Accelerate"},
-      {KeyCode::JoystickButton11, "Brake"},     {KeyCode::JoystickButton6, "ResetLevel"},
+      {KeyCode::JoystickButton2, "Accelerate"},
+      {KeyCode::JoystickButton1, "Brake"},
+      {KeyCode::JoystickButton0, "Reverse"},
+      {KeyCode::JoystickButton4, "Left"},
+      {KeyCode::JoystickButton5, "Right"},
+      {KeyCode::JoystickButton12, "Left"},
+      {KeyCode::JoystickButton13, "Right"},
+      {KeyCode::JoystickButton10, "Accelerate"},
+      {KeyCode::JoystickButton11, "Brake"},
+      {KeyCode::JoystickButton6, "ResetLevel"},
       {KeyCode::JoystickButton3, "ResetToCheckpoint"},
   };
   for (const auto& [k, n] : defaults) bindVirtual(k, n);
@@ -127,7 +137,9 @@ void InputSystem::releaseAll() {
 
 // ----- bindings and zones -----
 
-void InputSystem::bindVirtual(KeyCode k, std::string name) { bindings_.emplace(k, std::move(name)); }
+void InputSystem::bindVirtual(KeyCode k, std::string name) {
+  bindings_.emplace(k, std::move(name));
+}
 void InputSystem::clearVirtualBindings() { bindings_.clear(); }
 
 int InputSystem::addTouchZone(TouchZone zone) {
@@ -183,7 +195,8 @@ void InputSystem::applyVirtual(const std::string& name, std::int64_t source, boo
 
 int InputSystem::freeFingerId() const {
   for (int id = 0;; ++id) {
-    bool used = std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.fingerId == id; });
+    bool used = std::any_of(fingers_.begin(), fingers_.end(),
+                            [id](const Finger& f) { return f.fingerId == id; });
     if (!used) return id;
   }
 }
@@ -219,7 +232,9 @@ void InputSystem::beginFrame() {
   for (auto& [n, v] : virtual_) v.edge.down = v.edge.up = false;
 
   // Fingers whose end was shown last frame are gone now.
-  std::erase_if(fingers_, [](const Finger& f) { return f.zones.empty() && (f.ended || f.canceled) && !f.began; });
+  std::erase_if(fingers_, [](const Finger& f) {
+    return f.zones.empty() && (f.ended || f.canceled) && !f.began;
+  });
   for (auto& f : fingers_) {
     f.began = false;
     f.moved = false;
@@ -249,10 +264,18 @@ void InputSystem::beginFrame() {
         }
         break;
       }
-      case EvKind::Touch: applyTouch(e); break;
-      case EvKind::VirtualDown: applyVirtual(e.name, e.id, true); break;
-      case EvKind::VirtualUp: applyVirtual(e.name, e.id, false); break;
-      case EvKind::Axis: padAxes_[e.index / 2][e.index % 2] = e.x; break;
+      case EvKind::Touch:
+        applyTouch(e);
+        break;
+      case EvKind::VirtualDown:
+        applyVirtual(e.name, e.id, true);
+        break;
+      case EvKind::VirtualUp:
+        applyVirtual(e.name, e.id, false);
+        break;
+      case EvKind::Axis:
+        padAxes_[e.index / 2][e.index % 2] = e.x;
+        break;
       case EvKind::MouseMove: {
         const bool moved = mouse_ != Vec2(e.x, e.y);
         mouse_ = Vec2(e.x, e.y);
@@ -290,7 +313,8 @@ void InputSystem::beginFrame() {
   visibleTouches_.clear();
   std::vector<Finger*> order;
   for (auto& f : fingers_) order.push_back(&f);
-  std::sort(order.begin(), order.end(), [](const Finger* a, const Finger* b) { return a->fingerId < b->fingerId; });
+  std::sort(order.begin(), order.end(),
+            [](const Finger* a, const Finger* b) { return a->fingerId < b->fingerId; });
   for (Finger* f : order) {
     if (!multiTouchEnabled && !visibleTouches_.empty()) break;
     Touch t;
@@ -359,17 +383,26 @@ float InputSystem::axisRaw(std::string_view name) const {
   };
   if (name == "Horizontal") {
     if (float s = stickValue(0); s != 0.0f) return s;
-    const float plus = (held(KeyCode::RightArrow) || held(KeyCode::D) || held(KeyCode::JoystickButton13)) ? 1.0f : 0.0f;
-    const float minus = (held(KeyCode::LeftArrow) || held(KeyCode::A) || held(KeyCode::JoystickButton12)) ? 1.0f : 0.0f;
+    const float plus =
+        (held(KeyCode::RightArrow) || held(KeyCode::D) || held(KeyCode::JoystickButton13)) ? 1.0f
+                                                                                           : 0.0f;
+    const float minus =
+        (held(KeyCode::LeftArrow) || held(KeyCode::A) || held(KeyCode::JoystickButton12)) ? 1.0f
+                                                                                          : 0.0f;
     return plus - minus;
   }
   if (name == "Vertical") {
     if (float s = stickValue(1); s != 0.0f) return s;
-    const float plus = (held(KeyCode::UpArrow) || held(KeyCode::W) || held(KeyCode::JoystickButton10)) ? 1.0f : 0.0f;
-    const float minus = (held(KeyCode::DownArrow) || held(KeyCode::S) || held(KeyCode::JoystickButton11)) ? 1.0f : 0.0f;
+    const float plus =
+        (held(KeyCode::UpArrow) || held(KeyCode::W) || held(KeyCode::JoystickButton10)) ? 1.0f
+                                                                                        : 0.0f;
+    const float minus =
+        (held(KeyCode::DownArrow) || held(KeyCode::S) || held(KeyCode::JoystickButton11)) ? 1.0f
+                                                                                          : 0.0f;
     return plus - minus;
   }
-  Log::warnOnce(std::string("input.axis.") + std::string(name), "Input: unknown axis " + std::string(name));
+  Log::warnOnce(std::string("input.axis.") + std::string(name),
+                "Input: unknown axis " + std::string(name));
   return 0.0f;
 }
 
@@ -417,15 +450,39 @@ InputSystem* Input::system() {
   return Engine::exists() ? Engine::current().findSystem<InputSystem>() : nullptr;
 }
 
-bool Input::GetKey(KeyCode k) { auto* s = system(); return s && s->key(k).held; }
-bool Input::GetKeyDown(KeyCode k) { auto* s = system(); return s && s->key(k).down; }
-bool Input::GetKeyUp(KeyCode k) { auto* s = system(); return s && s->key(k).up; }
-float Input::GetAxisRaw(std::string_view name) { auto* s = system(); return s ? s->axisRaw(name) : 0.0f; }
-bool Input::GetButton(std::string_view name) { auto* s = system(); return s && s->button(name); }
-bool Input::GetButtonDown(std::string_view name) { auto* s = system(); return s && s->buttonDown(name); }
-bool Input::GetButtonUp(std::string_view name) { auto* s = system(); return s && s->buttonUp(name); }
+bool Input::GetKey(KeyCode k) {
+  auto* s = system();
+  return s && s->key(k).held;
+}
+bool Input::GetKeyDown(KeyCode k) {
+  auto* s = system();
+  return s && s->key(k).down;
+}
+bool Input::GetKeyUp(KeyCode k) {
+  auto* s = system();
+  return s && s->key(k).up;
+}
+float Input::GetAxisRaw(std::string_view name) {
+  auto* s = system();
+  return s ? s->axisRaw(name) : 0.0f;
+}
+bool Input::GetButton(std::string_view name) {
+  auto* s = system();
+  return s && s->button(name);
+}
+bool Input::GetButtonDown(std::string_view name) {
+  auto* s = system();
+  return s && s->buttonDown(name);
+}
+bool Input::GetButtonUp(std::string_view name) {
+  auto* s = system();
+  return s && s->buttonUp(name);
+}
 
-int Input::touchCount() { auto* s = system(); return s ? static_cast<int>(s->touches().size()) : 0; }
+int Input::touchCount() {
+  auto* s = system();
+  return s ? static_cast<int>(s->touches().size()) : 0;
+}
 
 Touch Input::GetTouch(int index) {
   auto* s = system();
@@ -439,20 +496,32 @@ const std::vector<Touch>& Input::touches() {
   return s ? s->touches() : kNone;
 }
 
-bool Input::multiTouchEnabled() { auto* s = system(); return s && s->multiTouchEnabled; }
+bool Input::multiTouchEnabled() {
+  auto* s = system();
+  return s && s->multiTouchEnabled;
+}
 void Input::setMultiTouchEnabled(bool enabled) {
   if (auto* s = system()) s->multiTouchEnabled = enabled;
 }
-Vec3 Input::acceleration() { auto* s = system(); return s ? s->acceleration() : Vec3(0.0f); }
+Vec3 Input::acceleration() {
+  auto* s = system();
+  return s ? s->acceleration() : Vec3(0.0f);
+}
 namespace {
 KeyCode mouseKey(int b) {
-  return b == 0 ? KeyCode::Mouse0 : b == 1 ? KeyCode::Mouse1 : b == 2 ? KeyCode::Mouse2 : KeyCode::None;
+  return b == 0   ? KeyCode::Mouse0
+         : b == 1 ? KeyCode::Mouse1
+         : b == 2 ? KeyCode::Mouse2
+                  : KeyCode::None;
 }
 }  // namespace
 bool Input::GetMouseButton(int b) { return GetKey(mouseKey(b)); }
 bool Input::GetMouseButtonDown(int b) { return GetKeyDown(mouseKey(b)); }
 bool Input::GetMouseButtonUp(int b) { return GetKeyUp(mouseKey(b)); }
-Vec2 Input::mousePosition() { auto* s = system(); return s ? s->mousePosition() : Vec2(0.0f); }
+Vec2 Input::mousePosition() {
+  auto* s = system();
+  return s ? s->mousePosition() : Vec2(0.0f);
+}
 bool Input::keyboardDevice() {
   auto* s = system();
   return s ? s->keyboardDevice : InputSystem::kKeyboardDeviceDefault;
@@ -462,9 +531,18 @@ ScreenOrientation Input::screenOrientation() {
   return s ? s->orientation() : ScreenOrientation::Unknown;
 }
 
-bool CrossPlatformInput::GetButton(std::string_view name) { auto* s = Input::system(); return s && s->virtualButton(name).held; }
-bool CrossPlatformInput::GetButtonDown(std::string_view name) { auto* s = Input::system(); return s && s->virtualButton(name).down; }
-bool CrossPlatformInput::GetButtonUp(std::string_view name) { auto* s = Input::system(); return s && s->virtualButton(name).up; }
+bool CrossPlatformInput::GetButton(std::string_view name) {
+  auto* s = Input::system();
+  return s && s->virtualButton(name).held;
+}
+bool CrossPlatformInput::GetButtonDown(std::string_view name) {
+  auto* s = Input::system();
+  return s && s->virtualButton(name).down;
+}
+bool CrossPlatformInput::GetButtonUp(std::string_view name) {
+  auto* s = Input::system();
+  return s && s->virtualButton(name).up;
+}
 void CrossPlatformInput::SetButtonDown(std::string_view name, std::int64_t source) {
   if (auto* s = Input::system()) s->pressVirtual(name, source);
 }
@@ -477,10 +555,14 @@ Vec3 AccelerometerToScreen(const Vec3& d, ScreenOrientation o) {
   // The sensor reports the reaction to gravity; the game wants gravity itself, in g.
   const Vec3 g = -d / kG;
   switch (o) {
-    case ScreenOrientation::LandscapeLeft: return {-g.y, g.x, g.z};
-    case ScreenOrientation::LandscapeRight: return {g.y, -g.x, g.z};
-    case ScreenOrientation::PortraitUpsideDown: return {-g.x, -g.y, g.z};
-    default: return g;
+    case ScreenOrientation::LandscapeLeft:
+      return {-g.y, g.x, g.z};
+    case ScreenOrientation::LandscapeRight:
+      return {g.y, -g.x, g.z};
+    case ScreenOrientation::PortraitUpsideDown:
+      return {-g.x, -g.y, g.z};
+    default:
+      return g;
   }
 }
 

@@ -108,7 +108,15 @@ class InputSystem final : public EngineSystem {
   void beginFrame() override;
 
  private:
-  enum class EvKind : std::uint8_t { KeyDown, KeyUp, Touch, VirtualDown, VirtualUp, Axis, MouseMove };
+  enum class EvKind : std::uint8_t {
+    KeyDown,
+    KeyUp,
+    Touch,
+    VirtualDown,
+    VirtualUp,
+    Axis,
+    MouseMove
+  };
   struct Event {
     EvKind kind;
     KeyCode key = KeyCode::None;

@@ -16,11 +16,16 @@ SDL_Sensor* gAccel = nullptr;
 
 ScreenOrientation orientationFromSdl(SDL_DisplayOrientation o) {
   switch (o) {
-    case SDL_ORIENTATION_LANDSCAPE: return ScreenOrientation::LandscapeLeft;  // right side up
-    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return ScreenOrientation::LandscapeRight;
-    case SDL_ORIENTATION_PORTRAIT: return ScreenOrientation::Portrait;
-    case SDL_ORIENTATION_PORTRAIT_FLIPPED: return ScreenOrientation::PortraitUpsideDown;
-    default: return ScreenOrientation::LandscapeLeft;  // desktops report none; the game is landscape
+    case SDL_ORIENTATION_LANDSCAPE:
+      return ScreenOrientation::LandscapeLeft;  // right side up
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+      return ScreenOrientation::LandscapeRight;
+    case SDL_ORIENTATION_PORTRAIT:
+      return ScreenOrientation::Portrait;
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+      return ScreenOrientation::PortraitUpsideDown;
+    default:
+      return ScreenOrientation::LandscapeLeft;  // desktops report none; the game is landscape
   }
 }
 
@@ -63,7 +68,8 @@ bool SdlInput::handleEvent(InputSystem& in, const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) return true;  // the finger event covers it
       if (e.button.button == SDL_BUTTON_LEFT) {
-        in.mouseButton(e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x), h - static_cast<float>(e.button.y));
+        in.mouseButton(e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
+                       h - static_cast<float>(e.button.y));
       } else {
         const KeyCode k = e.button.button == SDL_BUTTON_RIGHT ? KeyCode::Mouse1 : KeyCode::Mouse2;
         if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -83,19 +89,28 @@ bool SdlInput::handleEvent(InputSystem& in, const SDL_Event& e) {
       const TouchPhase p = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                            : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                     : TouchPhase::Moved;
-      in.touch(static_cast<std::int64_t>(e.tfinger.fingerId), p, e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
+      in.touch(static_cast<std::int64_t>(e.tfinger.fingerId), p, e.tfinger.x * w,
+               (1.0f - e.tfinger.y) * h);
       return true;
     }
-    case SDL_CONTROLLERDEVICEADDED: GameControllers::deviceAdded(e.cdevice.which); return true;
-    case SDL_CONTROLLERDEVICEREMOVED: GameControllers::deviceRemoved(e.cdevice.which); return true;
+    case SDL_CONTROLLERDEVICEADDED:
+      GameControllers::deviceAdded(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      GameControllers::deviceRemoved(e.cdevice.which);
+      return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      GameControllers::feedButton(in, e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+      GameControllers::feedButton(in, e.cbutton.which, e.cbutton.button,
+                                  e.type == SDL_CONTROLLERBUTTONDOWN);
       return true;
-    case SDL_CONTROLLERAXISMOTION: GameControllers::feedAxis(in, e.caxis.which, e.caxis.axis, e.caxis.value); return true;
+    case SDL_CONTROLLERAXISMOTION:
+      GameControllers::feedAxis(in, e.caxis.which, e.caxis.axis, e.caxis.value);
+      return true;
     case SDL_SENSORUPDATE:
       if (gAccel && e.sensor.which == SDL_SensorGetInstanceID(gAccel)) {
-        const Vec3 g = AccelerometerToScreen({e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]}, in.orientation());
+        const Vec3 g = AccelerometerToScreen({e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]},
+                                             in.orientation());
         in.accel(g.x, g.y, g.z);
       }
       return true;
@@ -105,10 +120,12 @@ bool SdlInput::handleEvent(InputSystem& in, const SDL_Event& e) {
       }
       return true;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) in.setScreenSize(e.window.data1, e.window.data2);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        in.setScreenSize(e.window.data1, e.window.data2);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.releaseAll();  // no key stays stuck
       return false;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -132,8 +149,9 @@ int SdlInput::keyFromName(const char* name) {
     SDL_Keycode key;
   };
   // The names the game's scripts have always used, beside SDL's own.
-  static const Alias aliases[] = {{"UpArrow", SDLK_UP},       {"DownArrow", SDLK_DOWN}, {"LeftArrow", SDLK_LEFT},
-                                  {"RightArrow", SDLK_RIGHT}, {"Enter", SDLK_RETURN},   {"Esc", SDLK_ESCAPE}};
+  static const Alias aliases[] = {{"UpArrow", SDLK_UP},     {"DownArrow", SDLK_DOWN},
+                                  {"LeftArrow", SDLK_LEFT}, {"RightArrow", SDLK_RIGHT},
+                                  {"Enter", SDLK_RETURN},   {"Esc", SDLK_ESCAPE}};
   SDL_Keycode k = SDLK_UNKNOWN;
   for (const auto& a : aliases) {
     if (std::string_view(name) == a.name) k = a.key;

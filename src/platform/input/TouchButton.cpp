@@ -6,7 +6,9 @@ namespace tf {
 
 namespace {
 // Looked up, never made: a button going away must not create input state.
-InputSystem* existing() { return Engine::exists() ? Engine::current().findSystem<InputSystem>() : nullptr; }
+InputSystem* existing() {
+  return Engine::exists() ? Engine::current().findSystem<InputSystem>() : nullptr;
+}
 }  // namespace
 
 TouchButton::TouchButton(std::string name, std::function<bool(float, float)> test)
@@ -22,7 +24,8 @@ void TouchButton::OnEnable() {
   InputSystem* in = Input::system();
   if (!in || zone_ != 0) return;
   // The zone asks through this handle, so a hit test swapped later is still used.
-  zone_ = in->addTouchZone({buttonName, [this](float x, float y) { return hitTest && hitTest(x, y); }});
+  zone_ =
+      in->addTouchZone({buttonName, [this](float x, float y) { return hitTest && hitTest(x, y); }});
 }
 
 void TouchButton::OnDisable() {

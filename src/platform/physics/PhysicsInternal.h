@@ -61,8 +61,8 @@ struct PhysObject {
   Transform* transform = nullptr;   // whose pose this object follows
   const int* layerField = nullptr;  // the owning object's layer
   std::uint64_t seenChange = ~0ull;
-  Rigidbody* rb = nullptr;          // Body: the body; Trigger: the body it rides on, if any
-  Collider* collider = nullptr;     // Static/Trigger: its collider; Body: the direct single shape
+  Rigidbody* rb = nullptr;       // Body: the body; Trigger: the body it rides on, if any
+  Collider* collider = nullptr;  // Static/Trigger: its collider; Body: the direct single shape
   std::unique_ptr<btCollisionObject> co;  // a btRigidBody for Kind::Body
 
   std::uint64_t serial = 0;
@@ -71,7 +71,7 @@ struct PhysObject {
   std::unique_ptr<btCollisionShape> emptyShape;
   bool shapeDirty = true;
   bool wasSleeping = false;  // asleep when the current step began
-  int depth = 0;  // of its transform in the hierarchy, as of the last write-back
+  int depth = 0;             // of its transform in the hierarchy, as of the last write-back
   Vec3 preVelocity{0.0f};
   // A sleeping body's broadphase box, kept while its poses and shape stay as they were.
   bool aabbKept = false;

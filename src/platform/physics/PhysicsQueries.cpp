@@ -159,8 +159,7 @@ struct RayWalk final : btBroadphaseRayCallback {
       return;
     }
     if (child < 0) {
-      btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(co), shape, t,
-                                      cb);
+      btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(co), shape, t, cb);
     } else {
       ChildResult each(cb, child);
       btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(co), shape, t,

@@ -345,8 +345,7 @@ void PhysicsWorld::Impl::wakeNear(const btVector3& lo, const btVector3& hi) {
     btRigidBody* b = o ? o->body() : nullptr;
     if (!b || !o->inWorld || b->getActivationState() != ISLAND_SLEEPING) continue;
     const btBroadphaseProxy* p = b->getBroadphaseHandle();
-    if (p && TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, lo - pad, hi + pad))
-      wakeBody(b);
+    if (p && TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, lo - pad, hi + pad)) wakeBody(b);
   }
 }
 
@@ -363,7 +362,8 @@ void PhysicsWorld::Impl::wakeAround(PhysObject& o) {
   wakeBody(o.co.get());
   wakeTouching(o.co.get());
   // Where the world last saw it, and where it is now.
-  if (const btBroadphaseProxy* p = o.co->getBroadphaseHandle()) wakeNear(p->m_aabbMin, p->m_aabbMax);
+  if (const btBroadphaseProxy* p = o.co->getBroadphaseHandle())
+    wakeNear(p->m_aabbMin, p->m_aabbMax);
   if (const btCollisionShape* shape = o.co->getCollisionShape()) {
     btVector3 lo, hi;
     shape->getAabb(o.co->getWorldTransform(), lo, hi);

@@ -141,10 +141,10 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> colliderIgnores;  // sorted serial pairs
   std::vector<std::pair<const detail::PhysObject*, const detail::PhysObject*>> objectIgnores;
 
-  btManifoldArray triggerManifolds;  // scratch of the pair filter
+  btManifoldArray triggerManifolds;            // scratch of the pair filter
   std::vector<const btManifoldPoint*> points;  // touching points, read only for pairs heard
   std::vector<ContactRun> runs;
-  std::vector<std::uint32_t> runOrder;  // runs by key pair, then arrival
+  std::vector<std::uint32_t> runOrder;                           // runs by key pair, then arrival
   std::vector<std::pair<std::uint64_t, std::uint64_t>> runKeys;  // what runOrder was sorted for
   std::vector<ContactPoint> contacts;
   std::vector<PairRecord> current;

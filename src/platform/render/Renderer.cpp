@@ -268,8 +268,8 @@ bool Renderer::ensureGl() {
     gl_->meshProgram[k] = gl::buildProgram(gl::withDefines(gl::kMeshVertex, defines).c_str(),
                                            gl::kMeshFragment, &log);
     if (gl_->meshProgram[k]) {
-      gl_->shadowProgram[k] = gl::buildProgram(
-          gl::withDefines(gl::kShadowVertex, defines).c_str(), gl::kShadowFragment, &log);
+      gl_->shadowProgram[k] = gl::buildProgram(gl::withDefines(gl::kShadowVertex, defines).c_str(),
+                                               gl::kShadowFragment, &log);
     }
     built = gl_->meshProgram[k] && gl_->shadowProgram[k];
   }

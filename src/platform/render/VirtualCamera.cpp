@@ -36,8 +36,8 @@ Transform* VirtualCamera::lookAtTarget() const {
 
 const VirtualCamera::Fractions& VirtualCamera::fractions(float dt) {
   for (const Fractions& f : fractions_) {
-    if (f.dt == dt && f.damping.x == damping.x && f.damping.y == damping.y && f.damping.z == damping.z &&
-        f.aimDamping == aimDamping)
+    if (f.dt == dt && f.damping.x == damping.x && f.damping.y == damping.y &&
+        f.damping.z == damping.z && f.aimDamping == aimDamping)
       return f;
   }
   Fractions& f = fractions_[fractionsNext_];
@@ -45,15 +45,18 @@ const VirtualCamera::Fractions& VirtualCamera::fractions(float dt) {
   f.dt = dt;
   f.damping = damping;
   f.aimDamping = aimDamping;
-  f.follow = {closeFraction(dt, damping.x), closeFraction(dt, damping.y), closeFraction(dt, damping.z)};
+  f.follow = {closeFraction(dt, damping.x), closeFraction(dt, damping.y),
+              closeFraction(dt, damping.z)};
   f.aim = closeFraction(dt, aimDamping);
   return f;
 }
 
 void VirtualCamera::Step(float dt, CameraRig* r) {
   Transform& self = transform();
-  Transform* f = follow ? &follow->transform() : (r && r->follow ? &r->follow->transform() : nullptr);
-  Transform* l = lookAt ? &lookAt->transform() : (r && r->lookAt ? &r->lookAt->transform() : nullptr);
+  Transform* f =
+      follow ? &follow->transform() : (r && r->follow ? &r->follow->transform() : nullptr);
+  Transform* l =
+      lookAt ? &lookAt->transform() : (r && r->lookAt ? &r->lookAt->transform() : nullptr);
   const Fractions& share = fractions(dt);
   if (f) {
     const Vec3 want = f->position() + followOffset;

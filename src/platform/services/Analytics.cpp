@@ -10,9 +10,12 @@ namespace tf {
 
 const char* StatusText(AnalyticsReport::Status s) {
   switch (s) {
-    case AnalyticsReport::Status::Start: return "start";
-    case AnalyticsReport::Status::Complete: return "complete";
-    case AnalyticsReport::Status::Fail: return "fail";
+    case AnalyticsReport::Status::Start:
+      return "start";
+    case AnalyticsReport::Status::Complete:
+      return "complete";
+    case AnalyticsReport::Status::Fail:
+      return "fail";
   }
   return "start";
 }
@@ -83,7 +86,8 @@ void Analytics::Send(const AnalyticsReport& report) {
   for (const auto& s : list) s->write(report);
 }
 
-void Analytics::LogEvent(const std::string& event, const std::string& param, const std::string& value) {
+void Analytics::LogEvent(const std::string& event, const std::string& param,
+                         const std::string& value) {
   AnalyticsReport r;
   r.kind = AnalyticsReport::Kind::Analytics;
   r.event = event;
@@ -132,7 +136,8 @@ void Analytics::AddSink(std::shared_ptr<AnalyticsSink> sink) {
 
 void Analytics::RemoveSink(const AnalyticsSink* sink) {
   auto& s = sinks();
-  s.erase(std::remove_if(s.begin(), s.end(), [&](const auto& p) { return p.get() == sink; }), s.end());
+  s.erase(std::remove_if(s.begin(), s.end(), [&](const auto& p) { return p.get() == sink; }),
+          s.end());
 }
 
 void Analytics::ClearSinks() { sinks().clear(); }

@@ -64,7 +64,8 @@ class JsonlAnalyticsSink final : public AnalyticsSink {
 class Analytics {
  public:
   /// Event log: event name, one parameter, one text value.
-  static void LogEvent(const std::string& event, const std::string& param, const std::string& value);
+  static void LogEvent(const std::string& event, const std::string& param,
+                       const std::string& value);
   /// Tracker: an identifier made of parts joined by ':'.
   static void DesignEvent(const std::string& id);
   /// Tracker: start or fail.

@@ -58,8 +58,10 @@ void DesktopShareSheet::share(const ShareRequest& request) {
   if (!request.file.empty()) {
     const fs::path target = dir / fs::path(request.file).filename();
     fs::copy_file(request.file, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) Log::warn("share: picture not copied: ", ec.message());
-    else picture = target.string();
+    if (ec)
+      Log::warn("share: picture not copied: ", ec.message());
+    else
+      picture = target.string();
   }
   {
     std::ofstream out(dir / "request.txt", std::ios::binary);
@@ -71,9 +73,11 @@ void DesktopShareSheet::share(const ShareRequest& request) {
   last_ = dir.string();
   const bool copied = clipboard ? clipboard(request.text) : Clipboard::Set(request.text);
   if (!picture.empty()) {
-    notice_ = "Picture saved to " + picture + (copied ? "; text copied" : "; the text could not be copied");
+    notice_ = "Picture saved to " + picture +
+              (copied ? "; text copied" : "; the text could not be copied");
   } else {
-    notice_ = copied ? "Share text copied to the clipboard" : "Could not copy the share text; it is in " + last_;
+    notice_ = copied ? "Share text copied to the clipboard"
+                     : "Could not copy the share text; it is in " + last_;
   }
   if (notify) notify(notice_);
   Log::info("share: ", notice_);

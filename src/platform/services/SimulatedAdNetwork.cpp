@@ -6,18 +6,25 @@
 namespace tf {
 
 bool ParseAdFill(const std::string& text, AdFill& out) {
-  if (text == "fill") out = AdFill::Fill;
-  else if (text == "empty") out = AdFill::Empty;
-  else if (text == "skip") out = AdFill::Skip;
-  else return false;
+  if (text == "fill")
+    out = AdFill::Fill;
+  else if (text == "empty")
+    out = AdFill::Empty;
+  else if (text == "skip")
+    out = AdFill::Skip;
+  else
+    return false;
   return true;
 }
 
 const char* AdFillText(AdFill fill) {
   switch (fill) {
-    case AdFill::Fill: return "fill";
-    case AdFill::Empty: return "empty";
-    case AdFill::Skip: return "skip";
+    case AdFill::Fill:
+      return "fill";
+    case AdFill::Empty:
+      return "empty";
+    case AdFill::Skip:
+      return "skip";
   }
   return "fill";
 }
@@ -31,14 +38,18 @@ void SimulatedAdNetwork::start(const std::string&) { started_ = true; }
 
 void SimulatedAdNetwork::loadRewarded() {
   if (!started_ || config_.fill == AdFill::Empty || rewardedLoaded_) return;
-  if (config_.loadSeconds <= 0.0f) rewardedLoaded_ = true;
-  else if (rewardedLoadLeft_ < 0.0f) rewardedLoadLeft_ = config_.loadSeconds;
+  if (config_.loadSeconds <= 0.0f)
+    rewardedLoaded_ = true;
+  else if (rewardedLoadLeft_ < 0.0f)
+    rewardedLoadLeft_ = config_.loadSeconds;
 }
 
 void SimulatedAdNetwork::loadInterstitial() {
   if (!started_ || config_.fill == AdFill::Empty || interstitialLoaded_) return;
-  if (config_.loadSeconds <= 0.0f) interstitialLoaded_ = true;
-  else if (interstitialLoadLeft_ < 0.0f) interstitialLoadLeft_ = config_.loadSeconds;
+  if (config_.loadSeconds <= 0.0f)
+    interstitialLoaded_ = true;
+  else if (interstitialLoadLeft_ < 0.0f)
+    interstitialLoadLeft_ = config_.loadSeconds;
 }
 
 bool SimulatedAdNetwork::showRewarded(std::function<void(AdResult)> onResult) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_set>
 #include <pugixml.hpp>
+#include <unordered_set>
 
 #include "platform/storage/DurableFile.h"
 

@@ -33,7 +33,8 @@ void NoticeToast::Dismiss() { shownUntil_ = 0; }
 NoticeToast& NoticeToast::Create() {
   GameObject& canvas = ui::MakeCanvas("Notices", 1000);
   auto& toast = canvas.AddComponent<NoticeToast>();
-  Button& pill = ui::MakeButton("Notice", canvas, {0.5f, 1.0f}, {0, -80}, {1500, 120}, Color(0.08f, 0.1f, 0.16f, 0.92f));
+  Button& pill = ui::MakeButton("Notice", canvas, {0.5f, 1.0f}, {0, -80}, {1500, 120},
+                                Color(0.08f, 0.1f, 0.16f, 0.92f));
   Text& text = ui::MakeText("Text", pill.gameObject(), {0.5f, 0.5f}, {0, 0}, {1420, 100}, "", 34);
   text.wrap = true;
   text.shrinkToFit = true;

@@ -220,7 +220,8 @@ bool onlyIcons(const std::string& s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const auto b = static_cast<unsigned char>(s[i]);
     if (b == 0xEE || b == 0xEF) {
-      const bool pua = b == 0xEE || (i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA4);
+      const bool pua =
+          b == 0xEE || (i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA4);
       if (!pua) return false;
       i += 2;
     } else {
@@ -233,7 +234,8 @@ bool onlyIcons(const std::string& s) {
 std::string firstLabel(GameObject& go) {
   if (!go.activeSelf()) return {};
   for (const auto& c : go.components()) {
-    if (auto* t = dynamic_cast<Text*>(c.get()); t && t->enabled() && !onlyIcons(t->text)) return t->text;
+    if (auto* t = dynamic_cast<Text*>(c.get()); t && t->enabled() && !onlyIcons(t->text))
+      return t->text;
   }
   for (Transform* child : go.transform().children()) {
     if (std::string s = firstLabel(child->gameObject()); !s.empty()) return s;
@@ -281,7 +283,8 @@ std::vector<UiSystem::Control> UiSystem::visibleControls() {
   return out;
 }
 
-std::vector<std::string> UiSystem::visibleScreens(const std::function<bool(const GameObject&)>& nested) {
+std::vector<std::string> UiSystem::visibleScreens(
+    const std::function<bool(const GameObject&)>& nested) {
   collect();
   collectedFrame_ = -1;
   std::vector<std::string> out;
@@ -296,7 +299,8 @@ std::vector<std::string> UiSystem::visibleScreens(const std::function<bool(const
     GameObject* panel = panelOf(it->graphic->gameObject(), *it->canvas);
     if (!panel) continue;
     if (nested) {
-      for (GameObject* at = &it->graphic->gameObject(); at != panel; at = &at->transform().parent()->gameObject()) {
+      for (GameObject* at = &it->graphic->gameObject(); at != panel;
+           at = &at->transform().parent()->gameObject()) {
         if (nested(*at)) {
           add(at);
           break;

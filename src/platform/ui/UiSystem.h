@@ -69,7 +69,8 @@ class UiSystem : public EngineSystem {
   /// Names of the panels drawn now (children of the root canvases that draw anything),
   /// topmost first. Objects inside them that nested() calls panels too (hint bubbles) are
   /// listed just before the panel that holds them.
-  std::vector<std::string> visibleScreens(const std::function<bool(const GameObject&)>& nested = {});
+  std::vector<std::string> visibleScreens(
+      const std::function<bool(const GameObject&)>& nested = {});
 
   /// Lays out and fills the draw list of every active canvas (no GL).
   const UiDrawList& buildDrawList();

@@ -1,10 +1,10 @@
 #include "track/props/AutoType.h"
 
+#include <cstdint>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
-
-#include <cstdint>
 
 namespace tf {
 
@@ -45,7 +45,8 @@ Coroutine AutoType::PlayText() {
   for (std::int64_t typed = 0; i < story.size();) {
     const std::int64_t due = (Time::realMicros() - start) / stepMicros + 1;
     for (; typed < due && i < story.size(); ++typed) {
-      const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(story[i])), story.size() - i);
+      const std::size_t n =
+          std::min(sequenceLength(static_cast<unsigned char>(story[i])), story.size() - i);
       if (Text* t = txt.get()) t->text.append(story, i, n);
       i += n;
     }

@@ -14,7 +14,8 @@ void PlayUIAnim::PlayAnim() {
   if (auto* p = GetComponent<PanelAnimation>()) {
     p->PlayOpenClose();
   } else {
-    Log::warnOnce("PlayUIAnim:" + gameObject().name, "PlayUIAnim without a panel animation on " + gameObject().name);
+    Log::warnOnce("PlayUIAnim:" + gameObject().name,
+                  "PlayUIAnim without a panel animation on " + gameObject().name);
   }
 }
 

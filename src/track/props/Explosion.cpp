@@ -23,7 +23,8 @@ void Explosion::OnTriggerEnter(Collider& other) {
     const Transform& at = particlePosition ? particlePosition->transform() : transform();
     Instantiate(explosionParticle, at.position(), at.rotation());
   }
-  if (auto* src = GetComponent<AudioSource>(); src && explosionSound) src->PlayOneShot(explosionSound);
+  if (auto* src = GetComponent<AudioSource>(); src && explosionSound)
+    src->PlayOneShot(explosionSound);
   if (Motorcycle_Controller* bike = props::BikeOf(other)) props::CrashRider(*bike);
   // Unnamed: every entering bike collider sets off its own blast.
   StartCoroutine(ActiveExplosion());
@@ -48,7 +49,8 @@ Coroutine Explosion::ActiveExplosion() {
     if (rb->isKinematic()) rb->setIsKinematic(false);
     // One physics step of the force, given as an impulse: a force added outside a physics
     // step to a body already awake in the world is dropped before the next step.
-    rb->AddExplosionForce(force * Time::fixedDeltaTime(), centre, radius, kUpwardsModifier, ForceMode::Impulse);
+    rb->AddExplosionForce(force * Time::fixedDeltaTime(), centre, radius, kUpwardsModifier,
+                          ForceMode::Impulse);
   }
 }
 

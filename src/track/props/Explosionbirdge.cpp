@@ -39,7 +39,8 @@ Coroutine Explosionbirdge::fallobj() {
   }
   if (esType == ExplosionType::bridge) {
     if (explosionParticle) Instantiate(explosionParticle, transform().position(), quat::Identity());
-    if (auto* src = GetComponent<AudioSource>(); src && explosionSound) src->PlayOneShot(explosionSound);
+    if (auto* src = GetComponent<AudioSource>(); src && explosionSound)
+      src->PlayOneShot(explosionSound);
     if (enableforceToPlayer) {
       if (Motorcycle_Controller* bike = props::PlayerBike()) bike->BridgeHop(kKickDirection);
     }

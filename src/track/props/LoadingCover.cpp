@@ -13,14 +13,15 @@ namespace tf::props {
 
 GameObject& DressLoadingCover(GameObject& cover, const std::string& hint, float hintSeconds) {
   ConstructionScope scope;  // fields set before anything wakes
-  Icon& spin = ui::MakeIcon("Spinner", cover, {0.5f, 0.5f}, {0, -90}, 96.0f, fa::kRefresh, Color::white());
+  Icon& spin =
+      ui::MakeIcon("Spinner", cover, {0.5f, 0.5f}, {0, -90}, 96.0f, fa::kRefresh, Color::white());
   spin.gameObject().AddComponent<RotateLoading>().speed = -240.0f;
 
   GameObject& row = ui::MakeRect("Dots", cover, {0.5f, 0.5f}, {0, -200}, {160, 30});
   auto& dots = row.AddComponent<ArrayCorutine>();
   for (int i = 0; i < 4; ++i) {
-    Image& d = ui::MakeImage("Dot", row, {0.5f, 0.5f}, {-60.0f + 40.0f * static_cast<float>(i), 0}, {18, 18},
-                             Color::white(), 9.0f);
+    Image& d = ui::MakeImage("Dot", row, {0.5f, 0.5f}, {-60.0f + 40.0f * static_cast<float>(i), 0},
+                             {18, 18}, Color::white(), 9.0f);
     d.gameObject().SetActive(false);
     dots.DotsArray.emplace_back(&d.gameObject());
   }

@@ -24,7 +24,8 @@ void MoveBall::Update() {
     StartCoroutine("Jp", Jp());
   }
   movement = Vec3(h, movement.y, v);
-  if (Rigidbody* body = rb.get()) body->AddForce(kWorldForward * v * speed * Time::deltaTime(), ForceMode::Impulse);
+  if (Rigidbody* body = rb.get())
+    body->AddForce(kWorldForward * v * speed * Time::deltaTime(), ForceMode::Impulse);
 }
 
 Coroutine MoveBall::Jp() {

@@ -13,9 +13,9 @@ class MoveBall : public Behaviour {
  public:
   float speed = 10.0f;
   Ref<Rigidbody> rb;
-  float JumpForce = 20.0f;  // not used by the ball
-  float DownForce = 0.0f;   // not used by the ball
-  Ref<GameObject> COM;      // not used by the ball
+  float JumpForce = 20.0f;    // not used by the ball
+  float DownForce = 0.0f;     // not used by the ball
+  Ref<GameObject> COM;        // not used by the ball
   float m_TurnAmount = 0.0f;  // not used by the ball
   float JumpKey = 0.0f;
   Vec3 movement{0.0f};

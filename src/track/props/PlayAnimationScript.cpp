@@ -21,7 +21,8 @@ void PlayStateOn(GameObject& object, Ref<Animator>& animator, Ref<SimpleAnimatio
 }
 
 void PlayAnimationScript::Awake() {
-  RegisterMessage("PlayAnimationEndEvents", [this](const MessageArg&) { PlayAnimationEndEvents(); });
+  RegisterMessage("PlayAnimationEndEvents",
+                  [this](const MessageArg&) { PlayAnimationEndEvents(); });
 }
 
 void PlayAnimationScript::OnEnable() { PlayStateOn(gameObject(), animator, animation, stateName); }

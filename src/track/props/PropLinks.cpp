@@ -15,7 +15,11 @@
 namespace tf::props {
 
 Motorcycle_Controller* BikeOf(const Collider& c) {
-  return const_cast<Collider&>(c).transform().root().gameObject().GetComponent<Motorcycle_Controller>();
+  return const_cast<Collider&>(c)
+      .transform()
+      .root()
+      .gameObject()
+      .GetComponent<Motorcycle_Controller>();
 }
 
 void CrashRider(Motorcycle_Controller& bike) {
@@ -30,7 +34,8 @@ Animator* CameraRigAnimator() { return TrackLevel::get().cameraRigAnimator(); }
 
 void DetachCameras() {
   if (Camera* cam = Camera::main()) {
-    if (auto* follow = cam->gameObject().GetComponent<CameraFollow2D>(); follow && follow->enabled()) {
+    if (auto* follow = cam->gameObject().GetComponent<CameraFollow2D>();
+        follow && follow->enabled()) {
       follow->target = nullptr;
     }
   }

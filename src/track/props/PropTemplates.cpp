@@ -47,7 +47,9 @@ MaterialPtr propMaterial() {
 }
 
 Mat4 at(const Vec3& p) { return glm::translate(Mat4(1.0f), p); }
-Mat4 atRot(const Vec3& p, float degZ) { return glm::rotate(at(p), glm::radians(degZ), Vec3(0, 0, 1)); }
+Mat4 atRot(const Vec3& p, float degZ) {
+  return glm::rotate(at(p), glm::radians(degZ), Vec3(0, 0, 1));
+}
 
 void draw(GameObject& go, const std::vector<meshes::Part>& parts) {
   go.AddComponent<MeshFilter>(meshes::Merge(parts));
@@ -66,7 +68,8 @@ MeshCollider& boxMeshCollider(GameObject& g, const Vec3& size) {
   const Vec3 h = size * 0.5f;
   std::vector<Vec3> v;
   v.reserve(8);
-  for (int i = 0; i < 8; ++i) v.emplace_back((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+  for (int i = 0; i < 8; ++i)
+    v.emplace_back((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
   std::vector<std::uint32_t> idx = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                                     2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
   return g.AddComponent<MeshCollider>(std::move(v), std::move(idx), true);
@@ -83,7 +86,8 @@ std::shared_ptr<const AudioClip> screech() {
       const double f = 2400.0 - 1500.0 * t / 0.7 + 120.0 * std::sin(2.0 * 3.14159265 * 38.0 * t);
       phase += 2.0 * 3.14159265 * f / AudioClip::kSampleRate;
       const double env = std::min(1.0, t / 0.03) * std::exp(-3.0 * t);
-      const double rough = std::sin(phase) + 0.35 * std::sin(2.0 * phase + 0.6) + 0.2 * std::sin(3.0 * phase);
+      const double rough =
+          std::sin(phase) + 0.35 * std::sin(2.0 * phase + 0.6) + 0.2 * std::sin(3.0 * phase);
       s[static_cast<std::size_t>(i)] = static_cast<float>(0.35 * env * rough);
     }
     return std::make_shared<const AudioClip>("bird_screech", std::move(s));
@@ -134,8 +138,10 @@ Template MineTemplate() {
   return Template("Mine", []() -> GameObject& {
     GameObject& g = GameObject::Create("Mine");
     std::vector<meshes::Part> parts;
-    parts.push_back({meshes::Cylinder(0.42f, 0.16f, 12, Color::hex(0x3b4031)), at(Vec3(0, 0.08f, 0))});
-    parts.push_back({meshes::Cylinder(0.3f, 0.08f, 12, Color::hex(0x596148)), at(Vec3(0, 0.2f, 0))});
+    parts.push_back(
+        {meshes::Cylinder(0.42f, 0.16f, 12, Color::hex(0x3b4031)), at(Vec3(0, 0.08f, 0))});
+    parts.push_back(
+        {meshes::Cylinder(0.3f, 0.08f, 12, Color::hex(0x596148)), at(Vec3(0, 0.2f, 0))});
     parts.push_back({meshes::Sphere(0.08f, 8, 5, Color::hex(0xff2a1a)), at(Vec3(0, 0.27f, 0))});
     for (int i = 0; i < 6; ++i) {
       const float a = static_cast<float>(i) * 3.14159f / 3.0f;
@@ -143,8 +149,10 @@ Template MineTemplate() {
                        at(Vec3(0.36f * std::cos(a), 0.2f, 0.36f * std::sin(a)))});
     }
     // Hazard stripes so it reads from the side.
-    parts.push_back({meshes::Cylinder(0.47f, 0.05f, 16, Color::hex(0xf2c12e)), at(Vec3(0, 0.1f, 0))});
-    parts.push_back({meshes::Cylinder(0.5f, 0.03f, 16, Color::hex(0x1f1f1f)), at(Vec3(0, 0.015f, 0))});
+    parts.push_back(
+        {meshes::Cylinder(0.47f, 0.05f, 16, Color::hex(0xf2c12e)), at(Vec3(0, 0.1f, 0))});
+    parts.push_back(
+        {meshes::Cylinder(0.5f, 0.03f, 16, Color::hex(0x1f1f1f)), at(Vec3(0, 0.015f, 0))});
     draw(g, parts);
     g.layer = kTriggerLayer;
     // Only as deep as the mine itself: one beside the riding line is scenery, one on it a hazard.
@@ -162,47 +170,54 @@ Template MineTemplate() {
 
 Template CollapsingBridgeTemplate(Explosionbirdge::ExplosionType type, int pieces) {
   const bool loud = type == Explosionbirdge::ExplosionType::bridge;
-  return Template(loud ? "CollapsingBridge" : "CollapsingBridgeSilent", [type, loud, pieces]() -> GameObject& {
-    GameObject& g = GameObject::Create(loud ? "CollapsingBridge" : "CollapsingBridgeSilent");
-    const float len = 1.5f;
-    const Color wood = loud ? Color::hex(0x9c6b3c) : Color::hex(0xb08650);
-    for (int i = 0; i < pieces; ++i) {
-      GameObject& p = GameObject::Create("BridgePiece", &g.transform());
-      p.transform().setLocalPosition(Vec3(len * (static_cast<float>(i) + 0.5f), -0.15f, 0));
-      std::vector<meshes::Part> parts;
-      parts.push_back({meshes::Box(Vec3(len - 0.06f, 0.3f, kDepth), wood), Mat4(1.0f)});
-      parts.push_back({meshes::Box(Vec3(0.08f, 0.32f, kDepth + 0.02f), Color::hex(0x5a3b1f)), at(Vec3(-len * 0.35f, 0, 0))});
-      parts.push_back({meshes::Box(Vec3(0.08f, 0.32f, kDepth + 0.02f), Color::hex(0x5a3b1f)), at(Vec3(len * 0.35f, 0, 0))});
-      // Rope rails on posts at both edges, so the span reads as a bridge from the side.
-      for (float z : {-kDepth * 0.5f + 0.08f, kDepth * 0.5f - 0.08f}) {
-        parts.push_back({meshes::Box(Vec3(0.08f, 1.0f, 0.08f), Color::hex(0x5a3b1f)), at(Vec3(-len * 0.45f, 0.6f, z))});
-        parts.push_back({meshes::Box(Vec3(len, 0.05f, 0.05f), Color::hex(0xd9c79a)), at(Vec3(0, 1.02f, z))});
-        parts.push_back({meshes::Box(Vec3(len, 0.04f, 0.04f), Color::hex(0xd9c79a)), at(Vec3(0, 0.6f, z))});
-      }
-      if (loud) {
-        // A charge strapped underneath marks the pieces that blow.
-        parts.push_back({meshes::Box(Vec3(0.35f, 0.18f, 0.35f), Color::hex(0xc0392b)), at(Vec3(0, -0.24f, 0))});
-      }
-      draw(p, parts);
-      p.layer = kTriggerLayer;
-      // The trigger first (it is the piece's box collider), then the deck the bike rides on.
-      p.AddComponent<BoxCollider>(Vec3(len, 2.4f, kDepth), Vec3(0, 1.2f, 0)).setIsTrigger(true);
-      if (loud) {
-        boxMeshCollider(p, Vec3(len - 0.02f, 0.3f, kDepth));
-      } else {
-        p.AddComponent<BoxCollider>(Vec3(len - 0.02f, 0.3f, kDepth));
-      }
-      auto& rb = p.AddComponent<Rigidbody>();
-      rb.setIsKinematic(true);
-      rb.setMass(20.0f);
-      p.AddComponent<AudioSource>();
-      auto& eb = p.AddComponent<Explosionbirdge>();
-      eb.esType = type;
-      eb.explosionParticle = BlastTemplate();
-      eb.explosionSound = ClipLibrary::instance().clip(clips::kExplosion);
-    }
-    return g;
-  });
+  return Template(
+      loud ? "CollapsingBridge" : "CollapsingBridgeSilent", [type, loud, pieces]() -> GameObject& {
+        GameObject& g = GameObject::Create(loud ? "CollapsingBridge" : "CollapsingBridgeSilent");
+        const float len = 1.5f;
+        const Color wood = loud ? Color::hex(0x9c6b3c) : Color::hex(0xb08650);
+        for (int i = 0; i < pieces; ++i) {
+          GameObject& p = GameObject::Create("BridgePiece", &g.transform());
+          p.transform().setLocalPosition(Vec3(len * (static_cast<float>(i) + 0.5f), -0.15f, 0));
+          std::vector<meshes::Part> parts;
+          parts.push_back({meshes::Box(Vec3(len - 0.06f, 0.3f, kDepth), wood), Mat4(1.0f)});
+          parts.push_back({meshes::Box(Vec3(0.08f, 0.32f, kDepth + 0.02f), Color::hex(0x5a3b1f)),
+                           at(Vec3(-len * 0.35f, 0, 0))});
+          parts.push_back({meshes::Box(Vec3(0.08f, 0.32f, kDepth + 0.02f), Color::hex(0x5a3b1f)),
+                           at(Vec3(len * 0.35f, 0, 0))});
+          // Rope rails on posts at both edges, so the span reads as a bridge from the side.
+          for (float z : {-kDepth * 0.5f + 0.08f, kDepth * 0.5f - 0.08f}) {
+            parts.push_back({meshes::Box(Vec3(0.08f, 1.0f, 0.08f), Color::hex(0x5a3b1f)),
+                             at(Vec3(-len * 0.45f, 0.6f, z))});
+            parts.push_back({meshes::Box(Vec3(len, 0.05f, 0.05f), Color::hex(0xd9c79a)),
+                             at(Vec3(0, 1.02f, z))});
+            parts.push_back(
+                {meshes::Box(Vec3(len, 0.04f, 0.04f), Color::hex(0xd9c79a)), at(Vec3(0, 0.6f, z))});
+          }
+          if (loud) {
+            // A charge strapped underneath marks the pieces that blow.
+            parts.push_back({meshes::Box(Vec3(0.35f, 0.18f, 0.35f), Color::hex(0xc0392b)),
+                             at(Vec3(0, -0.24f, 0))});
+          }
+          draw(p, parts);
+          p.layer = kTriggerLayer;
+          // The trigger first (it is the piece's box collider), then the deck the bike rides on.
+          p.AddComponent<BoxCollider>(Vec3(len, 2.4f, kDepth), Vec3(0, 1.2f, 0)).setIsTrigger(true);
+          if (loud) {
+            boxMeshCollider(p, Vec3(len - 0.02f, 0.3f, kDepth));
+          } else {
+            p.AddComponent<BoxCollider>(Vec3(len - 0.02f, 0.3f, kDepth));
+          }
+          auto& rb = p.AddComponent<Rigidbody>();
+          rb.setIsKinematic(true);
+          rb.setMass(20.0f);
+          p.AddComponent<AudioSource>();
+          auto& eb = p.AddComponent<Explosionbirdge>();
+          eb.esType = type;
+          eb.explosionParticle = BlastTemplate();
+          eb.explosionSound = ClipLibrary::instance().clip(clips::kExplosion);
+        }
+        return g;
+      });
 }
 
 Template FlyingPlankTemplate() {
@@ -216,8 +231,10 @@ Template FlyingPlankTemplate() {
     plank.transform().setLocalRotation(quat::Euler(0, 20, 0));
     std::vector<meshes::Part> parts;
     parts.push_back({meshes::Box(Vec3(1.4f, 0.08f, 0.35f), Color::hex(0xc58d4e)), Mat4(1.0f)});
-    parts.push_back({meshes::Box(Vec3(0.06f, 0.1f, 0.37f), Color::hex(0x6e4a26)), at(Vec3(0.5f, 0, 0))});
-    parts.push_back({meshes::Box(Vec3(0.06f, 0.1f, 0.37f), Color::hex(0x6e4a26)), at(Vec3(-0.5f, 0, 0))});
+    parts.push_back(
+        {meshes::Box(Vec3(0.06f, 0.1f, 0.37f), Color::hex(0x6e4a26)), at(Vec3(0.5f, 0, 0))});
+    parts.push_back(
+        {meshes::Box(Vec3(0.06f, 0.1f, 0.37f), Color::hex(0x6e4a26)), at(Vec3(-0.5f, 0, 0))});
     draw(plank, parts);
     plank.AddComponent<BoxCollider>(Vec3(1.4f, 0.08f, 0.35f));
     auto& rb = plank.AddComponent<Rigidbody>();
@@ -243,8 +260,10 @@ Template PatrollerTemplate() {
     walker.transform().setLocalPosition(points[2]);
     std::vector<meshes::Part> parts;
     parts.push_back({meshes::Sphere(0.35f, 10, 6, Color::hex(0x2d6fb7)), Mat4(1.0f)});
-    parts.push_back({meshes::Box(Vec3(1.3f, 0.05f, 0.12f), Color::hex(0x20242a)), at(Vec3(0, 0.32f, 0))});
-    parts.push_back({meshes::Box(Vec3(0.12f, 0.05f, 1.3f), Color::hex(0x20242a)), at(Vec3(0, 0.32f, 0))});
+    parts.push_back(
+        {meshes::Box(Vec3(1.3f, 0.05f, 0.12f), Color::hex(0x20242a)), at(Vec3(0, 0.32f, 0))});
+    parts.push_back(
+        {meshes::Box(Vec3(0.12f, 0.05f, 1.3f), Color::hex(0x20242a)), at(Vec3(0, 0.32f, 0))});
     parts.push_back({meshes::Sphere(0.1f, 6, 4, Color::hex(0xfff27a)), at(Vec3(0, 0, -0.32f))});
     draw(walker, parts);
     walker.AddComponent<SphereCollider>(0.35f);
@@ -278,7 +297,8 @@ Template SwingRampTemplate() {
     }
     // Struts under the far end, so the raised deck reads as held up.
     for (float z : {-kDepth * 0.4f, kDepth * 0.4f}) {
-      parts.push_back({meshes::Box(Vec3(0.12f, 0.6f, 0.12f), Color::hex(0x34495e)), at(Vec3(1.7f, -0.4f, z))});
+      parts.push_back(
+          {meshes::Box(Vec3(0.12f, 0.6f, 0.12f), Color::hex(0x34495e)), at(Vec3(1.7f, -0.4f, z))});
     }
     draw(deck, parts);
     deck.AddComponent<BoxCollider>(Vec3(4.0f, 0.2f, kDepth));
@@ -288,7 +308,8 @@ Template SwingRampTemplate() {
                  glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1, 0, 0))}});
 
     // Tall and wide, so a bike passes through it whether it rolls or flies.
-    GameObject& vol = trigger("RampTrigger", g.transform(), Vec3(-kSwingRampLead, 3.0f, 0), Vec3(2.0f, 10.0f, kDepth));
+    GameObject& vol = trigger("RampTrigger", g.transform(), Vec3(-kSwingRampLead, 3.0f, 0),
+                              Vec3(2.0f, 10.0f, kDepth));
     auto& tsl = vol.AddComponent<TriggerSystemLoc>();
     tsl._InteractTag = "Player";
     tsl.aikSathKam = {&hinge};
@@ -314,7 +335,8 @@ Template SlidePlatformTemplate() {
       ta._myStartPosition = ta._myEndPosition + Vec3(0, -4.0f, 0);
       p.transform().setLocalPosition(ta._myStartPosition);
       draw(p, {{meshes::Box(Vec3(1.96f, 0.4f, kDepth), tones[i]), Mat4(1.0f)},
-               {meshes::Box(Vec3(1.96f, 0.06f, 0.1f), Color::hex(0xf4f6f7)), at(Vec3(0, 0.21f, kDepth * 0.5f))}});
+               {meshes::Box(Vec3(1.96f, 0.06f, 0.1f), Color::hex(0xf4f6f7)),
+                at(Vec3(0, 0.21f, kDepth * 0.5f))}});
       p.AddComponent<BoxCollider>(Vec3(1.96f, 0.4f, kDepth));
       p.AddComponent<Rigidbody>().setIsKinematic(true);
       pieces.emplace_back(&p);
@@ -325,7 +347,8 @@ Template SlidePlatformTemplate() {
     va.methodCall = "MoveOrAnimate";
     va.delaycall = 0.2f;
 
-    GameObject& vol = trigger("PlatformTrigger", g.transform(), Vec3(-kSlidePlatformLead, 3.0f, 0), Vec3(2.0f, 10.0f, kDepth));
+    GameObject& vol = trigger("PlatformTrigger", g.transform(), Vec3(-kSlidePlatformLead, 3.0f, 0),
+                              Vec3(2.0f, 10.0f, kDepth));
     auto& tsl = vol.AddComponent<TriggerSystemLoc>();
     tsl._InteractTag = "Player";
     Ref<GameObject> assemblyRef = &assembly;
@@ -356,14 +379,18 @@ Template AnimalTemplate() {
     GameObject& g = GameObject::Create("Animal");
     // Forward is -z; the bird looks along it.
     GameObject& body = GameObject::Create("Body", &g.transform());
-    const Color brown = Color::hex(0x5b3a1e), dark = Color::hex(0x3a2412), white = Color::hex(0xf2efe6);
+    const Color brown = Color::hex(0x5b3a1e), dark = Color::hex(0x3a2412),
+                white = Color::hex(0xf2efe6);
     const Color beak = Color::hex(0xf1b82d);
     std::vector<meshes::Part> parts;
-    parts.push_back({meshes::Capsule(0.45f, 1.8f, 10, 3, brown), glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1, 0, 0))});
+    parts.push_back({meshes::Capsule(0.45f, 1.8f, 10, 3, brown),
+                     glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1, 0, 0))});
     parts.push_back({meshes::Sphere(0.36f, 10, 6, white), at(Vec3(0, 0.25f, -0.95f))});
     parts.push_back({meshes::Box(Vec3(0.14f, 0.12f, 0.35f), beak), at(Vec3(0, 0.2f, -1.4f))});
-    parts.push_back({meshes::Sphere(0.05f, 6, 4, Color::hex(0x111111)), at(Vec3(0.2f, 0.35f, -1.15f))});
-    parts.push_back({meshes::Sphere(0.05f, 6, 4, Color::hex(0x111111)), at(Vec3(-0.2f, 0.35f, -1.15f))});
+    parts.push_back(
+        {meshes::Sphere(0.05f, 6, 4, Color::hex(0x111111)), at(Vec3(0.2f, 0.35f, -1.15f))});
+    parts.push_back(
+        {meshes::Sphere(0.05f, 6, 4, Color::hex(0x111111)), at(Vec3(-0.2f, 0.35f, -1.15f))});
     parts.push_back({meshes::Box(Vec3(0.8f, 0.06f, 0.6f), dark), at(Vec3(0, 0.05f, 1.05f))});
     parts.push_back({meshes::Box(Vec3(0.1f, 0.45f, 0.1f), beak), at(Vec3(0.18f, -0.55f, 0.1f))});
     parts.push_back({meshes::Box(Vec3(0.1f, 0.45f, 0.1f), beak), at(Vec3(-0.18f, -0.55f, 0.1f))});
@@ -376,7 +403,8 @@ Template AnimalTemplate() {
       // Inner wing, outer wing and splayed primaries, each a little higher and further back.
       std::vector<meshes::Part> wing;
       wing.push_back({meshes::Box(Vec3(1.5f, 0.08f, 1.0f), brown), at(Vec3(0.75f * s, 0, 0))});
-      wing.push_back({meshes::Box(Vec3(1.2f, 0.06f, 0.8f), dark), atRot(Vec3(2.0f * s, 0.08f, 0.1f), 6.0f * s)});
+      wing.push_back({meshes::Box(Vec3(1.2f, 0.06f, 0.8f), dark),
+                      atRot(Vec3(2.0f * s, 0.08f, 0.1f), 6.0f * s)});
       for (int f = 0; f < 4; ++f) {
         const float ff = static_cast<float>(f);
         wing.push_back({meshes::Box(Vec3(0.9f, 0.04f, 0.16f), Color::hex(0x24170b)),
@@ -393,7 +421,8 @@ Template AnimalTemplate() {
     base.addState("fly");
     base.addState("land");
     base.addState("carry");
-    base.addTransition("", "land", 0.2f).conditions = {{"land", ConditionMode::If}, {"catch", ConditionMode::IfNot}};
+    base.addTransition("", "land", 0.2f).conditions = {{"land", ConditionMode::If},
+                                                       {"catch", ConditionMode::IfNot}};
     base.addTransition("", "carry", 0.2f).conditions.push_back({"catch", ConditionMode::If});
     auto& anim = g.AddComponent<Animator>(ctrl);
     auto& flap = g.AddComponent<WingFlap>();
@@ -417,7 +446,8 @@ void RegisterPropTemplates() {
   if (!r.empty()) return;
   r.emplace("hazardMine", MineTemplate());
   r.emplace("collapseBridge", CollapsingBridgeTemplate(Explosionbirdge::ExplosionType::bridge));
-  r.emplace("collapseBridgeSilent", CollapsingBridgeTemplate(Explosionbirdge::ExplosionType::bridgenoExplosion));
+  r.emplace("collapseBridgeSilent",
+            CollapsingBridgeTemplate(Explosionbirdge::ExplosionType::bridgenoExplosion));
   r.emplace("flyingPlank", FlyingPlankTemplate());
   r.emplace("patroller", PatrollerTemplate());
   r.emplace("swingRamp", SwingRampTemplate());

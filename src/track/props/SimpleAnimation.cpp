@@ -5,7 +5,9 @@
 
 namespace tf {
 
-void SimpleAnimation::AddClip(std::string name, Tween& clip) { clips.emplace_back(std::move(name), &clip); }
+void SimpleAnimation::AddClip(std::string name, Tween& clip) {
+  clips.emplace_back(std::move(name), &clip);
+}
 
 bool SimpleAnimation::Play(std::string_view name) {
   for (auto& [n, t] : clips) {

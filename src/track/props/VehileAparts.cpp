@@ -21,7 +21,8 @@ void VehileAparts::OnDisable() {
     if (auto* ta = g->GetComponent<TracksAnimations>()) {
       ta->SetStartingValues();
     } else {
-      Log::warnOnce("VehileAparts-noanim:" + g->name, "VehileAparts part without TracksAnimations: " + g->name);
+      Log::warnOnce("VehileAparts-noanim:" + g->name,
+                    "VehileAparts part without TracksAnimations: " + g->name);
     }
   }
 }

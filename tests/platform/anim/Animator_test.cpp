@@ -18,7 +18,8 @@
 namespace tf {
 namespace {
 
-std::shared_ptr<AnimationClip> hipsSpin(std::string name, float fromDeg, float toDeg, float length, bool loop) {
+std::shared_ptr<AnimationClip> hipsSpin(std::string name, float fromDeg, float toDeg, float length,
+                                        bool loop) {
   auto c = std::make_shared<AnimationClip>();
   c->name = std::move(name);
   c->length = length;
@@ -147,7 +148,7 @@ TEST_F(AnimatorTest, TriggerIsConsumedAndExitTimeReturns) {
   frames(1);
   EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("hop"));
   EXPECT_FALSE(anim->GetBool("hop"));  // consumed, so the any-state move happens once
-  frames(30);  // 0.3 s of a 0.5 s clip
+  frames(30);                          // 0.3 s of a 0.5 s clip
   EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("hop"));
   EXPECT_NEAR(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.6f, 0.03f);
   frames(25);
@@ -219,7 +220,9 @@ TEST_F(AnimatorTest, EventsCallOperationsOncePerPass) {
   c->base().addState("pedal", loopClip);
   c->base().addState("stunt", stunt);
   c->base().addTransition("", "stunt", 0.0f).conditions.push_back({"stunts", ConditionMode::If});
-  c->base().addTransition("stunt", "pedal", 0.0f).conditions.push_back({"stunts", ConditionMode::IfNot});
+  c->base()
+      .addTransition("stunt", "pedal", 0.0f)
+      .conditions.push_back({"stunts", ConditionMode::IfNot});
   build(c);
 
   frames(100);  // 1 s: two passes over the event at 0.25 s
@@ -269,7 +272,9 @@ TEST_F(AnimatorTest, HandReachesItsGoalAndTheHeadLooks) {
     Vec3 offset;  // goal relative to the shoulder
     bool reachable;
   };
-  const Case cases[] = {{{0.3f, -0.3f, 0.0f}, true}, {{0.1f, 0.35f, 0.2f}, true}, {{-0.2f, -0.1f, 0.3f}, true},
+  const Case cases[] = {{{0.3f, -0.3f, 0.0f}, true},
+                        {{0.1f, 0.35f, 0.2f}, true},
+                        {{-0.2f, -0.1f, 0.3f}, true},
                         {{1.0f, 1.0f, 0.0f}, false}};
   for (const Case& k : cases) {
     rig->handIK = true;
@@ -286,7 +291,9 @@ TEST_F(AnimatorTest, HandReachesItsGoalAndTheHeadLooks) {
       EXPECT_GT(glm::dot(glm::normalize(hand->position() - shoulder->position()), dir), 0.9999f);
     }
     // The limb's lengths never change.
-    EXPECT_NEAR(glm::length(anim->GetBoneTransform("mixamorig:LeftForeArm")->position() - shoulder->position()), 0.3f, 1e-4f);
+    EXPECT_NEAR(glm::length(anim->GetBoneTransform("mixamorig:LeftForeArm")->position() -
+                            shoulder->position()),
+                0.3f, 1e-4f);
   }
 
   // Goals are cleared each pass: with no goal the arm goes back to its rest pose.
@@ -299,7 +306,8 @@ TEST_F(AnimatorTest, HandReachesItsGoalAndTheHeadLooks) {
   rig->handWeight = 0.5f;
   rig->handGoal = shoulder->position() + Vec3(0.2f, -0.3f, 0.1f);
   frames(1);
-  EXPECT_LT(glm::length(hand->position() - rig->handGoal), glm::length(rest - rig->handGoal) * 0.75f);
+  EXPECT_LT(glm::length(hand->position() - rig->handGoal),
+            glm::length(rest - rig->handGoal) * 0.75f);
   EXPECT_GT(glm::length(hand->position() - rig->handGoal), 1e-2f);
 
   rig->handIK = false;
@@ -308,7 +316,8 @@ TEST_F(AnimatorTest, HandReachesItsGoalAndTheHeadLooks) {
   rig->lookTarget = head->position() + Vec3(3.0f, 1.0f, 0.5f);
   frames(1);
   const Vec3 facing = head->rotation() * anim->headForward;
-  EXPECT_GT(glm::dot(glm::normalize(facing), glm::normalize(rig->lookTarget - head->position())), 0.9999f);
+  EXPECT_GT(glm::dot(glm::normalize(facing), glm::normalize(rig->lookTarget - head->position())),
+            0.9999f);
 }
 
 TEST(TwoBoneIK, StraightLimbBendsTowardTheHint) {
@@ -318,7 +327,8 @@ TEST(TwoBoneIK, StraightLimbBendsTowardTheHint) {
   GameObject& c = GameObject::Create("c", &b.transform());
   b.transform().setLocalPosition({0, -0.5f, 0});
   c.transform().setLocalPosition({0, -0.5f, 0});
-  SolveTwoBoneIK(a.transform(), b.transform(), c.transform(), Vec3(0, -0.8f, 0), 1.0f, Vec3(0, 0, 1));
+  SolveTwoBoneIK(a.transform(), b.transform(), c.transform(), Vec3(0, -0.8f, 0), 1.0f,
+                 Vec3(0, 0, 1));
   EXPECT_NEAR(glm::length(c.transform().position() - Vec3(0, -0.8f, 0)), 0.0f, 1e-4f);
   EXPECT_GT(b.transform().position().z, 0.1f);  // the knee went the hinted way
 }
@@ -367,7 +377,8 @@ TEST(AnimationJson, ClipsAndControllerLoad) {
 
   std::vector<std::shared_ptr<const AnimationClip>> shared;
   for (auto& c : *clips) shared.push_back(std::make_shared<AnimationClip>(c));
-  const char* ctrlJson = R"({"parameters":[{"name":"fly","type":"bool"},{"name":"lean","type":"float","default":0.5}],
+  const char* ctrlJson =
+      R"({"parameters":[{"name":"fly","type":"bool"},{"name":"lean","type":"float","default":0.5}],
     "layers":[{"name":"Base Layer","default":"riding",
       "states":[{"name":"riding","clip":"riding"},{"name":"fly","clip":"fly","speed":2}],
       "transitions":[{"from":"any","to":"fly","duration":0.1,"conditions":[{"param":"fly"}]},

@@ -1,8 +1,8 @@
+#include "platform/app/CommandLine.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/app/CommandLine.h"
 
 using namespace tf;
 
@@ -14,8 +14,9 @@ ParseResult parse(std::vector<const char*> args) {
 }
 
 TEST(CommandLine, ReadsAHeadlessRun) {
-  auto r = parse({"--headless", "--home", "/tmp/h", "--mode", "1", "--level", "7", "--seed", "42",
-                  "--max-seconds", "90", "--frame-dt", "0.01", "--ads", "skip", "--report", "r.json"});
+  auto r =
+      parse({"--headless", "--home", "/tmp/h", "--mode", "1", "--level", "7", "--seed", "42",
+             "--max-seconds", "90", "--frame-dt", "0.01", "--ads", "skip", "--report", "r.json"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_TRUE(r.options->headless);
   EXPECT_EQ(r.options->home, "/tmp/h");
@@ -40,9 +41,9 @@ TEST(CommandLine, DefaultsOfARun) {
 
 TEST(CommandLine, RefusesWhatItCannotRead) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--bogus"},           {"--level"},          {"--level", "x"},      {"--level", "3x"},
-      {"--frame-dt", "0"},   {"--frame-dt", "-1"}, {"--ads", "maybe"},    {"--max-seconds", "nan"},
-      {"--seed", "-4"},      {"--home"},           {"--input", "a", "--bot"}};
+      {"--bogus"},         {"--level"},          {"--level", "x"},         {"--level", "3x"},
+      {"--frame-dt", "0"}, {"--frame-dt", "-1"}, {"--ads", "maybe"},       {"--max-seconds", "nan"},
+      {"--seed", "-4"},    {"--home"},           {"--input", "a", "--bot"}};
   for (const auto& args : bad) {
     auto r = parse(args);
     EXPECT_FALSE(r.options) << args[0];

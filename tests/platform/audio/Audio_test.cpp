@@ -34,7 +34,8 @@ std::vector<float> longHum(synth::Noise& n) {
 }
 
 TEST(Synth, RenderKeepsTheRecipesOrderAndEachItsOwnStream) {
-  const synth::Recipe recipes[] = {{"a", noisyTone, false}, {"b", noisyTone, false}, {"hum", longHum, true}};
+  const synth::Recipe recipes[] = {
+      {"a", noisyTone, false}, {"b", noisyTone, false}, {"hum", longHum, true}};
   const auto first = synth::Render(recipes, 5);
   const auto again = synth::Render(recipes, 5);
   const auto other = synth::Render(recipes, 6);
@@ -54,8 +55,8 @@ TEST(Synth, RenderKeepsTheRecipesOrderAndEachItsOwnStream) {
 class AudioSourceTest : public ::testing::Test {
  protected:
   EngineWith<AudioSystem> engine;
-  std::shared_ptr<const AudioClip> clip =
-      std::make_shared<const AudioClip>("beep", std::vector<float>(AudioClip::kSampleRate / 10, 0.5f));  // 0.1 s
+  std::shared_ptr<const AudioClip> clip = std::make_shared<const AudioClip>(
+      "beep", std::vector<float>(AudioClip::kSampleRate / 10, 0.5f));  // 0.1 s
   AudioSource& make() {
     GameObject& go = GameObject::Create("src");
     return go.AddComponent<AudioSource>();
@@ -193,7 +194,8 @@ TEST(MixerDevice, PlaysThroughTheDummyDriverAndForgetsClips) {
     EngineWith<AudioSystem> engine;
     GameObject& go = GameObject::Create("src");
     AudioSource& s = go.AddComponent<AudioSource>();
-    auto loop = std::make_shared<const AudioClip>("loop", std::vector<float>(44100 * 2, 0.1f), true);
+    auto loop =
+        std::make_shared<const AudioClip>("loop", std::vector<float>(44100 * 2, 0.1f), true);
     auto blip = std::make_shared<const AudioClip>("blip", std::vector<float>(4410, 0.3f));
     s.setClip(loop);
     s.loop = true;
@@ -232,7 +234,8 @@ class StartsMusic : public Behaviour {
  public:
   void Awake() override {
     auto* s = gameObject().GetComponent<AudioSource>();
-    s->setClip(std::make_shared<const AudioClip>("music", std::vector<float>(44100 * 4, 0.1f), true));
+    s->setClip(
+        std::make_shared<const AudioClip>("music", std::vector<float>(44100 * 4, 0.1f), true));
     s->loop = true;
     s->Play();
   }

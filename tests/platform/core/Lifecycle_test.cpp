@@ -60,8 +60,9 @@ TEST_F(LifecycleTest, CreationActivationThenSetUpBeforeFirstFrame) {
   EXPECT_EQ(gLog, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
   gLog.clear();
   engine.frame(20000);  // exactly one fixed step
-  EXPECT_EQ(gLog, (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
-                                            "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  EXPECT_EQ(gLog,
+            (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
+                                      "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
@@ -103,7 +104,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
   engine.frame(8333);
   EXPECT_FALSE(ra);
   EXPECT_FALSE(rc) << "children go with their parent";
-  EXPECT_EQ(gLog, (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+  EXPECT_EQ(gLog,
+            (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
   Destroy(ra.get());  // a destroyed handle reads as null; destroying null does nothing
   engine.frame(8333);
 }
@@ -124,7 +126,8 @@ TEST_F(LifecycleTest, ObjectMadeDuringAFrameStartsInTheNext) {
   EXPECT_EQ(gLog, (std::vector<std::string>{"spawned.Awake", "spawned.OnEnable"}));
   gLog.clear();
   engine.frame(8333);
-  EXPECT_EQ(gLog, (std::vector<std::string>{"spawned.Start", "spawned.Update", "spawned.LateUpdate"}));
+  EXPECT_EQ(gLog,
+            (std::vector<std::string>{"spawned.Start", "spawned.Update", "spawned.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InstantiatePlacesTheTreeAndWakesItWhole) {
@@ -139,7 +142,8 @@ TEST_F(LifecycleTest, InstantiatePlacesTheTreeAndWakesItWhole) {
   GameObject& parent = GameObject::Create("parent");
   parent.transform().setPosition({10, 0, 0});
   GameObject& made = Instantiate(t, {10, 5, 0}, quat::Identity(), &parent.transform());
-  EXPECT_EQ(gLog, (std::vector<std::string>{"root.Awake", "root.OnEnable", "kid.Awake", "kid.OnEnable"}));
+  EXPECT_EQ(gLog,
+            (std::vector<std::string>{"root.Awake", "root.OnEnable", "kid.Awake", "kid.OnEnable"}));
   EXPECT_NEAR(made.transform().position().y, 5.0f, 1e-5f);
   EXPECT_NEAR(made.transform().Find("kid")->position().x, 11.0f, 1e-5f);
   EXPECT_EQ(made.transform().parent(), &parent.transform());
@@ -263,8 +267,8 @@ TEST_F(LifecycleTest, ActivationChangesInsideAPassReachTheRestOfIt) {
                                             "c.Update", "first.LateUpdate", "c.LateUpdate"}));
   gLog.clear();
   engine.frame(10000);
-  EXPECT_EQ(gLog, (std::vector<std::string>{"first.FixedUpdate", "c.FixedUpdate", "first.Update", "c.Update",
-                                            "first.LateUpdate", "c.LateUpdate"}));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"first.FixedUpdate", "c.FixedUpdate", "first.Update",
+                                            "c.Update", "first.LateUpdate", "c.LateUpdate"}));
 }
 
 }  // namespace

@@ -89,7 +89,9 @@ class Wanderer : public Behaviour {
   void FixedUpdate() override {
     transform().Translate({Random::Range(-1.0f, 1.0f) * Time::deltaTime(), 0.01f, 0});
   }
-  void Update() override { transform().Rotate({0, 0, Random::Range(0.0f, 90.0f) * Time::deltaTime()}); }
+  void Update() override {
+    transform().Rotate({0, 0, Random::Range(0.0f, 90.0f) * Time::deltaTime()});
+  }
 };
 
 std::uint64_t runAndHash(std::uint64_t seed) {
@@ -122,7 +124,8 @@ TEST(Determinism, SameSeedSameStateBitForBit) {
   const std::uint64_t first = runAndHash(7);
   EXPECT_EQ(first, runAndHash(7)) << "a run leaves state behind that changes the next one";
   EXPECT_NE(first, runAndHash(8));
-  EXPECT_EQ(first, kStoredSeed7Hash) << std::hex << std::showbase << "this build computes " << first;
+  EXPECT_EQ(first, kStoredSeed7Hash)
+      << std::hex << std::showbase << "this build computes " << first;
 }
 
 TEST(TransformAngles, ZGrowsAsTheFrontRisesAndWrapsAt360) {

@@ -20,12 +20,14 @@ Mat4 Local(const Transform& t) {
 }
 Mat4 World(const Transform& t) { return t.parent() ? World(*t.parent()) * Local(t) : Local(t); }
 Quat WorldRotation(const Transform& t) {
-  return t.parent() ? glm::normalize(WorldRotation(*t.parent()) * t.localRotation()) : t.localRotation();
+  return t.parent() ? glm::normalize(WorldRotation(*t.parent()) * t.localRotation())
+                    : t.localRotation();
 }
 
 template <class T>
 bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison): bits are the point
+  return std::memcmp(&a, &b, sizeof(T)) ==
+         0;  // NOLINT(bugprone-suspicious-memory-comparison): bits are the point
 }
 
 struct Pose {

@@ -18,14 +18,16 @@ class InputTest : public ::testing::Test {
   void frame() { engine.frame(8333); }
   // An on-screen button as a rectangle in screen pixels.
   int zone(const char* name, float x0, float y0, float x1, float y1) {
-    return in.addTouchZone({name, [=](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }});
+    return in.addTouchZone(
+        {name, [=](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }});
   }
   struct Seen {
     bool held, down, up;
     bool operator==(const Seen&) const = default;
   };
   static Seen seen(const char* name) {
-    return {CrossPlatformInput::GetButton(name), CrossPlatformInput::GetButtonDown(name), CrossPlatformInput::GetButtonUp(name)};
+    return {CrossPlatformInput::GetButton(name), CrossPlatformInput::GetButtonDown(name),
+            CrossPlatformInput::GetButtonUp(name)};
   }
 };
 

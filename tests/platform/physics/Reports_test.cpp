@@ -247,7 +247,9 @@ struct StayOnly : Behaviour {
 };
 struct ExitOnly : Behaviour {
   std::vector<std::string> exits;
-  void OnCollisionExit(const Collision& c) override { exits.push_back(c.collider->gameObject().name); }
+  void OnCollisionExit(const Collision& c) override {
+    exits.push_back(c.collider->gameObject().name);
+  }
   void OnTriggerExit(Collider& o) override { exits.push_back("T:" + o.gameObject().name); }
 };
 struct Deaf : Behaviour {};

@@ -59,14 +59,12 @@ void FellThrough(Scene& s, const Vec3&) { EXPECT_LT(s.box->position().y, -0.5f);
 
 TEST(Sleep, EveryDisturbanceWakesTheBody) {
   const WakeCase cases[] = {
-      {"impulse", nullptr,
-       [](Scene& s) { s.box->AddForce(Vec3(0, 6, 0), ForceMode::Impulse); }, 5,
+      {"impulse", nullptr, [](Scene& s) { s.box->AddForce(Vec3(0, 6, 0), ForceMode::Impulse); }, 5,
        [](Scene& s, const Vec3& r) { EXPECT_GT(s.box->position().y, r.y + 0.1f); }},
       {"velocity set", nullptr, [](Scene& s) { s.box->setVelocity(Vec3(2, 0, 0)); }, 5,
        [](Scene& s, const Vec3& r) { EXPECT_GT(s.box->position().x, r.x + 0.05f); }},
-      {"teleported up", nullptr,
-       [](Scene& s) { s.box->transform().setPosition(Vec3(0, 2.0f, 0)); }, 30,
-       [](Scene& s, const Vec3&) { EXPECT_LT(s.box->position().y, 1.5f); }},
+      {"teleported up", nullptr, [](Scene& s) { s.box->transform().setPosition(Vec3(0, 2.0f, 0)); },
+       30, [](Scene& s, const Vec3&) { EXPECT_LT(s.box->position().y, 1.5f); }},
       {"gravity turned", nullptr, [](Scene&) { World().setGravity(Vec3(0, 5, 0)); }, 20,
        [](Scene& s, const Vec3& r) { EXPECT_GT(s.box->position().y, r.y + 0.2f); }},
       {"layer matrix", [](Scene& s) { s.box->gameObject().layer = 3; },
@@ -76,8 +74,7 @@ TEST(Sleep, EveryDisturbanceWakesTheBody) {
          World().IgnoreCollision(*s.box->gameObject().GetComponent<Collider>(), *s.ground, true);
        },
        40, FellThrough},
-      {"ground disabled", nullptr, [](Scene& s) { s.ground->setEnabled(false); }, 40,
-       FellThrough},
+      {"ground disabled", nullptr, [](Scene& s) { s.ground->setEnabled(false); }, 40, FellThrough},
       {"ground destroyed", nullptr, [](Scene& s) { Destroy(&s.ground->gameObject()); }, 40,
        FellThrough},
       {"ground changes layer", [](Scene&) { World().IgnoreLayerCollision(0, 4, true); },
@@ -89,8 +86,8 @@ TEST(Sleep, EveryDisturbanceWakesTheBody) {
        [](Scene& s) { s.ground->transform().setPosition(Vec3(0, 0.2f, 0)); }, 40,
        [](Scene& s, const Vec3& r) { EXPECT_NEAR(s.box->position().y, r.y + 0.2f, 0.05f); }},
       {"explosion", nullptr,
-       [](Scene& s) { s.box->AddExplosionForce(400, Vec3(-1, 0, 0), 5, 0, ForceMode::Impulse); },
-       5, [](Scene& s, const Vec3& r) { EXPECT_GT(s.box->position().x, r.x + 0.1f); }},
+       [](Scene& s) { s.box->AddExplosionForce(400, Vec3(-1, 0, 0), 5, 0, ForceMode::Impulse); }, 5,
+       [](Scene& s, const Vec3& r) { EXPECT_GT(s.box->position().x, r.x + 0.1f); }},
       {"hit by a falling ball", nullptr,
        [](Scene&) { MakeBody<SphereCollider>("ball", Vec3(0.4f, 3, 0), 5.0f, 0.3f); }, 40,
        [](Scene& s, const Vec3& r) {

@@ -242,7 +242,7 @@ TEST(SkinBuilder, PartsFollowTheirBoneAndBlendHalfwayAtTheJoint) {
     float bone, bone2, weight;
     Vec3 position;  // in the skeleton's space: the shin turned 90° at the knee
   } cases[] = {{1, 0, 0.5f, {0, -1, 0}}, {1, 0, 0.25f, {0.25f, -1, 0}}, {1, 0, 0, {1, -1, 0}},
-               {0, 0, 0, {0, 0, 0}},     {0, 0, 0, {0, -0.25f, 0}},    {0, 0, 0, {0, -1, 0}}};
+               {0, 0, 0, {0, 0, 0}},     {0, 0, 0, {0, -0.25f, 0}},     {0, 0, 0, {0, -1, 0}}};
   for (std::size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(m.vertices[i].bone, cases[i].bone);

@@ -332,8 +332,9 @@ TEST_F(LitScene, ShadowQualityCapsWhatTheSunCasts) {
     bool shadowed;
   };
   // A smaller map (resized on the fly) and hard shadows still shadow; Off draws none.
-  for (const Case& c : {Case{ShadowQuality::Soft, 512, true}, Case{ShadowQuality::Hard, 1024, true},
-                        Case{ShadowQuality::Hard, 256, true}, Case{ShadowQuality::Off, 1024, false}}) {
+  for (const Case& c :
+       {Case{ShadowQuality::Soft, 512, true}, Case{ShadowQuality::Hard, 1024, true},
+        Case{ShadowQuality::Hard, 256, true}, Case{ShadowQuality::Off, 1024, false}}) {
     RenderSettings::shadowQuality = c.quality;
     RenderSettings::shadowResolution = c.resolution;
     RgbImage img = drawFrame();
@@ -420,7 +421,9 @@ TEST_F(LitScene, VerticesBlendedBetweenTwoBonesLandBetweenThem) {
     // Where this block's weight puts it, and not where either bone alone would.
     EXPECT_TRUE(blue(Vec3(x, 1.2f * weights[i], 0)));
     for (float other : weights) {
-      if (other != weights[i]) { EXPECT_FALSE(blue(Vec3(x, 1.2f * other, 0))); }
+      if (other != weights[i]) {
+        EXPECT_FALSE(blue(Vec3(x, 1.2f * other, 0)));
+      }
     }
   }
 }

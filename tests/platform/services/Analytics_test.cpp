@@ -1,11 +1,11 @@
+#include "platform/services/Analytics.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "platform/services/Analytics.h"
 
 namespace tf {
 namespace {
@@ -56,7 +56,8 @@ TEST(Analytics, JsonlSinkAppendsOneLinePerReport) {
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "analytics.jsonl").string();
   {
-    std::ofstream(path) << R"({"kind":"design","id":"earlier"})" << "\n";
+    std::ofstream(path) << R"({"kind":"design","id":"earlier"})"
+                        << "\n";
   }
   auto sink = std::make_shared<JsonlAnalyticsSink>(path);
   Analytics::AddSink(sink);
@@ -68,7 +69,9 @@ TEST(Analytics, JsonlSinkAppendsOneLinePerReport) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], R"({"kind":"design","id":"earlier"})");
   EXPECT_EQ(lines[1], R"({"kind":"design","id":"MainMenuEvents:PlayButton"})");
-  EXPECT_EQ(lines[2], R"({"kind":"level","event":"LevelProgression_Multiplayer","LevelNo":5,"State":"Revive"})");
+  EXPECT_EQ(
+      lines[2],
+      R"({"kind":"level","event":"LevelProgression_Multiplayer","LevelNo":5,"State":"Revive"})");
   std::filesystem::remove_all(dir);
 }
 

@@ -1,10 +1,10 @@
+#include "platform/services/ShareSheet.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "platform/services/ShareSheet.h"
 
 namespace tf {
 namespace {
@@ -71,10 +71,13 @@ TEST(DesktopShareSheet, NoticeTellsWhatWasSavedAndCopied) {
   });
   sheet.share({picture.string(), "Beat Me!", "hello"});
   EXPECT_EQ(copied, "hello");
-  EXPECT_EQ(sheet.notice(), "Picture saved to " + (fs::path(sheet.lastFolder()) / "shared img.png").string() + "; text copied");
+  EXPECT_EQ(sheet.notice(), "Picture saved to " +
+                                (fs::path(sheet.lastFolder()) / "shared img.png").string() +
+                                "; text copied");
   Clipboard::Install([](const std::string&) { return false; });
   sheet.share({picture.string(), "Beat Me!", "again"});
-  EXPECT_NE(sheet.notice().find("; the text could not be copied"), std::string::npos) << sheet.notice();
+  EXPECT_NE(sheet.notice().find("; the text could not be copied"), std::string::npos)
+      << sheet.notice();
   Clipboard::Install(nullptr);
   sheet.share({"", "Download Now!", "link"});
   EXPECT_EQ(sheet.notice(), "Could not copy the share text; it is in " + sheet.lastFolder());

@@ -1,8 +1,8 @@
+#include "platform/services/SimulatedAdNetwork.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
-
-#include "platform/services/SimulatedAdNetwork.h"
 
 namespace tf {
 namespace {

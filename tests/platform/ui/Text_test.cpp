@@ -104,12 +104,24 @@ TEST_F(UiTextTest, AlignmentPlacesTheInkInsideTheRectangle) {
     EXPECT_GE(ink.y, box.y);
     EXPECT_LE(ink.y + ink.height, box.y + box.height);
     float cx = ink.center().x, cy = ink.center().y;
-    if (c.col == 0) { EXPECT_LT(ink.x - box.x, 10.0f); }
-    if (c.col == 1) { EXPECT_NEAR(cx, box.center().x, 6.0f); }
-    if (c.col == 2) { EXPECT_LT(box.x + box.width - (ink.x + ink.width), 10.0f); }
-    if (c.row == 0) { EXPECT_GT(cy, box.center().y + 40); }
-    if (c.row == 1) { EXPECT_NEAR(cy, box.center().y, 12.0f); }
-    if (c.row == 2) { EXPECT_LT(cy, box.center().y - 40); }
+    if (c.col == 0) {
+      EXPECT_LT(ink.x - box.x, 10.0f);
+    }
+    if (c.col == 1) {
+      EXPECT_NEAR(cx, box.center().x, 6.0f);
+    }
+    if (c.col == 2) {
+      EXPECT_LT(box.x + box.width - (ink.x + ink.width), 10.0f);
+    }
+    if (c.row == 0) {
+      EXPECT_GT(cy, box.center().y + 40);
+    }
+    if (c.row == 1) {
+      EXPECT_NEAR(cy, box.center().y, 12.0f);
+    }
+    if (c.row == 2) {
+      EXPECT_LT(cy, box.center().y - 40);
+    }
   }
 }
 

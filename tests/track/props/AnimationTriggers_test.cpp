@@ -95,7 +95,8 @@ TEST_F(AnimationTriggers, EnterHalfPlaysStatesFadesEmptyLayersAndSetsParameters)
   EXPECT_FLOAT_EQ(anim.GetFloat("zoom"), 0.5f);
   frames(20);
   EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Wide"));
-  EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(1).IsName("Null")) << "empty entry fades the layer out";
+  EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(1).IsName("Null"))
+      << "empty entry fades the layer out";
 
   pat->OnTriggerExit(wc);
   EXPECT_TRUE(anim.GetBool("ThirdCam")) << "the exit half is off";
@@ -119,7 +120,8 @@ TEST_F(AnimationTriggers, ResetClearsAPendingTriggerAndMissingRigIsSilent) {
   half.ApplyAnimatorUpdates();
   cam.SetActive(true);
   frames(5);
-  EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Idle")) << "the reset trigger never fires";
+  EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Idle"))
+      << "the reset trigger never fires";
 
   PlayAnimationByTrigger::AnimatorTriggerEvent lost;
   lost.animatorGOName = "NoSuchRig";
@@ -171,7 +173,8 @@ TEST_F(AnimationTriggers, SpinnerTurnsPerPhysicsStep) {
     frames(1, 0);
     const Quat start = g.transform().localRotation();
     frames(50, 20000);
-    const float turned = glm::degrees(glm::angle(glm::inverse(start) * g.transform().localRotation()));
+    const float turned =
+        glm::degrees(glm::angle(glm::inverse(start) * g.transform().localRotation()));
     EXPECT_NEAR(turned, c.degreesAfterOneSecond, 0.1f);
     Destroy(&g);
   }
@@ -236,14 +239,17 @@ TEST_F(AnimationTriggers, LoadingCoverSpinsCountsAndTypesItsHint) {
   GameObject& cover = ui::MakeFill("Loading", canvas);
   GameObject& hint = props::DressLoadingCover(cover, "Lean back to land a back flip.", 2.0f);
   frames(1);
-  GameObject* spinner = cover.transform().Find("Spinner") ? &cover.transform().Find("Spinner")->gameObject() : nullptr;
+  GameObject* spinner = cover.transform().Find("Spinner")
+                            ? &cover.transform().Find("Spinner")->gameObject()
+                            : nullptr;
   ASSERT_NE(spinner, nullptr);
   const Quat start = spinner->transform().localRotation();
   frames(60);
   EXPECT_LT(std::abs(glm::dot(start, spinner->transform().localRotation())), 0.9999f);
   EXPECT_GT(hint.GetComponent<Text>()->text.size(), 10u);
   int shown = 0;
-  for (Transform* d : cover.transform().Find("Dots")->children()) shown += d->gameObject().activeSelf() ? 1 : 0;
+  for (Transform* d : cover.transform().Find("Dots")->children())
+    shown += d->gameObject().activeSelf() ? 1 : 0;
   EXPECT_EQ(shown, 2) << "0.6 s in: the second dot";
   frames(150);
   EXPECT_FALSE(hint.activeSelf()) << "the hint hides itself";

@@ -41,10 +41,12 @@ TEST(BikeMeetsProps, RidingOverPlanksAndASilentBridgeSetsThemOff) {
   ridetest::BikeWorld w;
   RideLevel::get().setPlayerBike(w.mc);
   Motorcycle_Controller::crash = false;
-  GameObject& plank = Instantiate(*props::FindPropTemplate("flyingPlank"), Vec3(6, 0, 0), quat::Identity());
+  GameObject& plank =
+      Instantiate(*props::FindPropTemplate("flyingPlank"), Vec3(6, 0, 0), quat::Identity());
   Ref<woodPlank> wp = plank.GetComponent<woodPlank>();
   // Flush with the ground, as a deck over it.
-  GameObject& bridge = Instantiate(*props::FindPropTemplate("collapseBridgeSilent"), Vec3(12, 0.0f, 0), quat::Identity());
+  GameObject& bridge = Instantiate(*props::FindPropTemplate("collapseBridgeSilent"),
+                                   Vec3(12, 0.0f, 0), quat::Identity());
   std::vector<Ref<Explosionbirdge>> pieces;
   for (auto* p : bridge.GetComponentsInChildren<Explosionbirdge>()) pieces.emplace_back(p);
   w.step(10);

@@ -38,7 +38,8 @@ class Hazards : public ::testing::Test {
   }
   void seconds(float s) { frames(static_cast<int>(s * 100.0f + 0.5f)); }
 
-  Rigidbody& body(const char* name, Vec3 at, int layer, Transform* parent = nullptr, int colliders = 1) {
+  Rigidbody& body(const char* name, Vec3 at, int layer, Transform* parent = nullptr,
+                  int colliders = 1) {
     GameObject& g = GameObject::Create(name, parent);
     g.layer = layer;
     g.transform().setPosition(at);
@@ -171,7 +172,8 @@ float riseAfterFall(float speed, bool collapse) {
     w.mc->body->setVelocity(Vec3(speed, w.mc->body->velocity().y, 0));
     w.step(1);
   }
-  EXPECT_EQ(piece.GetComponent<Rigidbody>()->isKinematic(), !collapse) << "it falls whatever the speed";
+  EXPECT_EQ(piece.GetComponent<Rigidbody>()->isKinematic(), !collapse)
+      << "it falls whatever the speed";
   RideLevel::get().setPlayerBike(nullptr);
   return w.mc->body->velocity().y - vyBefore;
 }
@@ -327,7 +329,8 @@ TEST_F(Hazards, AnimalCarriesTheRiderOffThenDropsItTheNextTime) {
     EXPECT_EQ(gm.IsCoroutineRunning("Failed"), pass != 2) << "the level fails unless finished";
     seconds(0.5f);
     if (pass != 1) {
-      EXPECT_EQ(w.hips->transform().parent(), &w.animal->transform()) << "the first keeps the rider";
+      EXPECT_EQ(w.hips->transform().parent(), &w.animal->transform())
+          << "the first keeps the rider";
     } else {
       EXPECT_NE(w.hips->transform().parent(), &w.animal->transform()) << "the second drops it";
       EXPECT_FALSE(w.hips->isKinematic());
@@ -344,7 +347,8 @@ TEST_F(Hazards, FrozenAnimalIgnoresItsTarget) {
   const Vec3 at = w.animal->transform().position();
   frames(50);
   EXPECT_EQ(w.animal->transform().position(), at);
-  w.animal->OnTriggerEnter(*w.hips->gameObject().transform().GetChild(0)->gameObject().GetComponent<SphereCollider>());
+  w.animal->OnTriggerEnter(
+      *w.hips->gameObject().transform().GetChild(0)->gameObject().GetComponent<SphereCollider>());
   EXPECT_FALSE(w.animal->pickedup);
 }
 

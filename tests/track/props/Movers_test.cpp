@@ -37,7 +37,8 @@ class Movers : public ::testing::Test {
   }
   void seconds(float s) { frames(static_cast<int>(s * 100.0f + 0.5f)); }
 
-  TracksAnimations& part(const char* name, Transform* parent, Vec3 start, Vec3 end, Quat from, Quat to) {
+  TracksAnimations& part(const char* name, Transform* parent, Vec3 start, Vec3 end, Quat from,
+                         Quat to) {
     ConstructionScope scope;
     GameObject& g = GameObject::Create(name, parent);
     auto& ta = g.AddComponent<TracksAnimations>();
@@ -78,7 +79,9 @@ TEST_F(Movers, TweensReachTheEndPoseAndOnlyChangeWhatDiffers) {
     ta.gameObject().SendMessage("MoveOrAnimate");
     frames(20);
     const Transform& t = ta.transform();
-    if (c.start == c.end) { EXPECT_TRUE(near(t.localPosition(), c.start)) << "rotate-only keeps its place"; }
+    if (c.start == c.end) {
+      EXPECT_TRUE(near(t.localPosition(), c.start)) << "rotate-only keeps its place";
+    }
     EXPECT_FALSE(near(t.localRotation(), c.to) && c.from != c.to) << "halfway it has not arrived";
     frames(40);
     EXPECT_TRUE(near(t.localPosition(), c.end));
@@ -91,12 +94,14 @@ TEST_F(Movers, TweensReachTheEndPoseAndOnlyChangeWhatDiffers) {
 }
 
 TEST_F(Movers, TweenStartsFromWhereThePartIsNow) {
-  TracksAnimations& ta = part("Ramp", nullptr, {0, 0, 0}, {4, 0, 0}, quat::Identity(), quat::Identity());
+  TracksAnimations& ta =
+      part("Ramp", nullptr, {0, 0, 0}, {4, 0, 0}, quat::Identity(), quat::Identity());
   ta.SetEndValues();
   frames(1);
   ta.MoveOrAnimate();
   frames(3);
-  EXPECT_TRUE(near(ta.transform().localPosition(), Vec3(4, 0, 0))) << "a part at its end pose does not move";
+  EXPECT_TRUE(near(ta.transform().localPosition(), Vec3(4, 0, 0)))
+      << "a part at its end pose does not move";
   // Authoring: record the current pose.
   ta.transform().setLocalPosition(Vec3(1, 2, 3));
   ta.GetStartingValues();
@@ -184,7 +189,8 @@ TEST_F(Movers, AssemblyPlaysItsParentsSoundAndSnapsBackWhenDeactivated) {
   apart.SetActive(false);
   std::vector<TracksAnimations*> parts;
   for (float x : {1.0f, 2.0f, 3.0f}) {
-    TracksAnimations& ta = part("Piece", &holder.transform(), {x, 0, 0}, {x, 2, 0}, quat::Identity(), quat::Identity());
+    TracksAnimations& ta = part("Piece", &holder.transform(), {x, 0, 0}, {x, 2, 0},
+                                quat::Identity(), quat::Identity());
     ta.AnimationTime = 0.1f;
     parts.push_back(&ta);
   }

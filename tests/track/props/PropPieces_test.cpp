@@ -44,7 +44,7 @@ bool holds(const SegmentDef& s, std::initializer_list<const char*> kinds) {
 // A misspelt prop silently turns into a plain box, and a used-up prop that is not rebuilt
 // leaves a hole (or a fallen bridge) for the bike that comes back from a checkpoint.
 TEST(PropPieces, ShippedPropsAreKnownAndOneShotPiecesAreRebuilt) {
-  const std::set<std::string> dressing = {"box", "post", "tree", "rock", "cone",
+  const std::set<std::string> dressing = {"box",  "post", "tree", "rock", "cone",
                                           "mine", "flag", "sign", "arch"};
   int hazards = 0;
   for (const SegmentDef& s : Content().middle) {
@@ -55,7 +55,9 @@ TEST(PropPieces, ShippedPropsAreKnownAndOneShotPiecesAreRebuilt) {
       oneShot = oneShot || props::IsOneShotProp(p.kind);
       hazards += p.kind == "hazardMine" ? 1 : 0;
     }
-    if (oneShot) { EXPECT_TRUE(s.resetOnCheckpoint); }
+    if (oneShot) {
+      EXPECT_TRUE(s.resetOnCheckpoint);
+    }
   }
   EXPECT_GT(hazards, 0) << "live mines are part of the content";
 }
@@ -85,7 +87,8 @@ TEST(PropPieces, MoverTriggersLieBetweenTheGateAndTheMover) {
 // bike that falls in sets them off.
 TEST(PropPieces, LineMinesSitInPitsBelowBothEdges) {
   StandardEngine engine;
-  GameObject& probe = Instantiate(*props::FindPropTemplate("hazardMine"), Vec3(0.0f), quat::Identity());
+  GameObject& probe =
+      Instantiate(*props::FindPropTemplate("hazardMine"), Vec3(0.0f), quat::Identity());
   const BoxCollider* box = probe.GetComponent<BoxCollider>();
   ASSERT_NE(box, nullptr);
   const float top = box->center().y + box->size().y * 0.5f;
@@ -151,14 +154,16 @@ class PropPiecesRide : public ::testing::Test {
 TEST_F(PropPiecesRide, MoverAndBridgePiecesRideAtFullThrottle) {
   int ridden = 0;
   for (const SegmentDef& s : Content().middle) {
-    if (!holds(s, {"collapseBridge", "collapseBridgeSilent", "swingRamp", "slidePlatform"})) continue;
+    if (!holds(s, {"collapseBridge", "collapseBridgeSilent", "swingRamp", "slidePlatform"}))
+      continue;
     SCOPED_TRACE(s.name);
     ++ridden;
     const std::string k = std::to_string(s.id);
     Load("1," + k + "," + k + ",1");
     run(2.6);
     CrossPlatformInput::SetButtonDown("Accelerate");
-    for (double t = 0.0; t < 40.0 && !gm().playerBike->isFinshed && !Motorcycle_Controller::crashed; t += 0.25)
+    for (double t = 0.0; t < 40.0 && !gm().playerBike->isFinshed && !Motorcycle_Controller::crashed;
+         t += 0.25)
       run(0.25);
     CrossPlatformInput::SetButtonUp("Accelerate");
     EXPECT_FALSE(Motorcycle_Controller::crashed) << "at x=" << bikeX();
@@ -217,11 +222,14 @@ TEST_F(PropPiecesRide, BridgeIsWholeAgainAfterACheckpointReturn) {
   Load("1," + k + "," + k + ",1");  // the second middle piece carries the live checkpoint
   run(2.6);
   auto pieces = [&] {
-    return gm().trackGenerator->generatedTrackObjects[2]->GetComponentsInChildren<Explosionbirdge>();
+    return gm()
+        .trackGenerator->generatedTrackObjects[2]
+        ->GetComponentsInChildren<Explosionbirdge>();
   };
   const std::size_t whole = pieces().size();
   ASSERT_GT(whole, 0u);
-  const float past = gm().trackGenerator->generatedTrackObjects[2]->transform().position().x + SegmentEnd(*bridge).x - 4.0f;
+  const float past = gm().trackGenerator->generatedTrackObjects[2]->transform().position().x +
+                     SegmentEnd(*bridge).x - 4.0f;
   CrossPlatformInput::SetButtonDown("Accelerate");
   while (bikeX() < past && !Motorcycle_Controller::crashed) run(0.1);
   CrossPlatformInput::SetButtonUp("Accelerate");
@@ -237,7 +245,8 @@ TEST_F(PropPiecesRide, BridgeIsWholeAgainAfterACheckpointReturn) {
   EXPECT_EQ(pieces().size(), whole);
   for (auto* p : pieces()) EXPECT_FALSE(p->falling());
   CrossPlatformInput::SetButtonDown("Accelerate");
-  for (double t = 0.0; t < 30.0 && !gm().playerBike->isFinshed && !Motorcycle_Controller::crashed; t += 0.25)
+  for (double t = 0.0; t < 30.0 && !gm().playerBike->isFinshed && !Motorcycle_Controller::crashed;
+       t += 0.25)
     run(0.25);
   CrossPlatformInput::SetButtonUp("Accelerate");
   EXPECT_TRUE(gm().playerBike->isFinshed) << "stopped at x=" << bikeX();

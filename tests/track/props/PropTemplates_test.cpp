@@ -78,8 +78,9 @@ std::string OutDir() {
 
 TEST_F(PropTemplates, RegistryNamesEveryPropAndRefusesOthers) {
   const auto names = props::PropTemplateNames();
-  for (const char* n : {"hazardMine", "collapseBridge", "collapseBridgeSilent", "flyingPlank", "patroller",
-                        "swingRamp", "slidePlatform", "thirdCamZone", "farCamZone", "animal"}) {
+  for (const char* n :
+       {"hazardMine", "collapseBridge", "collapseBridgeSilent", "flyingPlank", "patroller",
+        "swingRamp", "slidePlatform", "thirdCamZone", "farCamZone", "animal"}) {
     EXPECT_NE(props::FindPropTemplate(n), nullptr) << n;
   }
   EXPECT_EQ(names.size(), 10u);
@@ -115,7 +116,8 @@ TEST_F(PropTemplates, TemplatesCarryTheirBehavioursAndVariants) {
   ASSERT_NE(plank.GetComponent<woodPlank>(), nullptr);
   EXPECT_TRUE(plank.GetComponent<woodPlank>()->plankDrop);
 
-  GameObject& animal = Instantiate(*props::FindPropTemplate("animal"), Vec3(0, 20, 0), quat::Identity());
+  GameObject& animal =
+      Instantiate(*props::FindPropTemplate("animal"), Vec3(0, 20, 0), quat::Identity());
   auto* fla = animal.GetComponent<FollowLookAt>();
   ASSERT_NE(fla, nullptr);
   EXPECT_TRUE(fla->ismoving);
@@ -144,8 +146,8 @@ TEST_F(PropTemplates, BikeCrossingBridgeAndPlankSetsThemOff) {
 // Highest point of anything solid straight below (x, 10), or NaN.
 float solidTopAt(float x) {
   RaycastHit hit;
-  if (!Physics::Raycast(Vec3(x, 10.0f, 0.0f), Vec3(0, -1, 0), hit, 30.0f, LayerMask::kDefaultRaycastLayers,
-                        QueryTriggerInteraction::Ignore))
+  if (!Physics::Raycast(Vec3(x, 10.0f, 0.0f), Vec3(0, -1, 0), hit, 30.0f,
+                        LayerMask::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore))
     return std::nanf("");
   return hit.point.y;
 }
@@ -157,7 +159,9 @@ TEST_F(PropTemplates, MoversAreInPlaceBeforeAFastBikeArrivesAndNeverBlockTheLine
   // At rest nothing of either stands above the riding line (y = 0).
   for (float x = -props::kSwingRampLead - 2.0f; x < 70.0f; x += 0.25f) {
     const float top = solidTopAt(x);
-    if (!std::isnan(top)) { EXPECT_LE(top, 0.01f) << "at x=" << x; }
+    if (!std::isnan(top)) {
+      EXPECT_LE(top, 0.01f) << "at x=" << x;
+    }
   }
   auto* hinge = ramp.GetComponentInChildren<TracksAnimations>();
   auto parts = platform.GetComponentsInChildren<TracksAnimations>();
@@ -168,7 +172,8 @@ TEST_F(PropTemplates, MoversAreInPlaceBeforeAFastBikeArrivesAndNeverBlockTheLine
   GameObject& wheel = rider(Vec3(-props::kSwingRampLead - 3.0f, 1.0f, 0));
   frames(2);
   ride(wheel, 0.0f, fast);
-  EXPECT_NEAR(hinge->transform().localEulerAngles().z, props::kSwingRampAngle, 0.5f) << "swung up into a kicker";
+  EXPECT_NEAR(hinge->transform().localEulerAngles().z, props::kSwingRampAngle, 0.5f)
+      << "swung up into a kicker";
   // The deck's shape went with it: a ray straight down 3 m past the hinge lands on the slope.
   EXPECT_NEAR(solidTopAt(3.0f), 3.0f * std::tan(glm::radians(props::kSwingRampAngle)), 0.15f);
   bool clunk = false;
@@ -229,10 +234,14 @@ TEST(PropTemplatesRender, PropsRender) {
     Vec3 camAt;
     Vec3 camEuler;
   } shots[] = {
-      {"hazardMine", {0, 1.3f, 2.6f}, {-25, 0, 0}},        {"collapseBridge", {3, 0.6f, 9}, {-2, 0, 0}},
-      {"collapseBridgeSilent", {3, 2.0f, 9}, {-12, 0, 0}}, {"flyingPlank", {0, 1.2f, 5}, {-12, 0, 0}},
-      {"patroller", {0, 4, 9}, {5, 0, 0}},              {"swingRamp", {-2, 3, 12}, {-10, 0, 0}},
-      {"slidePlatform", {3, 2.5f, 11}, {-10, 0, 0}},         {"animal", {0, 2.5f, 9}, {-14, 0, 0}},
+      {"hazardMine", {0, 1.3f, 2.6f}, {-25, 0, 0}},
+      {"collapseBridge", {3, 0.6f, 9}, {-2, 0, 0}},
+      {"collapseBridgeSilent", {3, 2.0f, 9}, {-12, 0, 0}},
+      {"flyingPlank", {0, 1.2f, 5}, {-12, 0, 0}},
+      {"patroller", {0, 4, 9}, {5, 0, 0}},
+      {"swingRamp", {-2, 3, 12}, {-10, 0, 0}},
+      {"slidePlatform", {3, 2.5f, 11}, {-10, 0, 0}},
+      {"animal", {0, 2.5f, 9}, {-14, 0, 0}},
   };
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.kind);
@@ -253,7 +262,9 @@ TEST(PropTemplatesRender, PropsRender) {
     RgbImage img = device.readPixels();
     ASSERT_FALSE(img.empty());
     const std::string path = OutDir() + "/prop_" + s.kind + ".png";
-    EXPECT_NE(stbi_write_png(path.c_str(), img.width, img.height, 3, img.pixels.data(), img.width * 3), 0);
+    EXPECT_NE(
+        stbi_write_png(path.c_str(), img.width, img.height, 3, img.pixels.data(), img.width * 3),
+        0);
     const std::uint8_t* mid = img.at(img.width / 2, img.height / 2);
     const std::uint8_t* corner = img.at(4, 4);
     int diff = 0;
@@ -276,12 +287,14 @@ TEST_F(PropTemplates, SegmentPropsNamingATemplateBuildIt) {
   tree.kind = "tree";
   tree.position = Vec3(4, 0, -3);
   def.props = {mine, tree};
-  GameObject& seg = Instantiate(track::MakeSegmentTemplate(def, track::SegmentRole::Middle, Template()),
-                                Vec3(100, 0, 0), quat::Identity());
+  GameObject& seg =
+      Instantiate(track::MakeSegmentTemplate(def, track::SegmentRole::Middle, Template()),
+                  Vec3(100, 0, 0), quat::Identity());
   auto mines = seg.GetComponentsInChildren<Explosion>();
   ASSERT_EQ(mines.size(), 1u);
   EXPECT_NEAR(mines[0]->transform().position().x, 108.0f, 1e-4f);
-  EXPECT_NE(seg.transform().Find("tree"), nullptr) << "dressing kinds still come from the track builder";
+  EXPECT_NE(seg.transform().Find("tree"), nullptr)
+      << "dressing kinds still come from the track builder";
 }
 
 TEST_F(PropTemplates, AnimalFromTheTemplateFindsAGrabPointAndLifts) {
@@ -290,7 +303,8 @@ TEST_F(PropTemplates, AnimalFromTheTemplateFindsAGrabPointAndLifts) {
   hips.AddComponent<SphereCollider>(0.3f);
   auto& rb = hips.AddComponent<Rigidbody>();
   rb.setUseGravity(false);
-  GameObject& animal = Instantiate(*props::FindPropTemplate("animal"), Vec3(15, 10, 0), quat::Identity());
+  GameObject& animal =
+      Instantiate(*props::FindPropTemplate("animal"), Vec3(15, 10, 0), quat::Identity());
   auto* fla = animal.GetComponent<FollowLookAt>();
   fla->Target = &hips;  // set on the field, as the ride does
   for (int i = 0; i < 600 && !fla->pickedup; ++i) frames(1);

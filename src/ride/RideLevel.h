@@ -67,4 +67,33 @@ class RideLevel {
   void addFlip(bool back);
 };
 
+/// No level in the scene: nothing to tell, nothing to ask. Fakes derive from it and override
+/// only what they watch.
+class AbsentRideLevel : public RideLevel {
+ public:
+  void setCamFlag(const char*, bool) override {}
+  bool camFlag(const char*) override { return false; }
+  void setLevelBike(Motorcycle_Controller*) override {}
+  Motorcycle_Controller* levelBike() override { return nullptr; }
+  int currentCharacter() override { return -1; }
+  int currentVehicle() override { return -1; }
+  bool currentLevelIsTutorial() override { return false; }
+  void levelFailed(float) override {}
+  void levelComplete(float) override {}
+  void stopRaceTimer() override {}
+  bool belowTrackFloor(float) override { return false; }
+  bool missingRequiredStunts() override { return false; }
+  void startFuneralScene() override {}
+  void failOnSuccesses() override {}
+  bool hasLastCheckpoint() override { return false; }
+  bool resetToCheckpoint(Motorcycle_Controller&) override { return false; }
+  int flipScore(bool) override { return 0; }
+  void scoreFlip(bool, int) override {}
+  Template animalTemplate() override { return {}; }
+  void setAnimalTarget(GameObject&, GameObject&) override {}
+  bool panelStopsRide() override { return false; }
+  bool leanBackLocked() override { return false; }
+  bool leanForwardLocked() override { return false; }
+};
+
 }  // namespace tf

@@ -13,37 +13,16 @@ namespace tf {
 namespace {
 
 // Records the scores the ride hands over; everything else reads as an empty level.
-class ScoreLevel final : public RideLevel {
+class ScoreLevel final : public AbsentRideLevel {
  public:
   int scores[2] = {0, 0};  // front, back
   std::vector<std::string> calls;
 
-  void setCamFlag(const char*, bool) override {}
-  bool camFlag(const char*) override { return false; }
-  void setLevelBike(Motorcycle_Controller*) override {}
-  Motorcycle_Controller* levelBike() override { return nullptr; }
-  int currentCharacter() override { return -1; }
-  int currentVehicle() override { return -1; }
-  bool currentLevelIsTutorial() override { return false; }
-  void levelFailed(float) override {}
-  void levelComplete(float) override {}
-  void stopRaceTimer() override {}
-  bool belowTrackFloor(float) override { return false; }
-  bool missingRequiredStunts() override { return false; }
-  void startFuneralScene() override {}
-  void failOnSuccesses() override {}
-  bool hasLastCheckpoint() override { return false; }
-  bool resetToCheckpoint(Motorcycle_Controller&) override { return false; }
   int flipScore(bool back) override { return scores[back]; }
   void scoreFlip(bool back, int score) override {
     scores[back] = score;
     calls.push_back(std::string(back ? "back:" : "front:") + std::to_string(score));
   }
-  Template animalTemplate() override { return {}; }
-  void setAnimalTarget(GameObject&, GameObject&) override {}
-  bool panelStopsRide() override { return false; }
-  bool leanBackLocked() override { return false; }
-  bool leanForwardLocked() override { return false; }
 };
 
 class RideLevelTest : public ::testing::Test {

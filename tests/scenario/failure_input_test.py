@@ -1,34 +1,12 @@
 #!/usr/bin/env python3
 """Scripted runs through the failure and revive screens, pressed as a player presses them."""
-import json
 import os
-import subprocess
 import sys
-import tempfile
 
-BIN = sys.argv[1]
-work = tempfile.mkdtemp()
-failures = []
+from scripted_runs import Runs
 
-
-def run(name, events, *args):
-    script = os.path.join(work, name + ".json")
-    with open(script, "w") as f:
-        json.dump({"events": events}, f)
-    report = os.path.join(work, name + ".report.json")
-    cmd = [BIN, "--headless", "--home", os.path.join(work, "home-" + name), "--input", script,
-           "--report", report, "--ads", "empty", *args]
-    done = subprocess.run(cmd, capture_output=True, text=True)
-    if done.returncode != 0:
-        failures.append(f"{name}: exited {done.returncode}: {done.stderr.strip()}")
-        return {}
-    with open(report) as f:
-        return json.load(f)
-
-
-def expect(name, what, ok):
-    if not ok:
-        failures.append(f"{name}: {what}")
+runs = Runs(sys.argv[1], "--ads", "empty")
+run, expect, work = runs.run, runs.expect, runs.work
 
 
 def crash(start=1):
@@ -71,7 +49,4 @@ expect("challenge", f"scene {r.get('scene')} starts {r.get('starts')}", (r.get("
 expect("challenge", f"level {r.get('mode')}/{r.get('level')}", (r.get("mode"), r.get("level")) == (1, 1))
 expect("challenge", f"screens {r.get('screens')}", "ChallengeInfo" in r.get("screens", []))
 
-for f in failures:
-    print("FAIL:", f)
-print(f"{'0 passed, 1 failed' if failures else '1 passed, 0 failed'}")
-sys.exit(1 if failures else 0)
+runs.finish()

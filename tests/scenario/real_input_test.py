@@ -1,34 +1,12 @@
 #!/usr/bin/env python3
 """Scripted runs that click, tap and press as a person does, checked through their reports."""
-import json
 import os
-import subprocess
 import sys
-import tempfile
 
-BIN = sys.argv[1]
-work = tempfile.mkdtemp()
-failures = []
+from scripted_runs import Runs
 
-
-def run(name, events, *args):
-    script = os.path.join(work, name + ".json")
-    with open(script, "w") as f:
-        json.dump({"events": events}, f)
-    report = os.path.join(work, name + ".report.json")
-    cmd = [BIN, "--headless", "--home", os.path.join(work, "home-" + name), "--input", script,
-           "--report", report, *args]
-    done = subprocess.run(cmd, capture_output=True, text=True)
-    if done.returncode != 0:
-        failures.append(f"{name}: exited {done.returncode}: {done.stderr.strip()}")
-        return {}
-    with open(report) as f:
-        return json.load(f)
-
-
-def expect(name, what, ok):
-    if not ok:
-        failures.append(f"{name}: {what}")
+runs = Runs(sys.argv[1])
+run, expect, work = runs.run, runs.expect, runs.work
 
 
 def button(report, name):
@@ -109,7 +87,4 @@ a.pop("wallSeconds", None)
 b.pop("wallSeconds", None)
 expect("determinism", "two runs of one script differ", a == b and a != {})
 
-for f in failures:
-    print("FAIL:", f)
-print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
-sys.exit(1 if failures else 0)
+runs.finish()

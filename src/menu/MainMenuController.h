@@ -1,29 +1,220 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/core/Behaviour.h"
+#include "platform/core/Coroutine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
 
 namespace tf {
 
-/// The menu scene's controller. Its class-wide fields outlive scenes: the gameplay scenes read
-/// which set was chosen, and the level-complete screen can ask the menu to open the vehicle
-/// selection.
+class AudioClip;
+class AudioSource;
+class Image;
+class PanelAnimation;
+class ScrollRect;
+class Text;
+
+/// The menu scene's controller: its screens and the fades between them, the status bar, the
+/// level scrollers and statistic bars that glide each frame, and the operations the menu's
+/// buttons call. Fields are linked by the scene builder (src/scenes); the class-wide fields
+/// outlive scenes: the gameplay scenes read which set was chosen, and the level-complete
+/// screen can ask the menu to open the vehicle selection.
 class MainMenuController : public Behaviour {
  public:
+  /// One statistic row of the vehicle screen: its label and its bar.
+  struct VehicleStats {
+    Ref<Text> stat_name;
+    Ref<Image> stat_value;
+  };
+
   static inline MainMenuController* instance = nullptr;
   /// The chosen level set, numbered like GameManager::LevelType (0 career, 1 challenge, 2 third).
   static inline int modeType = 0;
   /// The first-bike offer is pending: the menu opens the vehicle selection at start.
   static inline bool showVehicleSelection = false;
+  /// Cleared by the first menu start-up of the process ("MainScreen-First" is sent once).
+  static inline bool firstMainMenu = true;
+  /// Preference key of the double-coins offer's last use.
+  static inline std::string _str_PreviousDoubleAllCoinsAvailedTime = "DoubleAllCoinsTime";
   /// Puts the class-wide fields back to their first values (registered with ProcessState).
   static void ResetClassState() {
     modeType = 0;
     showVehicleSelection = false;
+    firstMainMenu = true;
   }
 
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  MainMenuController();
+  ~MainMenuController() override;
+
+  // Unlock counters, read at start-up.
+  int LevelsUnlocked = 1;
+  int LevelsUnlockedChallangeMode = 1;
+  int LevelsUnlockedMultiplayereMode = 1;
+  /// Seconds every screen change waits while the fade overlay covers the screen.
+  float fadePanelAnimationDelay = 0.5f;
+  /// The vehicle display is on screen; its statistic bars glide while true.
+  bool inVehicleSelection = false;
+  /// Horizontal position (0..1) the active level scroller glides to.
+  float targetLevelsScrollerPosition = 0.0f;
+  /// 1-based numbers of the vehicle and of the character on display.
+  int currentItemId = 1;
+  int CharactercurrentItemId = 1;
+
+  // Screens.
+  Ref<GameObject> MMPanel;
+  Ref<GameObject> CSPanel;
+  Ref<GameObject> VSPanel;
+  Ref<GameObject> ModesPanel;
+  Ref<GameObject> LSPanel;
+  Ref<GameObject> LSPanelChallangeMode;
+  Ref<GameObject> LSPanelMultiPlayereMode;
+  Ref<GameObject> MiSPanel;
+  // 3D displays and their models (one per record, in record order).
+  Ref<GameObject> itemsContainer;
+  Ref<GameObject> CharacterSelectionContainer;
+  std::vector<Ref<GameObject>> itemsObjects;
+  std::vector<Ref<GameObject>> characterobjects;
+  Ref<GameObject> statusBar;
+  Ref<GameObject> marketButton;
+  /// Full-screen fade overlay; each request plays the opposite of the last.
+  Ref<PanelAnimation> FadePanel;
+  Ref<GameObject> loading;
+  /// Hidden while the first-bike offer is pending.
+  std::vector<Ref<GameObject>> hideObjects;
+  Ref<GameObject> handTutorial;
+  Ref<GameObject> chalangeModeLockImage;
+  Ref<GameObject> selectChallangeButton;
+  Ref<GameObject> multiplayerModeLockImage;
+  Ref<GameObject> selectMultiplayerButton;
+  // Level buttons of each set, level n at position n-1.
+  std::vector<Ref<GameObject>> levels;
+  std::vector<Ref<GameObject>> levelsChallangeMode;
+  std::vector<Ref<GameObject>> levelsMultiplayerMode;
+  // Status bar.
+  Ref<Image> energybarFill;
+  Ref<Text> energyRefillTimeLeftText;
+  std::vector<Ref<Text>> softCurrencyText;
+  std::vector<Ref<Text>> hardCurrencyText;
+  std::shared_ptr<const AudioClip> Button_Sound;
+  std::shared_ptr<const AudioClip> ClapSound;
+  /// One-shots of the menu play here.
+  Ref<AudioSource> audioSource;
+  Ref<ScrollRect> LevelScrollBar;
+  Ref<ScrollRect> LevelScrollBarForChallange;
+  Ref<ScrollRect> LevelScrollBarForMultiplayer;
+  std::vector<VehicleStats> vehiclestats;
+
+  // Mode, level and mission selection.
+  /// Star-row template placed on every level button (carries a LevelsStars).
+  Ref<GameObject> StarsInstant;
+  Ref<Text> unlockModeText;
+  Ref<GameObject> unlockModeWarning;
+  bool instantOnceSimple = false;
+  bool instantOnceChallang = false;
+  bool instantOnceMultiplayer = false;
+  /// Map pages of the career level screen, page n at position n-1.
+  std::vector<Ref<GameObject>> maps;
+  int currentMap = 1;
+  bool changingMap = false;
+  Ref<PanelAnimation> fadePanelMaps;
+  Ref<GameObject> comingSoonMapsPanel;
+
+  // Settings (edited copies; saving applies and stores them).
+  int graphicsQuality = 1;
+  bool music = true;
+  bool invertYAxis = false;
+  Ref<GameObject> settingsPanel;
+  std::vector<Ref<GameObject>> graphicsLevelButtons;
+  Ref<GameObject> musicToggle;
+  Ref<GameObject> invertYAxisToggle;
+  /// The menu's two background-sound players.
+  Ref<AudioSource> musicAudioSource;
+  Ref<AudioSource> GamaBgAudioSource;
+
+  // Gliding flags of the three level scrollers.
+  bool startLerpForLevelSelection() const { return lerpSimple_; }
+  void startLerpForLevelSelection(bool v) { lerpSimple_ = v; }
+  bool startLerpForChallangeLevelSelection() const { return lerpChallange_; }
+  void startLerpForChallangeLevelSelection(bool v) { lerpChallange_ = v; }
+  bool startLerpForMultiplayerLevelSelection() const { return lerpMultiplayer_; }
+  void startLerpForMultiplayerLevelSelection(bool v) { lerpMultiplayer_ = v; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+  /// Refreshes coins, gems and the energy meter.
+  void LoadStatusBarData();
+  /// A screen change (or the loading of a level) is under way; presses are ignored meanwhile.
+  bool transitionRunning() const { return transition_ != 0; }
+
+  // Screen flow (buttons).
+  void PlayButton();
+  void BackToMM();
+  void MainMenu_To_Vehicleselection();
+  void CharacterSelection_To_Vehicleselection();
+  void VehicleSelection_To_CharacetrSelection();
+  void VehicleSelection_To_ModesSelection();
+  void VehicleSelection_To_LevelSelection();
+  void ModeSelection_To_Vehicleselection();
+  void LevelSelection_To_Vehicleselection();
+  void LevelSelection_To_Modeselection();
+  void CharacterSelection_To_LevelSelection();
+  void LevelSelection_To_Char_Selection(int index);
+  void SelectMissionButtonClicked();
+  void SelectMissionBackButtonClicked();
+  void MainMenuToVs();
+  void PlayeButtonSound();
+  void Application_Quit();
+  void RateUsClicked();
+  void MoreApps();
+  void ShareClicked();
+
+  // Mode, level and mission selection.
+  void SelectModeButton(int modenum);
+  void LevelsInstantSimple();
+  void LevelsInstantChallange();
+  void LevelsInstantMultiplayer();
+  void StartMission_FromLevelSelection(int index);
+  void StartMission();
+  void LoadLevel(int levelno);
+  void NextMap();
+  void PreviousMap();
+
+  // Vehicle and character panels (the shop fills the rest of these screens).
+  void SetItemInfo(int itemIndex);
+  void Setcharacetrinfo(int characterindex);
+
+  // Settings.
+  void ShowSettings();
+  void Settings();
+  void SelectGraphicsSetting(int n);
+  void ToggleMusicSetting(bool isOn);
+  void ToggleMusicSetting();
+  void ToggleInvertYAxisSetting(bool isOn);
+  void ToggleInvertYAxisSetting();
+  void SaveSettings();
+  void DiscardSettings();
+  void SaveGraphicsSetting();
+  void SaveMusicSetting();
+  void SaveInvertYAxisSetting();
+
+ private:
+  void registerOperations();
+  void registerSettingsOperations();
+  void playClick();
+
+  bool lerpSimple_ = false;
+  bool lerpChallange_ = false;
+  bool lerpMultiplayer_ = false;
+  int transition_ = 0;  // screen changes under way
 };
 
 }  // namespace tf

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "services/LOcalNotification.h"
+#include "services/ShellConfig.h"
 
 namespace tf {
 
@@ -9,8 +10,8 @@ void EnsureShellServices() {
   if (!LOcalNotification::instanceNotification) {
     LOcalNotification& n =
         GameObject::Create("LOcalNotification").AddComponent<LOcalNotification>();
-    n.title = "trailflip";
-    n.content = "Your bike is waiting: ride today's tracks and claim your daily reward.";
+    n.title = ShellConfig::Get().notificationTitle;
+    n.content = ShellConfig::Get().notificationText;
   }
 }
 

@@ -86,7 +86,14 @@ void loading::PlayOffline() {
   StartCoroutine("menuReveal", menuReveal());
 }
 
-void hintLoading::OnEnable() { StartCoroutine("ShowHints", ShowHints()); }
+// Tips run while the panel is shown; deactivating it stops them, showing it again restarts.
+void hintLoading::Start() {
+  started_ = true;
+  StartCoroutine("ShowHints", ShowHints());
+}
+void hintLoading::OnEnable() {
+  if (started_ && !IsCoroutineRunning("ShowHints")) StartCoroutine("ShowHints", ShowHints());
+}
 
 Coroutine hintLoading::ShowHints() {
   for (;;) {
@@ -100,7 +107,8 @@ Coroutine hintLoading::ShowHints() {
     } else {
       co_await WaitSeconds(3.0f);
     }
-    if (hintsIndex >= 0 && hintsIndex < n) {
+    const int count = static_cast<int>(hints.size());
+    if (hintsIndex >= 0 && hintsIndex < count) {
       if (Text* t = hint_text.get()) t->text = hints[static_cast<std::size_t>(hintsIndex)];
     } else {
       hintsIndex = -1;

@@ -57,8 +57,12 @@ class hintLoading : public Behaviour {
   int hintsIndex = 0;
   bool isLinear = true;
 
+  void Start() override;
   void OnEnable() override;
   Coroutine ShowHints();
+
+ private:
+  bool started_ = false;
 };
 
 }  // namespace tf

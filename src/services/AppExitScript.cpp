@@ -21,7 +21,8 @@ void AppExitScript::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void AppExitScript::Update() {
+// After every Update: a screen that answered the back key this frame has said so.
+void AppExitScript::LateUpdate() {
   if (PanelShowed) {
     // The dialog's own keys: Escape again keeps playing, Enter leaves.
     if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1)) Btn_No();
@@ -30,7 +31,7 @@ void AppExitScript::Update() {
   const bool back = Input::GetKeyDown(KeyCode::Escape) ||
                     Input::GetKeyDown(KeyCode::JoystickButton6) ||  // back
                     Input::GetKeyDown(KeyCode::JoystickButton7);    // start
-  if (!back) return;
+  if (!back || Input::backUsed()) return;
   if (screenTakesBack && screenTakesBack()) return;
   EscapePressed();
 }

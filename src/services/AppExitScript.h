@@ -20,13 +20,13 @@ class AppExitScript : public Behaviour {
 
   void Awake() override;
   void OnDestroy() override;
-  void Update() override;
+  void LateUpdate() override;
 
   void EscapePressed();
   void Btn_Yes();
   void Btn_No();
-  /// Whether this frame's back press was meant for the dialog: screens with their own way
-  /// back (pause, level lists, dialogs) take the key first.
+  /// Whether a screen without Input::UseBack still keeps the back key (tests, special
+  /// screens); screens with their own way back call Input::UseBack.
   static inline bool (*screenTakesBack)() = nullptr;
   static void ResetClassState() {
     instance = nullptr;

@@ -11,6 +11,7 @@
 #include "services/AdsManager.h"
 #include "services/AppExitScript.h"
 #include "services/LOcalNotification.h"
+#include "services/ShareScreenShot.h"
 #include "services/ShellConfig.h"
 #include "services/loading.h"
 
@@ -24,6 +25,7 @@ void RegisterGameResets() {
   ProcessState::Register(R::Services, "AdsManager", &AdsManager::ResetClassState);
   ProcessState::Register(R::Services, "AppExitScript", &AppExitScript::ResetClassState);
   ProcessState::Register(R::Services, "LOcalNotification", &LOcalNotification::ResetClassState);
+  ProcessState::Register(R::Services, "ShareScreenShot", &ShareScreenShot::ResetClassState);
   ProcessState::Register(R::Services, "ShellConfig", &ShellConfig::ResetClassState);
   ProcessState::Register(R::Services, "loading", &loading::ResetClassState);
   ProcessState::Register(R::Ride, "BodyTrigger", &BodyTrigger::ResetClassState);

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "services/AppExitScript.h"
 #include "services/ConsentScript.h"
+#include "services/ShareScreenShot.h"
 #include "services/ShellConfig.h"
 #include "services/loading.h"
 #include "support/StandardEngine.h"
@@ -245,6 +246,44 @@ TEST(ShellSettings, BrowserAndConfigRefuseWhatIsNotAWebAddress) {
   }
   // The shipped file reads cleanly.
   EXPECT_FALSE(ShellConfig::Get().hints.empty());
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+TEST_F(Shell, SharingAnInvitationOrAResultWithoutAPicture) {
+  auto sheet = std::make_shared<RecordingShareSheet>();
+  ShareSheet::Install(sheet);
+  GameObject& go = GameObject::Create("Share");
+  ShareScreenShot& s = go.AddComponent<ShareScreenShot>();
+  GameObject& time = GameObject::Create("Time");
+  Text& t = time.AddComponent<Text>();
+  t.text = "00:41:900";
+  s.finalTimeText = &t;
+  s.linkShare = "https://trailflip.example/rate";
+  s.levelNumber = 7;
+  engine.frame(10000);
+  EXPECT_EQ(ShareScreenShot::instance, &s);
+  s.ShareGame_Simple();
+  s.TakeScreenShot(0.0f);  // headless: nothing to capture
+  run(0.05f);
+  s.Share_screen_shot();
+  run(0.05f);
+  ASSERT_EQ(sheet->requests.size(), 2u);
+  EXPECT_EQ(sheet->requests[0],
+            (ShareRequest{"", "Download Now!", "https://trailflip.example/rate"}));
+  EXPECT_EQ(sheet->requests[1].file, "") << "no capture: the text goes alone";
+  EXPECT_EQ(sheet->requests[1].subject, "Beat Me!");
+  EXPECT_EQ(sheet->requests[1].text,
+            "I Just Beat This Level in 00:41:900.Check out how quick you are:\n"
+            "https://trailflip.example/rate");
+  EXPECT_FALSE(s.SSTaken);
+  EXPECT_EQ(capture.reports().back().value, "Level7");
+  EXPECT_EQ(share::SquareLeft(1920, 1080), 240);
+  ShareSheet::Install(nullptr);
 }
 
 }  // namespace

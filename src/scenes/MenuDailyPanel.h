@@ -1,0 +1,17 @@
+#pragma once
+
+namespace tf {
+
+class DailyRewared;
+class GameObject;
+class MainMenuController;
+
+/// Builds the daily reward under the menu's canvas: the DailyRewared component ("DailyReward"),
+/// its panel ("dailyRewardPanel": the day icons, the reward on offer, the claim button
+/// "ClaimDailyReward", the waiting text and timer, the close button "CloseDailyReward"), the
+/// coin burst, and the menu's reward button "OpenDailyRewardPanel" at the top right under the
+/// status bar, with its pulse, timer text and highlight. The panel comes to the front whenever
+/// it opens; build it after the other screens so it also starts there.
+DailyRewared& BuildDailyRewardPanel(GameObject& canvasRoot, MainMenuController& menu);
+
+}  // namespace tf

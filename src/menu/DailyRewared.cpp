@@ -302,8 +302,7 @@ void DailyRewared::setPulse(bool on) {
 void DailyRewared::setHighlight(bool on) {
   Text* t = buttonTimerText.get();
   if (!t || t->transform().children().empty()) return;
-  if (Image* glow = t->transform().children().front()->gameObject().GetComponent<Image>())
-    glow->setEnabled(on);
+  t->transform().children().front()->gameObject().SetActive(on);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,8 +23,9 @@ namespace {
 
 using namespace hudstyle;
 
-constexpr Vec2 kCardSize{1560, 860};
-constexpr float kDayPitch = 204.0f;
+// Narrow enough for a 4:3 screen (1440 canvas units across).
+constexpr Vec2 kCardSize{1400, 820};
+constexpr float kDayPitch = 188.0f;
 
 // A gold coin as the HUD draws it.
 Icon& Coin(GameObject& parent, const std::string& name, Vec2 pos, float size) {
@@ -37,12 +38,12 @@ Icon& Coin(GameObject& parent, const std::string& name, Vec2 pos, float size) {
 // One day of the cycle: its number, a coin or gem and the amounts. Only the day on offer is
 // interactable; the others show greyed.
 Button& DayIcon(GameObject& row, int day, const GameEconomy::DailyReward& r, float x) {
-  Button& b = ui::MakeButton("Day" + std::to_string(day), row, {0.5f, 0.5f}, {x, 0}, {184, 220},
+  Button& b = ui::MakeButton("Day" + std::to_string(day), row, {0.5f, 0.5f}, {x, 0}, {172, 214},
                              Color::hex(day % 7 == 0 ? kOrange : kBlue));
   b.playClickSound = false;
-  b.disabledColor = Color(0.72f, 0.75f, 0.80f, 0.85f);
+  b.disabledColor = Color(0.62f, 0.66f, 0.72f, 0.7f);
   GameObject& g = b.gameObject();
-  hudkit::Label(g, "Day", {0.5f, 1.0f}, {0, -34}, {170, 50}, "DAY " + std::to_string(day), 40,
+  hudkit::Label(g, "Day", {0.5f, 1.0f}, {0, -34}, {160, 50}, "DAY " + std::to_string(day), 40,
                 kTitleFont);
   if (r.Gems > 0) {
     ui::MakeIcon("Gem", g, {0.5f, 0.5f}, {0, 8}, 62, fa::kDiamond, Color::hex(0x8fe3ff));
@@ -51,7 +52,7 @@ Button& DayIcon(GameObject& row, int day, const GameEconomy::DailyReward& r, flo
   }
   std::string amount = std::to_string(r.Coins);
   if (r.Gems > 0) amount += " +" + std::to_string(r.Gems);
-  hudkit::Label(g, "Amount", {0.5f, 0.0f}, {0, 38}, {170, 50}, amount, 38, kTextFont);
+  hudkit::Label(g, "Amount", {0.5f, 0.0f}, {0, 38}, {160, 50}, amount, 38, kTextFont);
   return b;
 }
 
@@ -129,7 +130,7 @@ DailyRewared& BuildDailyRewardPanel(GameObject& canvasRoot, MainMenuController& 
   Text& timerText = hudkit::Label(openGo, "buttonTimerText", {0.5f, 0.0f}, {0, 4}, {220, 52},
                                   "ClaimNow!", 38, kTitleFont, Color::hex(kGold));
   // The highlight: a red badge at the button's top right corner.
-  Image& glow = ui::MakeImage("Highlight", timerText.gameObject(), {1.0f, 1.0f}, {-14, 158},
+  Image& glow = ui::MakeImage("Highlight", timerText.gameObject(), {1.0f, 1.0f}, {-40, 126},
                               {58, 58}, Color::hex(kRed), 29);
   glow.borderWidth = 4;
   glow.borderColor = Color::white();
@@ -142,7 +143,7 @@ DailyRewared& BuildDailyRewardPanel(GameObject& canvasRoot, MainMenuController& 
   GameObject& card = hudkit::Card(panel, "Card", {0, -30}, kCardSize, "DAILY REWARD", kGreen);
   hudkit::PopOnEnable(card, 0.6f, 0.3f);
 
-  GameObject& row = ui::MakeRect("scrollerIcons", card, {0.5f, 0.5f}, {0, 170}, {1440, 220});
+  GameObject& row = ui::MakeRect("scrollerIcons", card, {0.5f, 0.5f}, {0, 160}, {1320, 220});
   const float first = -kDayPitch * (static_cast<float>(rewards.size()) - 1.0f) * 0.5f;
   for (std::size_t i = 0; i < rewards.size(); ++i) {
     Button& day = DayIcon(row, static_cast<int>(i) + 1, rewards[i],
@@ -151,35 +152,35 @@ DailyRewared& BuildDailyRewardPanel(GameObject& canvasRoot, MainMenuController& 
   }
 
   // The reward on offer.
-  Image& badge = ui::MakeImage("rewardImage", card, {0.5f, 0.5f}, {-520, -170}, {220, 220},
+  Image& badge = ui::MakeImage("rewardImage", card, {0.5f, 0.5f}, {-470, -150}, {220, 220},
                                Color::hex(0xdfe7f2), 110);
   badge.borderWidth = 6;
   badge.borderColor = Color::hex(0xc5d0de);
   badge.raycastTarget = false;
   Icon& glyph = Coin(badge.gameObject(), "Glyph", {0, 0}, 130);
-  Text& title = hudkit::Label(card, "rewardTitle", {0.5f, 0.5f}, {-120, -110}, {520, 100}, "Day 1",
+  Text& title = hudkit::Label(card, "rewardTitle", {0.5f, 0.5f}, {-100, -95}, {440, 100}, "Day 1",
                               76, kTitleFont, Color::hex(kInk), TextAnchor::MiddleLeft);
-  Text& given = hudkit::Label(card, "rewardGiven", {0.5f, 0.5f}, {-120, -215}, {520, 70}, "", 46,
+  Text& given = hudkit::Label(card, "rewardGiven", {0.5f, 0.5f}, {-100, -195}, {440, 70}, "", 46,
                               kTextFont, Color::hex(kMuted), TextAnchor::MiddleLeft);
-  Button& claim = hudkit::Action(card, "ClaimDailyReward", {0.5f, 0.5f}, {470, -170}, {420, 150},
+  Button& claim = hudkit::Action(card, "ClaimDailyReward", {0.5f, 0.5f}, {420, -150}, {400, 150},
                                  kGreen, fa::kCheck, "CLAIM", owner, "ClaimDailyReward");
 
   // The waiting state.
-  GameObject& after = ui::MakeRect("AfterClaimText", card, {0.5f, 0.5f}, {0, -110}, {1200, 120});
+  GameObject& after = ui::MakeRect("AfterClaimText", card, {0.5f, 0.5f}, {0, -90}, {1200, 120});
   hudkit::Label(after, "Line", {0.5f, 0.5f}, {0, 20}, {1200, 70}, "NEXT REWARD IN", 56, kTitleFont,
                 Color::hex(kInk));
   hudkit::Label(after, "Hint", {0.5f, 0.5f}, {0, -36}, {1200, 44},
                 "Come back when the timer runs out for the next day of the cycle", 32, kTextFont,
                 Color::hex(kMuted));
   after.SetActive(false);
-  Text& timer = hudkit::Label(card, "DailyReward_Timer", {0.5f, 0.5f}, {0, -250}, {600, 120},
+  Text& timer = hudkit::Label(card, "DailyReward_Timer", {0.5f, 0.5f}, {0, -230}, {600, 120},
                               "24:00:00", 104, kTitleFont, Color::hex(kOrange));
   timer.outlineWidth = 3;
   timer.outlineColor = Color::hex(0x7a2e08);
   timer.gameObject().SetActive(false);
 
   Button& cross = hudkit::Action(card, "CloseDailyReward", {0.5f, 0.5f},
-                                 {kCardSize.x * 0.5f - 20, kCardSize.y * 0.5f - 20}, {110, 110},
+                                 {kCardSize.x * 0.5f - 80, kCardSize.y * 0.5f - 80}, {100, 100},
                                  kRed, fa::kTimes, "", owner, "CloseDailyRewardPanel");
   panel.SetActive(false);
 

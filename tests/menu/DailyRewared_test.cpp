@@ -181,6 +181,8 @@ TEST_F(DailyReward, OpeningTheMenuFindsTheStateTheStoreHolds) {
     EXPECT_EQ(shown(r.DailyReward_Timer), !c.available);
     const TweenScale* pulse = r.dailyrewardButton->GetComponent<TweenScale>();
     EXPECT_EQ(pulse->enabled(), c.available);
+    EXPECT_EQ(r.buttonTimerText->transform().children().front()->gameObject().activeSelf(),
+              c.available);
     if (c.available) {
       EXPECT_EQ(r.currentRewardID, c.offer);
       EXPECT_EQ(r.rewardTitle->text, "Day " + std::to_string(c.offer + 1));

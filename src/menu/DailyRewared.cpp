@@ -309,8 +309,6 @@ void DailyRewared::setHighlight(bool on) {
 // Panel and claim
 
 void DailyRewared::OpenDailyRewardPanel() {
-  // Over every other screen of the menu, whenever they were built.
-  if (GameObject* panel = dailyRewardPanel.get()) panel->transform().SetAsLastSibling();
   Show(dailyRewardPanel, true);
   Show(crossButton, true);
   // The offer's day when one waits; while waiting, the day the claims have reached.
@@ -354,7 +352,6 @@ void DailyRewared::ClaimDailyReward() {
   if (GameObject* burst = CoinsShaska.get()) {
     // Shown again from the start, should an earlier burst still be playing.
     burst->SetActive(false);
-    burst->transform().SetAsLastSibling();
     burst->SetActive(true);
   }
   setPulse(false);

@@ -10,8 +10,8 @@ class MainMenuController;
 /// its panel ("dailyRewardPanel": the day icons, the reward on offer, the claim button
 /// "ClaimDailyReward", the waiting text and timer, the close button "CloseDailyReward"), the
 /// coin burst, and the menu's reward button "OpenDailyRewardPanel" at the top right under the
-/// status bar, with its pulse, timer text and highlight. The panel comes to the front whenever
-/// it opens; build it after the other screens so it also starts there.
+/// status bar, with its pulse, timer text and highlight. Build it after the menu's screens
+/// (and before the fade overlay), so the panel draws over them.
 DailyRewared& BuildDailyRewardPanel(GameObject& canvasRoot, MainMenuController& menu);
 
 }  // namespace tf

@@ -169,9 +169,11 @@ void MainMenuController::Start() {
   LevelsUnlockedChallangeMode = prefs.getInt("ChallangeUnlocked", 1);
   LevelsUnlockedMultiplayereMode = prefs.getInt("MultiplayerUnlocked", 1);
 
-  if (LevelsUnlocked >= kChallangeOpensAt) {
-    Show(chalangeModeLockImage, false);
-    if (GameObject* b = selectChallangeButton.get()) {
+  // Each open set's button loses its lock and shows its open picture (first child) instead
+  // of the closed one (second child).
+  auto openLook = [](const Ref<GameObject>& lock, const Ref<GameObject>& button) {
+    Show(lock, false);
+    if (GameObject* b = button.get()) {
       const auto& kids = b->transform().children();
       if (kids.size() > 0) {
         if (Image* im = kids[0]->gameObject().GetComponent<Image>()) im->setEnabled(true);
@@ -180,7 +182,10 @@ void MainMenuController::Start() {
         if (Image* im = kids[1]->gameObject().GetComponent<Image>()) im->setEnabled(false);
       }
     }
-  }
+  };
+  if (LevelsUnlocked >= kChallangeOpensAt) openLook(chalangeModeLockImage, selectChallangeButton);
+  if (LevelsUnlockedChallangeMode >= kMultiplayerOpensAt)
+    openLook(multiplayerModeLockImage, selectMultiplayerButton);
 
   // Settings as stored, then applied and stored back in their checked form.
   const int graphicsDefault = Device::systemMemorySize() > 1536 ? 1 : 0;
@@ -393,6 +398,15 @@ void MainMenuController::CharacterSelection_To_Vehicleselection() {
              }});
 }
 
+void MainMenuController::endPendingOffer() {
+  // Leaving the offered bike unanswered ends the offer for this visit: the hidden controls
+  // come back and the next visit opens on the main screen.
+  if (!showVehicleSelection) return;
+  showVehicleSelection = false;
+  for (const Ref<GameObject>& o : hideObjects) Show(o, true);
+  Show(handTutorial, false);
+}
+
 void MainMenuController::VehicleSelection_To_CharacetrSelection() {
   if (transitionRunning()) return;
   playClick();
@@ -400,6 +414,7 @@ void MainMenuController::VehicleSelection_To_CharacetrSelection() {
              {CharacterSelectionContainer, CSPanel, marketButton},
              {},
              [this] {
+               endPendingOffer();
                vehicleDisplayReset();
                inVehicleSelection = false;
              }});
@@ -409,6 +424,7 @@ void MainMenuController::VehicleSelection_To_ModesSelection() {
   if (transitionRunning()) return;
   playClick();
   startMove({{VSPanel, itemsContainer}, {ModesPanel}, {}, [this] {
+               endPendingOffer();
                vehicleDisplayReset();
                inVehicleSelection = false;
              }});
@@ -418,6 +434,7 @@ void MainMenuController::VehicleSelection_To_LevelSelection() {
   if (transitionRunning()) return;
   playClick();
   startMove({{VSPanel, itemsContainer, statusBar}, {LSPanel}, {}, [this] {
+               endPendingOffer();
                levelScreenWork(0);
                LevelsInstantSimple();
              }});

@@ -264,6 +264,7 @@ class MainMenuController : public Behaviour {
   Coroutine MapChange(bool changeToNext);
   void requestFade();
   void characterDisplayReset();
+  void endPendingOffer();
   void vehicleDisplayReset();
   void levelScreenWork(int set);
   void placeStarRows(int set);

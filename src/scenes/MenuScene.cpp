@@ -19,8 +19,9 @@ namespace tf {
 
 void BuildMenuScene(Scene& scene) {
   InstallGameLinks();
-  if (!EconomyManager::instance)
-    GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+  // The economy persists once made; the screens are laid out for its records.
+  EconomyManager* economy = EconomyManager::instance;
+  if (!economy) economy = &GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
   if (!AdsManager::Instance) GameObject::Create("AdsManager").AddComponent<AdsManager>();
 
   GameObject& root = GameObject::Create("MainMenuController");
@@ -47,7 +48,7 @@ void BuildMenuScene(Scene& scene) {
   canvas.AddComponent<RectTransform>();
   canvas.AddComponent<Canvas>().expand = true;
   menubuild::BuildFrontScreens(c, canvas);
-  menubuild::BuildLevelScreens(c, canvas);
+  menubuild::BuildLevelScreens(c, canvas, economy->Game_Eco);
   menubuild::BuildStatusBar(c, canvas);
   menubuild::BuildMenuNotices(c, canvas);
   BuildSettingsPanel(canvas, c);

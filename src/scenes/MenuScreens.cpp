@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "data/EconomyManager.h"
+#include "data/GameEconomy.h"
 #include "menu/LevelsStars.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/GameObject.h"
@@ -260,9 +260,12 @@ constexpr SetLook kSets[3] = {
     {"TRIALS", "The hardest runs of all", 0x8a4fd8, kUsers},
 };
 
+// The records the screens are laid out for (the scene's economy may not be awake yet).
+const GameEconomy* gEconomy = nullptr;
+
 int LevelCount(int set) {
-  if (!EconomyManager::instance) return 0;
-  const GameEconomy& e = EconomyManager::instance->Game_Eco;
+  if (!gEconomy) return 0;
+  const GameEconomy& e = *gEconomy;
   return static_cast<int>(set == 0   ? e.level_details.size()
                           : set == 1 ? e.level_detailsChallange.size()
                                      : e.level_detailsMultiplayer.size());
@@ -352,8 +355,9 @@ ScrollRect& LevelStrip(MainMenuController& c, GameObject& panel, int set,
   const int n = LevelCount(set);
   const int columns = std::max(1, (n + 1) / 2);
   const float cell = 250.0f;
-  GameObject& content = ui::MakeRect("Content", view, {0, 0.5f}, {0, 0},
-                                     {columns * cell + 60.0f, 560}, {0, 0.5f});
+  GameObject& content = ui::MakeRect("Content", view, {0, 0.5f}, {0, 0}, {100, 560});
+  content.GetComponent<RectTransform>()->place({0, 0.5f}, {0, 0}, {columns * cell + 60.0f, 560},
+                                               {0, 0.5f});
   scroll.content = content.GetComponent<RectTransform>();
   for (int level = 1; level <= n; ++level) {
     const int col = (level - 1) / 2, row = (level - 1) % 2;
@@ -421,15 +425,14 @@ void BuildCareerLevels(MainMenuController& c, GameObject& canvas) {
   GameObject& fade = ui::MakeFill("fadePanelMaps", ls);
   Image& fi = fade.AddComponent<Image>();
   fi.color = Color::hex(kNight);
-  fi.raycastTarget = true;
+  fi.raycastTarget = false;  // the arrows ignore presses while a page changes
   fade.AddComponent<CanvasGroup>();
   auto& alpha = fade.AddComponent<TweenAlpha>();
   alpha.from = 0.0f;
   alpha.to = 1.0f;
   alpha.duration = 0.45f;
   PanelAnimation& anim = fade.AddComponent<PanelAnimation>();
-  anim.deactivateWhenClosed = true;
-  fade.SetActive(false);
+  anim.deactivateWhenClosed = true;  // active (and clear) until its first page change
   c.fadePanelMaps = &anim;
   // The way to the mission screen and back to the bike, along the top right.
   Op(ls, "SelectMissionButtonClicked", {1, 1}, {-250, -176}, {380, 110}, kOrange, fa::kTrophy,
@@ -485,11 +488,13 @@ void BuildFrontScreens(MainMenuController& c, GameObject& canvas) {
   BuildBike(c, canvas);
 }
 
-void BuildLevelScreens(MainMenuController& c, GameObject& canvas) {
+void BuildLevelScreens(MainMenuController& c, GameObject& canvas, const GameEconomy& economy) {
+  gEconomy = &economy;
   BuildModes(c, canvas);
   BuildCareerLevels(c, canvas);
   BuildSetLevels(c, canvas);
   BuildMission(c, canvas);
+  gEconomy = nullptr;
 }
 
 void BuildStatusBar(MainMenuController& c, GameObject& canvas) {

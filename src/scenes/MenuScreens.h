@@ -2,6 +2,7 @@
 
 namespace tf {
 
+class GameEconomy;
 class GameObject;
 class MainMenuController;
 
@@ -12,7 +13,7 @@ namespace menubuild {
 /// the left is kept free for the 3D display.
 void BuildFrontScreens(MainMenuController& c, GameObject& canvas);
 /// Mode choice, the three level screens, the mission screen.
-void BuildLevelScreens(MainMenuController& c, GameObject& canvas);
+void BuildLevelScreens(MainMenuController& c, GameObject& canvas, const GameEconomy& economy);
 /// The status bar and the market entry.
 void BuildStatusBar(MainMenuController& c, GameObject& canvas);
 /// Notices and the market panel that open over any screen.

@@ -44,10 +44,6 @@ void SetText(const Ref<Text>& t, const std::string& s) {
 
 }  // namespace
 
-// Until the menu controller's own status bar lands, a refresh does nothing; the controller's
-// definition replaces this one at link time.
-[[gnu::weak]] void MainMenuController::LoadStatusBarData() {}
-
 DailyRewared::DailyRewared() {
   auto op = [this](const char* name, void (DailyRewared::*fn)()) {
     RegisterMessage(name, [this, fn](const MessageArg&) { (this->*fn)(); });

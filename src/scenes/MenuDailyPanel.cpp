@@ -5,6 +5,7 @@
 
 #include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
+#include "data/GameEconomyLoader.h"
 #include "menu/DailyRewared.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/GameObject.h"
@@ -74,13 +75,13 @@ GameObject& CoinBurst(GameObject& canvasRoot) {
     auto& fade = c.AddComponent<TweenAlpha>();
     fade.from = 1.0f;
     fade.to = 0.0f;
-    fade.delay = kDuration * 0.45f;
+    fade.delay = kDuration * 0.6f;
     auto& grow = c.AddComponent<TweenScale>();
     grow.from = Vec3(0.3f, 0.3f, 1.0f);
     grow.to = Vec3(1.15f, 1.15f, 1.0f);
     for (Tween* t :
          {static_cast<Tween*>(&move), static_cast<Tween*>(&fade), static_cast<Tween*>(&grow)}) {
-      t->duration = t == &fade ? kDuration * 0.55f : kDuration;
+      t->duration = t == &fade ? kDuration * 0.4f : kDuration;
       t->ease = Ease::OutQuad;
       t->ignoreTimeScale = true;
       t->playOnEnable = true;
@@ -103,9 +104,13 @@ GameObject& CoinBurst(GameObject& canvasRoot) {
 
 DailyRewared& BuildDailyRewardPanel(GameObject& canvasRoot, MainMenuController& menu) {
   if (!menu.ClapSound) menu.ClapSound = ClipLibrary::instance().get(clips::kClap);
-  const std::vector<GameEconomy::DailyReward> rewards =
-      EconomyManager::instance ? EconomyManager::instance->Game_Eco.daily_Rewards
-                               : std::vector<GameEconomy::DailyReward>{};
+  // One icon per day of the cycle. While the scene is built the manager may not be awake
+  // yet; the cycle is the asset's either way.
+  std::vector<GameEconomy::DailyReward> rewards;
+  if (EconomyManager::instance)
+    rewards = EconomyManager::instance->Game_Eco.daily_Rewards;
+  else if (const GameEconomyLoadResult& asset = GameEconomyAsset())
+    rewards = asset.economy->daily_Rewards;
 
   // The component's object stays active while the menu is shown (the menu button's countdown
   // runs on it), so it holds neither the panel nor the button.
@@ -114,28 +119,29 @@ DailyRewared& BuildDailyRewardPanel(GameObject& canvasRoot, MainMenuController& 
   owner.SetActive(false);
   DailyRewared& reward = owner.AddComponent<DailyRewared>();
 
-  // The menu's button, at the top right under the status bar, on the main screen when there
-  // is one.
+  // The menu's button, under the status bar's energy pill, left of the main screen's title
+  // column (on that screen when there is one).
   GameObject* screen = menu.MMPanel.get();
   Button& open = hudkit::Action(screen ? *screen : canvasRoot, "OpenDailyRewardPanel", {1.0f, 1.0f},
-                                {-130, -270}, {190, 190}, kOrange, fa::kGift, "", owner,
+                                {-960, -205}, {150, 150}, kOrange, fa::kGift, "", owner,
                                 "OpenDailyRewardPanel");
   GameObject& openGo = open.gameObject();
   if (Text* icon = openGo.GetComponentInChildren<Icon>()) {
-    icon->fontSize = 96;
-    icon->transform().Translate({0, 18, 0});
+    icon->fontSize = 76;
+    icon->transform().Translate({0, 16, 0});
   }
   ui::AddPulse(openGo, 0.09f, 0.55f);
-  hudkit::Pill(openGo, "TimerTag", {0.5f, 0.0f}, {0, 4}, {236, 60});
-  Text& timerText = hudkit::Label(openGo, "buttonTimerText", {0.5f, 0.0f}, {0, 4}, {220, 52},
-                                  "ClaimNow!", 38, kTitleFont, Color::hex(kGold));
+  // The tag sits on the button's lower edge.
+  hudkit::Pill(openGo, "TimerTag", {0.5f, 0.0f}, {0, 10}, {184, 50});
+  Text& timerText = hudkit::Label(openGo, "buttonTimerText", {0.5f, 0.0f}, {0, 10}, {172, 44},
+                                  "ClaimNow!", 32, kTitleFont, Color::hex(kGold));
   // The highlight: a red badge at the button's top right corner.
-  Image& glow = ui::MakeImage("Highlight", timerText.gameObject(), {1.0f, 1.0f}, {-40, 126},
-                              {58, 58}, Color::hex(kRed), 29);
+  Image& glow = ui::MakeImage("Highlight", timerText.gameObject(), {1.0f, 1.0f}, {-18, 111},
+                              {50, 50}, Color::hex(kRed), 25);
   glow.borderWidth = 4;
   glow.borderColor = Color::white();
   glow.raycastTarget = false;
-  hudkit::Label(glow.gameObject(), "Mark", {0.5f, 0.5f}, {0, 2}, {40, 44}, "!", 40, kTitleFont);
+  hudkit::Label(glow.gameObject(), "Mark", {0.5f, 0.5f}, {0, 2}, {36, 40}, "!", 34, kTitleFont);
 
   // The panel.
   GameObject& panel = ui::MakeFill("dailyRewardPanel", canvasRoot);

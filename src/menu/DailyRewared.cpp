@@ -83,11 +83,11 @@ void DailyRewared::OnEnable() {
 
 DailyRewared::LastClaim DailyRewared::readLastClaim() {
   PreferenceStore& prefs = PreferenceStore::shared();
-  if (prefs.hasKey(_str_PreviousAvailedTimeUtc)) {
-    if (auto at = PreferenceKeys::getUtcSeconds(_str_PreviousAvailedTimeUtc))
+  if (prefs.hasKey(previousAvailedTimeUtcKey)) {
+    if (auto at = PreferenceKeys::getUtcSeconds(previousAvailedTimeUtcKey))
       return {false, false, *at};
     Log::warnOnce("daily-reward-time", "daily reward: stored claim time \"" +
-                                           prefs.getString(_str_PreviousAvailedTimeUtc) +
+                                           prefs.getString(previousAvailedTimeUtcKey) +
                                            "\" is unreadable; the next reward is offered now");
     return {false, true, 0};
   }
@@ -97,7 +97,7 @@ DailyRewared::LastClaim DailyRewared::readLastClaim() {
   const std::string text = prefs.getString(_str_PreviousAvailedTime);
   if (auto local = Culture::current().parseDateTime(text)) {
     const std::int64_t at = local->localToUtcSeconds();
-    prefs.setString(_str_PreviousAvailedTimeUtc, PreferenceKeys::formatUtcSeconds(at));
+    prefs.setString(previousAvailedTimeUtcKey, PreferenceKeys::formatUtcSeconds(at));
     Log::info("daily reward: claim time \"", text, "\" kept as UTC second ", at);
     return {false, false, at};
   }
@@ -127,7 +127,7 @@ std::optional<std::int64_t> DailyRewared::secondsSinceClaim() {
 void DailyRewared::storeClaimTime(std::int64_t utcSeconds) {
   PreferenceStore& prefs = PreferenceStore::shared();
   PreferenceStore::Batch batch(prefs);
-  prefs.setString(_str_PreviousAvailedTimeUtc, PreferenceKeys::formatUtcSeconds(utcSeconds));
+  prefs.setString(previousAvailedTimeUtcKey, PreferenceKeys::formatUtcSeconds(utcSeconds));
   prefs.setString(_str_PreviousAvailedTime, Culture::current().formatDateTime(DateTime::now()));
 }
 

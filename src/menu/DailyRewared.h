@@ -37,7 +37,7 @@ class DailyRewared : public Behaviour {
   /// written with each claim for whoever reads it.
   std::string _str_PreviousAvailedTime = "M_time";
   /// The claim time by the UTC clock: the one the game goes by.
-  std::string _str_PreviousAvailedTimeUtc = "M_timeUtc";
+  std::string previousAvailedTimeUtcKey = "M_timeUtc";
   std::string DaysPref = "M_Day";
   std::string kachiFIR2 = "kachifir";
 

@@ -58,8 +58,6 @@ GameObject& Hidden(GameObject& g) {
   return g;
 }
 
-Ref<GameObject> R(GameObject& g) { return Ref<GameObject>(&g); }
-
 // A full-screen backdrop for the screens that hide the 3D display.
 Image& Backdrop(GameObject& panel, unsigned bottom, unsigned top) {
   GameObject& g = ui::MakeFill("Backdrop", panel);

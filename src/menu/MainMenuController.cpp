@@ -29,8 +29,8 @@
 namespace tf {
 namespace {
 
-constexpr int kChallangeOpensAt = 30;     // career levels open
-constexpr int kMultiplayerOpensAt = 15;   // challenge levels open
+constexpr int kChallangeOpensAt = 30;    // career levels open
+constexpr int kMultiplayerOpensAt = 15;  // challenge levels open
 constexpr float kScrollerStop = 0.005f;
 constexpr float kLoadingSeconds = 2.0f;
 constexpr float kMapFadeSeconds = 0.5f;
@@ -50,7 +50,9 @@ GameEconomy* Economy() {
   return EconomyManager::instance ? &EconomyManager::instance->Game_Eco : nullptr;
 }
 
-void MenuEvent(const char* button) { Analytics::LogEvent("MainMenuEvents", "ButtonClicked", button); }
+void MenuEvent(const char* button) {
+  Analytics::LogEvent("MainMenuEvents", "ButtonClicked", button);
+}
 
 void HideBanner() {
   if (AdsManager::Instance) AdsManager::Instance->HideBanner();
@@ -104,14 +106,10 @@ void MainMenuController::registerOperations() {
      &MainMenuController::CharacterSelection_To_Vehicleselection);
   op("VehicleSelection_To_CharacetrSelection",
      &MainMenuController::VehicleSelection_To_CharacetrSelection);
-  op("VehicleSelection_To_ModesSelection",
-     &MainMenuController::VehicleSelection_To_ModesSelection);
-  op("VehicleSelection_To_LevelSelection",
-     &MainMenuController::VehicleSelection_To_LevelSelection);
-  op("ModeSelection_To_Vehicleselection",
-     &MainMenuController::ModeSelection_To_Vehicleselection);
-  op("LevelSelection_To_Vehicleselection",
-     &MainMenuController::LevelSelection_To_Vehicleselection);
+  op("VehicleSelection_To_ModesSelection", &MainMenuController::VehicleSelection_To_ModesSelection);
+  op("VehicleSelection_To_LevelSelection", &MainMenuController::VehicleSelection_To_LevelSelection);
+  op("ModeSelection_To_Vehicleselection", &MainMenuController::ModeSelection_To_Vehicleselection);
+  op("LevelSelection_To_Vehicleselection", &MainMenuController::LevelSelection_To_Vehicleselection);
   op("LevelSelection_To_Modeselection", &MainMenuController::LevelSelection_To_Modeselection);
   op("CharacterSelection_To_LevelSelection",
      &MainMenuController::CharacterSelection_To_LevelSelection);
@@ -377,25 +375,21 @@ void MainMenuController::BackToMM() {
 void MainMenuController::MainMenu_To_Vehicleselection() {
   if (transitionRunning()) return;
   playClick();
-  startMove({{MMPanel, CharacterSelectionContainer},
-             {statusBar, itemsContainer, VSPanel},
-             {},
-             [this] {
-               characterDisplayReset();
-               inVehicleSelection = true;
-             }});
+  startMove(
+      {{MMPanel, CharacterSelectionContainer}, {statusBar, itemsContainer, VSPanel}, {}, [this] {
+         characterDisplayReset();
+         inVehicleSelection = true;
+       }});
 }
 
 void MainMenuController::CharacterSelection_To_Vehicleselection() {
   if (transitionRunning()) return;
   playClick();
-  startMove({{CSPanel, CharacterSelectionContainer, marketButton},
-             {itemsContainer, VSPanel},
-             {},
-             [this] {
-               characterDisplayReset();
-               inVehicleSelection = true;
-             }});
+  startMove(
+      {{CSPanel, CharacterSelectionContainer, marketButton}, {itemsContainer, VSPanel}, {}, [this] {
+         characterDisplayReset();
+         inVehicleSelection = true;
+       }});
 }
 
 void MainMenuController::endPendingOffer() {
@@ -410,14 +404,12 @@ void MainMenuController::endPendingOffer() {
 void MainMenuController::VehicleSelection_To_CharacetrSelection() {
   if (transitionRunning()) return;
   playClick();
-  startMove({{VSPanel, itemsContainer},
-             {CharacterSelectionContainer, CSPanel, marketButton},
-             {},
-             [this] {
-               endPendingOffer();
-               vehicleDisplayReset();
-               inVehicleSelection = false;
-             }});
+  startMove(
+      {{VSPanel, itemsContainer}, {CharacterSelectionContainer, CSPanel, marketButton}, {}, [this] {
+         endPendingOffer();
+         vehicleDisplayReset();
+         inVehicleSelection = false;
+       }});
 }
 
 void MainMenuController::VehicleSelection_To_ModesSelection() {
@@ -451,9 +443,8 @@ void MainMenuController::ModeSelection_To_Vehicleselection() {
 void MainMenuController::LevelSelection_To_Vehicleselection() {
   if (transitionRunning()) return;
   playClick();
-  startMove({{LSPanel}, {itemsContainer, VSPanel, statusBar}, {}, [this] {
-               inVehicleSelection = true;
-             }});
+  startMove(
+      {{LSPanel}, {itemsContainer, VSPanel, statusBar}, {}, [this] { inVehicleSelection = true; }});
 }
 
 void MainMenuController::LevelSelection_To_Modeselection() {
@@ -471,14 +462,12 @@ void MainMenuController::LevelSelection_To_Modeselection() {
 void MainMenuController::CharacterSelection_To_LevelSelection() {
   if (transitionRunning()) return;
   playClick();
-  startMove({{CSPanel, CharacterSelectionContainer, statusBar, marketButton},
-             {LSPanel},
-             {},
-             [this] {
-               characterDisplayReset();
-               levelScreenWork(0);
-               LevelsInstantSimple();
-             }});
+  startMove(
+      {{CSPanel, CharacterSelectionContainer, statusBar, marketButton}, {LSPanel}, {}, [this] {
+         characterDisplayReset();
+         levelScreenWork(0);
+         LevelsInstantSimple();
+       }});
 }
 
 void MainMenuController::LevelSelection_To_Char_Selection(int index) {
@@ -607,9 +596,8 @@ void MainMenuController::SelectModeButton(int modenum) {
   playClick();
   HideBanner();
   if (modenum == 0) {
-    startMove({{ModesPanel, itemsContainer, statusBar}, {LSPanel}, {}, [this] {
-                 levelScreenWork(0);
-               }});
+    startMove(
+        {{ModesPanel, itemsContainer, statusBar}, {LSPanel}, {}, [this] { levelScreenWork(0); }});
     LevelsInstantSimple();
     modeType = 0;
   } else if (modenum == 1) {
@@ -644,9 +632,12 @@ void MainMenuController::SelectModeButton(int modenum) {
 }
 
 void MainMenuController::placeStarRows(int set) {
-  std::vector<Ref<GameObject>>& buttons =
-      set == 0 ? levels : set == 1 ? levelsChallangeMode : levelsMultiplayerMode;
-  bool& once = set == 0 ? instantOnceSimple : set == 1 ? instantOnceChallang : instantOnceMultiplayer;
+  std::vector<Ref<GameObject>>& buttons = set == 0   ? levels
+                                          : set == 1 ? levelsChallangeMode
+                                                     : levelsMultiplayerMode;
+  bool& once = set == 0   ? instantOnceSimple
+               : set == 1 ? instantOnceChallang
+                          : instantOnceMultiplayer;
   const int counter = set == 0   ? LevelsUnlocked
                       : set == 1 ? LevelsUnlockedChallangeMode
                                  : LevelsUnlockedMultiplayereMode;
@@ -731,7 +722,9 @@ Coroutine MainMenuController::LoadingLevel(int levelno) {
     if (Transform* hints = l->transform().Find("hints")) {
       if (!loadingHints.empty()) {
         const std::size_t i = static_cast<std::size_t>(nextHint++) % loadingHints.size();
-        if (Text* t = hints->gameObject().GetComponentInChildren<Text>(true))
+        // The tip line is the child named "Tip", or the hint object's own text.
+        Transform* tip = hints->Find("Tip");
+        if (Text* t = (tip ? tip->gameObject() : hints->gameObject()).GetComponent<Text>())
           t->text = loadingHints[i];
       }
       hints->gameObject().SetActive(!loadingHints.empty());
@@ -755,8 +748,7 @@ void MainMenuController::fillMission() {
     SetText(missionProgressText, "");
     return;
   }
-  const std::size_t i =
-      std::min(static_cast<std::size_t>(level - 1), e->level_details.size() - 1);
+  const std::size_t i = std::min(static_cast<std::size_t>(level - 1), e->level_details.size() - 1);
   const GameEconomy::LevelDetails& r = e->level_details[i];
   std::string info = "Reward  " + std::to_string(r.Reward_coins) + " coins\n";
   info += "Best time  " + SecondsText(r.Completed() ? r.Best_time() : 0.0f) + "\n";
@@ -768,10 +760,10 @@ void MainMenuController::fillMission() {
     stars += std::clamp(d.Most_Stars(), 0, 3);
     done += d.Completed() ? 1 : 0;
   }
-  SetText(missionProgressText,
-          "Career: " + std::to_string(done) + " of " + std::to_string(e->level_details.size()) +
-              " finished, " + std::to_string(stars) + " of " +
-              std::to_string(3 * e->level_details.size()) + " stars");
+  SetText(missionProgressText, "Career: " + std::to_string(done) + " of " +
+                                   std::to_string(e->level_details.size()) + " finished, " +
+                                   std::to_string(stars) + " of " +
+                                   std::to_string(3 * e->level_details.size()) + " stars");
 }
 
 // ---------------------------------------------------------------- map pages
@@ -798,9 +790,11 @@ Coroutine MainMenuController::MapChange(bool changeToNext) {
   if (PanelAnimation* f = fadePanelMaps.get()) f->PlayOpenClose();
   co_await WaitSeconds(kMapFadeSeconds);
   const int pages = static_cast<int>(maps.size());
-  if (currentMap >= 1 && currentMap <= pages) Show(maps[static_cast<std::size_t>(currentMap - 1)], false);
+  if (currentMap >= 1 && currentMap <= pages)
+    Show(maps[static_cast<std::size_t>(currentMap - 1)], false);
   currentMap = std::clamp(currentMap + (changeToNext ? 1 : -1), 1, std::max(pages, 1));
-  if (currentMap >= 1 && currentMap <= pages) Show(maps[static_cast<std::size_t>(currentMap - 1)], true);
+  if (currentMap >= 1 && currentMap <= pages)
+    Show(maps[static_cast<std::size_t>(currentMap - 1)], true);
   if (PanelAnimation* f = fadePanelMaps.get()) f->PlayOpenClose();
   changingMap = false;
 }

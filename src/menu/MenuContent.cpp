@@ -20,7 +20,8 @@ std::optional<MenuContent> ParseMenuContent(const std::string& text, std::string
   const json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) return refuse(content::SyntaxError(text, file));
   if (!j.is_object()) return refuse(file + ": expected an object");
-  if (const char* unknown = content::UnknownField(j, {"storePage", "developerPage", "loadingHints"}))
+  if (const char* unknown =
+          content::UnknownField(j, {"storePage", "developerPage", "loadingHints"}))
     return refuse(file + ": unknown field \"" + unknown + "\"");
   MenuContent m;
   for (const char* key : {"storePage", "developerPage"}) {

@@ -126,7 +126,7 @@ TEST_F(MainMenu, FirstLaunchOpensOnlyTheFirstLevelOfEachSetAndReportsTheFirstScr
 struct UnlockCase {
   const char* name;
   int career, challenge;
-  int mode;           // the set pressed
+  int mode;  // the set pressed
   bool opens;
 };
 void PrintTo(const UnlockCase& u, std::ostream* os) { *os << u.name; }
@@ -377,7 +377,8 @@ TEST_F(MainMenu, TheFirstBikeOfferOpensTheNextBikeWithoutAFade) {
   EXPECT_FALSE(shown(c.MMPanel));
   EXPECT_TRUE(shown(c.handTutorial));
   EXPECT_TRUE(c.inVehicleSelection);
-  EXPECT_EQ(c.currentItemId, EconomyManager::instance->Game_Eco.userstats.User_Current_Vehicle() + 2);
+  EXPECT_EQ(c.currentItemId,
+            EconomyManager::instance->Game_Eco.userstats.User_Current_Vehicle() + 2);
   for (const Ref<GameObject>& o : c.hideObjects) EXPECT_FALSE(shown(o)) << o->name;
   EXPECT_TRUE(shown(c.BuyInfoPanel));  // the next bike is for sale
   // Leaving without buying ends the offer for this visit and gives the hidden controls back.

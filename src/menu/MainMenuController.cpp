@@ -498,11 +498,11 @@ void MainMenuController::MainMenuToVs() {
 Coroutine MainMenuController::firstBikeOffer() {
   co_await NextFrame{};
   if (const GameEconomy* e = Economy()) {
-    const int equipped = e->userstats.User_Current_Vehicle();
-    currentItemId = equipped + 2;
-    if (static_cast<std::size_t>(equipped + 1) < itemsObjects.size())
-      Show(itemsObjects[static_cast<std::size_t>(equipped + 1)], true);
-    SetItemInfo(equipped + 1);
+    // The bike after the equipped one.
+    const int next = e->userstats.User_Current_Vehicle() + 1;
+    currentItemId = next + 1;
+    ShowOnly(itemsObjects, next);
+    SetItemInfo(next);
   }
   Show(handTutorial, true);
   Show(MMPanel, false);
@@ -807,7 +807,7 @@ void MainMenuController::SetItemInfo(int itemIndex) {
   const GameEconomy::Vehicles& v = e->vehicles[static_cast<std::size_t>(itemIndex)];
   for (std::size_t k = 0; k < vehiclestats.size(); ++k)
     SetText(vehiclestats[k].stat_name, k < v.attributes.size() ? v.attributes[k].name : "");
-  SetText(Vehicle_name, v.name);
+  SetText(vehicleNameText, v.name);
   SetText(Vehicle_CoinsToBuy, Price(v.Coins_To_Buy));
   SetText(Vehicle_GemsTOBuy, Price(v.Gems_To_Buy));
   const bool owned = v.Unlocked();

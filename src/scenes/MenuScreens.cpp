@@ -194,10 +194,10 @@ void BuildBike(MainMenuController& c, GameObject& canvas) {
   heading.outlineWidth = 4;
   heading.outlineColor = Color::hex(0x0c1424);
   GameObject& col = Column(vs, "BikeCard", 20, 720);
-  Text& name = Label(col, "Vehicle_name", {0.5f, 1}, {0, -62}, {680, 90}, "", 66, kTitleFont);
+  Text& name = Label(col, "vehicleNameText", {0.5f, 1}, {0, -62}, {680, 90}, "", 66, kTitleFont);
   name.outlineWidth = 3;
   name.outlineColor = Color::hex(0x0c1424);
-  c.Vehicle_name = &name;
+  c.vehicleNameText = &name;
   Icon& lock = ui::MakeIcon("lockimage", col, {0, 1}, {70, -70}, 56, fa::kLock, Color::hex(kGold));
   lock.gameObject().SetActive(false);
   c.lockimage = &lock.gameObject();

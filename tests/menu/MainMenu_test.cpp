@@ -43,6 +43,9 @@ class MainMenu : public ::testing::Test {
     SceneManager::Register(0, "Menu", BuildMenuScene);
     SceneManager::Register(1, "Career", [](Scene&) {});
     SceneManager::Register(2, "Sets", [](Scene&) {});
+    // The daily reward's panel, which opens by itself on the first visit, would cover the
+    // screens these tests press.
+    prefs().setInt("FirstDailyReward", 1);
   }
 
   PreferenceStore& prefs() { return PreferenceStore::shared(); }

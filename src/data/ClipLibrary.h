@@ -30,8 +30,6 @@ inline constexpr const char* kRollStreet = "roll_street";  // rolling loop on ta
 inline constexpr const char* kRollDirt = "roll_dirt";
 inline constexpr const char* kRollWood = "roll_wood";
 inline constexpr const char* kExplosion = "explosion";
-inline constexpr const char* kMenuMusic = "music_menu";
-inline constexpr const char* kRideMusic = "music_ride";
 }  // namespace clips
 
 /// Every clip of the game, made by code the first time the library is used and kept for

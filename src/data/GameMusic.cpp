@@ -22,7 +22,9 @@ struct Song {
   LoopMix mix;
   Song(float bpm, int bars)
       : beat(60.0f / bpm), mix{std::vector<float>(samplesFor(bars * 4.0f * 60.0f / bpm))} {}
-  float at(int bar, float beatInBar) const { return (static_cast<float>(bar) * 4.0f + beatInBar) * beat; }
+  float at(int bar, float beatInBar) const {
+    return (static_cast<float>(bar) * 4.0f + beatInBar) * beat;
+  }
   std::size_t sample(int bar, float beatInBar) const { return samplesFor(at(bar, beatInBar)); }
 };
 
@@ -74,8 +76,8 @@ void bass(LoopMix& m, std::size_t at, float pitch, float held, float gain) {
   lp.set(700.0f);
   for (std::size_t i = 0; i < len; ++i) {
     const float t = static_cast<float>(i) / kRate;
-    const float env = std::min(1.0f, t / 0.006f) * (0.55f + 0.45f * expDecay(t, 0.25f)) *
-                      release(t, held, 0.07f);
+    const float env =
+        std::min(1.0f, t / 0.006f) * (0.55f + 0.45f * expDecay(t, 0.25f)) * release(t, held, 0.07f);
     m.add(at, i, gain * env * lp(a.sin(hz) + 0.35f * b.tri(hz)));
   }
 }
@@ -90,8 +92,8 @@ void flute(LoopMix& m, std::size_t at, float pitch, float held, float gain) {
   for (std::size_t i = 0; i < len; ++i) {
     const float t = static_cast<float>(i) / kRate;
     const float vib = 1.0f + 0.004f * std::min(1.0f, t / 0.4f) * lfo.sin(5.2f);
-    const float env = std::min(1.0f, t / 0.03f) * (0.75f + 0.25f * expDecay(t, 0.3f)) *
-                      release(t, held, 0.16f);
+    const float env =
+        std::min(1.0f, t / 0.03f) * (0.75f + 0.25f * expDecay(t, 0.3f)) * release(t, held, 0.16f);
     m.add(at, i, gain * env * lp(a.tri(hz * vib) + 0.25f * b.sin(hz * 2.0f * vib)));
   }
 }
@@ -105,9 +107,10 @@ void lead(LoopMix& m, std::size_t at, float pitch, float held, float gain) {
   for (std::size_t i = 0; i < len; ++i) {
     const float t = static_cast<float>(i) / kRate;
     if ((i & 31) == 0) f.set(1200.0f + 2600.0f * expDecay(t, 0.12f), 1.2f);
-    const float env = std::min(1.0f, t / 0.005f) * (0.7f + 0.3f * expDecay(t, 0.2f)) *
-                      release(t, held, 0.06f);
-    m.add(at, i, gain * env * f.lowPass(0.5f * a.pulse(hz, 0.3f) + 0.5f * b.pulse(hz * 1.006f, 0.3f)));
+    const float env =
+        std::min(1.0f, t / 0.005f) * (0.7f + 0.3f * expDecay(t, 0.2f)) * release(t, held, 0.06f);
+    m.add(at, i,
+          gain * env * f.lowPass(0.5f * a.pulse(hz, 0.3f) + 0.5f * b.pulse(hz * 1.006f, 0.3f)));
   }
 }
 
@@ -264,13 +267,14 @@ std::vector<float> MenuTrack(Noise& n) {
   for (int bar = 0; bar < 16; ++bar) {
     const Chord& c = bars[bar];
     const bool intro = bar < 4, answer = bar >= 8 && bar < 12;
-    for (float t : c.tones) pad(s.mix, s.sample(bar, 0.0f), t, 4.0f * s.beat, intro ? 0.05f : 0.04f);
+    for (float t : c.tones)
+      pad(s.mix, s.sample(bar, 0.0f), t, 4.0f * s.beat, intro ? 0.05f : 0.04f);
     // Keys: rolling eighths, or offbeat chords under the answering tune.
     if (answer) {
       for (float beat : {0.0f, 1.5f, 2.5f}) {
         for (std::size_t k = 1; k < 4; ++k)
-          keys(keysMix, s.sample(bar, beat + 0.015f * static_cast<float>(k)), c.tones[k], 0.8f * s.beat,
-               beat == 0.0f ? 0.11f : 0.08f);
+          keys(keysMix, s.sample(bar, beat + 0.015f * static_cast<float>(k)), c.tones[k],
+               0.8f * s.beat, beat == 0.0f ? 0.11f : 0.08f);
       }
     } else {
       for (int k = 0; k < 8; ++k) {
@@ -325,14 +329,27 @@ std::vector<float> RideTrack(Noise& n) {
   };
   const Chord Am{45, {69, 72, 76}}, F{41, {69, 72, 77}}, C{48, {67, 72, 76}}, G{43, {67, 71, 74}},
       E{40, {68, 71, 76}};
-  const Chord bars[24] = {Am, F, C, G, Am, F, C, G, Am, F, C, G,
-                          F,  G, Am, Am, F, G, C, E, Am, F, C, G};
+  const Chord bars[24] = {Am, F, C,  G,  Am, F, C, G, Am, F, C, G,
+                          F,  G, Am, Am, F,  G, C, E, Am, F, C, G};
   const std::vector<Note> riff[4] = {
-      {{0.0f, 76, 0.5f}, {0.5f, 74, 0.5f}, {1.0f, 72, 0.5f}, {1.5f, 76, 1.0f}, {2.5f, 79, 0.5f},
-       {3.0f, 76, 0.5f}, {3.5f, 74, 0.5f}},
-      {{0.0f, 72, 0.5f}, {0.5f, 74, 0.5f}, {1.0f, 76, 1.0f}, {2.0f, 77, 0.5f}, {2.5f, 76, 0.5f},
+      {{0.0f, 76, 0.5f},
+       {0.5f, 74, 0.5f},
+       {1.0f, 72, 0.5f},
+       {1.5f, 76, 1.0f},
+       {2.5f, 79, 0.5f},
+       {3.0f, 76, 0.5f},
+       {3.5f, 74, 0.5f}},
+      {{0.0f, 72, 0.5f},
+       {0.5f, 74, 0.5f},
+       {1.0f, 76, 1.0f},
+       {2.0f, 77, 0.5f},
+       {2.5f, 76, 0.5f},
        {3.0f, 72, 1.0f}},
-      {{0.0f, 79, 0.5f}, {0.5f, 76, 0.5f}, {1.0f, 72, 0.5f}, {1.5f, 74, 1.0f}, {2.5f, 76, 0.5f},
+      {{0.0f, 79, 0.5f},
+       {0.5f, 76, 0.5f},
+       {1.0f, 72, 0.5f},
+       {1.5f, 74, 1.0f},
+       {2.5f, 76, 0.5f},
        {3.0f, 79, 1.0f}},
       {{0.0f, 74, 1.5f}, {1.5f, 71, 0.5f}, {2.0f, 74, 0.5f}, {2.5f, 79, 0.5f}, {3.0f, 74, 1.0f}},
   };
@@ -362,19 +379,23 @@ std::vector<float> RideTrack(Noise& n) {
     const bool fill = bar == 3 || bar == 11 || bar == 15 || bar == 19;
     for (int k = 0; k < 4; ++k) {
       if (!(bar == 23 && k == 3)) kick(s.mix, s.sample(bar, static_cast<float>(k)), 0.55f);
-      if (!brk && (k == 1 || k == 3) && !(fill && k == 3)) snare(s.mix, s.sample(bar, static_cast<float>(k)), 0.32f, n);
+      if (!brk && (k == 1 || k == 3) && !(fill && k == 3))
+        snare(s.mix, s.sample(bar, static_cast<float>(k)), 0.32f, n);
     }
     for (int k = 0; k < 8; ++k) {
       const bool open = k % 2 == 1 && !intro && !brk;
-      hat(s.mix, s.sample(bar, 0.5f * static_cast<float>(k)), open ? 0.07f : 0.06f, n, open ? 0.06f : 0.012f);
+      hat(s.mix, s.sample(bar, 0.5f * static_cast<float>(k)), open ? 0.07f : 0.06f, n,
+          open ? 0.06f : 0.012f);
     }
     if (fill) {
       const float toms[4] = {220.0f, 180.0f, 150.0f, 120.0f};
-      for (int k = 0; k < 4; ++k) tom(s.mix, s.sample(bar, 3.0f + 0.25f * static_cast<float>(k)), toms[k], 0.35f);
+      for (int k = 0; k < 4; ++k)
+        tom(s.mix, s.sample(bar, 3.0f + 0.25f * static_cast<float>(k)), toms[k], 0.35f);
     }
     if (bar == 23) {
       for (int k = 0; k < 8; ++k)
-        snare(s.mix, s.sample(bar, 2.0f + 0.25f * static_cast<float>(k)), 0.1f + 0.03f * static_cast<float>(k), n);
+        snare(s.mix, s.sample(bar, 2.0f + 0.25f * static_cast<float>(k)),
+              0.1f + 0.03f * static_cast<float>(k), n);
     }
     if (bar == 4 || bar == 12) crash(s.mix, s.sample(bar, 0.0f), 0.18f, n);
     // Harmony: offbeat stabs under the riff, a pad under the second tune.
@@ -382,7 +403,8 @@ std::vector<float> RideTrack(Noise& n) {
       for (float b : {0.5f, 1.5f, 2.5f, 3.5f}) stab(s.mix, s.sample(bar, b), c.tones, 0.045f);
     }
     if (soarPart || brk) {
-      for (float t : c.tones) pad(s.mix, s.sample(bar, 0.0f), t - 12.0f, 4.0f * s.beat, 0.035f, 1400.0f);
+      for (float t : c.tones)
+        pad(s.mix, s.sample(bar, 0.0f), t - 12.0f, 4.0f * s.beat, 0.035f, 1400.0f);
     }
     // Tunes.
     if (riffPart) {
@@ -393,8 +415,8 @@ std::vector<float> RideTrack(Noise& n) {
     } else if (brk) {
       // The break: the chord picked out high, thin and echoing.
       for (int k = 0; k < 4; ++k)
-        lead(leadMix, s.sample(bar, static_cast<float>(k)), c.tones[static_cast<std::size_t>(k % 3)] + 12.0f,
-             0.2f * s.beat, 0.06f);
+        lead(leadMix, s.sample(bar, static_cast<float>(k)),
+             c.tones[static_cast<std::size_t>(k % 3)] + 12.0f, 0.2f * s.beat, 0.06f);
     }
   }
   echo(leadMix.buf, s.sample(0, 0.75f), 0.3f, 0.45f);

@@ -90,8 +90,8 @@ void AudioSource::startVoice(const AudioClip* c, std::shared_ptr<const AudioClip
   v.main = main;
   v.startMicros = nowMicros();
   const float vol = mute ? 0.0f
-                          : volume * scale * AudioListener::effectiveVolume() *
-                                AudioListener::busVolume(bus) * distanceGain();
+                         : volume * scale * AudioListener::effectiveVolume() *
+                               AudioListener::busVolume(bus) * distanceGain();
   v.deviceVoice = AudioDevice::instance().play(*c, vol, lp);
   if (Engine::exists()) Engine::current().system<AudioSystem>().add(*this);
   voices_.push_back(std::move(v));

@@ -91,9 +91,7 @@ class InputSystem final : public EngineSystem {
   const std::vector<Touch>& touches() const { return visibleTouches_; }
   /// The tilt; its x (the steering tilt of a device held sideways) follows
   /// yAxisInvertMultiplier.
-  Vec3 acceleration() const {
-    return Vec3(accel_.x * yAxisInvertMultiplier, accel_.y, accel_.z);
-  }
+  Vec3 acceleration() const { return Vec3(accel_.x * yAxisInvertMultiplier, accel_.y, accel_.z); }
   ScreenOrientation orientation() const { return orientation_; }
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }

@@ -9,8 +9,8 @@ namespace tf {
 namespace {
 int gMemoryOverride = 0;
 
-[[maybe_unused]] const bool kRegistered = ProcessState::Register(
-    ProcessState::Rank::Device, "DeviceMemory", [] { gMemoryOverride = 0; });
+[[maybe_unused]] const bool kRegistered =
+    ProcessState::Register(ProcessState::Rank::Device, "DeviceMemory", [] { gMemoryOverride = 0; });
 }  // namespace
 
 int Device::systemMemorySize() {

@@ -434,15 +434,19 @@ std::vector<float> AmbientBed(Noise& n) {
   // The noise itself does not repeat: half a second more is made and crossed into the start.
   std::vector<float> wind(len + samplesFor(0.5f));
   Svf band;
-  LowPass low;
-  low.set(220.0f);
+  LowPass low, low2, soft, soft2;
+  low.set(300.0f);
+  low2.set(300.0f);
+  // One-pole filters let a faint hiss through far above them: the wind should not hiss.
+  soft.set(1600.0f);
+  soft2.set(2400.0f);
   Osc swell, drift;
   for (std::size_t i = 0; i < wind.size(); ++i) {
     const float w = n.white();
     const float s1 = swell.sin(2.0f / kSeconds), s2 = drift.sin(5.0f / kSeconds);
     if ((i & 63) == 0) band.set(500.0f + 250.0f * s1 + 120.0f * s2, 2.5f);
     const float gust = 0.6f + 0.3f * s1 + 0.1f * s2;
-    wind[i] = gust * (0.5f * band.bandPass(w) + 0.9f * low(w));
+    wind[i] = gust * soft2(0.5f * soft(band.bandPass(w)) + 1.2f * low2(low(w)));
   }
   LoopMix m{crossfadeLoop(std::move(wind), len)};
   for (int bird = 0; bird < 9; ++bird) {

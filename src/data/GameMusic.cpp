@@ -241,10 +241,10 @@ std::vector<float> MenuTrack(Noise& n) {
     float root;
     std::array<float, 4> tones;
   };
-  const Chord C{48, {60, 64, 67, 71}}, Am{45, {57, 60, 64, 67}}, F{41, {57, 60, 64, 65}},
-      G{43, {55, 59, 62, 67}}, Dm{38, {57, 60, 62, 65}}, Em{40, {55, 59, 62, 64}},
-      Gs{43, {55, 60, 62, 67}};
-  const Chord bars[16] = {C, Am, F, G, C, Am, F, G, Dm, Em, F, Gs, F, G, Am, G};
+  const Chord C{48, {60, 64, 67, 71}}, am{45, {57, 60, 64, 67}}, F{41, {57, 60, 64, 65}},
+      G{43, {55, 59, 62, 67}}, dm{38, {57, 60, 62, 65}}, em{40, {55, 59, 62, 64}},
+      gSus{43, {55, 60, 62, 67}};
+  const Chord bars[16] = {C, am, F, G, C, am, F, G, dm, em, F, gSus, F, G, am, G};
   const std::vector<Note> melody[16] = {
       {},
       {},
@@ -327,10 +327,10 @@ std::vector<float> RideTrack(Noise& n) {
     float root;
     std::array<float, 3> tones;
   };
-  const Chord Am{45, {69, 72, 76}}, F{41, {69, 72, 77}}, C{48, {67, 72, 76}}, G{43, {67, 71, 74}},
+  const Chord am{45, {69, 72, 76}}, F{41, {69, 72, 77}}, C{48, {67, 72, 76}}, G{43, {67, 71, 74}},
       E{40, {68, 71, 76}};
-  const Chord bars[24] = {Am, F, C,  G,  Am, F, C, G, Am, F, C, G,
-                          F,  G, Am, Am, F,  G, C, E, Am, F, C, G};
+  const Chord bars[24] = {am, F, C,  G,  am, F, C, G, am, F, C, G,
+                          F,  G, am, am, F,  G, C, E, am, F, C, G};
   const std::vector<Note> riff[4] = {
       {{0.0f, 76, 0.5f},
        {0.5f, 74, 0.5f},

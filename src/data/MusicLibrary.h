@@ -8,13 +8,14 @@
 #include <string_view>
 #include <thread>
 
+#include "data/ClipLibrary.h"
+
 namespace tf {
 
 class AudioClip;
 
 namespace clips {
-inline constexpr const char* kMenuMusic = "music_menu";
-inline constexpr const char* kRideMusic = "music_ride";
+// With kMenuMusic and kRideMusic of ClipLibrary.h.
 inline constexpr const char* kMenuAmbient = "ambient_menu";
 }  // namespace clips
 

@@ -10,6 +10,10 @@
 #include "platform/ui/UiFactory.h"
 #include "services/GameplayUiKit.h"
 
+// The menu's settings card: three graphics level buttons ("SelectGraphicsSetting 0/1/2"),
+// the music and inverted-axis switches ("ToggleMusicSetting", "ToggleInvertYAxisSetting"),
+// "SaveSettings" and "DiscardSettings". The panel, "settingsPanel", starts hidden.
+
 namespace tf {
 namespace {
 
@@ -67,7 +71,7 @@ GameObject& toggle(GameObject& card, const std::string& name, float y, MainMenuC
 
 }  // namespace
 
-GameObject& BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& menu) {
+void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& menu) {
   GameObject& target = menu.gameObject();
   using M = MainMenuController;
   GameObject& panel = ui::MakeFill("settingsPanel", canvasRoot);
@@ -124,7 +128,6 @@ GameObject& BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& menu)
   axisMark.SetActive(menu.invertYAxis);
   menu.settingsPanel = panel;
   panel.SetActive(false);
-  return panel;
 }
 
 }  // namespace tf

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "data/ClipLibrary.h"
 #include "data/MusicLibrary.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Synth.h"
@@ -62,6 +63,8 @@ TEST(GameMusic, TracksAreLongSeamlessLoopsThatNeverClipAndDoNotRepeatWithin) {
     }
   }
   EXPECT_EQ(lib.get("no such track"), nullptr);
+  // Scene builders that ask the clip library for a track get the same one.
+  EXPECT_EQ(ClipLibrary::instance().get(clips::kRideMusic), lib.get(clips::kRideMusic));
 }
 
 TEST(GameMusic, SameSeedSameSamples) {

@@ -27,6 +27,7 @@
 #include "ride/BikeTemplate.h"
 #include "ride/RideVisuals.h"
 #include "scenes/GameLinks.h"
+#include "scenes/RideSettingsBuilder.h"
 #include "scenes/ShellServices.h"
 #include "services/ShellConfig.h"
 #include "track/TrackContent.h"
@@ -181,6 +182,7 @@ void BuildGameplayScene(Scene&, int buildIndex) {
     }
   }
   buildWeather(gm, cam);
+  BuildRideSettings(cam);
 
   Instantiate(bike, Vec3(kBikeStartX, 0.02f, 0.0f), quat::Identity());
 }

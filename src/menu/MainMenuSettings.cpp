@@ -108,7 +108,10 @@ void MainMenuController::DiscardSettings() {
 
 void MainMenuController::LoadSettings() {
   PreferenceStore& prefs = PreferenceStore::shared();
-  graphicsQuality = prefs.getInt("Graphics", Device::systemMemorySize() > 1536 ? 1 : 0);
+  // A stored level without a mark (another build's, a hand edit) takes the device default.
+  const int graphicsDefault = Device::systemMemorySize() > 1536 ? 1 : 0;
+  const int g = prefs.getInt("Graphics", graphicsDefault);
+  graphicsQuality = g >= 0 && g < kGraphicsLevels ? g : graphicsDefault;
   music = readMusic(prefs);
   readAxis(prefs, invertYAxis);
   SaveGraphicsSetting();

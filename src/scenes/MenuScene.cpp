@@ -53,6 +53,10 @@ void BuildMenuScene(Scene& scene) {
   musicSource.loop = true;
   musicSource.playOnAwake = true;
   c.musicAudioSource = &musicSource;
+  GameObject& bed = GameObject::Create("MenuAmbience", &root.transform());
+  AudioSource& bedSource = bed.AddComponent<AudioSource>();
+  bedSource.loop = true;
+  c.GamaBgAudioSource = &bedSource;
 
   BuildMenuDisplays(scene, c);
 

@@ -76,10 +76,10 @@ TEST(CaptureScreen, NumbersFollowTheStoredCounterAndNeverReplaceAFile) {
   std::ofstream(shots + "/Screenshot6.png") << "someone else's";
   PreferenceKeys::setInt(PreferenceKeys::Screenshot, -3);
   RunGameWithK(3);
-  EXPECT_EQ(Files(shots), (std::vector<std::string>{"Screenshot1.png", "Screenshot2.png",
-                                                    "Screenshot3.png", "Screenshot4.png",
-                                                    "Screenshot5.png", "Screenshot6.png",
-                                                    "Screenshot7.png"}));
+  EXPECT_EQ(Files(shots),
+            (std::vector<std::string>{"Screenshot1.png", "Screenshot2.png", "Screenshot3.png",
+                                      "Screenshot4.png", "Screenshot5.png", "Screenshot6.png",
+                                      "Screenshot7.png"}));
   EXPECT_EQ(Read(shots + "/Screenshot6.png"), "someone else's");
   EXPECT_EQ(PreferenceKeys::getInt(PreferenceKeys::Screenshot), 8);
 }

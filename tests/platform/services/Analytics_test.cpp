@@ -1,10 +1,10 @@
 #include "platform/services/Analytics.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -105,9 +105,7 @@ TEST(Analytics, JsonlSinkMovesAFullLogAsideAndKeepsTheNewestReports) {
 
   // A log left over the cap is moved aside by the first report; a report longer than the cap
   // still lands, alone in its file.
-  {
-    std::ofstream(path) << std::string(500, 'x') << "\n";
-  }
+  { std::ofstream(path) << std::string(500, 'x') << "\n"; }
   JsonlAnalyticsSink tiny(path, 10);
   AnalyticsReport r;
   r.kind = AnalyticsReport::Kind::Design;

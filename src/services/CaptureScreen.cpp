@@ -40,7 +40,7 @@ std::string CaptureScreen::TakeScreenshot() {
   }
   const std::string folder = Paths::screenshotsPath();
   const int n = NextFreeNumber(folder, num);
-  const std::string path = Paths::join(folder, FileName(n));
+  std::string path = Paths::join(folder, FileName(n));
   Capture::ScreenshotAtEndOfFrame(path);
   num = n + 1;
   PreferenceKeys::setInt(PreferenceKeys::Screenshot, num);

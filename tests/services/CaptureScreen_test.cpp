@@ -53,7 +53,7 @@ std::string Read(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(CaptureScreen, NumbersFollowTheStoredCounterAndNeverReplaceAFile) {
+TEST(CaptureScreen, OffscreenShotsFollowTheStoredCounterAndNeverReplaceAFile) {
   TempHome home;
   const std::string shots = Paths::screenshotsPath();
   if (!RunGameWithK(3)) GTEST_SKIP() << "no offscreen GL here";

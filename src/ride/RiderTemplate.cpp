@@ -199,7 +199,8 @@ const RiderConfig& DefaultRiderConfig() {
   return config;
 }
 
-GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConfig& c) {
+GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConfig& c,
+                       bool forShow) {
   // The rider's forward (-z) is the riding direction (+x); the skeleton is laid out with x
   // forward, so it turns back under the rider.
   GameObject& rider = GameObject::Create("Rider", &seat.transform());
@@ -250,10 +251,11 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   GameObject& flypos = GameObject::Create("FlyPos", &seat.transform());
   flypos.transform().setLocalPosition(Vec3(-0.1f, 0.45f, 0));
   ik.flypos = &flypos;
+  AttachRiderAnimator(rider);
+  if (forShow) return rider;
   // The crash aftermath's bird, which may carry the fallen rider off.
   ik.Animal_object = RideLevel::get().animalTemplate();
   ik.Ragdoll_target = MakeRagdollTemplate(c, &rider);
-  AttachRiderAnimator(rider);
 
   GameObject& trig = GameObject::Create("BodyTrigger", &skeleton.transform());
   trig.layer = LayerMask::kMotorcycle;

@@ -65,8 +65,10 @@ struct RiderPoints {
 };
 
 /// Builds the animated rider under `seat`: bones with simple parts, IK_Snap1, an animator
-/// when the clips load, and the body trigger. Returns the rider's object.
-GameObject& BuildRider(GameObject& seat, const RiderPoints& points, const RiderConfig& config);
+/// when the clips load, and the body trigger. Returns the rider's object. A rider for show
+/// gets no body trigger, ragdoll or crash aftermath: nothing of it touches the physics world.
+GameObject& BuildRider(GameObject& seat, const RiderPoints& points, const RiderConfig& config,
+                       bool forShow = false);
 
 /// The crash ragdoll on the "Ragdoll" layer: one capsule body per bone, pinned to its parent
 /// with limits; bones without length (hands, feet) ride on their parent's body.

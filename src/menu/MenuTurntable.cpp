@@ -15,7 +15,8 @@ void MenuTurntable::OnEnable() {
   dragging_ = false;
   spin_ = 0.0f;
   if (wornBike && EconomyManager::instance)
-    ride::WearVehicleLook(*wornBike, EconomyManager::instance->Game_Eco.userstats.User_Current_Vehicle());
+    ride::WearVehicleLook(*wornBike,
+                          EconomyManager::instance->Game_Eco.userstats.User_Current_Vehicle());
 }
 
 void MenuTurntable::Update() {

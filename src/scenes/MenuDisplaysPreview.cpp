@@ -52,9 +52,11 @@ class DisplaysPreviewKeys : public Behaviour {
     if (Input::GetKeyDown(KeyCode::RightArrow)) step = 1;
     if (Input::GetKeyDown(KeyCode::LeftArrow)) step = -1;
     if (step != 0 && count > 0) {
-      if (models[static_cast<std::size_t>(shown)]) models[static_cast<std::size_t>(shown)]->SetActive(false);
+      if (models[static_cast<std::size_t>(shown)])
+        models[static_cast<std::size_t>(shown)]->SetActive(false);
       shown = (shown + step + count) % count;
-      if (models[static_cast<std::size_t>(shown)]) models[static_cast<std::size_t>(shown)]->SetActive(true);
+      if (models[static_cast<std::size_t>(shown)])
+        models[static_cast<std::size_t>(shown)]->SetActive(true);
     }
     if (onRiders && Input::GetKeyDown(KeyCode::Space) && shown < count)
       PlaySelectedAnimation(models[static_cast<std::size_t>(shown)].get());

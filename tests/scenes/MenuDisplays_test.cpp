@@ -1,8 +1,11 @@
 // The menu's 3D displays: one still model per record, dressed as the record says, only the
 // equipped ones shown, nothing in the physics world, the rider's cheer, and the camera
 // keeping the shown model whole in the left part of the screen at every window shape.
+#include "scenes/MenuDisplays.h"
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -22,7 +26,6 @@
 #include "platform/storage/TempHome.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/IK_Snap1.h"
-#include "scenes/MenuDisplays.h"
 #include "support/StandardEngine.h"
 
 namespace tf {
@@ -32,22 +35,32 @@ constexpr std::int64_t kFrame = 20000;
 
 struct Displays {
   TempHome home;
-  StandardEngine engine;
+  std::optional<StandardEngine> engine;
   MainMenuController* menu = nullptr;
 
+  // Built as the menu scene is: the economy is made in the same construction, so it reads
+  // the game data only when the scene wakes. The equipped choices come from the save.
   explicit Displays(int vehicle = 0, int character = 0) {
-    GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
-    GameEconomy::UserStats& user = EconomyManager::instance->Game_Eco.userstats;
-    user.User_Current_Vehicle(vehicle);
-    user.User_Current_Character(character);
-    GameObject& holder = GameObject::Create("MainMenuController");
-    holder.SetActive(false);
-    menu = &holder.AddComponent<MainMenuController>();
-    BuildMenuDisplays(engine.activeScene(), *menu);
+    if (vehicle != 0 || character != 0) {
+      StandardEngine earlier;
+      GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+      GameEconomy::UserStats& user = EconomyManager::instance->Game_Eco.userstats;
+      user.User_Current_Vehicle(vehicle);
+      user.User_Current_Character(character);
+    }
+    engine.emplace();
+    engine->registerScene(0, "Menu", [this](Scene& scene) {
+      GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+      GameObject& holder = GameObject::Create("MainMenuController");
+      holder.SetActive(false);
+      menu = &holder.AddComponent<MainMenuController>();
+      BuildMenuDisplays(scene, *menu);
+    });
+    engine->loadSceneNow(0);
   }
   const GameEconomy& eco() const { return EconomyManager::instance->Game_Eco; }
   void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine.frame(kFrame);
+    for (int i = 0; i < frames; ++i) engine->frame(kFrame);
   }
 };
 
@@ -61,8 +74,7 @@ Color BuiltColour(const GameObject& part) {
 }
 
 bool Near(const Color& a, const Color& b) {
-  return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f &&
-         std::abs(a.b - b.b) < 0.01f;
+  return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f;
 }
 
 const GameObject* WornLook(const GameObject& bike) {
@@ -129,7 +141,8 @@ TEST(MenuDisplays, TheRidersBikeWearsTheVehicleEquippedWhenTheStandIsShown) {
   Displays d(1, 0);
   GameObject& stand = *d.menu->CharacterSelectionContainer;
   // The riders sit on the bike's seat.
-  const GameObject& bike = d.menu->characterobjects[0]->transform().parent()->parent()->gameObject();
+  const GameObject& bike =
+      d.menu->characterobjects[0]->transform().parent()->parent()->gameObject();
   stand.SetActive(true);
   d.step();
   ASSERT_NE(WornLook(bike), nullptr);
@@ -148,8 +161,9 @@ TEST(MenuDisplays, NothingOfTheDisplaysEntersThePhysicsWorld) {
   d.menu->CharacterSelectionContainer->SetActive(false);
   d.menu->itemsContainer->SetActive(true);
   d.step(5);
-  EXPECT_EQ(d.engine.system<PhysicsWorld>().bodyCount(), 0u);
-  for (GameObject* stand : {d.menu->itemsContainer.get(), d.menu->CharacterSelectionContainer.get()})
+  EXPECT_EQ(d.engine->system<PhysicsWorld>().bodyCount(), 0u);
+  for (GameObject* stand :
+       {d.menu->itemsContainer.get(), d.menu->CharacterSelectionContainer.get()})
     EXPECT_TRUE(stand->GetComponentsInChildren<Collider>(true).empty()) << stand->name;
 }
 
@@ -162,7 +176,8 @@ TEST(MenuDisplays, TheSelectedCheerLetsGoOfTheGripsAndReturnsToTheIdlePose) {
   ASSERT_NE(anim, nullptr);
   const std::string idle = anim->GetCurrentAnimatorStateInfo(0).name;
   EXPECT_NE(idle, MenuRiderPose::kSelected);
-  Transform* arm = rider.transform().Find("Skeleton/mixamorig:Hips/mixamorig:Spine/mixamorig:LeftArm");
+  Transform* arm =
+      rider.transform().Find("Skeleton/mixamorig:Hips/mixamorig:Spine/mixamorig:LeftArm");
   ASSERT_NE(arm, nullptr);
   const Quat atEase = arm->localRotation();
 
@@ -193,12 +208,14 @@ class MenuDisplaysFraming : public ::testing::TestWithParam<Aspect> {};
 TEST_P(MenuDisplaysFraming, TheShownModelStaysWholeLeftOfThePanels) {
   Displays d;
   const Vec2 screen = GetParam().screen;
-  d.engine.system<UiSystem>().setScreenSize(screen);
+  d.engine->system<UiSystem>().setScreenSize(screen);
   Camera* cam = GameObject::FindWithTag("MainCamera")->GetComponent<Camera>();
   ASSERT_NE(cam, nullptr);
   const float aspect = screen.x / screen.y;
-  for (GameObject* stand : {d.menu->CharacterSelectionContainer.get(), d.menu->itemsContainer.get()}) {
-    d.menu->CharacterSelectionContainer->SetActive(stand == d.menu->CharacterSelectionContainer.get());
+  for (GameObject* stand :
+       {d.menu->CharacterSelectionContainer.get(), d.menu->itemsContainer.get()}) {
+    d.menu->CharacterSelectionContainer->SetActive(stand ==
+                                                   d.menu->CharacterSelectionContainer.get());
     d.menu->itemsContainer->SetActive(stand == d.menu->itemsContainer.get());
     d.step();
     float left = 1, right = 0, top = 1, bottom = 0;

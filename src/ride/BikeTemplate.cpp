@@ -1,6 +1,7 @@
 #include "ride/BikeTemplate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
@@ -53,6 +54,18 @@ GameObject& point(const char* name, GameObject& parent, const Vec3& local) {
   GameObject& go = GameObject::Create(name, &parent.transform());
   go.transform().setLocalPosition(local);
   return go;
+}
+
+// A square bar between two points of the parent, in the xy plane.
+void strut(const char* name, GameObject& parent, const Vec3& from, const Vec3& to, float width,
+           const Color& color) {
+  const Vec3 d = to - from;
+  const float length = glm::length(d);
+  if (length <= 0.0f) return;
+  GameObject& go = GameObject::Create(name, &parent.transform());
+  go.transform().setLocalPosition((from + to) * 0.5f);
+  go.transform().setLocalRotation(quat::Euler(0, 0, std::atan2(-d.x, d.y) * mathf::kRad2Deg));
+  visuals::Box(go, Vec3(width, length, width), color);
 }
 
 // What the steps below have made so far. The steps run in a fixed order: objects and bodies
@@ -110,6 +123,12 @@ void buildFrame(const BikeConfig& c, const BikeOptions& o, Parts& p) {
     GameObject& go = child(name, frameGo, v3(part->position) - v3(c.frame.position));
     visuals::Box(go, part->size, c.forkColor);
   }
+  // The posts that carry the seat and the bar, so neither floats over the frame.
+  const Vec3 seatAt = seat.transform().localPosition();
+  strut("SeatPost", frameGo, Vec3(seatAt.x, c.frame.size.y * 0.5f, 0), seatAt, 0.035f, c.forkColor);
+  const Vec3 forkTop =
+      v3(c.frontFork.position) - v3(c.frame.position) + Vec3(0, c.frontFork.size.y * 0.5f, 0);
+  strut("Stem", frameGo, forkTop, bars.transform().localPosition(), 0.045f, c.forkColor);
   p.frameGo = &frameGo;
 }
 

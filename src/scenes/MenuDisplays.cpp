@@ -57,8 +57,8 @@ MenuDisplayCamera::Stand standAround(GameObject& container, float headroom) {
 
 GameObject& stand(const char* name, Transform& parent) {
   GameObject& g = GameObject::Create(name, &parent);
-  disc("Podium", g.transform(), 1.2f, 0.08f, 0.0f, kPodium, 40);
-  disc("Podium Rim", g.transform(), 1.26f, 0.05f, -0.02f, kPodiumRim, 40);
+  disc("Podium", g.transform(), 1.05f, 0.08f, 0.0f, kPodium, 40);
+  disc("Podium Rim", g.transform(), 1.1f, 0.05f, -0.02f, kPodiumRim, 40);
   return g;
 }
 

@@ -295,6 +295,7 @@ void addChoices(const Parts& p, PlayerScript& player) {
   for (const GameEconomy::Character& ch : eco.characters) {
     PlayerScript::Character pc;
     pc.characterMaterial = CharacterMaterial(ch);
+    pc.colors = ch.colors;
     player.characters.push_back(std::move(pc));
   }
 }
@@ -371,9 +372,10 @@ GameObject& SeatDisplayRider(GameObject& bike, int character) {
   GameObject& rider = BuildRider(seat ? *seat : bike, pts, DefaultRiderConfig(), true);
   if (EconomyManager::instance && character >= 0) {
     const auto& characters = EconomyManager::instance->Game_Eco.characters;
-    if (character < static_cast<int>(characters.size()))
-      ApplyCharacterMaterial(rider,
-                             CharacterMaterial(characters[static_cast<std::size_t>(character)]));
+    if (character < static_cast<int>(characters.size())) {
+      const GameEconomy::Character& ch = characters[static_cast<std::size_t>(character)];
+      DressRider(rider, CharacterMaterial(ch), ch.colors, DefaultRiderConfig());
+    }
   }
   return rider;
 }

@@ -23,6 +23,8 @@ struct RiderBone {
   bool up = true;  // the part runs along +y, else along -y
   Color color;
   float limitLow = 0.0f, limitHigh = 0.0f;  // ragdoll hinge limits, degrees
+  /// Which of a character's colours the part takes ("shirt", "skin"...); empty: its own.
+  std::string wear;
 };
 
 /// The rider's skeleton and looks, from assets/content/rider.json.

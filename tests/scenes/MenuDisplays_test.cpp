@@ -73,6 +73,17 @@ Color BuiltColour(const GameObject& part) {
   return Color(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f);
 }
 
+// The colour of the skinned vertices that ride on a bone.
+Color SkinColourOf(const SkinnedMeshRenderer& skin, std::string_view bone) {
+  const Mesh* m = skin.mesh();
+  for (const Vertex& v : m ? m->vertices : std::vector<Vertex>{}) {
+    const auto i = static_cast<std::size_t>(v.bone);
+    if (i < skin.bones.size() && skin.bones[i] && skin.bones[i]->name == bone)
+      return Color(v.color[0] / 255.0f, v.color[1] / 255.0f, v.color[2] / 255.0f, 1.0f);
+  }
+  return Color::black();
+}
+
 bool Near(const Color& a, const Color& b) {
   return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f;
 }
@@ -124,16 +135,28 @@ TEST(MenuDisplays, EachModelWearsItsOwnRecordsLook) {
     EXPECT_EQ(look->name, "Look " + eco.vehicles[i].name);
     EXPECT_TRUE(Near(BuiltColour(*look), eco.vehicles[i].colors.at("frame"))) << look->name;
   }
-  std::vector<Color> tints;
+  // Each rider wears its record's shirt, skin, trousers and helmet.
+  std::vector<std::vector<Color>> looks;
   for (std::size_t i = 0; i < eco.characters.size(); ++i) {
     const GameObject& rider = *d.menu->characterobjects[i];
-    const auto renderers = rider.GetComponentsInChildren<MeshRenderer>(true);
-    ASSERT_FALSE(renderers.empty());
-    const Color tint = renderers.front()->sharedMaterial()->color;
-    for (const MeshRenderer* r : renderers) EXPECT_EQ(r->sharedMaterial()->color, tint);
-    EXPECT_EQ(renderers.front()->sharedMaterial()->name, eco.characters[i].Character_Name);
-    for (const Color& other : tints) EXPECT_NE(tint, other) << rider.name;
-    tints.push_back(tint);
+    const auto& colors = eco.characters[i].colors;
+    const SkinnedMeshRenderer* skin = rider.GetComponentInChildren<SkinnedMeshRenderer>(true);
+    ASSERT_NE(skin, nullptr);
+    std::vector<Color> look;
+    for (const auto& [bone, wear] :
+         {std::pair{"mixamorig:Spine", "shirt"}, std::pair{"mixamorig:LeftForeArm", "skin"},
+          std::pair{"mixamorig:RightUpLeg", "pants"}}) {
+      const Color c = SkinColourOf(*skin, bone);
+      EXPECT_TRUE(Near(c, colors.at(wear))) << rider.name << " " << bone;
+      look.push_back(c);
+    }
+    const Transform* head = rider.transform().Find(
+        "Skeleton/mixamorig:Hips/mixamorig:Spine/mixamorig:Head/mixamorig:Head part");
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(Near(BuiltColour(head->gameObject()), colors.at("helmet"))) << rider.name;
+    look.push_back(BuiltColour(head->gameObject()));
+    for (const auto& other : looks) EXPECT_NE(look, other) << rider.name;
+    looks.push_back(look);
   }
 }
 

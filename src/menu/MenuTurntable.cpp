@@ -1,5 +1,6 @@
 #include "menu/MenuTurntable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/EconomyManager.h"
@@ -10,6 +11,11 @@
 #include "ride/BikeTemplate.h"
 
 namespace tf {
+
+namespace {
+// A flick may throw the stand round at most twice a second.
+constexpr float kMaxSpin = 720.0f;
+}  // namespace
 
 void MenuTurntable::OnEnable() {
   dragging_ = false;
@@ -22,26 +28,38 @@ void MenuTurntable::OnEnable() {
 void MenuTurntable::Update() {
   const float dt = Time::deltaTime();
   float turn = degreesPerSecond * dt;
+  bool held = false;
   if (dragToSpin) {
     UiSystem* ui = Engine::current().findSystem<UiSystem>();
-    const Vec2 mouse = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) {
-      // Only a press on empty space turns the stand: the interface keeps its own presses.
-      dragging_ = !ui || !ui->raycast(mouse).has_value();
-      last_ = mouse;
-      if (dragging_) spin_ = 0.0f;
-    }
-    if (dragging_ && Input::GetMouseButton(0)) {
+    for (const Touch& t : Input::touches()) {
+      if (!dragging_ && t.phase == TouchPhase::Began) {
+        // Only a press on empty space turns the stand: the interface keeps its own presses.
+        // Touches count y up from the bottom, the interface down from the top.
+        const Vec2 at(t.x, (ui ? ui->screenSize().y : 1080.0f) - t.y);
+        if (!ui || !ui->raycast(at)) {
+          dragging_ = true;
+          finger_ = t.fingerId;
+          lastX_ = t.x;
+          spin_ = 0.0f;
+        }
+      }
+      if (!dragging_ || t.fingerId != finger_) continue;
+      if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+        dragging_ = false;
+        break;
+      }
+      held = true;
       const float width = ui ? std::max(1.0f, ui->screenSize().x) : 1920.0f;
-      const float byHand = (mouse.x - last_.x) / width * dragDegreesPerScreen;
-      last_ = mouse;
-      turn = byHand;
-      if (dt > 0.0f) spin_ = byHand / dt;
-    } else {
-      dragging_ = false;
-      turn += spin_ * dt;
-      spin_ *= std::pow(spinKeptPerSecond, dt);
+      turn = (t.x - lastX_) / width * dragDegreesPerScreen;
+      lastX_ = t.x;
+      if (dt > 0.0f) spin_ = std::clamp(turn / dt, -kMaxSpin, kMaxSpin);
     }
+    // A finger that went away unseen (focus lost) ends the drag too.
+    if (dragging_ && !held) dragging_ = false;
+  }
+  if (!held) {
+    turn += spin_ * dt;
+    spin_ *= std::pow(spinKeptPerSecond, dt);
   }
   angle_ = std::fmod(angle_ + turn, 360.0f);
   transform().setLocalRotation(quat::Euler(0.0f, angle_, 0.0f));

@@ -7,8 +7,9 @@
 
 namespace tf {
 
-/// Turns a display stand slowly about its upright axis. A drag that starts on empty screen
-/// space (no interface under the pointer) spins it by hand, and the spin runs out gently.
+/// Turns a display stand slowly about its upright axis. A drag (finger, or the mouse standing
+/// in for one) that starts on empty screen space, with no interface under it, spins it by
+/// hand, and the spin runs out gently.
 /// A stand that shows a bike under its rider puts the equipped bike's look on it each time
 /// it is shown.
 class MenuTurntable : public Behaviour {
@@ -33,7 +34,8 @@ class MenuTurntable : public Behaviour {
   float angle_ = -35.0f;
   float spin_ = 0.0f;  // degrees per second given by a drag
   bool dragging_ = false;
-  Vec2 last_{0.0f};
+  int finger_ = 0;
+  float lastX_ = 0.0f;
 };
 
 }  // namespace tf

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,10 +14,12 @@
 #include "menu/MainMenuController.h"
 #include "menu/MenuDisplayCamera.h"
 #include "menu/MenuRiderPose.h"
+#include "menu/MenuTurntable.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -24,6 +27,9 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/TempHome.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/IK_Snap1.h"
 #include "support/StandardEngine.h"
@@ -216,6 +222,46 @@ TEST(MenuDisplays, TheSelectedCheerLetsGoOfTheGripsAndReturnsToTheIdlePose) {
   EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, idle);
   EXPECT_FLOAT_EQ(rider.GetComponent<MenuRiderPose>()->handsWeight(), 1.0f);
   EXPECT_FALSE(PlaySelectedAnimation(d.menu->itemsObjects[0].get()));
+}
+
+TEST(MenuDisplays, ADragOnFreeSpaceSpinsTheStandAndOneOnThePanelsDoesNot) {
+  Displays d;
+  d.engine->system<UiSystem>().setScreenSize({1280, 720});
+  InputSystem& in = d.engine->system<InputSystem>();
+  in.setScreenSize(1280, 720);
+  GameObject& canvas = GameObject::Create("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  GameObject& panel = GameObject::Create("Panel", &canvas.transform());
+  panel.AddComponent<RectTransform>().stretch({0.6f, 0.0f}, {1.0f, 1.0f});
+  panel.AddComponent<Image>();
+  d.menu->CharacterSelectionContainer->SetActive(true);
+  const MenuTurntable& table = *d.menu->CharacterSelectionContainer->GetComponent<MenuTurntable>();
+  d.step(3);
+  auto turnedBy = [&](float x0, float x1) {
+    const float before = table.angle();
+    in.mouseButton(true, x0, 360);
+    d.step();
+    in.mouseMove(x1, 360);
+    d.step();
+    const float after = table.angle();
+    in.mouseButton(false, x1, 360);
+    d.step();
+    return std::remainder(after - before, 360.0f);
+  };
+  // Half the screen's width turns the stand half round (and the slow turn goes on).
+  EXPECT_NEAR(turnedBy(100, 740), 180.0f, 2.0f);
+  // Let go, it coasts on and slows down.
+  const float a0 = table.angle();
+  d.step(10);
+  const float coasting = std::remainder(table.angle() - a0, 360.0f);
+  EXPECT_GT(coasting, 10.0f);
+  d.step(250);
+  const float a1 = table.angle();
+  d.step(10);
+  EXPECT_LT(std::remainder(table.angle() - a1, 360.0f), coasting * 0.2f);
+  // The panels keep their own presses: only the slow turn moves the stand.
+  EXPECT_NEAR(turnedBy(900, 1260), table.degreesPerSecond * 0.04f, 0.5f);
 }
 
 struct Aspect {

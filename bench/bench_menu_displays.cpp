@@ -1,14 +1,17 @@
 // The menu's 3D displays: making every bike and rider model when the menu scene wakes, one
 // bike made for show against one made to ride (the cost the freeze-the-physics way starts
-// from), and one idle menu frame with a stand shown, before any drawing (headless: no GL).
+// from), one idle menu frame with a stand shown before any drawing (headless: no GL), and
+// the stand drawn, by shadow quality.
 
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "OffscreenDevice.h"
 #include "data/EconomyManager.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuTurntable.h"
@@ -19,6 +22,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
 #include "ride/BikeTemplate.h"
@@ -111,6 +117,35 @@ void BM_MenuDisplaysIdleFrame(benchmark::State& state) {
   state.counters["turn"] = static_cast<double>(shown->GetComponent<tf::MenuTurntable>()->angle());
 }
 BENCHMARK(BM_MenuDisplaysIdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The rider stand drawn whole at 1280x720 (rasterization included: real time, glFinish in
+// the loop), by sun shadow quality: 0 off, 1 hard, 2 soft (the menu's own setting).
+void BM_MenuDisplaysDraw(benchmark::State& state) {
+  BenchHome home;
+  MenuWorld w;
+  tf::RenderDevice device;
+  if (!tf::bench::OpenOffscreen(device, state)) return;
+  tf::BuildMenuDisplays(w.engine.activeScene(), *w.menu);
+  w.menu->CharacterSelectionContainer->SetActive(true);
+  tf::RenderSettings::shadowQuality = static_cast<tf::ShadowQuality>(state.range(0));
+  for (int i = 0; i < 10; ++i) w.engine.frame(kFrameMicros);
+  tf::Renderer& renderer = w.engine.system<tf::Renderer>();
+  renderer.renderTo(device.drawableWidth(), device.drawableHeight());  // builds the shaders
+  glFinish();
+  for (auto _ : state) {
+    renderer.renderTo(device.drawableWidth(), device.drawableHeight());
+    glFinish();
+  }
+  tf::RenderSettings::resetQuality();
+  state.counters["draw_calls"] = renderer.stats().drawCalls;
+  state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
+}
+BENCHMARK(BM_MenuDisplaysDraw)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

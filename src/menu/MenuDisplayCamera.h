@@ -27,9 +27,10 @@ class MenuDisplayCamera : public Behaviour {
   Ref<Camera> camera;
   /// The first active one is framed; with none shown the camera stays where it is.
   std::vector<Stand> stands;
-  /// The screen area the model fills, in screen fractions with the origin top left.
-  Vec2 areaCentre{0.275f, 0.55f};
-  Vec2 areaSize{0.5f, 0.78f};
+  /// The screen area the model fills, in screen fractions with the origin top left: left of
+  /// the panels, under the status bar and over the bottom banner.
+  Vec2 areaCentre{0.275f, 0.52f};
+  Vec2 areaSize{0.5f, 0.7f};
   float pitchDegrees = 9.0f;
 
   void LateUpdate() override;

@@ -273,7 +273,7 @@ void PrintTo(const Aspect& a, std::ostream* os) { *os << a.name; }
 class MenuDisplaysFraming : public ::testing::TestWithParam<Aspect> {};
 
 // Every corner of every part of the shown model, as the stand turns, lands left of the
-// panels and below the status bar.
+// panels, below the status bar and above the bottom banner.
 TEST_P(MenuDisplaysFraming, TheShownModelStaysWholeLeftOfThePanels) {
   Displays d;
   const Vec2 screen = GetParam().screen;
@@ -306,10 +306,10 @@ TEST_P(MenuDisplaysFraming, TheShownModelStaysWholeLeftOfThePanels) {
     }
     EXPECT_GE(left, 0.0f) << stand->name;
     EXPECT_LE(right, 0.57f) << stand->name;
-    EXPECT_GE(top, 0.12f) << stand->name;
-    EXPECT_LE(bottom, 1.0f) << stand->name;
+    EXPECT_GE(top, 0.15f) << stand->name;
+    EXPECT_LE(bottom, 0.88f) << stand->name;
     // Not lost in the middle of the area either: the model fills a good part of it.
-    EXPECT_TRUE(right - left > 0.3f || bottom - top > 0.55f)
+    EXPECT_TRUE(right - left > 0.3f || bottom - top > 0.5f)
         << stand->name << ": " << right - left << " x " << bottom - top;
   }
 }

@@ -132,7 +132,7 @@ class MainMenuController : public Behaviour {
   Ref<Text> missionProgressText;
 
   // Vehicle and character panels.
-  Ref<Text> Vehicle_name;
+  Ref<Text> vehicleNameText;
   Ref<Text> Vehicle_CoinsToBuy;
   Ref<Text> Vehicle_GemsTOBuy;
   Ref<GameObject> BuyInfoPanel;
@@ -247,6 +247,10 @@ class MainMenuController : public Behaviour {
   void SaveGraphicsSetting();
   void SaveMusicSetting();
   void SaveInvertYAxisSetting();
+  /// The start-up's settings step: reads "Graphics" (by default 1 on a device with more than
+  /// 1536 MB of memory, else 0), "Music" and "YAxisInvertMultiplier", then applies and stores
+  /// all three.
+  void LoadSettings();
 
  private:
   void registerOperations();

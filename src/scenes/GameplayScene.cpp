@@ -28,6 +28,7 @@
 #include "ride/RideVisuals.h"
 #include "scenes/DayLook.h"
 #include "scenes/GameLinks.h"
+#include "scenes/RideSettingsBuilder.h"
 #include "scenes/ShellServices.h"
 #include "services/ShellConfig.h"
 #include "track/TrackContent.h"
@@ -174,6 +175,7 @@ void BuildGameplayScene(Scene&, int buildIndex) {
     }
   }
   buildWeather(gm, cam);
+  BuildRideSettings(cam);
 
   Instantiate(bike, Vec3(kBikeStartX, 0.02f, 0.0f), quat::Identity());
 }

@@ -140,6 +140,7 @@ void MainMenuController::registerOperations() {
   op("MarketPanelClose", &MainMenuController::MarketPanelClose);
   op("LoadStatusBarData", &MainMenuController::LoadStatusBarData);
   registerSettingsOperations();
+  registerDisplayOperations();
 }
 
 void MainMenuController::playClick() {

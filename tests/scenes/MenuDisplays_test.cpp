@@ -210,7 +210,8 @@ TEST(MenuDisplays, TheSelectedCheerLetsGoOfTheGripsAndReturnsToTheIdlePose) {
   ASSERT_NE(arm, nullptr);
   const Quat atEase = arm->localRotation();
 
-  ASSERT_TRUE(PlaySelectedAnimation(&rider));
+  d.menu->CharactercurrentItemId = 1;
+  d.menu->LoadCharacterAnimation();
   d.step(25);  // half a second into the cheer
   EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName(MenuRiderPose::kSelected));
   EXPECT_FLOAT_EQ(rider.GetComponent<MenuRiderPose>()->handsWeight(), 0.0f);

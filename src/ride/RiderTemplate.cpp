@@ -103,6 +103,14 @@ RiderConfig builtIn() {
                        0,
                        0});
   }
+  for (RiderBone& b : c.bones) {
+    const std::string_view n = b.name;
+    b.wear = n.ends_with("Head")                             ? "helmet"
+             : n.ends_with("ForeArm") || n.ends_with("Hand") ? "skin"
+             : n.ends_with("Arm") || n.ends_with("Spine")    ? "shirt"
+             : n.ends_with("Foot")                           ? ""
+                                                             : "pants";
+  }
   return c;
 }
 
@@ -127,7 +135,8 @@ RiderConfigResult ParseRiderConfigFile(std::string_view t, std::string_view file
     const json& b = (*bones)[i];
     const std::string at = FieldReader::index("bones", i);
     if (!r.onlyKnown(
-            b, at, {"name", "parent", "pos", "rotZ", "length", "radius", "dir", "color", "limit"}))
+            b, at,
+            {"name", "parent", "pos", "rotZ", "length", "radius", "dir", "color", "limit", "wear"}))
       break;
     RiderBone bone;
     bone.color = Color::white();
@@ -148,6 +157,7 @@ RiderConfigResult ParseRiderConfigFile(std::string_view t, std::string_view file
       r.fail(FieldReader::join(at, "dir"), "expected \"up\" or \"down\"");
     bone.up = dir != "down";
     r.color(b, at, "color", bone.color);
+    r.text(b, at, "wear", bone.wear);
     float limit[2] = {bone.limitLow, bone.limitHigh};
     r.numbers(b, at, "limit", limit, 2);
     bone.limitLow = limit[0];
@@ -199,7 +209,8 @@ const RiderConfig& DefaultRiderConfig() {
   return config;
 }
 
-GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConfig& c) {
+GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConfig& c,
+                       bool forShow) {
   // The rider's forward (-z) is the riding direction (+x); the skeleton is laid out with x
   // forward, so it turns back under the rider.
   GameObject& rider = GameObject::Create("Rider", &seat.transform());
@@ -250,10 +261,11 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   GameObject& flypos = GameObject::Create("FlyPos", &seat.transform());
   flypos.transform().setLocalPosition(Vec3(-0.1f, 0.45f, 0));
   ik.flypos = &flypos;
+  AttachRiderAnimator(rider);
+  if (forShow) return rider;
   // The crash aftermath's bird, which may carry the fallen rider off.
   ik.Animal_object = RideLevel::get().animalTemplate();
   ik.Ragdoll_target = MakeRagdollTemplate(c, &rider);
-  AttachRiderAnimator(rider);
 
   GameObject& trig = GameObject::Create("BodyTrigger", &skeleton.transform());
   trig.layer = LayerMask::kMotorcycle;

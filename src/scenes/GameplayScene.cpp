@@ -26,6 +26,7 @@
 #include "platform/ui/Slider.h"
 #include "ride/BikeTemplate.h"
 #include "ride/RideVisuals.h"
+#include "scenes/DayLook.h"
 #include "scenes/GameLinks.h"
 #include "scenes/RideSettingsBuilder.h"
 #include "scenes/ShellServices.h"
@@ -120,16 +121,8 @@ void BuildGameplayScene(Scene&, int buildIndex) {
     GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
   EnsureShellServices();
 
-  RenderSettings::reset();
-  RenderSettings::skybox = SkyMaterial::Day();
-  RenderSettings::fog = true;
-  RenderSettings::fogStartDistance = 60.0f;
-  RenderSettings::fogEndDistance = 220.0f;
-
-  GameObject& sun = GameObject::Create("Sun");
-  // Forward is -z here, so a negative pitch points the light down onto the track.
-  sun.transform().setEulerAngles(Vec3(-50.0f, -35.0f, 0.0f));
-  sun.AddComponent<Light>().shadows = Light::Shadows::Soft;
+  ApplyDayLook();
+  BuildSun();
 
   GameObject& cam = GameObject::Create("Main Camera");
   cam.tag = "MainCamera";

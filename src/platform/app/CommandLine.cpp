@@ -38,6 +38,8 @@ const char* UsageText() {
          "  --linger S             keep running S seconds after the latest level end (default 0)\n"
          "  --frame-dt S           headless frame time (default 1/120)\n"
          "  --ads fill|empty|skip  how the simulated ad network answers (default: ads.json, fill)\n"
+         "  --network lan|carrier|none  what the network check finds (default: asks the system;\n"
+         "                        headless runs: lan)\n"
          "  --report FILE          write the run's JSON report to FILE (a window quits after it)\n"
          "  --report-every S       also rewrite the report every S seconds while the run goes on\n"
          "  --screenshot FILE      save the frame at --screenshot-at S seconds as PNG\n"
@@ -68,7 +70,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--home" || a == "--scene" || a == "--input" || a == "--report" ||
-               a == "--screenshot" || a == "--ads") {
+               a == "--screenshot" || a == "--ads" || a == "--network") {
       if (!value(v) || v.empty() || v.size() > 4096) return fail(std::string(a) + " needs a value");
       if (a == "--home") o.home = v;
       if (a == "--scene") o.scene = v;
@@ -80,6 +82,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
           return fail("--ads must be fill, empty or skip");
         o.ads = v;
         o.adsGiven = true;
+      }
+      if (a == "--network") {
+        if (v != "lan" && v != "carrier" && v != "none")
+          return fail("--network must be lan, carrier or none");
+        o.network = v;
       }
     } else if (a == "--mode" || a == "--level" || a == "--width" || a == "--height") {
       int n = 0;

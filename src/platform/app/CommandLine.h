@@ -24,6 +24,7 @@ struct AppOptions {
   double frameDt = 1.0 / 120.0;  // --frame-dt S
   std::string ads = "fill";      // --ads fill|empty|skip
   bool adsGiven = false;         // else the content's ads.json says
+  std::string network;           // --network lan|carrier|none; empty: ask the system
   std::string reportFile;        // --report FILE
   double reportEvery = 0.0;      // --report-every S; 0 = only at the end
   std::string screenshotFile;    // --screenshot FILE

@@ -1,8 +1,6 @@
 #include "track/TrackContent.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/ContentJson.h"
 #include "platform/storage/Paths.h"
@@ -28,55 +26,29 @@ struct Reader {
 
   bool ok() const { return f.ok(); }
 
-  // A list member no longer than max; null when absent or at fault.
-  const json* boundedList(const json& j, const std::string& at, const char* key, std::size_t max,
-                          bool required = false) {
-    const json* v = f.list(j, at, key, required);
-    if (v && v->size() > max) {
-      f.fail(FieldReader::join(at, key), "more than " + std::to_string(max) + " entries");
-      return nullptr;
-    }
-    return v;
-  }
-
   void pair(const json& j, const std::string& at, const char* key, Vec2& out, float lo, float hi) {
-    float v[2] = {out.x, out.y};
-    f.numbers(j, at, key, v, 2);
-    if (!ok()) return;
-    if (!(v[0] >= lo && v[0] <= hi && v[1] >= lo && v[1] <= hi)) {
-      return f.fail(FieldReader::join(at, key), "values must lie from " +
-                                                    std::to_string(static_cast<int>(lo)) + " to " +
-                                                    std::to_string(static_cast<int>(hi)));
-    }
-    out = Vec2(v[0], v[1]);
+    float xy[2] = {out.x, out.y};
+    f.numbers(j, at, key, xy, 2, false, lo, hi);
+    out = Vec2(xy[0], xy[1]);
   }
 
   // [x, y] or [x, y, z] within the coordinate bounds.
   void point(const json& p, const std::string& at, Vec3& out) {
-    if (!p.is_array() || p.size() < 2 || p.size() > 3)
-      return f.fail(at, "expected an [x, y(, z)] point");
-    for (std::size_t i = 0; i < p.size(); ++i) {
-      if (!p[i].is_number()) return f.fail(at, "expected an [x, y(, z)] point");
-      const double v = p[i].get<double>();
-      if (!(v >= -kMaxCoord && v <= kMaxCoord)) return f.fail(at, "coordinate out of range");
-      out[static_cast<int>(i)] = static_cast<float>(v);
-    }
+    float v[3] = {out.x, out.y, out.z};
+    if (f.numbersAt(p, at, v, 2, 3, -kMaxCoord, kMaxCoord)) out = Vec3(v[0], v[1], v[2]);
   }
 
   void ground(const json& j, const std::string& at, SegmentDef& s) {
-    const json* lines = boundedList(j, at, "ground", kMaxGroundLines);
+    const json* lines = f.list(j, at, "ground", false, 0, kMaxGroundLines);
     if (!lines) return;
     for (std::size_t k = 0; k < lines->size() && ok(); ++k) {
       const std::string lw = FieldReader::index(FieldReader::join(at, "ground"), k);
-      const json& line = (*lines)[k];
-      if (!line.is_array() || line.size() < 2 || line.size() > kMaxGroundPoints) {
-        return f.fail(lw,
-                      "expected a line of 2 to " + std::to_string(kMaxGroundPoints) + " points");
-      }
+      const json* line = f.listAt((*lines)[k], lw, 2, kMaxGroundPoints);
+      if (!line) return;
       std::vector<Vec2> pts;
-      for (std::size_t i = 0; i < line.size() && ok(); ++i) {
+      for (std::size_t i = 0; i < line->size() && ok(); ++i) {
         Vec3 v(0.0f);
-        point(line[i], FieldReader::index(lw, i), v);
+        point((*line)[i], FieldReader::index(lw, i), v);
         if (ok() && !pts.empty() && v.x <= pts.back().x)
           return f.fail(lw, "x must grow along the line");
         pts.emplace_back(v.x, v.y);
@@ -97,7 +69,7 @@ struct Reader {
   }
 
   void props(const json& j, const std::string& at, SegmentDef& s) {
-    const json* list = boundedList(j, at, "props", kMaxPropsPerPiece);
+    const json* list = f.list(j, at, "props", false, 0, kMaxPropsPerPiece);
     if (!list) return;
     for (std::size_t k = 0; k < list->size() && ok(); ++k) {
       const std::string pw = FieldReader::index(FieldReader::join(at, "props"), k);
@@ -125,7 +97,7 @@ struct Reader {
   }
 
   void pads(const json& j, const std::string& at, SegmentDef& s) {
-    const json* list = boundedList(j, at, "pads", kMaxPadsPerPiece);
+    const json* list = f.list(j, at, "pads", false, 0, kMaxPadsPerPiece);
     if (!list) return;
     for (std::size_t k = 0; k < list->size() && ok(); ++k) {
       const std::string pw = FieldReader::index(FieldReader::join(at, "pads"), k);
@@ -157,7 +129,7 @@ struct Reader {
     if (ok()) pair(j, at, "gap", s.gap, -100.0f, 100.0f);
     if (ok()) pair(j, at, "height", s.height, -100.0f, 100.0f);
     if (ok()) ground(j, at, s);
-    if (ok() && j.contains("checkpoint")) {
+    if (ok() && FieldReader::has(j, "checkpoint")) {
       float x = 0.0f;
       f.number(j, at, "checkpoint", x, false, -kMaxCoord, kMaxCoord);
       s.checkpointX = x;
@@ -169,7 +141,7 @@ struct Reader {
     f.number(j, at, "bgHeight", s.bgHeight, false, -kMaxCoord, kMaxCoord);
     f.number(j, at, "depth", s.depth, false, -kMaxCoord, kMaxCoord);
     f.boolean(j, at, "levelLabel", s.levelLabel);
-    if (ok() && j.contains("finish")) {
+    if (ok() && FieldReader::has(j, "finish")) {
       float x = 0.0f;
       f.number(j, at, "finish", x, false, -kMaxCoord, kMaxCoord);
       s.finishX = x;
@@ -179,7 +151,7 @@ struct Reader {
   }
 
   void segments(const json& root, const char* key, std::vector<SegmentDef>& out) {
-    const json* list = boundedList(root, "", key, kMaxPieces, true);
+    const json* list = f.list(root, "", key, true, 0, kMaxPieces);
     for (std::size_t i = 0; list && i < list->size() && ok(); ++i) {
       SegmentDef s;
       segment((*list)[i], s, FieldReader::index(key, i));
@@ -189,17 +161,17 @@ struct Reader {
   }
 
   void orders(const json& root, const char* key, std::vector<std::string>& out) {
-    const json* list = boundedList(root, "", key, kMaxOrders, true);
+    const json* list = f.list(root, "", key, true, 0, kMaxOrders);
     for (std::size_t i = 0; list && i < list->size() && ok(); ++i) {
-      const json& o = (*list)[i];
-      if (!o.is_string() || o.get<std::string>().size() > 4096)
-        return f.fail(FieldReader::index(key, i), "expected an order text");
-      out.push_back(o.get<std::string>());
+      std::string order;
+      if (!f.textAt((*list)[i], FieldReader::index(key, i), order)) return;
+      if (order.size() > 4096) return f.fail(FieldReader::index(key, i), "order text too long");
+      out.push_back(std::move(order));
     }
   }
 
   void lessons(const json& root, const char* key, std::vector<LessonDef>& out) {
-    const json* list = boundedList(root, "", key, kMaxLessons);
+    const json* list = f.list(root, "", key, false, 0, kMaxLessons);
     for (std::size_t i = 0; list && i < list->size() && ok(); ++i) {
       const std::string w = FieldReader::index(key, i);
       const json& l = (*list)[i];
@@ -284,12 +256,9 @@ TrackContentResult ParseTrackContent(const std::string& jsonText, const std::str
 }
 
 TrackContentResult LoadTrackContent(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, path + ": cannot be read"};
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string name = path.substr(path.find_last_of('/') + 1);
-  return ParseTrackContent(s.str(), name);
+  std::optional<std::string> text = content::ReadFile(path);
+  if (!text) return {std::nullopt, path + ": cannot be read"};
+  return ParseTrackContent(*text, path.substr(path.find_last_of('/') + 1));
 }
 
 const TrackContentResult& TrackContentAsset() {

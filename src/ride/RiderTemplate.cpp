@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/ClipLibrary.h"
+#include "data/GameLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/ContentJson.h"
 #include "platform/core/GameObject.h"
@@ -203,7 +204,7 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   // The rider's forward (-z) is the riding direction (+x); the skeleton is laid out with x
   // forward, so it turns back under the rider.
   GameObject& rider = GameObject::Create("Rider", &seat.transform());
-  rider.layer = LayerMask::kMotorcycle;
+  rider.layer = layers::kMotorcycle;
   rider.transform().setLocalRotation(quat::Euler(0, -90, 0));
   GameObject& skeleton = GameObject::Create("Skeleton", &rider.transform());
   skeleton.transform().setLocalRotation(quat::Euler(0, 90, 0));
@@ -256,7 +257,7 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   AttachRiderAnimator(rider);
 
   GameObject& trig = GameObject::Create("BodyTrigger", &skeleton.transform());
-  trig.layer = LayerMask::kMotorcycle;
+  trig.layer = layers::kMotorcycle;
   trig.transform().setLocalPosition(c.triggerCenter);
   trig.transform().setLocalRotation(quat::Euler(0, 0, c.triggerRotZ));
   auto& shape = trig.AddComponent<CapsuleCollider>(c.triggerRadius, c.triggerHeight, 1);
@@ -277,7 +278,7 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
   Ref<GameObject> source = poseFrom;
   return Template("Ragdoll", [c, source]() -> GameObject& {
     GameObject& root = GameObject::Create("RiderRagdoll");
-    root.layer = LayerMask::kRagdoll;
+    root.layer = layers::kRagdoll;
     GameObject* from = source.get();
     std::map<std::string, GameObject*, std::less<>> byName;
     std::map<std::string, Mat4, std::less<>> local;  // bone pose relative to the ragdoll root
@@ -309,7 +310,7 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
       Rigidbody* carrier = b.length > 0.0f || b.parent.empty() ? nullptr : bodyOf[b.parent];
       GameObject& bone =
           GameObject::Create(b.name, carrier ? &byName[b.parent]->transform() : &root.transform());
-      bone.layer = LayerMask::kRagdoll;
+      bone.layer = layers::kRagdoll;
       const Mat4 pose = carrier ? glm::inverse(local[b.parent]) * m : m;
       bone.transform().setLocalPosition(Vec3(pose[3]));
       bone.transform().setLocalRotation(glm::quat_cast(Mat4(glm::mat3(pose))));

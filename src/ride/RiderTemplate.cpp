@@ -107,6 +107,33 @@ RiderConfig builtIn() {
   return c;
 }
 
+// One bone of the rider's chain; its parent must be among the bones listed before it.
+void readBone(FieldReader& r, const json& b, const std::string& at,
+              const std::vector<RiderBone>& before, RiderBone& bone) {
+  if (!r.onlyKnown(b, at,
+                   {"name", "parent", "pos", "rotZ", "length", "radius", "dir", "color", "limit"}))
+    return;
+  bone.color = Color::white();
+  r.text(b, at, "name", bone.name, true);
+  if (r.ok() && bone.name.empty()) r.fail(FieldReader::join(at, "name"), "must not be empty");
+  r.text(b, at, "parent", bone.parent);
+  bool found = bone.parent.empty();
+  for (const RiderBone& k : before) found = found || k.name == bone.parent;
+  if (!found) r.fail(FieldReader::join(at, "parent"), "names no bone listed before it");
+  r.numbers(b, at, "pos", &bone.pos.x, 3);
+  r.number(b, at, "rotZ", bone.rotZ);
+  r.number(b, at, "length", bone.length);
+  r.number(b, at, "radius", bone.radius);
+  std::string dir = "up";
+  r.choice(b, at, "dir", dir, {"up", "down"});
+  bone.up = dir != "down";
+  r.color(b, at, "color", bone.color);
+  float limit[2] = {bone.limitLow, bone.limitHigh};
+  r.numbers(b, at, "limit", limit, 2);
+  bone.limitLow = limit[0];
+  bone.limitHigh = limit[1];
+}
+
 }  // namespace
 
 RiderConfigResult ParseRiderConfigFile(std::string_view t, std::string_view file) {
@@ -125,34 +152,8 @@ RiderConfigResult ParseRiderConfigFile(std::string_view t, std::string_view file
     if (bones && bones->empty()) r.fail("bones", "needs at least one bone");
   }
   for (std::size_t i = 0; bones && r.ok() && i < bones->size(); ++i) {
-    const json& b = (*bones)[i];
-    const std::string at = FieldReader::index("bones", i);
-    if (!r.onlyKnown(
-            b, at, {"name", "parent", "pos", "rotZ", "length", "radius", "dir", "color", "limit"}))
-      break;
     RiderBone bone;
-    bone.color = Color::white();
-    r.text(b, at, "name", bone.name, true);
-    if (r.ok() && bone.name.empty()) r.fail(FieldReader::join(at, "name"), "must not be empty");
-    r.text(b, at, "parent", bone.parent);
-    // Parents must come before their children.
-    bool found = bone.parent.empty();
-    for (const RiderBone& k : c.bones) found = found || k.name == bone.parent;
-    if (!found) r.fail(FieldReader::join(at, "parent"), "names no bone listed before it");
-    r.numbers(b, at, "pos", &bone.pos.x, 3);
-    r.number(b, at, "rotZ", bone.rotZ);
-    r.number(b, at, "length", bone.length);
-    r.number(b, at, "radius", bone.radius);
-    std::string dir = "up";
-    r.text(b, at, "dir", dir);
-    if (dir != "up" && dir != "down")
-      r.fail(FieldReader::join(at, "dir"), "expected \"up\" or \"down\"");
-    bone.up = dir != "down";
-    r.color(b, at, "color", bone.color);
-    float limit[2] = {bone.limitLow, bone.limitHigh};
-    r.numbers(b, at, "limit", limit, 2);
-    bone.limitLow = limit[0];
-    bone.limitHigh = limit[1];
+    readBone(r, (*bones)[i], FieldReader::index("bones", i), c.bones, bone);
     c.bones.push_back(std::move(bone));
   }
   if (r.ok()) r.color(j, "", "helmetColor", c.helmetColor);

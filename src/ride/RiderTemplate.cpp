@@ -104,14 +104,23 @@ RiderConfig builtIn() {
                        0,
                        0});
   }
+  for (RiderBone& b : c.bones) {
+    const std::string_view n = b.name;
+    b.wear = n.ends_with("Head")                             ? "helmet"
+             : n.ends_with("ForeArm") || n.ends_with("Hand") ? "skin"
+             : n.ends_with("Arm") || n.ends_with("Spine")    ? "shirt"
+             : n.ends_with("Foot")                           ? ""
+                                                             : "pants";
+  }
   return c;
 }
 
 // One bone of the rider's chain; its parent must be among the bones listed before it.
 void readBone(FieldReader& r, const json& b, const std::string& at,
               const std::vector<RiderBone>& before, RiderBone& bone) {
-  if (!r.onlyKnown(b, at,
-                   {"name", "parent", "pos", "rotZ", "length", "radius", "dir", "color", "limit"}))
+  if (!r.onlyKnown(
+          b, at,
+          {"name", "parent", "pos", "rotZ", "length", "radius", "dir", "color", "limit", "wear"}))
     return;
   bone.color = Color::white();
   r.text(b, at, "name", bone.name, true);
@@ -128,6 +137,7 @@ void readBone(FieldReader& r, const json& b, const std::string& at,
   r.choice(b, at, "dir", dir, {"up", "down"});
   bone.up = dir != "down";
   r.color(b, at, "color", bone.color);
+  r.text(b, at, "wear", bone.wear);
   float limit[2] = {bone.limitLow, bone.limitHigh};
   r.numbers(b, at, "limit", limit, 2);
   bone.limitLow = limit[0];
@@ -201,7 +211,8 @@ const RiderConfig& DefaultRiderConfig() {
   return config;
 }
 
-GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConfig& c) {
+GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConfig& c,
+                       bool forShow) {
   // The rider's forward (-z) is the riding direction (+x); the skeleton is laid out with x
   // forward, so it turns back under the rider.
   GameObject& rider = GameObject::Create("Rider", &seat.transform());
@@ -252,10 +263,11 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   GameObject& flypos = GameObject::Create("FlyPos", &seat.transform());
   flypos.transform().setLocalPosition(Vec3(-0.1f, 0.45f, 0));
   ik.flypos = &flypos;
+  AttachRiderAnimator(rider);
+  if (forShow) return rider;
   // The crash aftermath's bird, which may carry the fallen rider off.
   ik.Animal_object = RideLevel::get().animalTemplate();
   ik.Ragdoll_target = MakeRagdollTemplate(c, &rider);
-  AttachRiderAnimator(rider);
 
   GameObject& trig = GameObject::Create("BodyTrigger", &skeleton.transform());
   trig.layer = layers::kMotorcycle;

@@ -33,6 +33,7 @@
 #include "scenes/HeadlessRun.h"
 #include "scenes/SceneRegistry.h"
 #include "services/AdsManager.h"
+#include "services/CaptureScreen.h"
 #include "track/TrackContent.h"
 
 namespace tf {
@@ -147,6 +148,7 @@ int RunGame(int argc, char** argv) {
     // Damaged or unwritable files are told to the player on the first screen, not only here.
     ConstructionScope scope;
     NoticeToast::Create();
+    CaptureScreen::Create();
   }
   if (opt.mode >= 0 || opt.level >= 0) {
     HeadlessRunConfig run;

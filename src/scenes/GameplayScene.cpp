@@ -27,7 +27,11 @@
 #include "platform/ui/Slider.h"
 #include "ride/BikeTemplate.h"
 #include "ride/RideVisuals.h"
+#include "scenes/DayLook.h"
 #include "scenes/GameLinks.h"
+#include "scenes/RideSettingsBuilder.h"
+#include "scenes/ShellServices.h"
+#include "services/ShellConfig.h"
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackParts.h"
@@ -116,17 +120,10 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   InstallGameLinks();
   if (!EconomyManager::instance)
     GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+  EnsureShellServices();
 
-  RenderSettings::reset();
-  RenderSettings::skybox = SkyMaterial::Day();
-  RenderSettings::fog = true;
-  RenderSettings::fogStartDistance = 60.0f;
-  RenderSettings::fogEndDistance = 220.0f;
-
-  GameObject& sun = GameObject::Create("Sun");
-  // Forward is -z here, so a negative pitch points the light down onto the track.
-  sun.transform().setEulerAngles(Vec3(-50.0f, -35.0f, 0.0f));
-  sun.AddComponent<Light>().shadows = Light::Shadows::Soft;
+  ApplyDayLook();
+  BuildSun();
 
   GameObject& cam = GameObject::Create("Main Camera");
   cam.tag = "MainCamera";
@@ -144,7 +141,7 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   }
 
   // The interface wakes first: the level controller writes into it while waking.
-  UIController& ui = BuildGameplayUi();
+  UIController& ui = BuildGameplayUi(nullptr, ShellConfig::Get().rateUs);
   (void)ui;
 
   // The bike reads the on-screen buttons (touch, and scripted runs press the same names).
@@ -179,6 +176,7 @@ void BuildGameplayScene(Scene&, int buildIndex) {
     }
   }
   buildWeather(gm, cam);
+  BuildRideSettings(cam);
 
   Instantiate(bike, Vec3(kBikeStartX, 0.02f, 0.0f), quat::Identity());
 }

@@ -5,6 +5,7 @@
 
 #include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
+#include "data/GameLayers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -34,7 +35,7 @@ constexpr RigidbodyConstraints kSideOn = RigidbodyConstraints::FreezePositionZ |
 GameObject& child(const char* name, GameObject& parent, const Vec3& localPos) {
   GameObject& go = GameObject::Create(name, &parent.transform());
   go.transform().setLocalPosition(localPos);
-  go.layer = LayerMask::kMotorcycle;
+  go.layer = layers::kMotorcycle;
   go.tag = "Player";
   return go;
 }
@@ -312,7 +313,7 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   if (c.solverIterations > 0 && !o.display)
     Engine::current().system<PhysicsWorld>().setSolverIterations(c.solverIterations);
   GameObject& root = GameObject::Create("Bike");
-  root.layer = LayerMask::kMotorcycle;
+  root.layer = layers::kMotorcycle;
   root.tag = "Player";
 
   Parts p;

@@ -4,6 +4,7 @@
 
 #include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
+#include "data/GameLayers.h"
 #include "data/GameParticles.h"
 #include "hud/GameplayUi.h"
 #include "hud/UIController.h"
@@ -61,7 +62,7 @@ GameObject& lessonGroup(const char* name, const std::vector<track::LessonDef>& l
   GameObject& group = GameObject::Create(name);
   for (const track::LessonDef& l : lessons) {
     GameObject& t = GameObject::Create("Lesson " + l.type, &group.transform());
-    t.layer = LayerMask::kLevelTriggers;
+    t.layer = layers::kLevelTriggers;
     t.transform().setPosition(Vec3(l.x, 0.0f, 0.0f));
     // Tall enough to catch the bike over any hill or valley of the first pieces.
     track::parts::TriggerBox(t, Vec3(1.0f, 30.0f, track::parts::kTrackDepth),

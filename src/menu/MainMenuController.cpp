@@ -8,12 +8,11 @@
 #include "data/EconomyManager.h"
 #include "menu/LevelsStars.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/ShareSheet.h"
+#include "platform/services/Browser.h"
 #include "platform/storage/Device.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Button.h"
@@ -25,12 +24,13 @@
 #include "platform/ui/Tween.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsReports.h"
+#include "services/ShareScreenShot.h"
 
 namespace tf {
 namespace {
 
-constexpr int kChallangeOpensAt = 30;     // career levels open
-constexpr int kMultiplayerOpensAt = 15;   // challenge levels open
+constexpr int kChallangeOpensAt = 30;    // career levels open
+constexpr int kMultiplayerOpensAt = 15;  // challenge levels open
 constexpr float kScrollerStop = 0.005f;
 constexpr float kLoadingSeconds = 2.0f;
 constexpr float kMapFadeSeconds = 0.5f;
@@ -50,7 +50,9 @@ GameEconomy* Economy() {
   return EconomyManager::instance ? &EconomyManager::instance->Game_Eco : nullptr;
 }
 
-void MenuEvent(const char* button) { Analytics::LogEvent("MainMenuEvents", "ButtonClicked", button); }
+void MenuEvent(const char* button) {
+  Analytics::LogEvent("MainMenuEvents", "ButtonClicked", button);
+}
 
 void HideBanner() {
   if (AdsManager::Instance) AdsManager::Instance->HideBanner();
@@ -104,14 +106,10 @@ void MainMenuController::registerOperations() {
      &MainMenuController::CharacterSelection_To_Vehicleselection);
   op("VehicleSelection_To_CharacetrSelection",
      &MainMenuController::VehicleSelection_To_CharacetrSelection);
-  op("VehicleSelection_To_ModesSelection",
-     &MainMenuController::VehicleSelection_To_ModesSelection);
-  op("VehicleSelection_To_LevelSelection",
-     &MainMenuController::VehicleSelection_To_LevelSelection);
-  op("ModeSelection_To_Vehicleselection",
-     &MainMenuController::ModeSelection_To_Vehicleselection);
-  op("LevelSelection_To_Vehicleselection",
-     &MainMenuController::LevelSelection_To_Vehicleselection);
+  op("VehicleSelection_To_ModesSelection", &MainMenuController::VehicleSelection_To_ModesSelection);
+  op("VehicleSelection_To_LevelSelection", &MainMenuController::VehicleSelection_To_LevelSelection);
+  op("ModeSelection_To_Vehicleselection", &MainMenuController::ModeSelection_To_Vehicleselection);
+  op("LevelSelection_To_Vehicleselection", &MainMenuController::LevelSelection_To_Vehicleselection);
   op("LevelSelection_To_Modeselection", &MainMenuController::LevelSelection_To_Modeselection);
   op("CharacterSelection_To_LevelSelection",
      &MainMenuController::CharacterSelection_To_LevelSelection);
@@ -377,25 +375,21 @@ void MainMenuController::BackToMM() {
 void MainMenuController::MainMenu_To_Vehicleselection() {
   if (transitionRunning()) return;
   playClick();
-  startMove({{MMPanel, CharacterSelectionContainer},
-             {statusBar, itemsContainer, VSPanel},
-             {},
-             [this] {
-               characterDisplayReset();
-               inVehicleSelection = true;
-             }});
+  startMove(
+      {{MMPanel, CharacterSelectionContainer}, {statusBar, itemsContainer, VSPanel}, {}, [this] {
+         characterDisplayReset();
+         inVehicleSelection = true;
+       }});
 }
 
 void MainMenuController::CharacterSelection_To_Vehicleselection() {
   if (transitionRunning()) return;
   playClick();
-  startMove({{CSPanel, CharacterSelectionContainer, marketButton},
-             {itemsContainer, VSPanel},
-             {},
-             [this] {
-               characterDisplayReset();
-               inVehicleSelection = true;
-             }});
+  startMove(
+      {{CSPanel, CharacterSelectionContainer, marketButton}, {itemsContainer, VSPanel}, {}, [this] {
+         characterDisplayReset();
+         inVehicleSelection = true;
+       }});
 }
 
 void MainMenuController::endPendingOffer() {
@@ -410,14 +404,12 @@ void MainMenuController::endPendingOffer() {
 void MainMenuController::VehicleSelection_To_CharacetrSelection() {
   if (transitionRunning()) return;
   playClick();
-  startMove({{VSPanel, itemsContainer},
-             {CharacterSelectionContainer, CSPanel, marketButton},
-             {},
-             [this] {
-               endPendingOffer();
-               vehicleDisplayReset();
-               inVehicleSelection = false;
-             }});
+  startMove(
+      {{VSPanel, itemsContainer}, {CharacterSelectionContainer, CSPanel, marketButton}, {}, [this] {
+         endPendingOffer();
+         vehicleDisplayReset();
+         inVehicleSelection = false;
+       }});
 }
 
 void MainMenuController::VehicleSelection_To_ModesSelection() {
@@ -451,9 +443,8 @@ void MainMenuController::ModeSelection_To_Vehicleselection() {
 void MainMenuController::LevelSelection_To_Vehicleselection() {
   if (transitionRunning()) return;
   playClick();
-  startMove({{LSPanel}, {itemsContainer, VSPanel, statusBar}, {}, [this] {
-               inVehicleSelection = true;
-             }});
+  startMove(
+      {{LSPanel}, {itemsContainer, VSPanel, statusBar}, {}, [this] { inVehicleSelection = true; }});
 }
 
 void MainMenuController::LevelSelection_To_Modeselection() {
@@ -471,14 +462,12 @@ void MainMenuController::LevelSelection_To_Modeselection() {
 void MainMenuController::CharacterSelection_To_LevelSelection() {
   if (transitionRunning()) return;
   playClick();
-  startMove({{CSPanel, CharacterSelectionContainer, statusBar, marketButton},
-             {LSPanel},
-             {},
-             [this] {
-               characterDisplayReset();
-               levelScreenWork(0);
-               LevelsInstantSimple();
-             }});
+  startMove(
+      {{CSPanel, CharacterSelectionContainer, statusBar, marketButton}, {LSPanel}, {}, [this] {
+         characterDisplayReset();
+         levelScreenWork(0);
+         LevelsInstantSimple();
+       }});
 }
 
 void MainMenuController::LevelSelection_To_Char_Selection(int index) {
@@ -509,11 +498,11 @@ void MainMenuController::MainMenuToVs() {
 Coroutine MainMenuController::firstBikeOffer() {
   co_await NextFrame{};
   if (const GameEconomy* e = Economy()) {
-    const int equipped = e->userstats.User_Current_Vehicle();
-    currentItemId = equipped + 2;
-    if (static_cast<std::size_t>(equipped + 1) < itemsObjects.size())
-      Show(itemsObjects[static_cast<std::size_t>(equipped + 1)], true);
-    SetItemInfo(equipped + 1);
+    // The bike after the equipped one.
+    const int next = e->userstats.User_Current_Vehicle() + 1;
+    currentItemId = next + 1;
+    ShowOnly(itemsObjects, next);
+    SetItemInfo(next);
   }
   Show(handTutorial, true);
   Show(MMPanel, false);
@@ -535,14 +524,12 @@ void MainMenuController::Application_Quit() {
 }
 
 void MainMenuController::openAddress(const std::string& address, const char* what) {
-  if (address.empty()) {
-    showNotice(std::string("No ") + what + " address is set for this build.");
+  // Without a browser the player is told the address (and finds it on the clipboard).
+  if (!Browser::isWebAddress(address)) {
+    showNotice(std::string("This build has no ") + what + " to open.");
     return;
   }
-  // This platform offers no browser hand-off yet: the address goes to the log and the player
-  // is told where to find it.
-  Log::info("menu: ", what, " at ", address);
-  showNotice(std::string("Find the ") + what + " at\n" + address);
+  Browser::Open(address);
 }
 
 void MainMenuController::RateUsClicked() {
@@ -559,12 +546,12 @@ void MainMenuController::MoreApps() {
 
 void MainMenuController::ShareClicked() {
   playClick();
-  ShareRequest request;
-  request.subject = "trailflip";
-  request.text = "Ride, flip and race with me in trailflip!";
-  if (!storePageAddress.empty()) request.text += "\n" + storePageAddress;
-  const std::string notice = ShareSheet::Share(request);
-  if (!notice.empty()) showNotice(notice);
+  if (ShareScreenShot* share = ShareScreenShot::instance) {
+    share->ShareGame_Simple();
+    if (!share->lastNotice().empty()) showNotice(share->lastNotice());
+  } else {
+    showNotice("Sharing is not available here.");
+  }
   MenuEvent("ShareClicked");
 }
 
@@ -607,9 +594,8 @@ void MainMenuController::SelectModeButton(int modenum) {
   playClick();
   HideBanner();
   if (modenum == 0) {
-    startMove({{ModesPanel, itemsContainer, statusBar}, {LSPanel}, {}, [this] {
-                 levelScreenWork(0);
-               }});
+    startMove(
+        {{ModesPanel, itemsContainer, statusBar}, {LSPanel}, {}, [this] { levelScreenWork(0); }});
     LevelsInstantSimple();
     modeType = 0;
   } else if (modenum == 1) {
@@ -644,9 +630,12 @@ void MainMenuController::SelectModeButton(int modenum) {
 }
 
 void MainMenuController::placeStarRows(int set) {
-  std::vector<Ref<GameObject>>& buttons =
-      set == 0 ? levels : set == 1 ? levelsChallangeMode : levelsMultiplayerMode;
-  bool& once = set == 0 ? instantOnceSimple : set == 1 ? instantOnceChallang : instantOnceMultiplayer;
+  std::vector<Ref<GameObject>>& buttons = set == 0   ? levels
+                                          : set == 1 ? levelsChallangeMode
+                                                     : levelsMultiplayerMode;
+  bool& once = set == 0   ? instantOnceSimple
+               : set == 1 ? instantOnceChallang
+                          : instantOnceMultiplayer;
   const int counter = set == 0   ? LevelsUnlocked
                       : set == 1 ? LevelsUnlockedChallangeMode
                                  : LevelsUnlockedMultiplayereMode;
@@ -731,7 +720,9 @@ Coroutine MainMenuController::LoadingLevel(int levelno) {
     if (Transform* hints = l->transform().Find("hints")) {
       if (!loadingHints.empty()) {
         const std::size_t i = static_cast<std::size_t>(nextHint++) % loadingHints.size();
-        if (Text* t = hints->gameObject().GetComponentInChildren<Text>(true))
+        // The tip line is the child named "Tip", or the hint object's own text.
+        Transform* tip = hints->Find("Tip");
+        if (Text* t = (tip ? tip->gameObject() : hints->gameObject()).GetComponent<Text>())
           t->text = loadingHints[i];
       }
       hints->gameObject().SetActive(!loadingHints.empty());
@@ -755,8 +746,7 @@ void MainMenuController::fillMission() {
     SetText(missionProgressText, "");
     return;
   }
-  const std::size_t i =
-      std::min(static_cast<std::size_t>(level - 1), e->level_details.size() - 1);
+  const std::size_t i = std::min(static_cast<std::size_t>(level - 1), e->level_details.size() - 1);
   const GameEconomy::LevelDetails& r = e->level_details[i];
   std::string info = "Reward  " + std::to_string(r.Reward_coins) + " coins\n";
   info += "Best time  " + SecondsText(r.Completed() ? r.Best_time() : 0.0f) + "\n";
@@ -768,10 +758,10 @@ void MainMenuController::fillMission() {
     stars += std::clamp(d.Most_Stars(), 0, 3);
     done += d.Completed() ? 1 : 0;
   }
-  SetText(missionProgressText,
-          "Career: " + std::to_string(done) + " of " + std::to_string(e->level_details.size()) +
-              " finished, " + std::to_string(stars) + " of " +
-              std::to_string(3 * e->level_details.size()) + " stars");
+  SetText(missionProgressText, "Career: " + std::to_string(done) + " of " +
+                                   std::to_string(e->level_details.size()) + " finished, " +
+                                   std::to_string(stars) + " of " +
+                                   std::to_string(3 * e->level_details.size()) + " stars");
 }
 
 // ---------------------------------------------------------------- map pages
@@ -798,9 +788,11 @@ Coroutine MainMenuController::MapChange(bool changeToNext) {
   if (PanelAnimation* f = fadePanelMaps.get()) f->PlayOpenClose();
   co_await WaitSeconds(kMapFadeSeconds);
   const int pages = static_cast<int>(maps.size());
-  if (currentMap >= 1 && currentMap <= pages) Show(maps[static_cast<std::size_t>(currentMap - 1)], false);
+  if (currentMap >= 1 && currentMap <= pages)
+    Show(maps[static_cast<std::size_t>(currentMap - 1)], false);
   currentMap = std::clamp(currentMap + (changeToNext ? 1 : -1), 1, std::max(pages, 1));
-  if (currentMap >= 1 && currentMap <= pages) Show(maps[static_cast<std::size_t>(currentMap - 1)], true);
+  if (currentMap >= 1 && currentMap <= pages)
+    Show(maps[static_cast<std::size_t>(currentMap - 1)], true);
   if (PanelAnimation* f = fadePanelMaps.get()) f->PlayOpenClose();
   changingMap = false;
 }
@@ -813,7 +805,7 @@ void MainMenuController::SetItemInfo(int itemIndex) {
   const GameEconomy::Vehicles& v = e->vehicles[static_cast<std::size_t>(itemIndex)];
   for (std::size_t k = 0; k < vehiclestats.size(); ++k)
     SetText(vehiclestats[k].stat_name, k < v.attributes.size() ? v.attributes[k].name : "");
-  SetText(Vehicle_name, v.name);
+  SetText(vehicleNameText, v.name);
   SetText(Vehicle_CoinsToBuy, Price(v.Coins_To_Buy));
   SetText(Vehicle_GemsTOBuy, Price(v.Gems_To_Buy));
   const bool owned = v.Unlocked();

@@ -132,7 +132,7 @@ class MainMenuController : public Behaviour {
   Ref<Text> missionProgressText;
 
   // Vehicle and character panels.
-  Ref<Text> Vehicle_name;
+  Ref<Text> vehicleNameText;
   Ref<Text> Vehicle_CoinsToBuy;
   Ref<Text> Vehicle_GemsTOBuy;
   Ref<GameObject> BuyInfoPanel;

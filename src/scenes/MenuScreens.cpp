@@ -89,9 +89,11 @@ GameObject& Column(GameObject& panel, const std::string& name, float y, float he
   return im.gameObject();
 }
 
-Text& PriceRow(GameObject& parent, const std::string& name, Vec2 pos, char32_t icon, unsigned color) {
+Text& PriceRow(GameObject& parent, const std::string& name, Vec2 pos, char32_t icon,
+               unsigned color) {
   Image& pill = Pill(parent, name, {0.5f, 0.5f}, pos, {300, 84});
-  Icon& i = ui::MakeIcon("Icon", pill.gameObject(), {0, 0.5f}, {52, 0}, 46, icon, Color::hex(color));
+  Icon& i =
+      ui::MakeIcon("Icon", pill.gameObject(), {0, 0.5f}, {52, 0}, 46, icon, Color::hex(color));
   i.outlineWidth = 2;
   i.outlineColor = Color(0, 0, 0, 0.4f);
   return Label(pill.gameObject(), "Value", {0, 0.5f}, {180, 0}, {190, 64}, "0", 44, kTitleFont,
@@ -112,8 +114,8 @@ void BuildMain(MainMenuController& c, GameObject& canvas) {
   Label(mm, "Tagline", kRight, {kColumnX, 140}, {kColumnWidth, 60}, "RIDE  ·  FLIP  ·  FINISH", 42,
         kTextFont, Color(1, 1, 1, 0.92f))
       .shadowOffset = {0, -3};
-  Button& play = Op(mm, "PlayButton", kRight, {kColumnX, -20}, {600, 180}, kGreen, fa::kPlay,
-                    "PLAY", c);
+  Button& play =
+      Op(mm, "PlayButton", kRight, {kColumnX, -20}, {600, 180}, kGreen, fa::kPlay, "PLAY", c);
   ui::AddPulse(play.gameObject(), 0.04f, 0.8f);
   Op(mm, "MainMenu_To_Vehicleselection", kRight, {kColumnX, -200}, {600, 120}, kBlue, fa::kBicycle,
      "BIKES", c);
@@ -132,28 +134,32 @@ void BuildRider(MainMenuController& c, GameObject& canvas) {
   GameObject& cs = Hidden(ui::MakeFill("CSPanel", canvas));
   c.CSPanel = &cs;
   Heading(cs, "RIDER", "BackToMM", c);
-  GameObject& col = Column(cs, "RiderCard", -40, 640);
-  Image& badge = ui::MakeImage("Current_Character_image", col, {0.5f, 1}, {0, -110}, {150, 150},
+  GameObject& col = Column(cs, "RiderCard", 20, 720);
+  Image& badge = ui::MakeImage("Current_Character_image", col, {0.5f, 1}, {0, -100}, {150, 150},
                                Color::hex(kOrange), 75);
   badge.borderWidth = 6;
   badge.borderColor = Color(1, 1, 1, 0.9f);
   ui::MakeIcon("Icon", badge.gameObject(), {0.5f, 0.5f}, {0, 0}, 80, fa::kUser);
   c.Current_Character_image = &badge;
-  Text& name = Label(col, "Current_Character_name", {0.5f, 1}, {0, -240}, {680, 90}, "", 72,
+  Text& name = Label(col, "Current_Character_name", {0.5f, 1}, {0, -228}, {680, 90}, "", 72,
                      kTitleFont, Color::white());
   name.outlineWidth = 3;
   name.outlineColor = Color::hex(0x0c1424);
   c.Current_Character_name = &name;
   // Owned and equipped, owned, or for sale: one of the three shows.
-  GameObject& equipped = ui::MakeRect("Character_selected_button", col, {0.5f, 1}, {0, -340}, {420, 80});
+  GameObject& equipped =
+      ui::MakeRect("Character_selected_button", col, {0.5f, 1}, {0, -320}, {420, 80});
   Pill(equipped, "Mark", {0.5f, 0.5f}, {0, 0}, {420, 80}).color = Color::hex(kGreen, 0.9f);
   ui::MakeIcon("Icon", equipped, {0, 0.5f}, {60, 0}, 40, fa::kCheck);
   Label(equipped, "Label", {0.5f, 0.5f}, {24, 0}, {300, 60}, "YOUR RIDER", 40, kTitleFont);
   c.Character_selected_button = &equipped;
-  GameObject& select = Hidden(ui::MakeRect("character_selectimage", col, {0.5f, 1}, {0, -340}, {420, 80}));
-  Label(select, "Label", {0.5f, 0.5f}, {0, 0}, {420, 60}, "OWNED", 40, kTitleFont, Color::hex(kGold));
+  GameObject& select =
+      Hidden(ui::MakeRect("character_selectimage", col, {0.5f, 1}, {0, -320}, {420, 80}));
+  Label(select, "Label", {0.5f, 0.5f}, {0, 0}, {420, 60}, "OWNED", 40, kTitleFont,
+        Color::hex(kGold));
   c.character_selectimage = &select;
-  GameObject& buy = Hidden(ui::MakeRect("character_BuyInfoPanel", col, {0.5f, 1}, {0, -340}, {680, 90}));
+  GameObject& buy =
+      Hidden(ui::MakeRect("character_BuyInfoPanel", col, {0.5f, 1}, {0, -320}, {680, 90}));
   c.Character_CoinsToBuy = &PriceRow(buy, "Coins", {-170, 0}, fa::kMoney, kGold);
   c.Character_GemsTOBuy = &PriceRow(buy, "Gems", {170, 0}, fa::kDiamond, 0x6fd3ff);
   c.character_BuyInfoPanel = &buy;
@@ -161,9 +167,9 @@ void BuildRider(MainMenuController& c, GameObject& canvas) {
                             Color::hex(kGold));
   lock.gameObject().SetActive(false);
   c.character_lockimage = &lock.gameObject();
-  Op(col, "CharacterSelection_To_Vehicleselection", {0.5f, 0}, {0, 200}, {560, 130}, kGreen,
+  Op(col, "CharacterSelection_To_Vehicleselection", {0.5f, 0}, {0, 180}, {560, 130}, kGreen,
      fa::kArrowRight, "NEXT: BIKE", c);
-  Op(col, "CharacterSelection_To_LevelSelection", {0.5f, 0}, {0, 70}, {560, 100}, kBlue, fa::kFlag,
+  Op(col, "CharacterSelection_To_LevelSelection", {0.5f, 0}, {0, 60}, {560, 100}, kBlue, fa::kFlag,
      "CAREER LEVELS", c);
 }
 
@@ -176,20 +182,22 @@ void BuildBike(MainMenuController& c, GameObject& canvas) {
                         Color::white(), TextAnchor::MiddleLeft);
   heading.outlineWidth = 4;
   heading.outlineColor = Color::hex(0x0c1424);
-  GameObject& col = Column(vs, "BikeCard", -40, 760);
-  Text& name = Label(col, "Vehicle_name", {0.5f, 1}, {0, -70}, {680, 90}, "", 66, kTitleFont);
+  GameObject& col = Column(vs, "BikeCard", 20, 720);
+  Text& name = Label(col, "vehicleNameText", {0.5f, 1}, {0, -62}, {680, 90}, "", 66, kTitleFont);
   name.outlineWidth = 3;
   name.outlineColor = Color::hex(0x0c1424);
-  c.Vehicle_name = &name;
+  c.vehicleNameText = &name;
   Icon& lock = ui::MakeIcon("lockimage", col, {0, 1}, {70, -70}, 56, fa::kLock, Color::hex(kGold));
   lock.gameObject().SetActive(false);
   c.lockimage = &lock.gameObject();
   for (int k = 0; k < 4; ++k) {
-    const float y = -160.0f - k * 74.0f;
-    GameObject& row = ui::MakeRect("Stat " + std::to_string(k + 1), col, {0.5f, 1}, {0, y}, {680, 64});
+    const float y = -145.0f - k * 64.0f;
+    GameObject& row =
+        ui::MakeRect("Stat " + std::to_string(k + 1), col, {0.5f, 1}, {0, y}, {680, 64});
     Text& label = Label(row, "stat_name", {0, 0.5f}, {120, 0}, {230, 56}, "", 34, kTextFont,
                         Color(1, 1, 1, 0.85f), TextAnchor::MiddleLeft);
-    Image& track = ui::MakeImage("Track", row, {1, 0.5f}, {-215, 0}, {420, 30}, Color(1, 1, 1, 0.14f), 15);
+    Image& track =
+        ui::MakeImage("Track", row, {1, 0.5f}, {-215, 0}, {420, 30}, Color(1, 1, 1, 0.14f), 15);
     track.raycastTarget = false;
     Image& fill = ui::MakeImage("stat_value", track.gameObject(), {0.5f, 0.5f}, {0, 0}, {420, 30},
                                 Color::hex(k % 2 ? kGold : kOrange), 15);
@@ -200,27 +208,29 @@ void BuildBike(MainMenuController& c, GameObject& canvas) {
     fill.raycastTarget = false;
     c.vehiclestats.push_back({&label, &fill});
   }
-  GameObject& equipped = ui::MakeRect("Vehicle_selected_button", col, {0.5f, 1}, {0, -480}, {420, 80});
+  GameObject& equipped =
+      ui::MakeRect("Vehicle_selected_button", col, {0.5f, 1}, {0, -420}, {420, 80});
   Pill(equipped, "Mark", {0.5f, 0.5f}, {0, 0}, {420, 80}).color = Color::hex(kGreen, 0.9f);
   ui::MakeIcon("Icon", equipped, {0, 0.5f}, {60, 0}, 40, fa::kCheck);
   Label(equipped, "Label", {0.5f, 0.5f}, {24, 0}, {300, 60}, "YOUR BIKE", 40, kTitleFont);
   c.Vehicle_selected_button = &equipped;
-  GameObject& select = Hidden(ui::MakeRect("selectimage", col, {0.5f, 1}, {0, -480}, {420, 80}));
-  Label(select, "Label", {0.5f, 0.5f}, {0, 0}, {420, 60}, "OWNED", 40, kTitleFont, Color::hex(kGold));
+  GameObject& select = Hidden(ui::MakeRect("selectimage", col, {0.5f, 1}, {0, -420}, {420, 80}));
+  Label(select, "Label", {0.5f, 0.5f}, {0, 0}, {420, 60}, "OWNED", 40, kTitleFont,
+        Color::hex(kGold));
   c.selectimage = &select;
-  GameObject& buy = Hidden(ui::MakeRect("BuyInfoPanel", col, {0.5f, 1}, {0, -480}, {680, 90}));
+  GameObject& buy = Hidden(ui::MakeRect("BuyInfoPanel", col, {0.5f, 1}, {0, -420}, {680, 90}));
   c.Vehicle_CoinsToBuy = &PriceRow(buy, "Coins", {-170, 0}, fa::kMoney, kGold);
   c.Vehicle_GemsTOBuy = &PriceRow(buy, "Gems", {170, 0}, fa::kDiamond, 0x6fd3ff);
   c.BuyInfoPanel = &buy;
-  Button& next = Op(col, "VehicleSelection_To_ModesSelection", {0.5f, 0}, {0, 190}, {560, 130},
+  Button& next = Op(col, "VehicleSelection_To_ModesSelection", {0.5f, 0}, {0, 180}, {560, 130},
                     kGreen, fa::kArrowRight, "NEXT: MODE", c);
-  Button& levels = Op(col, "VehicleSelection_To_LevelSelection", {0.5f, 0}, {0, 65}, {560, 100},
+  Button& levels = Op(col, "VehicleSelection_To_LevelSelection", {0.5f, 0}, {0, 60}, {560, 100},
                       kBlue, fa::kFlag, "CAREER LEVELS", c);
   (void)next;
   (void)levels;
   // The first-bike offer points at the price of the bike after the equipped one.
-  Icon& hand = ui::MakeIcon("handTutorial", col, {0, 1}, {-60, -480}, 90, kHandPointer,
-                            Color::hex(kGold));
+  Icon& hand =
+      ui::MakeIcon("handTutorial", col, {0, 1}, {-60, -420}, 90, kHandPointer, Color::hex(kGold));
   hand.outlineWidth = 4;
   hand.outlineColor = Color::hex(0x7a3d00);
   auto& nudge = hand.gameObject().AddComponent<TweenPosition>();
@@ -269,7 +279,7 @@ void BuildModes(MainMenuController& c, GameObject& canvas) {
     const SetLook& look = kSets[set];
     const float x = (set - 1) * 590.0f;
     Button& b = ui::MakeButton("SelectModeButton " + std::to_string(set), modes, {0.5f, 0.5f},
-                               {x, -60}, {540, 660}, Color::hex(look.color));
+                               {x, -40}, {540, 620}, Color::hex(look.color));
     b.playClickSound = false;
     b.onClick.AddCall(c.gameObject(), "SelectModeButton", set);
     GameObject& g = b.gameObject();
@@ -289,12 +299,14 @@ void BuildModes(MainMenuController& c, GameObject& canvas) {
     Text& title = Label(g, "Title", {0.5f, 0}, {0, 190}, {500, 100}, look.title, 78, kTitleFont);
     title.outlineWidth = 4;
     title.outlineColor = Color(0, 0, 0, 0.35f);
-    Label(g, "Line", {0.5f, 0}, {0, 120}, {480, 50}, look.line, 32, kTextFont, Color(1, 1, 1, 0.9f));
+    Label(g, "Line", {0.5f, 0}, {0, 120}, {480, 50}, look.line, 32, kTextFont,
+          Color(1, 1, 1, 0.9f));
     Label(g, "Levels", {0.5f, 0}, {0, 60}, {480, 46}, std::to_string(LevelCount(set)) + " LEVELS",
           34, kTitleFont, Color(1, 1, 1, 0.75f));
     if (set > 0) {
-      Image& lockBadge = ui::MakeImage(set == 1 ? "chalangeModeLockImage" : "multiplayerModeLockImage",
-                                       g, {0.5f, 0.5f}, {0, 70}, {150, 150}, Color::hex(kNight, 0.85f), 75);
+      Image& lockBadge =
+          ui::MakeImage(set == 1 ? "chalangeModeLockImage" : "multiplayerModeLockImage", g,
+                        {0.5f, 0.5f}, {0, 70}, {150, 150}, Color::hex(kNight, 0.85f), 75);
       lockBadge.raycastTarget = false;
       ui::MakeIcon("Icon", lockBadge.gameObject(), {0.5f, 0.5f}, {0, 0}, 84, fa::kLock,
                    Color::hex(kGold));
@@ -319,8 +331,8 @@ GameObject& StarRow() {
   LevelsStars& s = row.AddComponent<LevelsStars>();
   for (int k = 0; k < 3; ++k) {
     const Vec2 at{(k - 1) * 48.0f, k == 1 ? 6.0f : 0.0f};
-    Icon& slot = ui::MakeIcon("Slot " + std::to_string(k + 1), row, {0.5f, 0.5f}, at, 42,
-                              fa::kStar, Color(0, 0, 0, 0.28f));
+    Icon& slot = ui::MakeIcon("Slot " + std::to_string(k + 1), row, {0.5f, 0.5f}, at, 42, fa::kStar,
+                              Color(0, 0, 0, 0.28f));
     (void)slot;
     Icon& star = ui::MakeIcon("Star " + std::to_string(k + 1), row, {0.5f, 0.5f}, at, 42, fa::kStar,
                               Color::hex(kGold));
@@ -426,7 +438,8 @@ void BuildCareerLevels(MainMenuController& c, GameObject& canvas) {
   // The way to the mission screen and back to the bike, along the top right.
   Op(ls, "SelectMissionButtonClicked", {1, 1}, {-250, -176}, {380, 110}, kOrange, fa::kTrophy,
      "MISSION", c);
-  Round(ls, "LevelSelection_To_Vehicleselection", {1, 1}, {-530, -176}, 110, kBlue, fa::kBicycle, c);
+  Round(ls, "LevelSelection_To_Vehicleselection", {1, 1}, {-530, -176}, 110, kBlue, fa::kBicycle,
+        c);
   GameObject& soon = Hidden(Dim(ls, "comingSoonMapsPanel", 0.55f));
   GameObject& card = Card(soon, "Card", {0, 0}, {900, 520}, "COMING SOON", kBlue);
   Label(card, "Line", {0.5f, 0.5f}, {0, 30}, {760, 140},
@@ -455,11 +468,11 @@ void BuildMission(MainMenuController& c, GameObject& canvas) {
   c.MiSPanel = &mis;
   Backdrop(mis, 0x173d2a, 0x3f8f5a);
   Heading(mis, "MISSION", "SelectMissionBackButtonClicked", c);
-  GameObject& card = Card(mis, "Card", {0, -60}, {1100, 720}, "NEXT RIDE", kOrange);
-  Text& title = Label(card, "missionTitleText", {0.5f, 1}, {0, -150}, {900, 100}, "", 86, kTitleFont,
-                      Color::hex(kInk));
+  GameObject& card = Card(mis, "Card", {0, -50}, {1100, 760}, "NEXT RIDE", kOrange);
+  Text& title = Label(card, "missionTitleText", {0.5f, 1}, {0, -140}, {900, 100}, "", 86,
+                      kTitleFont, Color::hex(kInk));
   c.missionTitleText = &title;
-  Text& info = Label(card, "missionInfoText", {0.5f, 0.5f}, {0, 40}, {860, 230}, "", 46, kTextFont,
+  Text& info = Label(card, "missionInfoText", {0.5f, 0.5f}, {0, 10}, {860, 230}, "", 46, kTextFont,
                      Color::hex(kInk));
   info.lineSpacing = 1.2f;
   c.missionInfoText = &info;
@@ -508,7 +521,8 @@ void BuildStatusBar(MainMenuController& c, GameObject& canvas) {
   Icon& bolt = ui::MakeIcon("Icon", e, {0, 0.5f}, {48, 0}, 52, fa::kBolt, Color::hex(kGold));
   bolt.outlineWidth = 2;
   bolt.outlineColor = Color::hex(0x7a4d00);
-  Image& track = ui::MakeImage("Meter", e, {0, 0.5f}, {190, 10}, {200, 30}, Color(1, 1, 1, 0.16f), 15);
+  Image& track =
+      ui::MakeImage("Meter", e, {0, 0.5f}, {190, 10}, {200, 30}, Color(1, 1, 1, 0.16f), 15);
   track.raycastTarget = false;
   Image& fill = ui::MakeImage("energybarFill", track.gameObject(), {0.5f, 0.5f}, {0, 0}, {200, 30},
                               Color::hex(kGold), 15);

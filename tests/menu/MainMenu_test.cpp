@@ -25,6 +25,7 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/MenuScene.h"
+#include "services/loading.h"
 #include "support/PressControl.h"
 #include "support/StandardEngine.h"
 
@@ -36,6 +37,7 @@ constexpr std::int64_t kFrame = 16666;
 class MainMenu : public ::testing::Test {
  protected:
   void SetUp() override {
+    loading::splashShownOnce = true;  // the splash is over: the menu shows at once
     engine.system<UiSystem>().setScreenSize({1280, 720});
     // Gameplay scenes stand in as empty scenes: the menu only has to load the right one.
     SceneManager::Register(0, "Menu", BuildMenuScene);
@@ -129,7 +131,7 @@ TEST_F(MainMenu, FirstLaunchOpensOnlyTheFirstLevelOfEachSetAndReportsTheFirstScr
 struct UnlockCase {
   const char* name;
   int career, challenge;
-  int mode;           // the set pressed
+  int mode;  // the set pressed
   bool opens;
 };
 void PrintTo(const UnlockCase& u, std::ostream* os) { *os << u.name; }
@@ -372,15 +374,14 @@ TEST_F(MainMenu, TheFirstBikeOfferOpensTheNextBikeWithoutAFade) {
   open();
   MainMenuController::showVehicleSelection = true;
   SceneManager::LoadScene(0);
-  engine.frame(kFrame);
-  engine.frame(kFrame);
+  for (int i = 0; i < 4; ++i) engine.frame(kFrame);  // the switch, the start-up, one frame
   MainMenuController& c = *MainMenuController::instance;
-  engine.frame(kFrame);  // the offer waits one frame
   EXPECT_TRUE(shown(c.VSPanel));
   EXPECT_FALSE(shown(c.MMPanel));
   EXPECT_TRUE(shown(c.handTutorial));
   EXPECT_TRUE(c.inVehicleSelection);
-  EXPECT_EQ(c.currentItemId, EconomyManager::instance->Game_Eco.userstats.User_Current_Vehicle() + 2);
+  EXPECT_EQ(c.currentItemId,
+            EconomyManager::instance->Game_Eco.userstats.User_Current_Vehicle() + 2);
   for (const Ref<GameObject>& o : c.hideObjects) EXPECT_FALSE(shown(o)) << o->name;
   EXPECT_TRUE(shown(c.BuyInfoPanel));  // the next bike is for sale
   // Leaving without buying ends the offer for this visit and gives the hidden controls back.

@@ -1,32 +1,19 @@
-// Stand-ins for the menu pieces built elsewhere (the 3D displays, the settings panel): each
-// keeps the menu whole until the real builder replaces this file.
+// Stand-in for the settings panel until its builder lands: the controls the settings
+// operations read and mark.
 #include <string>
 
 #include "menu/MainMenuController.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
-#include "scenes/MenuDisplays.h"
 #include "scenes/MenuSettingsPanel.h"
 #include "services/GameplayUiKit.h"
 
 namespace tf {
 
 using namespace hudstyle;
-
-void BuildMenuDisplays(Scene&, MainMenuController& c) {
-  GameObject& cam = GameObject::Create("Main Camera");
-  cam.tag = "MainCamera";
-  Camera& camera = cam.AddComponent<Camera>();
-  camera.clearFlags = Camera::ClearFlags::SolidColor;
-  camera.backgroundColor = Color::hex(0x2b5fa8);
-  c.itemsContainer = &GameObject::Create("itemsContainer");
-  c.itemsContainer->SetActive(false);
-  c.CharacterSelectionContainer = &GameObject::Create("CharacterSelectionContainer");
-}
 
 void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& c) {
   GameObject& panel = hudkit::Dim(canvasRoot, "settingsPanel");
@@ -38,24 +25,24 @@ void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& c) {
     Button& b = hudkit::Action(card, "SelectGraphicsSetting " + std::to_string(i), {0.5f, 1},
                                {(i - 1) * 300.0f, -260}, {270, 100}, kBlue, 0, levels[i],
                                c.gameObject(), "SelectGraphicsSetting", i);
-    Image& mark = ui::MakeImage("Mark", b.gameObject(), {0.5f, 0}, {0, -16}, {200, 12},
-                                Color::hex(kGold), 6);
+    Image& mark =
+        ui::MakeImage("Mark", b.gameObject(), {0.5f, 0}, {0, -16}, {200, 12}, Color::hex(kGold), 6);
     mark.raycastTarget = false;
     c.graphicsLevelButtons.emplace_back(&mark.gameObject());
   }
   auto toggle = [&](const char* name, const char* label, float y) -> GameObject& {
     Button& b = hudkit::Action(card, name, {0.5f, 1}, {0, y}, {700, 100}, 0x55657f, 0, label,
                                c.gameObject(), name);
-    Icon& on = ui::MakeIcon("On", b.gameObject(), {1, 0.5f}, {-60, 0}, 50, fa::kCheck,
-                            Color::hex(kGold));
+    Icon& on =
+        ui::MakeIcon("On", b.gameObject(), {1, 0.5f}, {-60, 0}, 50, fa::kCheck, Color::hex(kGold));
     return on.gameObject();
   };
   c.musicToggle = &toggle("ToggleMusicSetting", "MUSIC", -400);
   c.invertYAxisToggle = &toggle("ToggleInvertYAxisSetting", "INVERT TILT", -520);
   hudkit::Action(card, "DiscardSettings", {0.5f, 0}, {-200, 90}, {340, 110}, kRed, fa::kTimes,
                  "CANCEL", c.gameObject(), "DiscardSettings");
-  hudkit::Action(card, "SaveSettings", {0.5f, 0}, {200, 90}, {340, 110}, kGreen, fa::kCheck,
-                 "SAVE", c.gameObject(), "SaveSettings");
+  hudkit::Action(card, "SaveSettings", {0.5f, 0}, {200, 90}, {340, 110}, kGreen, fa::kCheck, "SAVE",
+                 c.gameObject(), "SaveSettings");
   panel.SetActive(false);
   c.settingsPanel = &panel;
 }

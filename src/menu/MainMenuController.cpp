@@ -140,6 +140,7 @@ void MainMenuController::registerOperations() {
   op("MarketPanelClose", &MainMenuController::MarketPanelClose);
   op("LoadStatusBarData", &MainMenuController::LoadStatusBarData);
   registerSettingsOperations();
+  registerShopOperations();
 }
 
 void MainMenuController::playClick() {
@@ -149,7 +150,10 @@ void MainMenuController::playClick() {
 // ---------------------------------------------------------------- life cycle
 
 void MainMenuController::Awake() { instance = this; }
-void MainMenuController::OnEnable() { instance = this; }
+void MainMenuController::OnEnable() {
+  instance = this;
+  DoubleAllCoinsButtonSetting();
+}
 void MainMenuController::OnDisable() {
   // Deactivation stops the sequences, so none of them is under way any more.
   transition_ = 0;
@@ -399,6 +403,7 @@ void MainMenuController::endPendingOffer() {
   showVehicleSelection = false;
   for (const Ref<GameObject>& o : hideObjects) Show(o, true);
   Show(handTutorial, false);
+  Show(firstBikeNoThanks, false);
 }
 
 void MainMenuController::VehicleSelection_To_CharacetrSelection() {
@@ -505,6 +510,7 @@ Coroutine MainMenuController::firstBikeOffer() {
     SetItemInfo(next);
   }
   Show(handTutorial, true);
+  Show(firstBikeNoThanks, true);
   Show(MMPanel, false);
   Show(itemsContainer, true);
   Show(CharacterSelectionContainer, false);

@@ -102,7 +102,9 @@ void MainMenuController::registerShopOperations() {
 void MainMenuController::NextItem() {
   playClick();
   const GameEconomy* e = Economy();
-  const int models = static_cast<int>(itemsObjects.size());
+  // Without a 3D display (no models at all) the records alone bound the browsing.
+  const int models = static_cast<int>(itemsObjects.empty() && e ? e->vehicles.size()
+                                                                 : itemsObjects.size());
   if (!e || changingItem || currentItemId - 1 >= models - 1) return;
   if (currentItemId - 1 < static_cast<int>(e->vehicles.size()) - 1)
     StartCoroutine("ItemChange", ItemChange(true));
@@ -129,7 +131,8 @@ Coroutine MainMenuController::ItemChange(bool changeToNext) {
 void MainMenuController::NextItemForCharacters() {
   playClick();
   const GameEconomy* e = Economy();
-  const int models = static_cast<int>(characterobjects.size());
+  const int models = static_cast<int>(characterobjects.empty() && e ? e->characters.size()
+                                                                     : characterobjects.size());
   if (!e || changingCharacter || CharactercurrentItemId - 1 >= models - 1) return;
   if (CharactercurrentItemId - 1 < static_cast<int>(e->characters.size()) - 1)
     StartCoroutine("CharacterChange", CharacterChange(true));
@@ -158,7 +161,7 @@ void MainMenuController::characterchange(int characterno) {
   const GameEconomy* e = Economy();
   // A number with no rider record or no model would leave the display empty.
   if (!e || characterno < 1 || characterno > static_cast<int>(e->characters.size()) ||
-      characterno > static_cast<int>(characterobjects.size()))
+      (!characterobjects.empty() && characterno > static_cast<int>(characterobjects.size())))
     return;
   ShowModel(characterobjects, CharactercurrentItemId - 1, false);
   CharactercurrentItemId = characterno;

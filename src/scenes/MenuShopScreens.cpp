@@ -102,8 +102,8 @@ void CoinsPage(GameObject& page, MainMenuController& c, const GameEconomy& e) {
   for (int k = 0; k < n; ++k) {
     const GameEconomy::CoinsPack& pack = e.coinsPacks[static_cast<std::size_t>(k)];
     const float x = -700.0f + step * (static_cast<float>(k) + 0.5f);
-    Button& b = Op(page, "BuyCoinsWithGems " + std::to_string(k + 1), {0.5f, 0.5f}, {x, 70},
-                   {step - 40.0f, 290}, kBlue, 0, {}, c, k + 1);
+    Button& b = Op(page, "BuyCoinsWithGems " + std::to_string(k + 1), {0.5f, 0.5f}, {x, 100},
+                   {step - 40.0f, 260}, kBlue, 0, {}, c, k + 1);
     b.onClick = SceneEvent{};
     b.onClick.AddCall(c.gameObject(), "BuyCoinsWithGems", k + 1);
     GameObject& g = b.gameObject();
@@ -122,14 +122,14 @@ void CoinsPage(GameObject& page, MainMenuController& c, const GameEconomy& e) {
           std::to_string(pack.Price_Diamonds), 40, kTitleFont);
   }
   // The once-a-day offer: both buttons ask for the same video.
-  Button& video = Op(page, "ShowVideoFor2xCoins", {0.5f, 0}, {-170, 40}, {600, 110}, kOrange,
+  Button& video = Op(page, "ShowVideoFor2xCoins", {0.5f, 0}, {-170, 120}, {600, 110}, kOrange,
                      fa::kVideo, "DOUBLE ALL COINS", c);
   c.Btn_AllCoin2X = &video.gameObject();
   Button& play =
-      Op(page, "ShowVideoFor2xCoins", {0.5f, 0}, {200, 40}, {110, 110}, kOrange, fa::kPlay, {}, c);
+      Op(page, "ShowVideoFor2xCoins", {0.5f, 0}, {200, 120}, {110, 110}, kOrange, fa::kPlay, {}, c);
   play.gameObject().name = "btn_internalImage";
   c.btn_internalImage = &play.gameObject();
-  Text& left = Label(page, "_txtTimeRemainAllCoin2x", {0.5f, 0}, {440, 40}, {320, 70}, "", 48,
+  Text& left = Label(page, "_txtTimeRemainAllCoin2x", {0.5f, 0}, {440, 120}, {320, 70}, "", 48,
                      kTitleFont, Color::hex(kInk), TextAnchor::MiddleLeft);
   left.gameObject().SetActive(false);
   c._txtTimeRemainAllCoin2x = &left;

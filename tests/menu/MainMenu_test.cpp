@@ -327,6 +327,23 @@ TEST_F(MainMenu, MapArrowsChangeOnePageAtATimeAndThenTellMoreAreComing) {
   EXPECT_TRUE(shown(c.maps[0]));
 }
 
+TEST_F(MainMenu, TheMainScreensButtonsReportTheirPress) {
+  struct Case {
+    const char* button;
+    const char* value;
+  };
+  for (const Case k : {Case{"RateUsClicked", "RateUs"}, Case{"MoreApps", "MoreApps"},
+                       Case{"ShareClicked", "ShareClicked"}, Case{"PlayButton", "PlayButton"}}) {
+    MainMenuController& c = open();
+    ScopedAnalyticsCapture capture;
+    ASSERT_TRUE(press(*c.MMPanel, k.button)) << k.button;
+    int sent = 0;
+    for (const AnalyticsReport& r : capture.reports())
+      sent += r.event == "MainMenuEvents" && r.param == "ButtonClicked" && r.value == k.value;
+    EXPECT_EQ(sent, 1) << k.button;
+  }
+}
+
 // Records whether the quit was already asked for when a report arrived.
 class QuitWatch final : public AnalyticsSink {
  public:

@@ -2,6 +2,7 @@
 // gems-for-coins packs, the energy refill and the once-a-day double-coins offer. The rules of
 // each purchase live in data/ShopRules; these operations ask the player and show the outcome.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -103,8 +104,8 @@ void MainMenuController::NextItem() {
   playClick();
   const GameEconomy* e = Economy();
   // Without a 3D display (no models at all) the records alone bound the browsing.
-  const int models = static_cast<int>(itemsObjects.empty() && e ? e->vehicles.size()
-                                                                 : itemsObjects.size());
+  const int models =
+      static_cast<int>(itemsObjects.empty() && e ? e->vehicles.size() : itemsObjects.size());
   if (!e || changingItem || currentItemId - 1 >= models - 1) return;
   if (currentItemId - 1 < static_cast<int>(e->vehicles.size()) - 1)
     StartCoroutine("ItemChange", ItemChange(true));
@@ -132,7 +133,7 @@ void MainMenuController::NextItemForCharacters() {
   playClick();
   const GameEconomy* e = Economy();
   const int models = static_cast<int>(characterobjects.empty() && e ? e->characters.size()
-                                                                     : characterobjects.size());
+                                                                    : characterobjects.size());
   if (!e || changingCharacter || CharactercurrentItemId - 1 >= models - 1) return;
   if (CharactercurrentItemId - 1 < static_cast<int>(e->characters.size()) - 1)
     StartCoroutine("CharacterChange", CharacterChange(true));
@@ -254,8 +255,7 @@ bool MainMenuController::buyVehicle(int kind) {
         Analytics::LogEvent("MainMenuEvents", "VehicleBought", std::to_string(i + 1));
         break;
       case shop::Outcome::NotEnough:
-        Show(kind == static_cast<int>(BuyType::SoftCurrency) ? Cantbuypanelcoins
-                                                             : Cantbuypanelgems,
+        Show(kind == static_cast<int>(BuyType::SoftCurrency) ? Cantbuypanelcoins : Cantbuypanelgems,
              true);
         break;
       default:
@@ -282,8 +282,7 @@ bool MainMenuController::buyCharacter(int kind) {
         Analytics::LogEvent("MainMenuEvents", "CharacterBought", std::to_string(i + 1));
         break;
       case shop::Outcome::NotEnough:
-        Show(kind == static_cast<int>(BuyType::SoftCurrency) ? Cantbuypanelcoins
-                                                             : Cantbuypanelgems,
+        Show(kind == static_cast<int>(BuyType::SoftCurrency) ? Cantbuypanelcoins : Cantbuypanelgems,
              true);
         break;
       default:
@@ -468,8 +467,8 @@ std::int64_t MainMenuController::SecondsSinceDoubleCoins() {
     const std::string text = prefs.getString(_str_PreviousDoubleAllCoinsAvailedTime);
     auto local = Culture::current().parseDateTime(text);
     if (!local) {
-      Log::warnOnce("double-coins-time", "menu: the double-coins stamp \"" + text +
-                                             "\" is unreadable; offered now");
+      Log::warnOnce("double-coins-time",
+                    "menu: the double-coins stamp \"" + text + "\" is unreadable; offered now");
       return day;
     }
     at = local->localToUtcSeconds();
@@ -498,7 +497,7 @@ void MainMenuController::DoubleAllCoinsButtonSetting() {
   const int day = std::max(1, _iDayDurationInSeconds);
   const std::int64_t elapsed = SecondsSinceDoubleCoins();
   travelTimeAllCoins2X = static_cast<double>(elapsed);
-  Days = static_cast<double>(elapsed / day);
+  Days = std::floor(static_cast<double>(elapsed) / static_cast<double>(day));
   if (Days >= 1.0) {
     Pressable(Btn_AllCoin2X, true);
     Pressable(btn_internalImage, true);
@@ -514,8 +513,7 @@ void MainMenuController::DoubleAllCoinsButtonSetting() {
     t->text = DoubleCoinsCountdownText(elapsed, day);
   }
   StopCoroutine(TimerCR2X);
-  TimerCR2X = gameObject().activeInHierarchy() ? StartCoroutine(ShowRemainingTime())
-                                               : SequenceId{};
+  TimerCR2X = gameObject().activeInHierarchy() ? StartCoroutine(ShowRemainingTime()) : SequenceId{};
 }
 
 Coroutine MainMenuController::ShowRemainingTime() {

@@ -90,10 +90,10 @@ GameObject& Column(GameObject& panel, const std::string& name, float y, float he
 }
 
 // A price that buys: the button asks before it pays in its currency (1 coins, 2 gems).
-Text& PriceRow(GameObject& parent, const std::string& name, Vec2 pos, char32_t icon,
-               unsigned color, MainMenuController& c, const std::string& operation, int buyType) {
-  Button& b = Op(parent, name, {0.5f, 0.5f}, pos, {300, 84}, buyType == 1 ? kGreen : kBlue, 0, {},
-                 c);
+Text& PriceRow(GameObject& parent, const std::string& name, Vec2 pos, char32_t icon, unsigned color,
+               MainMenuController& c, const std::string& operation, int buyType) {
+  Button& b =
+      Op(parent, name, {0.5f, 0.5f}, pos, {300, 84}, buyType == 1 ? kGreen : kBlue, 0, {}, c);
   b.onClick = SceneEvent{};
   b.onClick.AddCall(c.gameObject(), operation, buyType);
   Icon& i = ui::MakeIcon("Icon", b.gameObject(), {0, 0.5f}, {52, 0}, 46, icon, Color::hex(color));
@@ -166,8 +166,8 @@ void BuildRider(MainMenuController& c, GameObject& canvas) {
       Hidden(ui::MakeRect("character_BuyInfoPanel", col, {0.5f, 1}, {0, -320}, {680, 90}));
   c.Character_CoinsToBuy =
       &PriceRow(buy, "Coins", {-170, 0}, fa::kMoney, kGold, c, "ShowBuyConfirmationCharacter", 1);
-  c.Character_GemsTOBuy =
-      &PriceRow(buy, "Gems", {170, 0}, fa::kDiamond, 0x6fd3ff, c, "ShowBuyConfirmationCharacter", 2);
+  c.Character_GemsTOBuy = &PriceRow(buy, "Gems", {170, 0}, fa::kDiamond, 0x6fd3ff, c,
+                                    "ShowBuyConfirmationCharacter", 2);
   c.character_BuyInfoPanel = &buy;
   Icon& lock = ui::MakeIcon("character_lockimage", col, {0.5f, 1}, {100, -80}, 60, fa::kLock,
                             Color::hex(kGold));

@@ -40,8 +40,8 @@ GameObject& Hidden(GameObject& g) {
 
 // A notice over everything: a title, a line and one button that closes it.
 GameObject& Notice(GameObject& root, const std::string& name, const std::string& title,
-                   unsigned color, char32_t icon, const std::string& line,
-                   const std::string& close, MainMenuController& c) {
+                   unsigned color, char32_t icon, const std::string& line, const std::string& close,
+                   MainMenuController& c) {
   GameObject& dim = Hidden(Dim(root, name));
   GameObject& card = Card(dim, "Card", {0, 0}, {1000, 560}, title, color);
   ui::MakeIcon("Icon", card, {0.5f, 1}, {0, -150}, 80, icon, Color::hex(color));
@@ -136,7 +136,8 @@ void CoinsPage(GameObject& page, MainMenuController& c, const GameEconomy& e) {
 }
 
 void EnergyPage(GameObject& page, MainMenuController& c) {
-  Icon& bolt = ui::MakeIcon("Icon", page, {0.5f, 0.5f}, {0, 150}, 130, fa::kBolt, Color::hex(kGold));
+  Icon& bolt =
+      ui::MakeIcon("Icon", page, {0.5f, 0.5f}, {0, 150}, 130, fa::kBolt, Color::hex(kGold));
   bolt.outlineWidth = 4;
   bolt.outlineColor = Color::hex(0x7a4d00);
   Label(page, "Line", {0.5f, 0.5f}, {0, 0}, {1100, 130},
@@ -157,10 +158,8 @@ void BuildShopScreens(MainMenuController& c, GameObject& root, const GameEconomy
     const char* label;
     char32_t icon;
   };
-  const Tab tabs[4] = {{"COINS", fa::kMoney},
-                       {"RIDERS", fa::kUser},
-                       {"BIKES", fa::kBicycle},
-                       {"ENERGY", fa::kBolt}};
+  const Tab tabs[4] = {
+      {"COINS", fa::kMoney}, {"RIDERS", fa::kUser}, {"BIKES", fa::kBicycle}, {"ENERGY", fa::kBolt}};
   for (int t = 0; t < 4; ++t) {
     Button& b = Op(card, "MarketPanelTabs " + std::to_string(t), {0.5f, 1},
                    {-525.0f + 350.0f * static_cast<float>(t), -130}, {320, 84}, kSlate,
@@ -181,8 +180,8 @@ void BuildShopScreens(MainMenuController& c, GameObject& root, const GameEconomy
          Tint(r.colors, "shirt", Color::hex(kOrange)), fa::kUser, r.Character_Name,
          Price(r.Coins_To_Buy, r.Gems_To_Buy));
   }
-  Op(riders, "MarketPanelClose", {0.5f, 0}, {0, 20}, {520, 100}, kBlue, fa::kUser,
-     "SEE THE RIDERS", c);
+  Op(riders, "MarketPanelClose", {0.5f, 0}, {0, 20}, {520, 100}, kBlue, fa::kUser, "SEE THE RIDERS",
+     c);
   GameObject& bikes = Hidden(page("BikesPage"));
   for (std::size_t i = 0; i < e.vehicles.size(); ++i) {
     const GameEconomy::Vehicles& v = e.vehicles[i];
@@ -195,7 +194,8 @@ void BuildShopScreens(MainMenuController& c, GameObject& root, const GameEconomy
   EnergyPage(Hidden(page("EnergyPage")), c);
   auto balance = [&](const char* name, float x, char32_t icon, unsigned color) -> Text& {
     Image& pill = Pill(card, name, {0, 0}, {x, 90}, {300, 84});
-    Icon& i = ui::MakeIcon("Icon", pill.gameObject(), {0, 0.5f}, {50, 0}, 46, icon, Color::hex(color));
+    Icon& i =
+        ui::MakeIcon("Icon", pill.gameObject(), {0, 0.5f}, {50, 0}, 46, icon, Color::hex(color));
     i.outlineWidth = 2;
     i.outlineColor = Color(0, 0, 0, 0.4f);
     return Label(pill.gameObject(), "Value", {0, 0.5f}, {180, 0}, {190, 64}, "0", 44, kTitleFont,
@@ -207,8 +207,9 @@ void BuildShopScreens(MainMenuController& c, GameObject& root, const GameEconomy
   c.MarketPanel = &market;
 
   // The buy questions.
-  c.buyConfirmationVehicle = &Question(root, "buyConfirmationVehicle", "BUY THIS BIKE?",
-                                       "VehicleBuyConfirmationOK", "VehicleBuyConfirmationCancel", c);
+  c.buyConfirmationVehicle =
+      &Question(root, "buyConfirmationVehicle", "BUY THIS BIKE?", "VehicleBuyConfirmationOK",
+                "VehicleBuyConfirmationCancel", c);
   c.buyConfirmationCharacter =
       &Question(root, "buyConfirmationCharacter", "BUY THIS RIDER?", "CharacterbuyConfirmationOK",
                 "CharacterBuyConfirmationCancel", c);
@@ -245,10 +246,9 @@ void BuildShopScreens(MainMenuController& c, GameObject& root, const GameEconomy
               "A refill costs 1 gem. Gems come with the daily reward.", "CloseEnergyPanels", c);
   c.EnergyRefilledPanel = &Notice(root, "EnergyRefilledPanel", "REFILLED", kGreen, fa::kBolt,
                                   "Your energy is full again.", "CloseEnergyPanels", c);
-  c.videoNotAvailable =
-      &Notice(root, "videoNotAvailable", "NO VIDEO", kOrange, fa::kVideo,
-              "No video can be shown right now. Try again in a little while.",
-              "CloseVideoNotAvailable", c);
+  c.videoNotAvailable = &Notice(root, "videoNotAvailable", "NO VIDEO", kOrange, fa::kVideo,
+                                "No video can be shown right now. Try again in a little while.",
+                                "CloseVideoNotAvailable", c);
   // A chosen tab clears the notices an earlier press left open.
   c.objectsToHide = {c.comingSoonItemsPanel, c.Cantbuypanelcoins, c.Cantbuypanelgems};
 }

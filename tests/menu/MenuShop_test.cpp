@@ -120,9 +120,9 @@ TEST_F(MenuShop, BikePurchasesPayAskAndNeverEquip) {
     const bool coins = std::string(k.buyButton) == "Coins";
     ASSERT_TRUE(dialogShown(c.buyConfirmationVehicle));
     if (k.priceCoins > 0 && coins)
-      EXPECT_EQ(c.buyConfirmationVehicle->text,
-                "This Vehicle will cost you " + std::to_string(k.priceCoins) +
-                    " Coins. Do you want to make this purchase?");
+      EXPECT_EQ(c.buyConfirmationVehicle->text, "This Vehicle will cost you " +
+                                                    std::to_string(k.priceCoins) +
+                                                    " Coins. Do you want to make this purchase?");
     ASSERT_TRUE(press("VehicleBuyConfirmationOK"));
     EXPECT_FALSE(dialogShown(c.buyConfirmationVehicle));
     EXPECT_EQ(bike.Unlocked(), k.bought);

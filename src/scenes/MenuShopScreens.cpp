@@ -68,7 +68,7 @@ std::string Price(int coins, int gems) {
   if (coins <= 0 && gems <= 0) return "FREE";
   std::string s;
   if (coins > 0) s += std::to_string(coins) + " coins";
-  if (gems > 0) s += (s.empty() ? "" : "  ·  ") + std::to_string(gems) + " gems";
+  if (gems > 0) s += (s.empty() ? "" : "\n") + std::to_string(gems) + " gems";
   return s;
 }
 
@@ -82,7 +82,7 @@ void Cell(GameObject& page, int i, int count, Color tint, char32_t icon, const s
           const std::string& price) {
   const float step = 1400.0f / static_cast<float>(count > 0 ? count : 1);
   const float x = -700.0f + step * (static_cast<float>(i) + 0.5f);
-  GameObject& cell = ui::MakeRect("Cell " + std::to_string(i + 1), page, {0.5f, 0.5f}, {x, 40},
+  GameObject& cell = ui::MakeRect("Cell " + std::to_string(i + 1), page, {0.5f, 0.5f}, {x, 90},
                                   {step - 20.0f, 330});
   Image& badge = ui::MakeImage("Picture", cell, {0.5f, 1}, {0, -80}, {150, 150}, tint, 75);
   badge.borderWidth = 6;
@@ -91,7 +91,7 @@ void Cell(GameObject& page, int i, int count, Color tint, char32_t icon, const s
   ui::MakeIcon("Icon", badge.gameObject(), {0.5f, 0.5f}, {0, 0}, 80, icon);
   Label(cell, "Name", {0.5f, 0}, {0, 110}, {step - 20.0f, 60}, name, 42, kTitleFont,
         Color::hex(kInk));
-  Label(cell, "Price", {0.5f, 0}, {0, 55}, {step - 20.0f, 50}, price, 28, kTextFont,
+  Label(cell, "Price", {0.5f, 0}, {0, 45}, {step - 20.0f, 70}, price, 28, kTextFont,
         Color::hex(kMuted))
       .wrap = true;
 }
@@ -137,14 +137,14 @@ void CoinsPage(GameObject& page, MainMenuController& c, const GameEconomy& e) {
 
 void EnergyPage(GameObject& page, MainMenuController& c) {
   Icon& bolt =
-      ui::MakeIcon("Icon", page, {0.5f, 0.5f}, {0, 150}, 130, fa::kBolt, Color::hex(kGold));
+      ui::MakeIcon("Icon", page, {0.5f, 0.5f}, {0, 170}, 130, fa::kBolt, Color::hex(kGold));
   bolt.outlineWidth = 4;
   bolt.outlineColor = Color::hex(0x7a4d00);
-  Label(page, "Line", {0.5f, 0.5f}, {0, 0}, {1100, 130},
+  Label(page, "Line", {0.5f, 0.5f}, {0, 30}, {1100, 130},
         "Energy comes back one unit every 20 minutes.\nFill the whole meter now for 1 gem.", 42,
         kTextFont, Color::hex(kInk))
       .wrap = true;
-  Op(page, "BuyEnergyUsingHardCurrency", {0.5f, 0}, {0, 60}, {480, 120}, kGreen, fa::kBolt,
+  Op(page, "BuyEnergyUsingHardCurrency", {0.5f, 0}, {0, 130}, {480, 110}, kGreen, fa::kBolt,
      "REFILL · 1 GEM", c);
 }
 
@@ -180,7 +180,7 @@ void BuildShopScreens(MainMenuController& c, GameObject& root, const GameEconomy
          Tint(r.colors, "shirt", Color::hex(kOrange)), fa::kUser, r.Character_Name,
          Price(r.Coins_To_Buy, r.Gems_To_Buy));
   }
-  Op(riders, "MarketPanelClose", {0.5f, 0}, {0, 20}, {520, 100}, kBlue, fa::kUser, "SEE THE RIDERS",
+  Op(riders, "MarketPanelClose", {0.5f, 0}, {0, 110}, {520, 90}, kBlue, fa::kUser, "SEE THE RIDERS",
      c);
   GameObject& bikes = Hidden(page("BikesPage"));
   for (std::size_t i = 0; i < e.vehicles.size(); ++i) {
@@ -189,7 +189,7 @@ void BuildShopScreens(MainMenuController& c, GameObject& root, const GameEconomy
          Tint(v.colors, "frame", Color::hex(kBlue)), fa::kBicycle, v.name,
          Price(v.Coins_To_Buy, v.Gems_To_Buy));
   }
-  Op(bikes, "MarketPanelClose", {0.5f, 0}, {0, 20}, {520, 100}, kBlue, fa::kBicycle,
+  Op(bikes, "MarketPanelClose", {0.5f, 0}, {0, 110}, {520, 90}, kBlue, fa::kBicycle,
      "SEE THE BIKES", c);
   EnergyPage(Hidden(page("EnergyPage")), c);
   auto balance = [&](const char* name, float x, char32_t icon, unsigned color) -> Text& {
@@ -220,7 +220,7 @@ void BuildShopScreens(MainMenuController& c, GameObject& root, const GameEconomy
   Text& count = Label(ecard, "Count", {0.5f, 1}, {60, -150}, {400, 90}, "", 70, kTitleFont,
                       Color::hex(kInk), TextAnchor::MiddleLeft);
   c.energyPanelText = &count;
-  ui::MakeIcon("Icon", ecard, {0.5f, 1}, {-60, -150}, 80, fa::kBolt, Color::hex(kGold));
+  ui::MakeIcon("Icon", ecard, {0.5f, 1}, {-200, -150}, 80, fa::kBolt, Color::hex(kGold));
   Label(ecard, "Line", {0.5f, 0.5f}, {0, 0}, {860, 130},
         "One unit comes back every 20 minutes.\nFill the meter now for 1 gem.", 40, kTextFont,
         Color::hex(kInk))

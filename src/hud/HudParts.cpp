@@ -91,6 +91,7 @@ void PanelKeys::Update() {
     if (!p.panel || !p.panel->activeInHierarchy()) continue;
     // Pressing may open the next panel of the list: it answers the next press, not this one.
     Button* b = (submit ? p.submit : p.cancel).get();
+    if (cancel) Input::UseBack();  // the screen's own way back answers, not the exit question
     if (b && Clickable(*b)) b->Press();
     return;
   }

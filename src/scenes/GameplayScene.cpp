@@ -27,6 +27,7 @@
 #include "ride/BikeTemplate.h"
 #include "ride/RideVisuals.h"
 #include "scenes/GameLinks.h"
+#include "scenes/ShellServices.h"
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackParts.h"
@@ -115,6 +116,7 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   InstallGameLinks();
   if (!EconomyManager::instance)
     GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+  EnsureShellServices();
 
   RenderSettings::reset();
   RenderSettings::skybox = SkyMaterial::Day();

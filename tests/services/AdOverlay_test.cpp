@@ -74,6 +74,7 @@ TEST_F(OverlayFixture, CloseDuringCountdownSkipsAfterItPays) {
   EXPECT_FALSE(full()->activeSelf());
   EXPECT_EQ(paid, 0);
 
+  ads->RewardType = "2xCoins";
   ASSERT_TRUE(ads->ShowRewardedVideo(1));  // network B's turn
   run(5.2);
   EXPECT_EQ(count->text, "Reward earned!");

@@ -12,15 +12,24 @@ from scripted_runs import Runs
 runs = Runs(sys.argv[1], "--ads", "empty", "--bot")
 run, expect = runs.run, runs.expect
 
-
-# The menu's first control on the way to a level, and the screen it opens.
-FIRST_CLICK, FIRST_SCREEN = "Set CAREER", "Frame"
+# A first visit may open the daily reward by itself, in front of the main screen; the report
+# says a reward waits exactly when it does.
+r = run("first", [], "--max-seconds", "0.5")
+daily = "dailyRewardPanel" in r.get("screens", [])
+expect("first", f"dailyRewardAvailable {r.get('menu', {}).get('dailyRewardAvailable')} with screens {r.get('screens')}",
+       r.get("menu", {}).get("dailyRewardAvailable") is daily)
+# A player claims it before the menu behind it answers.
+CLAIM = [{"t": 1, "click": "ClaimDailyReward"}] if daily else []
 
 
 def to_level(n, start=0, t=1):
-    """The clicks from the menu's first screen to career level n, a second apart."""
-    path = [FIRST_CLICK, f"Level {n}"]
-    return [{"start": start, "t": t + i, "click": name} for i, name in enumerate(path)]
+    """The clicks from the main screen to career level n, a second apart: Play, on past the
+    rider and the bike to the sets, the career set, the level."""
+    path = ["PlayButton", "CharacterSelection_To_Vehicleselection", "VehicleSelection_To_ModesSelection",
+            "SelectModeButton 0", f"Level {n}"]
+    first = CLAIM if start == 0 else []
+    t += len(first)
+    return first + [{"start": start, "t": t + i, "click": name} for i, name in enumerate(path)]
 
 
 # Menu, level 1 ridden to its end, then one more second on the result screen.
@@ -32,17 +41,19 @@ expect("career", f"level {r.get('mode')}/{r.get('level')} scene {r.get('scene')}
        (r.get("mode"), r.get("level"), r.get("scene")) == (0, 1, 1))
 expect("career", f"record before the run {r.get('record')}", r.get("record", {}).get("completed") is False)
 menu = r.get("menu", {})
-expect("career", f"menu {menu}", (menu.get("modeType"), menu.get("currentLevel")) == (0, 1))
-expect("career", f"coins {menu.get('coins')} vs won {r.get('rewardedCoins')}",
-       menu.get("coins") == r.get("userCoins") == r.get("rewardedCoins") > 0)
-expect("career", f"gems {menu.get('gems')} dailyRewardAvailable {menu.get('dailyRewardAvailable')}",
-       isinstance(menu.get("gems"), int) and isinstance(menu.get("dailyRewardAvailable"), bool))
+expect("career", f"menu {menu}", (menu.get("modeType"), menu.get("currentLevel"), menu.get("dailyRewardAvailable")) ==
+       (0, 1, False))
+# The balances are the level's coins and the claimed reward's, as the user's stats hold them.
+won, coins, gems = r.get("rewardedCoins", 0), menu.get("coins", -1), menu.get("gems", -1)
+expect("career", f"coins {coins} gems {gems} userCoins {r.get('userCoins')} won {won} (daily reward: {daily})",
+       coins == r.get("userCoins") and won > 0 and
+       ((coins - won) + gems > 0 if daily else (coins, gems) == (won, 0)))
 # A first run starts the meter full, and a full meter shows no countdown.
 expect("career", f"energy {menu.get('energy')} text {menu.get('energyText')!r}",
        (menu.get("energy"), menu.get("energyText")) == (8, ""))
 # The run's clock began in the menu, the level's at its start.
 expect("career", f"simSeconds {r.get('simSeconds')} sinceStart {r.get('sinceStart')}",
-       r.get("simSeconds", 0) - r.get("sinceStart", 0) >= 1.5)
+       r.get("simSeconds", 0) - r.get("sinceStart", 0) >= 5)
 expect("career", "result screen", "LevelComplete" in r.get("screens", []))
 
 # The same home contents and script give the same report, but for the wall clock.
@@ -51,14 +62,15 @@ for rep in (r, again):
     rep.pop("wallSeconds", None)
 expect("career-again", "reports differ", json.dumps(r, sort_keys=True) == json.dumps(again, sort_keys=True))
 
-# A later run on that home: the status bar shows what the home holds, and a meter that is not
-# full shows its countdown.
+# A later run on that home: the status bar shows what the home holds, the reward is not offered
+# again the same day, and a meter that is not full shows its countdown.
 shutil.copytree(os.path.join(runs.work, "home-career"), os.path.join(runs.work, "home-returning"))
-r = run("returning", [{"t": 1, "click": FIRST_CLICK}], "--max-seconds", "3")
+r = run("returning", [{"t": 1, "click": "PlayButton"}], "--max-seconds", "3")
 menu = r.get("menu", {})
 expect("returning", f"errors {r.get('errors')} screens {r.get('screens')}",
-       r.get("errors") == [] and FIRST_SCREEN in r.get("screens", []))
-expect("returning", f"coins {menu.get('coins')} userCoins {r.get('userCoins')}", menu.get("coins") == r.get("userCoins") == 205)
+       r.get("errors") == [] and "CSPanel" in r.get("screens", []))
+expect("returning", f"menu {menu} userCoins {r.get('userCoins')}",
+       (menu.get("coins"), menu.get("gems"), menu.get("dailyRewardAvailable")) == (coins, gems, False))
 expect("returning", f"energy {menu.get('energy')} text {menu.get('energyText')!r}",
        menu.get("energyText") == "" if menu.get("energy") == 8 else re.fullmatch(r"\d\d:\d\d", menu.get("energyText", "")))
 
@@ -71,16 +83,17 @@ expect("second", f"starts {r.get('starts')} level {r.get('level')} outcome {r.ge
        (r.get("starts"), r.get("level"), r.get("outcome")) == (2, 2, "complete"))
 expect("second", f"currentLevel {r.get('menu', {}).get('currentLevel')}", r.get("menu", {}).get("currentLevel") == 2)
 
-# No level started: the run ends at its cap with the level fields describing none, and a menu
-# click that came due after the level began is reported, not sent into the level.
-r = run("idle", [{"t": 1, "click": FIRST_CLICK}], "--max-seconds", "3")
+# No level started: the run ends at its cap with the level fields describing none.
+r = run("idle", CLAIM + [{"t": 1 + len(CLAIM), "click": "PlayButton"}], "--max-seconds", "4")
 expect("idle", f"errors {r.get('errors')}", r.get("errors") == [])
 expect("idle", f"outcome {r.get('outcome')} {r.get('mode')}/{r.get('level')} starts {r.get('starts')}",
        (r.get("outcome"), r.get("mode"), r.get("level"), r.get("starts")) == ("menu", -1, 0, 0))
-expect("idle", f"scene {r.get('scene')} simSeconds {r.get('simSeconds')}", (r.get("scene"), r.get("simSeconds")) == (0, 3.0))
-expect("idle", f"screens {r.get('screens')}", FIRST_SCREEN in r.get("screens", []))
-r = run("late", to_level(1) + [{"t": 15, "click": FIRST_CLICK}], "--linger", "0", "--max-seconds", "120")
+expect("idle", f"scene {r.get('scene')} simSeconds {r.get('simSeconds')}", (r.get("scene"), r.get("simSeconds")) == (0, 4.0))
+expect("idle", f"screens {r.get('screens')}", "CSPanel" in r.get("screens", []))
+# A menu click that comes due after the level began is reported, not sent into the level.
+late = len(to_level(1))
+r = run("late", to_level(1) + [{"t": 15, "click": "PlayButton"}], "--linger", "0", "--max-seconds", "120")
 expect("late", f"errors {r.get('errors')}",
-       [e for e in r.get("errors", []) if e.startswith(f"events[{len(to_level(1))}]: the menu (start 0) was left")] == r.get("errors") != [])
+       [e for e in r.get("errors", []) if e.startswith(f"events[{late}]: the menu (start 0) was left")] == r.get("errors") != [])
 
 runs.finish()

@@ -23,13 +23,14 @@ CLAIM = [{"t": 1, "click": "ClaimDailyReward"}] if daily else []
 
 
 def to_level(n, start=0, t=1):
-    """The clicks from the main screen to career level n, a second apart: Play, on past the
-    rider and the bike to the sets, the career set, the level."""
+    """The clicks from the main screen to career level n: Play, on past the rider and the bike
+    to the sets, the career set, the level; 1.5 s apart, so each lands after the screen change
+    before it (a fade out and in)."""
     path = ["PlayButton", "CharacterSelection_To_Vehicleselection", "VehicleSelection_To_ModesSelection",
             "SelectModeButton 0", f"Level {n}"]
     first = CLAIM if start == 0 else []
-    t += len(first)
-    return first + [{"start": start, "t": t + i, "click": name} for i, name in enumerate(path)]
+    t += 1.5 * len(first)
+    return first + [{"start": start, "t": t + 1.5 * i, "click": name} for i, name in enumerate(path)]
 
 
 # Menu, level 1 ridden to its end, then one more second on the result screen.
@@ -84,15 +85,15 @@ expect("second", f"starts {r.get('starts')} level {r.get('level')} outcome {r.ge
 expect("second", f"currentLevel {r.get('menu', {}).get('currentLevel')}", r.get("menu", {}).get("currentLevel") == 2)
 
 # No level started: the run ends at its cap with the level fields describing none.
-r = run("idle", CLAIM + [{"t": 1 + len(CLAIM), "click": "PlayButton"}], "--max-seconds", "4")
+r = run("idle", CLAIM + [{"t": 1 + 1.5 * len(CLAIM), "click": "PlayButton"}], "--max-seconds", "5")
 expect("idle", f"errors {r.get('errors')}", r.get("errors") == [])
 expect("idle", f"outcome {r.get('outcome')} {r.get('mode')}/{r.get('level')} starts {r.get('starts')}",
        (r.get("outcome"), r.get("mode"), r.get("level"), r.get("starts")) == ("menu", -1, 0, 0))
-expect("idle", f"scene {r.get('scene')} simSeconds {r.get('simSeconds')}", (r.get("scene"), r.get("simSeconds")) == (0, 4.0))
+expect("idle", f"scene {r.get('scene')} simSeconds {r.get('simSeconds')}", (r.get("scene"), r.get("simSeconds")) == (0, 5.0))
 expect("idle", f"screens {r.get('screens')}", "CSPanel" in r.get("screens", []))
 # A menu click that comes due after the level began is reported, not sent into the level.
 late = len(to_level(1))
-r = run("late", to_level(1) + [{"t": 15, "click": "PlayButton"}], "--linger", "0", "--max-seconds", "120")
+r = run("late", to_level(1) + [{"t": 18, "click": "PlayButton"}], "--linger", "0", "--max-seconds", "120")
 expect("late", f"errors {r.get('errors')}",
        [e for e in r.get("errors", []) if e.startswith(f"events[{late}]: the menu (start 0) was left")] == r.get("errors") != [])
 

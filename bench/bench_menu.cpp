@@ -17,6 +17,7 @@
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
+#include "services/loading.h"
 
 using namespace tf;
 
@@ -34,6 +35,7 @@ void benchHome() {
 }
 
 std::unique_ptr<Engine> menuEngine() {
+  loading::splashShownOnce = true;  // a return to the menu: no splash
   auto engine = std::make_unique<Engine>();
   AddStandardSystems(*engine);
   engine->system<UiSystem>().setScreenSize({1920, 1080});

@@ -8,12 +8,11 @@
 #include "data/EconomyManager.h"
 #include "menu/LevelsStars.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/ShareSheet.h"
+#include "platform/services/Browser.h"
 #include "platform/storage/Device.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Button.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/Tween.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsReports.h"
+#include "services/ShareScreenShot.h"
 
 namespace tf {
 namespace {
@@ -524,14 +524,12 @@ void MainMenuController::Application_Quit() {
 }
 
 void MainMenuController::openAddress(const std::string& address, const char* what) {
-  if (address.empty()) {
-    showNotice(std::string("No ") + what + " address is set for this build.");
+  // Without a browser the player is told the address (and finds it on the clipboard).
+  if (!Browser::isWebAddress(address)) {
+    showNotice(std::string("This build has no ") + what + " to open.");
     return;
   }
-  // This platform offers no browser hand-off yet: the address goes to the log and the player
-  // is told where to find it.
-  Log::info("menu: ", what, " at ", address);
-  showNotice(std::string("Find the ") + what + " at\n" + address);
+  Browser::Open(address);
 }
 
 void MainMenuController::RateUsClicked() {
@@ -548,12 +546,12 @@ void MainMenuController::MoreApps() {
 
 void MainMenuController::ShareClicked() {
   playClick();
-  ShareRequest request;
-  request.subject = "trailflip";
-  request.text = "Ride, flip and race with me in trailflip!";
-  if (!storePageAddress.empty()) request.text += "\n" + storePageAddress;
-  const std::string notice = ShareSheet::Share(request);
-  if (!notice.empty()) showNotice(notice);
+  if (ShareScreenShot* share = ShareScreenShot::instance) {
+    share->ShareGame_Simple();
+    if (!share->lastNotice().empty()) showNotice(share->lastNotice());
+  } else {
+    showNotice("Sharing is not available here.");
+  }
   MenuEvent("ShareClicked");
 }
 

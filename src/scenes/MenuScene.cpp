@@ -3,36 +3,50 @@
 #include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
 #include "menu/MainMenuController.h"
-#include "menu/MenuContent.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFactory.h"
 #include "scenes/GameLinks.h"
 #include "scenes/MenuDailyPanel.h"
 #include "scenes/MenuDisplays.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/MenuSettingsPanel.h"
+#include "scenes/ShellPanels.h"
+#include "scenes/ShellServices.h"
 #include "services/AdsManager.h"
+#include "services/ShareScreenShot.h"
+#include "services/ShellConfig.h"
 
 namespace tf {
 
 void BuildMenuScene(Scene& scene) {
   InstallGameLinks();
+  EnsureShellServices();
   // The economy persists once made; the screens are laid out for its records.
   EconomyManager* economy = EconomyManager::instance;
   if (!economy) economy = &GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
   if (!AdsManager::Instance) GameObject::Create("AdsManager").AddComponent<AdsManager>();
+  const ShellConfig& shell = ShellConfig::Get();
+  ShareScreenShot& share = GameObject::Create("ShareScreenShot").AddComponent<ShareScreenShot>();
+  share.linkShare = shell.rateUs;
 
-  GameObject& root = GameObject::Create("MainMenuController");
+  // The whole reference layout stays on screen at every aspect: a narrow screen gains room
+  // above and below, a wide one at the sides.
+  GameObject& canvas = GameObject::Create("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>().expand = true;
+
+  // The menu's root: the splash shows it once it is over, and the controller starts then.
+  GameObject& root = ui::MakeFill("Mainmenu", canvas);
   MainMenuController& c = root.AddComponent<MainMenuController>();
   c.audioSource = &root.AddComponent<AudioSource>();
   c.Button_Sound = ClipLibrary::instance().get(clips::kClick);
   c.ClapSound = ClipLibrary::instance().get(clips::kClap);
-  const MenuContent& content = ContentMenu();
-  c.storePageAddress = content.storePage;
-  c.developerPageAddress = content.developerPage;
-  c.loadingHints = content.loadingHints;
+  c.storePageAddress = shell.rateUs;
+  c.developerPageAddress = shell.moreApps;
+  c.loadingHints = shell.hints;
   GameObject& music = GameObject::Create("MenuMusic", &root.transform());
   AudioSource& musicSource = music.AddComponent<AudioSource>();
   musicSource.setClip(ClipLibrary::instance().get(clips::kMenuMusic));
@@ -42,18 +56,14 @@ void BuildMenuScene(Scene& scene) {
 
   BuildMenuDisplays(scene, c);
 
-  // The whole reference layout stays on screen at every aspect: a narrow screen gains room
-  // above and below, a wide one at the sides.
-  GameObject& canvas = GameObject::Create("Canvas");
-  canvas.AddComponent<RectTransform>();
-  canvas.AddComponent<Canvas>().expand = true;
-  menubuild::BuildFrontScreens(c, canvas);
-  menubuild::BuildLevelScreens(c, canvas, economy->Game_Eco);
-  menubuild::BuildStatusBar(c, canvas);
-  menubuild::BuildMenuNotices(c, canvas);
-  BuildSettingsPanel(canvas, c);
-  BuildDailyRewardPanel(canvas, c);
-  menubuild::BuildLoadingAndFade(c, canvas);
+  menubuild::BuildFrontScreens(c, root);
+  menubuild::BuildLevelScreens(c, root, economy->Game_Eco);
+  menubuild::BuildStatusBar(c, root);
+  menubuild::BuildMenuNotices(c, root);
+  BuildSettingsPanel(root, c);
+  BuildDailyRewardPanel(root, c);
+  menubuild::BuildLoadingAndFade(c, root);
+  BuildSplash(canvas, root);
 }
 
 }  // namespace tf

@@ -58,8 +58,6 @@ GameObject& Hidden(GameObject& g) {
   return g;
 }
 
-Ref<GameObject> R(GameObject& g) { return Ref<GameObject>(&g); }
-
 // A full-screen backdrop for the screens that hide the 3D display.
 Image& Backdrop(GameObject& panel, unsigned bottom, unsigned top) {
   GameObject& g = ui::MakeFill("Backdrop", panel);
@@ -121,24 +119,15 @@ void BuildMain(MainMenuController& c, GameObject& canvas) {
   ui::AddPulse(play.gameObject(), 0.04f, 0.8f);
   Op(mm, "MainMenu_To_Vehicleselection", kRight, {kColumnX, -200}, {600, 120}, kBlue, fa::kBicycle,
      "BIKES", c);
-  // The round buttons: settings, daily reward, rate, more apps, share, quit.
+  // The round buttons: settings, rate, more apps, share, quit. The daily reward's button is
+  // made with its panel (BuildDailyRewardPanel).
   const float y = -360, step = 122;
-  const float x0 = kColumnX - step * 2.5f;
+  const float x0 = kColumnX - step * 2.0f;
   Round(mm, "ShowSettings", kRight, {x0, y}, 104, 0x55657f, fa::kCog, c);
-  // The daily reward binds this button to its own panel.
-  Button& daily = Action(mm, "OpenDailyRewardPanel", kRight, {x0 + step, y}, {104, 104}, kOrange,
-                         fa::kGift, {}, c.gameObject(), {});
-  // The daily reward writes its countdown here; the highlight is its first child.
-  Image& glow = ui::MakeImage("Highlight", daily.gameObject(), {0.5f, 0}, {0, -6}, {118, 40},
-                              Color::hex(kGold), 20);
-  glow.raycastTarget = false;
-  glow.setEnabled(false);
-  Label(glow.gameObject(), "buttonTimerText", {0.5f, 0.5f}, {0, 0}, {112, 34}, "", 24, kTextFont,
-        Color::hex(kInk));
-  Round(mm, "RateUsClicked", kRight, {x0 + step * 2, y}, 104, kGold, fa::kStar, c);
-  Round(mm, "MoreApps", kRight, {x0 + step * 3, y}, 104, kBlue, kThLarge, c);
-  Round(mm, "ShareClicked", kRight, {x0 + step * 4, y}, 104, kGreen, fa::kShare, c);
-  Round(mm, "Application_Quit", kRight, {x0 + step * 5, y}, 104, kRed, kPowerOff, c);
+  Round(mm, "RateUsClicked", kRight, {x0 + step, y}, 104, kGold, fa::kStar, c);
+  Round(mm, "MoreApps", kRight, {x0 + step * 2, y}, 104, kBlue, kThLarge, c);
+  Round(mm, "ShareClicked", kRight, {x0 + step * 3, y}, 104, kGreen, fa::kShare, c);
+  Round(mm, "Application_Quit", kRight, {x0 + step * 4, y}, 104, kRed, kPowerOff, c);
 }
 
 void BuildRider(MainMenuController& c, GameObject& canvas) {

@@ -1,6 +1,7 @@
 #include "scenes/ShellPanels.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/Text.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/UiFactory.h"
 #include "services/ConsentScript.h"
 #include "services/GameplayUiKit.h"
+#include "services/NativeBanner.h"
 #include "services/ShellConfig.h"
 #include "services/loading.h"
 
@@ -104,6 +106,27 @@ loading& BuildSplash(GameObject& canvasRoot, GameObject& menuRoot) {
 
   BuildConsent(splash);
   return l;
+}
+
+}  // namespace tf
+
+namespace tf {
+
+NativeBanner& BuildCrossPromotion(GameObject& parent, float x, float y) {
+  using namespace hudstyle;
+  Button& b = ui::MakeButton("OpenLink", parent, {0, 0}, {x, y}, {460, 130}, Color::hex(kBlue));
+  GameObject& g = b.gameObject();
+  NativeBanner& banner = g.AddComponent<NativeBanner>();
+  banner.SettingRefrence();
+  for (const ShellConfig::Promotion& p : ShellConfig::Get().crossPromotion)
+    banner.myBanner.push_back({p.name, p.line, p.icon, p.color, p.link});
+  banner.iconText = &ui::MakeIcon("Icon", g, {0, 0.5f}, {70, 0}, 64, 0xf11b);
+  banner.nameText = &hudkit::Label(g, "Name", {0, 0.5f}, {285, 22}, {330, 56}, "", 40, kTitleFont);
+  banner.lineText = &hudkit::Label(g, "Line", {0, 0.5f}, {285, -28}, {330, 40}, "", 24, kTextFont,
+                                   Color(1, 1, 1, 0.85f));
+  hudkit::Label(g, "Tag", {1, 1}, {-44, -16}, {80, 26}, "NEW", 20, kTitleFont, Color::hex(kGold));
+  b.onClick.AddCall(g, "OpenLink");
+  return banner;
 }
 
 }  // namespace tf

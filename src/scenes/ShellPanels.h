@@ -10,3 +10,12 @@ class loading;
 loading& BuildSplash(GameObject& canvasRoot, GameObject& menuRoot);
 
 }  // namespace tf
+
+namespace tf {
+
+class NativeBanner;
+
+/// The promotion button of the maker's other games, at `pos` under `parent`.
+NativeBanner& BuildCrossPromotion(GameObject& parent, float x, float y);
+
+}  // namespace tf

@@ -13,14 +13,42 @@ namespace {
 
 std::unique_ptr<ShellConfig> gConfig;
 
-void address(content::FieldReader& r, const nlohmann::json& obj, const char* key,
-             std::string& out) {
+void address(content::FieldReader& r, const nlohmann::json& obj, std::string_view prefix,
+             const char* key, std::string& out, bool required = false) {
   std::string v = out;
-  r.text(obj, "addresses", key, v);
+  r.text(obj, prefix, key, v, required);
   if (!r.ok()) return;
-  if (!Browser::isWebAddress(v))
-    return r.fail("addresses", key, "must be an http or https address");
+  if (!Browser::isWebAddress(v)) return r.fail(prefix, key, "must be an http or https address");
   out = v;
+}
+
+void promotions(content::FieldReader& r, const nlohmann::json& doc, ShellConfig& c) {
+  const auto* list = r.list(doc, "", "crossPromotion");
+  if (!list) return;
+  for (std::size_t i = 0; i < list->size() && r.ok(); ++i) {
+    const std::string at = content::FieldReader::index("crossPromotion", i);
+    const auto& e = (*list)[i];
+    if (!r.onlyKnown(e, at, {"name", "line", "icon", "color", "link"})) break;
+    ShellConfig::Promotion p;
+    r.text(e, at, "name", p.name, true);
+    r.text(e, at, "line", p.line);
+    std::string icon = "f11b";
+    r.text(e, at, "icon", icon);
+    Color color = Color::hex(p.color);
+    r.color(e, at, "color", color);
+    address(r, e, at, "link", p.link, true);
+    if (!r.ok()) break;
+    const unsigned long code = std::strtoul(icon.c_str(), nullptr, 16);
+    if (code < 0xf000 || code > 0xf2ff) {
+      r.fail(at, "icon", "must be an icon code from f000 to f2ff");
+      break;
+    }
+    p.icon = static_cast<char32_t>(code);
+    p.color = (static_cast<unsigned>(color.r * 255.0f + 0.5f) << 16) |
+              (static_cast<unsigned>(color.g * 255.0f + 0.5f) << 8) |
+              static_cast<unsigned>(color.b * 255.0f + 0.5f);
+    c.crossPromotion.push_back(std::move(p));
+  }
 }
 
 }  // namespace
@@ -34,15 +62,15 @@ ShellConfig ShellConfig::Parse(const std::string& text, const std::string& file,
     error = content::SyntaxError(text, file);
     return ShellConfig{};
   }
-  if (r.onlyKnown(doc, "", {"addresses", "hints", "notification"})) {
+  if (r.onlyKnown(doc, "", {"addresses", "hints", "notification", "crossPromotion"})) {
     if (const auto* a = r.object(doc, "", "addresses")) {
-      if (r.onlyKnown(*a, "addresses", {"privacyPolicy", "rateUs", "moreApps", "crossPromotion"})) {
-        address(r, *a, "privacyPolicy", c.privacyPolicy);
-        address(r, *a, "rateUs", c.rateUs);
-        address(r, *a, "moreApps", c.moreApps);
-        address(r, *a, "crossPromotion", c.crossPromotion);
+      if (r.onlyKnown(*a, "addresses", {"privacyPolicy", "rateUs", "moreApps"})) {
+        address(r, *a, "addresses", "privacyPolicy", c.privacyPolicy);
+        address(r, *a, "addresses", "rateUs", c.rateUs);
+        address(r, *a, "addresses", "moreApps", c.moreApps);
       }
     }
+    if (r.ok()) promotions(r, doc, c);
     if (const auto* h = r.list(doc, "", "hints")) {
       for (std::size_t i = 0; i < h->size() && r.ok(); ++i) {
         if (!(*h)[i].is_string() || (*h)[i].get<std::string>().empty()) {

@@ -12,7 +12,15 @@ struct ShellConfig {
   std::string privacyPolicy = "https://trailflip.example/privacy";
   std::string rateUs = "https://trailflip.example/rate";
   std::string moreApps = "https://trailflip.example/games";
-  std::string crossPromotion = "https://trailflip.example/next";
+  /// The maker's other games, shown in turn on the menu's promotion button.
+  struct Promotion {
+    std::string name;
+    std::string line;
+    char32_t icon = 0xf11b;  // a pad
+    unsigned color = 0x3d7cc9;
+    std::string link;
+  };
+  std::vector<Promotion> crossPromotion;
   std::vector<std::string> hints;
   std::string notificationTitle = "trailflip";
   std::string notificationText = "Your bike is waiting.";

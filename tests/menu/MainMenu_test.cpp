@@ -25,6 +25,7 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/MenuScene.h"
+#include "services/loading.h"
 #include "support/PressControl.h"
 #include "support/StandardEngine.h"
 
@@ -36,11 +37,15 @@ constexpr std::int64_t kFrame = 16666;
 class MainMenu : public ::testing::Test {
  protected:
   void SetUp() override {
+    loading::splashShownOnce = true;  // the splash is over: the menu shows at once
     engine.system<UiSystem>().setScreenSize({1280, 720});
     // Gameplay scenes stand in as empty scenes: the menu only has to load the right one.
     SceneManager::Register(0, "Menu", BuildMenuScene);
     SceneManager::Register(1, "Career", [](Scene&) {});
     SceneManager::Register(2, "Sets", [](Scene&) {});
+    // The daily reward's panel, which opens by itself on the first visit, would cover the
+    // screens these tests press.
+    prefs().setInt("FirstDailyReward", 1);
   }
 
   PreferenceStore& prefs() { return PreferenceStore::shared(); }
@@ -322,6 +327,23 @@ TEST_F(MainMenu, MapArrowsChangeOnePageAtATimeAndThenTellMoreAreComing) {
   EXPECT_TRUE(shown(c.maps[0]));
 }
 
+TEST_F(MainMenu, TheMainScreensButtonsReportTheirPress) {
+  struct Case {
+    const char* button;
+    const char* value;
+  };
+  for (const Case k : {Case{"RateUsClicked", "RateUs"}, Case{"MoreApps", "MoreApps"},
+                       Case{"ShareClicked", "ShareClicked"}, Case{"PlayButton", "PlayButton"}}) {
+    MainMenuController& c = open();
+    ScopedAnalyticsCapture capture;
+    ASSERT_TRUE(press(*c.MMPanel, k.button)) << k.button;
+    int sent = 0;
+    for (const AnalyticsReport& r : capture.reports())
+      sent += r.event == "MainMenuEvents" && r.param == "ButtonClicked" && r.value == k.value;
+    EXPECT_EQ(sent, 1) << k.button;
+  }
+}
+
 // Records whether the quit was already asked for when a report arrived.
 class QuitWatch final : public AnalyticsSink {
  public:
@@ -369,10 +391,8 @@ TEST_F(MainMenu, TheFirstBikeOfferOpensTheNextBikeWithoutAFade) {
   open();
   MainMenuController::showVehicleSelection = true;
   SceneManager::LoadScene(0);
-  engine.frame(kFrame);
-  engine.frame(kFrame);
+  for (int i = 0; i < 4; ++i) engine.frame(kFrame);  // the switch, the start-up, one frame
   MainMenuController& c = *MainMenuController::instance;
-  engine.frame(kFrame);  // the offer waits one frame
   EXPECT_TRUE(shown(c.VSPanel));
   EXPECT_FALSE(shown(c.MMPanel));
   EXPECT_TRUE(shown(c.handTutorial));

@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/MenuScene.h"
+#include "services/loading.h"
 #include "support/StandardEngine.h"
 
 namespace tf {
@@ -45,7 +46,9 @@ TEST_P(MenuLayout, EveryScreenKeepsItsControlsOnScreenAndTheDisplaySideFree) {
   TempHome home;
   StandardEngine engine;
   engine.system<UiSystem>().setScreenSize(GetParam().screen);
+  loading::splashShownOnce = true;
   BuildMenuScene(engine.activeScene());
+  engine.frame(16666);
   engine.frame(16666);
   MainMenuController& c = *MainMenuController::instance;
   GameObject& canvasObject = *GameObject::Find("Canvas");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "data/EconomyManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
@@ -186,7 +187,8 @@ TEST_F(AdsFixture, PaysOnlyAVideoWatchedToTheEnd) {
   struct Menu : Behaviour {
     int* paid;
     explicit Menu(int* p) : paid(p) {
-      RegisterMessage("Get2xCoins_Reward", [this](const MessageArg&) { ++*paid; });
+      RegisterMessage("DoubleAllCoinsButtonSetting", [this](const MessageArg&) { ++*paid; });
+      RegisterMessage("LoadStatusBarData", [](const MessageArg&) {});
     }
   };
   const auto home = std::filesystem::temp_directory_path() / "tf_ads_test";
@@ -194,6 +196,9 @@ TEST_F(AdsFixture, PaysOnlyAVideoWatchedToTheEnd) {
   Paths::setHome(home.string());
   DateTime::setFixedNow(DateTime::fromPartsOrZero(2026, 12, 22, 20, 0, 0));
   menu.AddComponent<Menu>(&paid);
+  EconomyManager& economy = GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+  engine.frame(10000);
+  economy.Game_Eco.userstats.User_Coins(1200);
   ads->RewardType = "2xCoins";
   ASSERT_TRUE(ads->ShowRewardedVideo(1));
   a->finish(AdResult::Skipped);
@@ -206,6 +211,7 @@ TEST_F(AdsFixture, PaysOnlyAVideoWatchedToTheEnd) {
   ASSERT_TRUE(ads->ShowRewardedVideo(1));
   a->finish(AdResult::Finished);
   EXPECT_EQ(paid, 1);
+  EXPECT_EQ(economy.Game_Eco.userstats.User_Coins(), 2400) << "paid on the game data itself";
   EXPECT_EQ(PreferenceStore::shared().getString("DoubleAllCoinsTime", "unset"),
             "12/22/2026 8:00:00 PM");
   // The kind goes with its request: a later video asked for without one pays nothing again.
@@ -220,6 +226,14 @@ TEST_F(AdsFixture, PaysOnlyAVideoWatchedToTheEnd) {
   EXPECT_EQ(paid, 1);
   a->finish(AdResult::Finished);
   EXPECT_EQ(paid, 1) << "the video asked for as Gems pays no coins";
+  EXPECT_EQ(economy.Game_Eco.userstats.User_Coins(), 2400);
+  // Paid with no menu loaded (the player left it during the video): the coins still double.
+  Destroy(&menu);
+  engine.frame(10000);
+  ads->RewardType = "2xCoins";
+  ASSERT_TRUE(ads->ShowRewardedVideo(1));
+  b->finish(AdResult::Finished);
+  EXPECT_EQ(economy.Game_Eco.userstats.User_Coins(), 4800);
   PreferenceStore::closeShared();
   Paths::setHome("");
   std::filesystem::remove_all(home);

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "services/AppExitScript.h"
 #include "services/ConsentScript.h"
+#include "services/NativeBanner.h"
 #include "services/ShareScreenShot.h"
 #include "services/ShellConfig.h"
 #include "services/loading.h"
@@ -284,6 +285,46 @@ TEST_F(Shell, SharingAnInvitationOrAResultWithoutAPicture) {
   EXPECT_EQ(capture.reports().back().value, "Level7");
   EXPECT_EQ(share::SquareLeft(1920, 1080), 240);
   ShareSheet::Install(nullptr);
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+TEST_F(Shell, PromotionPicksAGameAndOpensItsPage) {
+  std::vector<std::string> opened;
+  Browser::Install([&](const std::string& url) { return opened.push_back(url), true; });
+  GameObject& go = GameObject::Create("OpenLink");
+  NativeBanner& b = go.AddComponent<NativeBanner>();
+  b.myBanner = {{"A", "", 0xf11b, 0x112233, "https://a.example"},
+                {"B", "", 0xf11b, 0x445566, "https://b.example"}};
+  b.SettingRefrence();
+  engine.frame(10000);
+  ASSERT_GE(b.openlink, 0);
+  ASSERT_LT(b.openlink, 2);
+  b.OpenLink();
+  EXPECT_EQ(opened.back(), b.myBanner[static_cast<std::size_t>(b.openlink)].bannerLink);
+  EXPECT_TRUE(capture.reports().empty()) << "only the iOS build reports the press";
+  b.SelectPlatform = NativeBanner::Platform::IOS;
+  b.OpenLink();
+  ASSERT_EQ(capture.reports().size(), 1u);
+  EXPECT_EQ(capture.reports()[0].value, "BannerAd");
+  b.HideBsanner();
+  EXPECT_FALSE(go.activeSelf());
+  b.openlink = 9;  // out of range: ignored
+  b.OpenLink();
+  EXPECT_EQ(opened.size(), 2u);
+  Browser::Install(nullptr);
+
+  std::string error;
+  ShellConfig::Parse(R"({"crossPromotion":[{"name":"X","link":"ftp://x"}]})", "shell.json", error);
+  EXPECT_NE(error.find("crossPromotion[0].link"), std::string::npos) << error;
+  ShellConfig::Parse(R"({"crossPromotion":[{"name":"X","link":"https://x","icon":"zz"}]})",
+                     "shell.json", error);
+  EXPECT_NE(error.find("crossPromotion[0].icon"), std::string::npos) << error;
+  EXPECT_EQ(ShellConfig::Get().crossPromotion.size(), 3u);
 }
 
 }  // namespace

@@ -1,33 +1,19 @@
-// Stand-ins for the menu pieces built elsewhere (the 3D displays, the settings panel, the
-// daily-reward panel): each keeps the menu whole until the real builder replaces this file.
+// Stand-in for the settings panel until its builder lands: the controls the settings
+// operations read and mark.
 #include <string>
 
 #include "menu/MainMenuController.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
-#include "scenes/MenuDailyPanel.h"
-#include "scenes/MenuDisplays.h"
 #include "scenes/MenuSettingsPanel.h"
 #include "services/GameplayUiKit.h"
 
 namespace tf {
 
 using namespace hudstyle;
-
-void BuildMenuDisplays(Scene&, MainMenuController& c) {
-  GameObject& cam = GameObject::Create("Main Camera");
-  cam.tag = "MainCamera";
-  Camera& camera = cam.AddComponent<Camera>();
-  camera.clearFlags = Camera::ClearFlags::SolidColor;
-  camera.backgroundColor = Color::hex(0x2b5fa8);
-  c.itemsContainer = &GameObject::Create("itemsContainer");
-  c.itemsContainer->SetActive(false);
-  c.CharacterSelectionContainer = &GameObject::Create("CharacterSelectionContainer");
-}
 
 void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& c) {
   GameObject& panel = hudkit::Dim(canvasRoot, "settingsPanel");
@@ -59,40 +45,6 @@ void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& c) {
                  c.gameObject(), "SaveSettings");
   panel.SetActive(false);
   c.settingsPanel = &panel;
-}
-
-namespace {
-// Opens the stand-in daily panel from the main screen's button.
-class DailyPanelOpener : public Behaviour {
- public:
-  Ref<GameObject> panel;
-  DailyPanelOpener() {
-    RegisterMessage("OpenDailyRewardPanel", [this](const MessageArg&) {
-      if (GameObject* p = panel.get()) p->SetActive(true);
-    });
-    RegisterMessage("CloseDailyRewardPanel", [this](const MessageArg&) {
-      if (GameObject* p = panel.get()) p->SetActive(false);
-    });
-  }
-};
-}  // namespace
-
-void BuildDailyRewardPanel(GameObject& canvasRoot, MainMenuController& c) {
-  GameObject& panel = hudkit::Dim(canvasRoot, "dailyRewardPanel");
-  GameObject& card = hudkit::Card(panel, "Card", {0, 0}, {1000, 560}, "DAILY REWARD", kOrange);
-  hudkit::Label(card, "Line", {0.5f, 0.5f}, {0, 20}, {860, 160},
-                "A reward of coins and gems waits here every day.", 42, kTextFont, Color::hex(kInk))
-      .wrap = true;
-  DailyPanelOpener& opener = canvasRoot.AddComponent<DailyPanelOpener>();
-  opener.panel = &panel;
-  hudkit::Action(card, "CloseDailyRewardPanel", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck,
-                 "OK", canvasRoot, "CloseDailyRewardPanel");
-  panel.SetActive(false);
-  if (GameObject* button = GameObject::Find("OpenDailyRewardPanel")) {
-    if (Button* b = button->GetComponent<Button>())
-      b->onClick.AddCall(canvasRoot, "OpenDailyRewardPanel");
-  }
-  (void)c;
 }
 
 }  // namespace tf

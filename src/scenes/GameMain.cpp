@@ -22,6 +22,7 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Capture.h"
+#include "platform/services/Reachability.h"
 #include "platform/storage/HomeLock.h"
 #include "platform/storage/Paths.h"
 #include "platform/ui/NoticeToast.h"
@@ -139,6 +140,13 @@ int RunGame(int argc, char** argv) {
   }
   main.eventHook = [&](const void* e) { SdlInput::handleOpaqueEvent(input, e); };
 
+  // A headless run finds the same network every time, so its report cannot depend on the
+  // machine it runs on.
+  if (!opt.network.empty()) {
+    ReachabilityQuery::setOverride(ReachabilityFromOption(opt.network));
+  } else if (opt.headless) {
+    ReachabilityQuery::setOverride(Reachability::ReachableViaLocalAreaNetwork);
+  }
   // --ads answers for the simulated networks in a window as in a headless run.
   if (AdFill fill; opt.adsGiven && ParseAdFill(opt.ads, fill)) AdsManager::fillOverride = fill;
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame

@@ -12,24 +12,36 @@ from scripted_runs import Runs
 runs = Runs(sys.argv[1], "--ads", "empty", "--bot")
 run, expect = runs.run, runs.expect
 
-# A first visit may open the daily reward by itself, in front of the main screen; the report
-# says a reward waits exactly when it does.
+
+
+def shown(r, panel):
+    """The panel is drawn at the end of the run, on its own or inside another."""
+    return panel in r.get("screens", []) or any(f"{panel}/" in b.get("path", "") for b in r.get("buttons", []))
+
+
+# A first visit: the splash may ask for consent, which a player answers; then it waits, finds
+# the network and reveals the menu, where the daily reward may open by itself. The report says
+# a reward waits exactly when its panel is up.
 r = run("first", [], "--max-seconds", "0.5")
-daily = "dailyRewardPanel" in r.get("screens", [])
-expect("first", f"dailyRewardAvailable {r.get('menu', {}).get('dailyRewardAvailable')} with screens {r.get('screens')}",
+OPEN = [{"t": 1, "click": "No"}] if shown(r, "ConsentDialog") else []
+MENU_AT = 10  # seconds into a run: the splash is over
+r = run("first-menu", OPEN, "--max-seconds", str(MENU_AT))
+daily = shown(r, "dailyRewardPanel")
+expect("first-menu", f"errors {r.get('errors')} screens {r.get('screens')}", r.get("errors") == [] and shown(r, "MMPanel"))
+expect("first-menu", f"dailyRewardAvailable {r.get('menu', {}).get('dailyRewardAvailable')} with the panel up: {daily}",
        r.get("menu", {}).get("dailyRewardAvailable") is daily)
 # A player claims it before the menu behind it answers.
-CLAIM = [{"t": 1, "click": "ClaimDailyReward"}] if daily else []
+CLAIM = [{"t": MENU_AT, "click": "ClaimDailyReward"}] if daily else []
+PLAY_AT = MENU_AT + 1.5 * len(CLAIM)
 
 
-def to_level(n, start=0, t=1):
+def to_level(n, start=0, t=PLAY_AT):
     """The clicks from the main screen to career level n: Play, on past the rider and the bike
     to the sets, the career set, the level; 1.5 s apart, so each lands after the screen change
-    before it (a fade out and in)."""
+    before it (a fade out and in). The run's first visit begins with the splash's answers."""
     path = ["PlayButton", "CharacterSelection_To_Vehicleselection", "VehicleSelection_To_ModesSelection",
             "SelectModeButton 0", f"Level {n}"]
-    first = CLAIM if start == 0 else []
-    t += 1.5 * len(first)
+    first = OPEN + CLAIM if start == 0 else []
     return first + [{"start": start, "t": t + 1.5 * i, "click": name} for i, name in enumerate(path)]
 
 
@@ -66,10 +78,9 @@ expect("career-again", "reports differ", json.dumps(r, sort_keys=True) == json.d
 # A later run on that home: the status bar shows what the home holds, the reward is not offered
 # again the same day, and a meter that is not full shows its countdown.
 shutil.copytree(os.path.join(runs.work, "home-career"), os.path.join(runs.work, "home-returning"))
-r = run("returning", [{"t": 1, "click": "PlayButton"}], "--max-seconds", "3")
+r = run("returning", [{"t": MENU_AT, "click": "PlayButton"}], "--max-seconds", str(MENU_AT + 2))
 menu = r.get("menu", {})
-expect("returning", f"errors {r.get('errors')} screens {r.get('screens')}",
-       r.get("errors") == [] and "CSPanel" in r.get("screens", []))
+expect("returning", f"errors {r.get('errors')} screens {r.get('screens')}", r.get("errors") == [] and shown(r, "CSPanel"))
 expect("returning", f"menu {menu} userCoins {r.get('userCoins')}",
        (menu.get("coins"), menu.get("gems"), menu.get("dailyRewardAvailable")) == (coins, gems, False))
 expect("returning", f"energy {menu.get('energy')} text {menu.get('energyText')!r}",
@@ -85,15 +96,15 @@ expect("second", f"starts {r.get('starts')} level {r.get('level')} outcome {r.ge
 expect("second", f"currentLevel {r.get('menu', {}).get('currentLevel')}", r.get("menu", {}).get("currentLevel") == 2)
 
 # No level started: the run ends at its cap with the level fields describing none.
-r = run("idle", CLAIM + [{"t": 1 + 1.5 * len(CLAIM), "click": "PlayButton"}], "--max-seconds", "5")
+r = run("idle", OPEN + CLAIM + [{"t": PLAY_AT, "click": "PlayButton"}], "--max-seconds", str(PLAY_AT + 2))
 expect("idle", f"errors {r.get('errors')}", r.get("errors") == [])
 expect("idle", f"outcome {r.get('outcome')} {r.get('mode')}/{r.get('level')} starts {r.get('starts')}",
        (r.get("outcome"), r.get("mode"), r.get("level"), r.get("starts")) == ("menu", -1, 0, 0))
-expect("idle", f"scene {r.get('scene')} simSeconds {r.get('simSeconds')}", (r.get("scene"), r.get("simSeconds")) == (0, 5.0))
-expect("idle", f"screens {r.get('screens')}", "CSPanel" in r.get("screens", []))
+expect("idle", f"scene {r.get('scene')} simSeconds {r.get('simSeconds')}", (r.get("scene"), r.get("simSeconds")) == (0, PLAY_AT + 2))
+expect("idle", f"screens {r.get('screens')}", shown(r, "CSPanel"))
 # A menu click that comes due after the level began is reported, not sent into the level.
 late = len(to_level(1))
-r = run("late", to_level(1) + [{"t": 18, "click": "PlayButton"}], "--linger", "0", "--max-seconds", "120")
+r = run("late", to_level(1) + [{"t": PLAY_AT + 15, "click": "PlayButton"}], "--linger", "0", "--max-seconds", "120")
 expect("late", f"errors {r.get('errors')}",
        [e for e in r.get("errors", []) if e.startswith(f"events[{late}]: the menu (start 0) was left")] == r.get("errors") != [])
 

@@ -40,6 +40,9 @@ const char* UsageText() {
          "  --linger S             keep running S seconds after the latest level end (default 0)\n"
          "  --frame-dt S           headless frame time (default 1/120)\n"
          "  --ads fill|empty|skip  how the simulated ad network answers (default: ads.json, fill)\n"
+         "  --network none|carrier|lan\n"
+         "                         the network the splash finds (default: the system's; lan\n"
+         "                         headless)\n"
          "  --report FILE          write the run's JSON report to FILE (a window quits after it)\n"
          "  --report-every S       also rewrite the report every S seconds while the run goes on\n"
          "  --screenshot FILE      save the frame at --screenshot-at S seconds as PNG\n"
@@ -70,13 +73,18 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--home" || a == "--scene" || a == "--input" || a == "--report" ||
-               a == "--screenshot" || a == "--ads") {
+               a == "--screenshot" || a == "--ads" || a == "--network") {
       if (!value(v) || v.empty() || v.size() > 4096) return fail(std::string(a) + " needs a value");
       if (a == "--home") o.home = v;
       if (a == "--scene") o.scene = v;
       if (a == "--input") o.inputFile = v;
       if (a == "--report") o.reportFile = v;
       if (a == "--screenshot") o.screenshotFile = v;
+      if (a == "--network") {
+        if (v != "none" && v != "carrier" && v != "lan")
+          return fail("--network must be none, carrier or lan");
+        o.network = v;
+      }
       if (a == "--ads") {
         if (v != "fill" && v != "empty" && v != "skip")
           return fail("--ads must be fill, empty or skip");

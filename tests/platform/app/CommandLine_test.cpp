@@ -67,6 +67,7 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
       {"--frame-dt", "0"},
       {"--frame-dt", "-1"},
       {"--ads", "maybe"},
+      {"--network", "wifi"},
       {"--max-seconds", "nan"},
       {"--seed", "-4"},
       {"--home"},

@@ -43,6 +43,7 @@ endless linger|--home $home --level 3 --linger 1e12
 screenshot time without a screenshot|--home $home --level 3 --screenshot-at 2
 scene and level together|--home $home --scene testslope --level 3
 home that is a file|--home $home/a-file --level 3
+network that is not one|--home $home --network wifi
 EOF2
 # A report that cannot be written is a failed run, with the reason.
 check 1 "report into a missing folder" "$bin" --headless --home "$home" --level 3 --max-seconds 0.1 --report "$home/none/r.json"

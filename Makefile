@@ -6,7 +6,10 @@ CMAKE_FLAGS ?=
 # them off, and `make run` turns them off again rather than fail on one.
 WERROR ?=
 
-.PHONY: deps configure build run test bench asan clean
+# Where `make install` puts the game (the desktop finds it under /usr/local or ~/.local).
+PREFIX ?= /usr/local
+
+.PHONY: deps configure build run test bench asan install clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -41,6 +44,9 @@ bench: build
 	  echo "== $$name"; \
 	  $$b --benchmark_out=bench-results/$$name.json --benchmark_out_format=json || exit 1; \
 	done
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "data/GameMusic.h"
 #include "data/GameSounds.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Synth.h"
@@ -28,6 +29,20 @@ void BM_SynthesizeAllClips(benchmark::State& state) {
   state.counters["audio_seconds"] = seconds;
 }
 BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The three music loops, made together as the worker thread makes them once per process (off
+// the main thread: this is how long a scene plays before its music comes in).
+void BM_SynthesizeMusic(benchmark::State& state) {
+  double seconds = 0.0;
+  for (auto _ : state) {
+    auto tracks = sounds::MakeMusic();
+    seconds = 0.0;
+    for (const auto& s : tracks) seconds += synth::Measure(s.samples).seconds;
+    benchmark::DoNotOptimize(tracks.data());
+  }
+  state.counters["audio_seconds"] = seconds;
+}
+BENCHMARK(BM_SynthesizeMusic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 /// Puts both hands and both feet on fixed points and looks at one, as the rider does.
 class Grips : public Behaviour {

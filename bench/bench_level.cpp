@@ -7,8 +7,12 @@
 
 #include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
+#include "data/MusicLibrary.h"
+#include "menu/MainMenuController.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -101,6 +105,50 @@ void BM_LevelLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LevelLoad)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// The menu's start with its music asked for the first time in the process: the scene is
+// built, the settings step starts both background players and the first frame runs, while
+// the tracks are still being made on their worker. One iteration: the tracks are made once.
+void BM_MenuStartWhileMusicIsMade(benchmark::State& state) {
+  Log::setLevel(Log::Level::Error);
+  freshHome();
+  ClipLibrary::instance();
+  AudioDevice::install(std::make_unique<RecordingAudioDevice>());  // someone listens
+  Engine engine;
+  AddStandardSystems(engine);
+  RegisterScenes();
+  {
+    ConstructionScope scope;
+    GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+    GameObject::Create("AdsManager").AddComponent<AdsManager>();
+  }
+  bool readyAtStart = true;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.loadSceneNow(kMenuScene);
+    MainMenuController& menu = *MainMenuController::instance;
+    if (!menu.musicAudioSource) {
+      GameObject& root = menu.gameObject();
+      menu.musicAudioSource =
+          GameObject::Create("Music", &root.transform()).AddComponent<AudioSource>();
+      menu.GamaBgAudioSource =
+          GameObject::Create("Ambient", &root.transform()).AddComponent<AudioSource>();
+    }
+    menu.LoadSettings();
+    engine.frame(8333);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    readyAtStart = MusicLibrary::instance().ready();
+  }
+  MusicLibrary::instance().wait();
+  state.counters["music_ready_at_start"] = readyAtStart ? 1 : 0;
+  state.counters["music_ms"] = MusicLibrary::instance().synthesisMillis();
+  AudioDevice::install(nullptr);
+}
+BENCHMARK(BM_MenuStartWhileMusicIsMade)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -157,24 +157,27 @@ BENCHMARK(BM_RenderFrameShadows)
     ->Unit(benchmark::kMillisecond);
 
 // A real gameplay frame: career level 5 ridden by the reference rider for six seconds, then
-// 30 frames drawn whole (rasterization included) at 1280x720. Arguments: shadow quality
-// (0 off, 1 hard, 2 soft) and shadow map size.
-void BM_GameplayFrame(benchmark::State& state) {
+// 30 frames drawn whole (rasterization included) into a window of w x h. `whole` draws them
+// as the window does (through the offscreen 3D view when a render height is set).
+// `quality` runs once the engine exists (making one puts the render settings back).
+void gameplayFrames(benchmark::State& state, int w, int h, bool whole, void (*quality)(int, int),
+                    int a, int b) {
   Log::setLevel(Log::Level::Error);
   const std::string home =
       (std::filesystem::temp_directory_path() / "trailflip-bench-render-home").string();
   std::filesystem::remove_all(home);
   Paths::setHome(home);
   ClipLibrary::instance();
-  RenderSettings::shadowQuality = static_cast<ShadowQuality>(state.range(0));
-  RenderSettings::shadowResolution = static_cast<int>(state.range(1));
   for (auto _ : state) {
     Random::InitState(1);
     Engine engine;
     AddStandardSystems(engine);
     RegisterScenes();
+    quality(a, b);
     LoopConfig cfg;
     cfg.offscreenRendering = true;
+    cfg.width = w;
+    cfg.height = h;
     cfg.frameDt = 1.0 / 120.0;  // the frames measured start 6 * 120 frames in
     MainLoop loop(engine, cfg);
     if (!loop.open().empty()) {
@@ -188,11 +191,17 @@ void BM_GameplayFrame(benchmark::State& state) {
       RenderDevice* device = RenderDevice::current();
       Renderer& renderer = engine.system<Renderer>();
       const auto t0 = std::chrono::steady_clock::now();
-      renderer.renderTo(device->drawableWidth(), device->drawableHeight());
+      if (whole) {
+        renderer.render();
+      } else {
+        renderer.renderTo(device->drawableWidth(), device->drawableHeight());
+      }
       glFinish();
       if (timed > 0)  // the first one builds the shaders
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       calls = renderer.stats().drawCalls;
+      state.counters["view_height"] = renderer.viewHeight();
+      state.counters["msaa"] = renderer.viewSamples();
       return ++timed <= 30;
     };
     HeadlessRunConfig run;
@@ -206,12 +215,45 @@ void BM_GameplayFrame(benchmark::State& state) {
     state.counters["draw_calls"] = calls;
   }
   RenderSettings::resetQuality();
+  QualitySettings::resetLevel();
+}
+
+// Arguments: shadow quality (0 off, 1 hard, 2 soft) and shadow map size, at 1280x720.
+void BM_GameplayFrame(benchmark::State& state) {
+  gameplayFrames(
+      state, 1280, 720, false,
+      [](int shadows, int size) {
+        RenderSettings::shadowQuality = static_cast<ShadowQuality>(shadows);
+        RenderSettings::shadowResolution = size;
+      },
+      static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 BENCHMARK(BM_GameplayFrame)
     ->Args({0, 1024})
     ->Args({1, 1024})
     ->Args({2, 1024})
     ->Args({2, 512})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The same frame at each graphics level of the settings (0 low, 1 medium, 2 high) in a
+// 1920x1080 window: the level's shadows and anti-aliasing, the 3D view drawn at the level's
+// height (576, 720, 900 lines) and scaled to the window, the interface at full size.
+void BM_GameplayFrameLevel(benchmark::State& state) {
+  gameplayFrames(
+      state, 1920, 1080, true,
+      [](int level, int) {
+        static constexpr int kHeights[] = {576, 720, 900};
+        QualitySettings::SetQualityLevel(level);
+        RenderSettings::renderHeight = kHeights[level];
+      },
+      static_cast<int>(state.range(0)), 0);
+}
+BENCHMARK(BM_GameplayFrameLevel)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

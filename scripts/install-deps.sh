@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-dev libgl-dev xvfb xauth
   python3 xdotool imagemagick jq clang-format clang-tidy
+  help2man desktop-file-utils appstream
   fonts-lato fonts-league-spartan fonts-bebas-neue fonts-inter fonts-font-awesome fonts-dejavu-core
 )
 

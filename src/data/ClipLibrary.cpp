@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "data/GameSounds.h"
+#include "data/MusicLibrary.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 
@@ -26,6 +27,11 @@ ClipLibrary::ClipLibrary() {
 
 std::shared_ptr<const AudioClip> ClipLibrary::get(std::string_view name) const {
   auto it = clips_.find(name);
+  if (it == clips_.end() &&
+      (name == clips::kMenuMusic || name == clips::kRideMusic || name == clips::kMenuAmbient)) {
+    MusicLibrary& music = MusicLibrary::instance();
+    return music.ready() ? music.get(name) : nullptr;
+  }
   if (it == clips_.end()) {
     Log::warnOnce(std::string("audio.clip.") + std::string(name),
                   "Audio: no clip named " + std::string(name));

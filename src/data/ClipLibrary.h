@@ -30,6 +30,7 @@ inline constexpr const char* kRollStreet = "roll_street";  // rolling loop on ta
 inline constexpr const char* kRollDirt = "roll_dirt";
 inline constexpr const char* kRollWood = "roll_wood";
 inline constexpr const char* kExplosion = "explosion";
+// The music loops are made apart, on first use (MusicLibrary).
 inline constexpr const char* kMenuMusic = "music_menu";
 inline constexpr const char* kRideMusic = "music_ride";
 }  // namespace clips
@@ -40,7 +41,8 @@ class ClipLibrary {
  public:
   static ClipLibrary& instance();
 
-  /// The clip by name; nullptr (logged once) for an unknown name.
+  /// The clip by name; nullptr (logged once) for an unknown name. A music loop is handed
+  /// over once MusicLibrary has made it (nullptr before, without asking for it).
   std::shared_ptr<const AudioClip> get(std::string_view name) const;
   /// The same as a plain pointer, for fields holding `const AudioClip*`.
   const AudioClip* clip(std::string_view name) const { return get(name).get(); }

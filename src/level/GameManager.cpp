@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -345,8 +346,13 @@ void GameManager::Hop(float direction) {
 }
 
 void GameManager::SetScreenResolution(int newHeight) {
-  Log::info("GameManager: resolution height ", newHeight,
-            " (the window backend keeps its own size)");
+  if (newHeight <= 0) return;
+  const InputSystem* screen = Input::system();
+  const int w = screen ? screen->screenWidth() : 1920;
+  const int h = screen ? screen->screenHeight() : 1080;
+  RenderSettings::renderHeight = newHeight;
+  RenderSettings::renderSize(w, h, screenResolutionWidth, screenResolutionHeight);
+  Log::info("GameManager: 3D view at ", screenResolutionWidth, " x ", screenResolutionHeight);
 }
 
 void GameManager::CalculateDistance(Vec3 start, Vec3 end) { dist = glm::distance(start, end); }

@@ -82,7 +82,12 @@ class GameManager : public Behaviour {
   void SetReverseTimer();
   Coroutine Thunder();
   void Hop(float direction);
+  /// Draws the 3D view at newHeight lines (its width keeps the screen's aspect) and scales it
+  /// to the window; the window itself and the interface keep their size and mode.
   static void SetScreenResolution(int newHeight);
+  /// The resolution the last SetScreenResolution chose (0 x 0 before the first).
+  static inline int screenResolutionWidth = 0;
+  static inline int screenResolutionHeight = 0;
   void CalculateDistance(Vec3 start, Vec3 end);
   Coroutine ResetPosition();
 

@@ -13,7 +13,6 @@
 #include "platform/core/Transform.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Browser.h"
-#include "platform/storage/Device.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -34,7 +33,6 @@ constexpr int kMultiplayerOpensAt = 15;  // challenge levels open
 constexpr float kScrollerStop = 0.005f;
 constexpr float kLoadingSeconds = 2.0f;
 constexpr float kMapFadeSeconds = 0.5f;
-constexpr int kGraphicsLevels = 3;
 // Tips rotate across loads of the menu: each level load shows the next one.
 int nextHint = 0;
 
@@ -140,6 +138,7 @@ void MainMenuController::registerOperations() {
   op("MarketPanelClose", &MainMenuController::MarketPanelClose);
   op("LoadStatusBarData", &MainMenuController::LoadStatusBarData);
   registerSettingsOperations();
+  registerDisplayOperations();
 }
 
 void MainMenuController::playClick() {
@@ -186,16 +185,7 @@ void MainMenuController::Start() {
     openLook(multiplayerModeLockImage, selectMultiplayerButton);
 
   // Settings as stored, then applied and stored back in their checked form.
-  const int graphicsDefault = Device::systemMemorySize() > 1536 ? 1 : 0;
-  const int g = prefs.getInt("Graphics", graphicsDefault);
-  graphicsQuality = g >= 0 && g < kGraphicsLevels ? g : graphicsDefault;
-  std::string m = prefs.getString("Music", "True");
-  for (char& c : m) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  music = m != "false";
-  invertYAxis = prefs.getInt("YAxisInvertMultiplier", 1) == -1;
-  SaveGraphicsSetting();
-  SaveMusicSetting();
-  SaveInvertYAxisSetting();
+  LoadSettings();
 
   LoadStatusBarData();
   requestFade();

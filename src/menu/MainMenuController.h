@@ -233,6 +233,8 @@ class MainMenuController : public Behaviour {
   /// The market panel opens over the current screen.
   void OpenMarketPanel();
   void MarketPanelClose();
+  /// Plays the "Selected" cheer of the rider on display.
+  void LoadCharacterAnimation();
 
   // Settings.
   void ShowSettings();
@@ -247,10 +249,15 @@ class MainMenuController : public Behaviour {
   void SaveGraphicsSetting();
   void SaveMusicSetting();
   void SaveInvertYAxisSetting();
+  /// The start-up's settings step: reads "Graphics" (by default 1 on a device with more than
+  /// 1536 MB of memory, else 0), "Music" and "YAxisInvertMultiplier", then applies and stores
+  /// all three.
+  void LoadSettings();
 
  private:
   void registerOperations();
   void registerSettingsOperations();
+  void registerDisplayOperations();
   void playClick();
   /// One screen change: what it hides and shows, and its other work before and after.
   struct Move {

@@ -1,9 +1,12 @@
+#include <cctype>
 #include <string>
 
 #include "level/GameManager.h"
 #include "menu/MainMenuController.h"
+#include "menu/MenuMusic.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/storage/Device.h"
 #include "platform/storage/PreferenceStore.h"
 
@@ -23,6 +26,13 @@ bool readMusic(PreferenceStore& prefs) {
   std::string v = prefs.getString("Music", "True");
   for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return v != "false";
+}
+
+// 1 and -1 are the only stored values that change the switch.
+void readAxis(PreferenceStore& prefs, bool& invert) {
+  const int axis = prefs.getInt("YAxisInvertMultiplier", 1);
+  if (axis == 1) invert = false;
+  if (axis == -1) invert = true;
 }
 
 }  // namespace
@@ -90,23 +100,38 @@ void MainMenuController::SaveSettings() {
 void MainMenuController::DiscardSettings() {
   if (AudioSource* s = audioSource.get()) s->PlayOneShot(Button_Sound);
   PreferenceStore& prefs = PreferenceStore::shared();
-  int g = prefs.getInt("Graphics", 1);
-  graphicsQuality = g >= 0 && g < kGraphicsLevels ? g : 1;
+  graphicsQuality = prefs.getInt("Graphics", 1);
   music = readMusic(prefs);
-  int axis = prefs.getInt("YAxisInvertMultiplier", 1);
-  if (axis == 1) invertYAxis = false;
-  if (axis == -1) invertYAxis = true;
+  readAxis(prefs, invertYAxis);
   showMark(settingsPanel, false);
+}
+
+void MainMenuController::LoadSettings() {
+  PreferenceStore& prefs = PreferenceStore::shared();
+  // A stored level without a mark (another build's, a hand edit) takes the device default.
+  const int graphicsDefault = Device::systemMemorySize() > 1536 ? 1 : 0;
+  const int g = prefs.getInt("Graphics", graphicsDefault);
+  graphicsQuality = g >= 0 && g < kGraphicsLevels ? g : graphicsDefault;
+  music = readMusic(prefs);
+  readAxis(prefs, invertYAxis);
+  SaveGraphicsSetting();
+  SaveMusicSetting();
+  SaveInvertYAxisSetting();
 }
 
 void MainMenuController::SaveGraphicsSetting() {
   static constexpr int kHeights[kGraphicsLevels] = {576, 720, 900};
+  QualitySettings::SetQualityLevel(graphicsQuality);
   if (graphicsQuality >= 0 && graphicsQuality < kGraphicsLevels)
     GameManager::SetScreenResolution(kHeights[graphicsQuality]);
   PreferenceStore::shared().setInt("Graphics", graphicsQuality);
 }
 
 void MainMenuController::SaveMusicSetting() {
+  // The bus silences every music player, the ride's too; the menu's own two are also
+  // switched off so they stop rather than play on unheard.
+  AudioListener::setBusVolume(AudioBus::Music, music ? 1.0f : 0.0f);
+  StartMenuMusic(*this);
   if (AudioSource* s = musicAudioSource.get()) s->setEnabled(music);
   if (AudioSource* s = GamaBgAudioSource.get()) s->setEnabled(music);
   PreferenceStore::shared().setString("Music", music ? "True" : "False");

@@ -34,6 +34,7 @@
 #include "scenes/HeadlessRun.h"
 #include "scenes/SceneRegistry.h"
 #include "services/AdsManager.h"
+#include "services/CaptureScreen.h"
 #include "track/TrackContent.h"
 
 namespace tf {
@@ -140,13 +141,11 @@ int RunGame(int argc, char** argv) {
   }
   main.eventHook = [&](const void* e) { SdlInput::handleOpaqueEvent(input, e); };
 
-  // A headless run finds the same network every time, so its report cannot depend on the
-  // machine it runs on.
-  if (!opt.network.empty()) {
+  // A headless run never depends on the machine's network: same input, same run.
+  if (!opt.network.empty())
     ReachabilityQuery::setOverride(ReachabilityFromOption(opt.network));
-  } else if (opt.headless) {
+  else if (opt.headless)
     ReachabilityQuery::setOverride(Reachability::ReachableViaLocalAreaNetwork);
-  }
   // --ads answers for the simulated networks in a window as in a headless run.
   if (AdFill fill; opt.adsGiven && ParseAdFill(opt.ads, fill)) AdsManager::fillOverride = fill;
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
@@ -155,6 +154,7 @@ int RunGame(int argc, char** argv) {
     // Damaged or unwritable files are told to the player on the first screen, not only here.
     ConstructionScope scope;
     NoticeToast::Create();
+    CaptureScreen::Create();
   }
   if (opt.mode >= 0 || opt.level >= 0 || opt.menuRun) {
     HeadlessRunConfig run;

@@ -53,10 +53,15 @@ void BuildMenuScene(Scene& scene) {
   musicSource.loop = true;
   musicSource.playOnAwake = true;
   c.musicAudioSource = &musicSource;
+  GameObject& bed = GameObject::Create("MenuAmbience", &root.transform());
+  AudioSource& bedSource = bed.AddComponent<AudioSource>();
+  bedSource.loop = true;
+  c.GamaBgAudioSource = &bedSource;
 
   BuildMenuDisplays(scene, c);
 
   menubuild::BuildFrontScreens(c, root);
+  if (GameObject* mm = c.MMPanel.get()) BuildCrossPromotion(*mm, 270, -75);
   menubuild::BuildLevelScreens(c, root, economy->Game_Eco);
   menubuild::BuildStatusBar(c, root);
   menubuild::BuildMenuNotices(c, root);

@@ -1,20 +1,13 @@
 #include "services/LOcalNotification.h"
 
-#include <chrono>
-
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/services/LocalNotifications.h"
+#include "platform/storage/DateTime.h"
 
 namespace tf {
-
-std::int64_t LOcalNotification::now() {
-  if (utcNow) return utcNow();
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
 
 void LOcalNotification::Awake() {
   if (instanceNotification && instanceNotification != this) {
@@ -39,7 +32,7 @@ void LOcalNotification::Reschedule() {
   n.text = content;
   n.smallIcon = "icon_0";
   n.largeIcon = "icon_1";
-  n.fireUtc = now() + kDay;
+  n.fireUtc = DateTime::utcNowSeconds() + kDay;
   n.repeatSeconds = kDay;
   service.schedule(std::move(n));
 }
@@ -59,9 +52,9 @@ void LOcalNotification::Update() {
   LocalNotifications& service = LocalNotifications::shared();
   // A reminder is for a player who is away; one who is playing only moves it on.
   if (inBackground_ && (deliverWhenHeadless || !Engine::current().headless))
-    service.deliverDue(now());
+    service.deliverDue(DateTime::utcNowSeconds());
   else
-    service.skipDue(now());
+    service.skipDue(DateTime::utcNowSeconds());
 }
 
 }  // namespace tf

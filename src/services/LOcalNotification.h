@@ -14,12 +14,7 @@ namespace tf {
 class LOcalNotification : public Behaviour {
  public:
   static inline LOcalNotification* instanceNotification = nullptr;
-  /// Seconds since 1970 in UTC; tests replace it.
-  static inline std::int64_t (*utcNow)() = nullptr;
-  static void ResetClassState() {
-    instanceNotification = nullptr;
-    utcNow = nullptr;
-  }
+  static void ResetClassState() { instanceNotification = nullptr; }
 
   std::string title = "notification title";
   std::string content = "notification content";
@@ -42,8 +37,6 @@ class LOcalNotification : public Behaviour {
   bool inBackground() const { return inBackground_; }
 
  private:
-  static std::int64_t now();
-
   bool inBackground_ = false;
   float sinceCheck_ = 0.0f;
 };

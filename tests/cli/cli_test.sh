@@ -43,7 +43,7 @@ endless linger|--home $home --level 3 --linger 1e12
 screenshot time without a screenshot|--home $home --level 3 --screenshot-at 2
 scene and level together|--home $home --scene testslope --level 3
 home that is a file|--home $home/a-file --level 3
-network that is not one|--home $home --network wifi
+unknown network answer|--home $home --level 3 --network wifi
 EOF2
 # A report that cannot be written is a failed run, with the reason.
 check 1 "report into a missing folder" "$bin" --headless --home "$home" --level 3 --max-seconds 0.1 --report "$home/none/r.json"
@@ -116,8 +116,8 @@ broken "misspelt bike field" bike.json ': field "wheelMas": unknown field' 's/"w
 broken "rider bone without a name" rider.json ': field "bones[0].name": missing' '0,/"name": "mixamorig:Hips", /s///'
 broken "rider bone colour" rider.json ': field "bones[1].color": expected a hex colour' '0,/"color": "d8322b"/s//"color": 13120043/'
 broken "clips that are not JSON" animations.json ':3:' '3s/.*/  [ "name" : /'
-broken "clip of the wrong type" animations.json ': clip "riding": "length" must be a positive number' '0,/"length": 2.0/s//"length": "long"/'
-broken "state machine field of the wrong type" animations_rider.json ': parameter 0: field "default": expected true or false' '0,/"default": false/s//"default": "no"/'
+broken "clip of the wrong type" animations.json ': field "clips[0].length": expected a number' '0,/"length": 2.0/s//"length": "long"/'
+broken "state machine field of the wrong type" animations_rider.json ': field "parameters[0].default": expected true or false' '0,/"default": false/s//"default": "no"/'
 # A missing optional field takes its default.
 cp "$(dirname "$0")/../../assets/content/"*.json "$content/"
 sed -i '/"wheelMass": 2.5,/d' "$content/bike.json"

@@ -74,8 +74,9 @@ TEST_P(MenuLayout, EveryScreenKeepsItsControlsOnScreenAndTheDisplaySideFree) {
       const Rect r = Box(b->gameObject());
       EXPECT_TRUE(Inside(r, screen)) << s->name << "/" << b->gameObject().name;
       // Beside the 3D display only the way back sits on its side, up in the corner.
-      if (besideDisplay && r.y + r.height < size.y - 250.0f)
+      if (besideDisplay && r.y + r.height < size.y - 250.0f) {
         EXPECT_GE(r.x, size.x * 0.55f) << s->name << "/" << b->gameObject().name;
+      }
       ++buttons;
     }
     EXPECT_GE(buttons, 1) << s->name;

@@ -4,14 +4,24 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/services/LocalNotifications.h"
+#include "platform/storage/DateTime.h"
 #include "platform/storage/TempHome.h"
 #include "support/StandardEngine.h"
 
 namespace tf {
 namespace {
 
-std::int64_t gNow = 0;
-std::int64_t pinned() { return gNow; }
+// The pinned UTC clock, moved by each test.
+struct Clock {
+  Clock& operator=(std::int64_t t) {
+    DateTime::setFixedUtcNow(t);
+    value = t;
+    return *this;
+  }
+  Clock& operator+=(std::int64_t d) { return *this = value + d; }
+  operator std::int64_t() const { return value; }
+  std::int64_t value = 0;
+} gNow;
 
 constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t k20h = 1'800'000'000;  // some evening, UTC
@@ -19,7 +29,6 @@ constexpr std::int64_t k20h = 1'800'000'000;  // some evening, UTC
 struct Reminder : ::testing::Test {
   void SetUp() override {
     LocalNotifications::resetShared();
-    LOcalNotification::utcNow = &pinned;
     gNow = k20h;
     go = &GameObject::Create("LOcalNotification");
     n = &go->AddComponent<LOcalNotification>();

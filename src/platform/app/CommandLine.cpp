@@ -40,9 +40,8 @@ const char* UsageText() {
          "  --linger S             keep running S seconds after the latest level end (default 0)\n"
          "  --frame-dt S           headless frame time (default 1/120)\n"
          "  --ads fill|empty|skip  how the simulated ad network answers (default: ads.json, fill)\n"
-         "  --network none|carrier|lan\n"
-         "                         the network the splash finds (default: the system's; lan\n"
-         "                         headless)\n"
+         "  --network lan|carrier|none  what the network check finds (default: asks the system;\n"
+         "                        headless runs: lan)\n"
          "  --report FILE          write the run's JSON report to FILE (a window quits after it)\n"
          "  --report-every S       also rewrite the report every S seconds while the run goes on\n"
          "  --screenshot FILE      save the frame at --screenshot-at S seconds as PNG\n"
@@ -80,16 +79,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       if (a == "--input") o.inputFile = v;
       if (a == "--report") o.reportFile = v;
       if (a == "--screenshot") o.screenshotFile = v;
-      if (a == "--network") {
-        if (v != "none" && v != "carrier" && v != "lan")
-          return fail("--network must be none, carrier or lan");
-        o.network = v;
-      }
       if (a == "--ads") {
         if (v != "fill" && v != "empty" && v != "skip")
           return fail("--ads must be fill, empty or skip");
         o.ads = v;
         o.adsGiven = true;
+      }
+      if (a == "--network") {
+        if (v != "lan" && v != "carrier" && v != "none")
+          return fail("--network must be lan, carrier or none");
+        o.network = v;
       }
     } else if (a == "--mode" || a == "--level" || a == "--width" || a == "--height") {
       int n = 0;

@@ -23,8 +23,8 @@ struct AppOptions {
   double linger = 0.0;           // --linger S
   double frameDt = 1.0 / 120.0;  // --frame-dt S
   std::string ads = "fill";      // --ads fill|empty|skip
-  std::string network;           // --network none|carrier|lan; empty: ask (headless: lan)
   bool adsGiven = false;         // else the content's ads.json says
+  std::string network;           // --network lan|carrier|none; empty: ask the system
   std::string reportFile;        // --report FILE
   double reportEvery = 0.0;      // --report-every S; 0 = only at the end
   std::string screenshotFile;    // --screenshot FILE

@@ -17,6 +17,7 @@ float gMasterVolume = 1.0f;
 bool gPaused = false;
 bool gEnabled = true;
 Vec3 gListener{0.0f};
+float gBus[2] = {1.0f, 1.0f};
 
 [[maybe_unused]] const bool kRegistered =
     ProcessState::Register(ProcessState::Rank::Engine, "AudioListener", [] {
@@ -24,6 +25,7 @@ Vec3 gListener{0.0f};
       gPaused = false;
       gEnabled = true;
       gListener = Vec3(0.0f);
+      gBus[0] = gBus[1] = 1.0f;
     });
 
 std::int64_t nowMicros() { return Engine::exists() ? Engine::current().clock().realMicros : 0; }
@@ -35,6 +37,10 @@ void AudioListener::setVolume(float v) { gMasterVolume = std::clamp(v, 0.0f, 1.0
 bool AudioListener::enabled() { return gEnabled; }
 void AudioListener::setEnabled(bool on) { gEnabled = on; }
 float AudioListener::effectiveVolume() { return gEnabled ? gMasterVolume : 0.0f; }
+float AudioListener::busVolume(AudioBus bus) { return gBus[static_cast<int>(bus)]; }
+void AudioListener::setBusVolume(AudioBus bus, float v) {
+  gBus[static_cast<int>(bus)] = std::clamp(v, 0.0f, 1.0f);
+}
 bool AudioListener::pause() { return gPaused; }
 void AudioListener::setPause(bool paused) {
   if (paused == gPaused) return;
@@ -83,8 +89,9 @@ void AudioSource::startVoice(const AudioClip* c, std::shared_ptr<const AudioClip
   v.loop = lp;
   v.main = main;
   v.startMicros = nowMicros();
-  const float vol =
-      mute ? 0.0f : volume * scale * AudioListener::effectiveVolume() * distanceGain();
+  const float vol = mute ? 0.0f
+                         : volume * scale * AudioListener::effectiveVolume() *
+                               AudioListener::busVolume(bus) * distanceGain();
   v.deviceVoice = AudioDevice::instance().play(*c, vol, lp);
   if (Engine::exists()) Engine::current().system<AudioSystem>().add(*this);
   voices_.push_back(std::move(v));
@@ -157,7 +164,8 @@ void AudioSource::refresh() {
     return true;
   });
   if (voices_.empty()) return;  // most sources are silent most of the time
-  const float master = AudioListener::effectiveVolume() * distanceGain();
+  const float master =
+      AudioListener::effectiveVolume() * AudioListener::busVolume(bus) * distanceGain();
   for (const Voice& v : voices_) {
     AudioDevice::instance().setVolume(v.deviceVoice, mute ? 0.0f : volume * v.scale * master);
   }

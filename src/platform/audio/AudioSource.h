@@ -14,6 +14,10 @@ class AudioClip;
 
 enum class AudioRolloffMode { Logarithmic, Linear };
 
+/// Groups of sources with a volume of their own, so the music can be turned off apart from
+/// the effects (every source belongs to one; effects by default).
+enum class AudioBus { Effects, Music };
+
 /// Plays clips from an object: one main clip (Play/Stop, loop) and any number of
 /// overlapping one-shots. Whether it is playing is tracked by time on the engine's real
 /// clock, the same with or without a sound card.
@@ -28,6 +32,7 @@ class AudioSource final : public Component {
   bool loop = false;
   bool playOnAwake = false;
   bool mute = false;
+  AudioBus bus = AudioBus::Effects;
   /// 0: heard the same everywhere; 1: fades with distance from the listener.
   float spatialBlend = 0.0f;
   AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
@@ -85,6 +90,10 @@ class AudioListener {
   static void setEnabled(bool on);
   /// What sources are multiplied by: the volume, or 0 while sound is off.
   static float effectiveVolume();
+  /// 0–1 for every source of the bus, on top of the master volume; changes reach the sounds
+  /// already playing by the end of the frame.
+  static float busVolume(AudioBus bus);
+  static void setBusVolume(AudioBus bus, float v);
   static bool pause();
   static void setPause(bool paused);
   /// Where the ears are (the camera moves it); distances for 3D sources are measured here.

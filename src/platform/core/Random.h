@@ -7,8 +7,8 @@ namespace tf {
 /// A seedable stream of pseudo-random numbers (xoshiro128**), the same on every machine.
 class RandomStream {
  public:
-  explicit RandomStream(std::uint64_t seed = 1) { SeedState(seed); }
-  void seed(std::uint64_t s) { SeedState(s); }
+  explicit RandomStream(std::uint64_t seed = 1) { seedState(seed); }
+  void seed(std::uint64_t s) { seedState(s); }
   std::uint32_t next();
   /// Uniform in [0, 1].
   float value();
@@ -18,7 +18,7 @@ class RandomStream {
   float Range(float min, float max);
 
  private:
-  void SeedState(std::uint64_t s);
+  void seedState(std::uint64_t s);
   std::uint32_t s_[4] = {};
 };
 

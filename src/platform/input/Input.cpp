@@ -295,7 +295,8 @@ void InputSystem::beginFrame() {
 
   // The first pad's stick also holds the lean and throttle buttons.
   const float sx = padAxes_[1][0] != 0.0f ? padAxes_[1][0] : padAxes_[0][0];
-  const float sy = padAxes_[1][1] != 0.0f ? padAxes_[1][1] : padAxes_[0][1];
+  const float sy =
+      (padAxes_[1][1] != 0.0f ? padAxes_[1][1] : padAxes_[0][1]) * yAxisInvertMultiplier;
   auto stick = [this](const char* name, bool on) {
     auto it = virtual_.find(std::string_view(name));
     const bool has = it != virtual_.end() && it->second.sources.count(kStickSource);
@@ -393,7 +394,7 @@ float InputSystem::axisRaw(std::string_view name) const {
     return plus - minus;
   }
   if (name == "Vertical") {
-    if (float s = stickValue(1); s != 0.0f) return s;
+    if (float s = stickValue(1); s != 0.0f) return s * yAxisInvertMultiplier;
     const float plus =
         (held(KeyCode::UpArrow) || held(KeyCode::W) || held(KeyCode::JoystickButton10)) ? 1.0f
                                                                                         : 0.0f;

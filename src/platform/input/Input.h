@@ -89,13 +89,19 @@ class InputSystem final : public EngineSystem {
   bool buttonDown(std::string_view name) const;
   bool buttonUp(std::string_view name) const;
   const std::vector<Touch>& touches() const { return visibleTouches_; }
-  Vec3 acceleration() const { return accel_; }
+  /// The tilt; its x (the steering tilt of a device held sideways) follows
+  /// yAxisInvertMultiplier.
+  Vec3 acceleration() const { return Vec3(accel_.x * yAxisInvertMultiplier, accel_.y, accel_.z); }
   ScreenOrientation orientation() const { return orientation_; }
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }
   Vec2 mousePosition() const { return mouse_; }
 
   bool multiTouchEnabled = true;
+  /// -1 turns the pad stick's vertical axis (and the buttons it holds) and the steering tilt
+  /// the other way round, for players who ride with an inverted axis; 1 leaves them. Keys
+  /// are never turned round.
+  float yAxisInvertMultiplier = 1.0f;
   /// The device has a keyboard the player rides with (desktops); phones and tablets have
   /// only the screen. Texts that name keys read it.
   bool keyboardDevice = kKeyboardDeviceDefault;

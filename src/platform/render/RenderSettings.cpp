@@ -1,5 +1,7 @@
 #include "platform/render/RenderSettings.h"
 
+#include <algorithm>
+
 #include "platform/core/ProcessState.h"
 
 namespace tf {
@@ -14,18 +16,54 @@ float RenderSettings::fogEndDistance = 150.0f;
 std::shared_ptr<SkyMaterial> RenderSettings::skybox = SkyMaterial::Day();
 ShadowQuality RenderSettings::shadowQuality = ShadowQuality::Soft;
 int RenderSettings::shadowResolution = 1024;
+int RenderSettings::renderHeight = 0;
+int RenderSettings::msaaSamples = 0;
+int QualitySettings::current_ = QualitySettings::kLevels - 1;
 
 namespace {
 [[maybe_unused]] const bool kRegistered =
     ProcessState::Register(ProcessState::Rank::Engine, "RenderSettings", [] {
       RenderSettings::reset();
       RenderSettings::resetQuality();
+      QualitySettings::resetLevel();
     });
 }  // namespace
 
 void RenderSettings::resetQuality() {
   shadowQuality = ShadowQuality::Soft;
   shadowResolution = 1024;
+  renderHeight = 0;
+  msaaSamples = 0;
+}
+
+void RenderSettings::renderSize(int windowWidth, int windowHeight, int& width, int& height) {
+  if (renderHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) {
+    width = windowWidth;
+    height = windowHeight;
+    return;
+  }
+  height = renderHeight;
+  // Multiply first: 1920 x 900 / 1080 is exactly 1600, where 1920 / 1080 x 900 is not.
+  width = std::max(1, static_cast<int>(static_cast<double>(windowWidth) * renderHeight /
+                                       static_cast<double>(windowHeight)));
+}
+
+QualitySettings::Level QualitySettings::preset(int level) {
+  // Shadows are the costly part of a frame, so the low level drops them first.
+  static constexpr Level kPresets[kLevels] = {
+      {ShadowQuality::Off, 512, 0},
+      {ShadowQuality::Hard, 512, 2},
+      {ShadowQuality::Soft, 1024, 4},
+  };
+  return kPresets[std::clamp(level, 0, kLevels - 1)];
+}
+
+void QualitySettings::SetQualityLevel(int level) {
+  current_ = std::clamp(level, 0, kLevels - 1);
+  const Level p = preset(current_);
+  RenderSettings::shadowQuality = p.shadows;
+  RenderSettings::shadowResolution = p.shadowResolution;
+  RenderSettings::msaaSamples = p.msaaSamples;
 }
 
 void RenderSettings::setAmbientLight(const Color& c) {

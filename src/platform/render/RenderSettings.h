@@ -29,6 +29,27 @@ struct SkyMaterial {
 /// light's own setting: a light asking for soft shadows gets hard ones under Hard).
 enum class ShadowQuality { Off, Hard, Soft };
 
+/// The engine's quality levels: presets of shadows, shadow map size and anti-aliasing.
+/// Level 0 is the cheapest; levels outside 0..kLevels-1 are clamped.
+class QualitySettings {
+ public:
+  static constexpr int kLevels = 3;
+  struct Level {
+    ShadowQuality shadows;
+    int shadowResolution;
+    int msaaSamples;
+  };
+  static Level preset(int level);
+  static int GetQualityLevel() { return current_; }
+  /// Applies the preset to RenderSettings.
+  static void SetQualityLevel(int level);
+  /// Back to the top level's number without applying it (tests, process reset).
+  static void resetLevel() { current_ = kLevels - 1; }
+
+ private:
+  static int current_;
+};
+
 /// Scene-wide look: ambient light, fog and sky. Plain process-wide values, like the sky of a
 /// scene; scenes set them when they are built.
 class RenderSettings {
@@ -53,6 +74,16 @@ class RenderSettings {
   /// Texels along each side of the sun's shadow map (256 to 4096). Soft shadows keep the same
   /// blur in the world at any size, so a smaller map mostly costs sharpness.
   static int shadowResolution;
+  /// Lines the 3D view is drawn at before it is scaled to the window, its width following
+  /// the window's aspect; 0 draws it at the window's own size. The UI is always drawn at the
+  /// window's size, so text stays sharp at any setting.
+  static int renderHeight;
+  /// Multisamples of the 3D view's offscreen target (0 none). Only used while renderHeight
+  /// is set; falls back to none where the driver refuses.
+  static int msaaSamples;
+  /// Size the 3D view is drawn at in a window of this size: width = the whole part of
+  /// windowWidth / windowHeight x renderHeight.
+  static void renderSize(int windowWidth, int windowHeight, int& width, int& height);
   /// Back to the default quality (tests).
   static void resetQuality();
 

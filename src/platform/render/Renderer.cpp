@@ -98,6 +98,13 @@ struct Renderer::Gl {
   GLuint skyProgram = 0, particleProgram = 0;
   GLuint shadowFbo = 0, shadowTexture = 0;
   int shadowSize = 1024;
+  // The 3D view drawn at its own size: a multisampled target resolved into a texture, or
+  // straight into the texture without multisampling.
+  GLuint blitProgram = 0;
+  GLuint viewFbo = 0, viewTexture = 0, viewDepth = 0;
+  GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  int viewWidth = 0, viewHeight = 0, viewSamples = 0;
+  bool viewFailed = false;
   GLuint instanceVbo = 0;
   std::size_t instanceCapacity = 0;
   GLuint emptyVao = 0;
@@ -128,11 +135,26 @@ struct Renderer::Gl {
     if (particleProgram) glDeleteProgram(particleProgram);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (blitProgram) glDeleteProgram(blitProgram);
+    releaseView();
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (particleVbo) glDeleteBuffers(1, &particleVbo);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     *this = Gl{};
+  }
+  void releaseView() {
+    for (GLuint* f : {&viewFbo, &msFbo}) {
+      if (*f) glDeleteFramebuffers(1, f);
+      *f = 0;
+    }
+    for (GLuint* r : {&viewDepth, &msColor, &msDepth}) {
+      if (*r) glDeleteRenderbuffers(1, r);
+      *r = 0;
+    }
+    if (viewTexture) glDeleteTextures(1, &viewTexture);
+    viewTexture = 0;
+    viewWidth = viewHeight = viewSamples = 0;
   }
 };
 
@@ -276,7 +298,9 @@ bool Renderer::ensureGl() {
   if (built) gl_->skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &log);
   if (gl_->skyProgram)
     gl_->particleProgram = gl::buildProgram(gl::kParticleVertex, gl::kParticleFragment, &log);
-  if (!gl_->particleProgram) {
+  if (gl_->particleProgram)
+    gl_->blitProgram = gl::buildProgram(gl::kSkyVertex, gl::kBlitFragment, &log);
+  if (!gl_->blitProgram) {
     Log::warnOnce("render.shader", "renderer: shader build failed: " + log);
     gl_->failed = true;
     return false;
@@ -448,12 +472,112 @@ void Renderer::render() {
   RenderDevice* device = RenderDevice::current();
   if (!device) return;
   device->bindDefaultFramebuffer();
-  renderTo(device->drawableWidth(), device->drawableHeight());
+  const int width = device->drawableWidth(), height = device->drawableHeight();
+  int vw = width, vh = height;
+  RenderSettings::renderSize(width, height, vw, vh);
+  if (RenderSettings::renderHeight <= 0 || width <= 0 || height <= 0 || !ensureGl() ||
+      !ensureView(vw, vh, RenderSettings::msaaSamples)) {
+    renderTo(width, height);
+    return;
+  }
+  stats_ = {};
+  viewW_ = vw;
+  viewH_ = vh;
+  viewSamples_ = gl_->viewSamples;
+  glBindFramebuffer(GL_FRAMEBUFFER, gl_->viewSamples > 0 ? gl_->msFbo : gl_->viewFbo);
+  drawCameras(vw, vh);
+  if (gl_->viewSamples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->viewFbo);
+    glBlitFramebuffer(0, 0, vw, vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  device->bindDefaultFramebuffer();
+  // Drawn, not blitted: the window's own framebuffer may be multisampled, which a scaling
+  // blit cannot write.
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(gl_->blitProgram);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, gl_->viewTexture);
+  glBindVertexArray(gl_->emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  drawOverlays(width, height);
+}
+
+bool Renderer::ensureView(int width, int height, int samples) {
+  if (gl_->viewFailed) return false;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
+  if (gl_->viewFbo && gl_->viewWidth == width && gl_->viewHeight == height &&
+      gl_->viewSamples == samples)
+    return true;
+  gl_->releaseView();
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glGenTextures(1, &gl_->viewTexture);
+  glBindTexture(GL_TEXTURE_2D, gl_->viewTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenRenderbuffers(1, &gl_->viewDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, gl_->viewDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glGenFramebuffers(1, &gl_->viewFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, gl_->viewFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_->viewTexture, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gl_->viewDepth);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete && samples > 0) {
+    glGenRenderbuffers(1, &gl_->msColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, gl_->msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &gl_->msDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, gl_->msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &gl_->msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_->msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gl_->msColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gl_->msDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::warnOnce("render.msaa", "renderer: multisampled view refused; drawing without");
+      glDeleteFramebuffers(1, &gl_->msFbo);
+      gl_->msFbo = 0;
+      samples = 0;
+    }
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    Log::warnOnce("render.view", "renderer: offscreen view incomplete; drawing at window size");
+    gl_->releaseView();
+    gl_->viewFailed = true;
+    return false;
+  }
+  gl_->viewWidth = width;
+  gl_->viewHeight = height;
+  gl_->viewSamples = samples;
+  return true;
 }
 
 void Renderer::renderTo(int width, int height) {
   stats_ = {};
   if (width <= 0 || height <= 0 || !ensureGl()) return;
+  viewW_ = width;
+  viewH_ = height;
+  viewSamples_ = 0;
+  drawCameras(width, height);
+  drawOverlays(width, height);
+}
+
+void Renderer::drawCameras(int width, int height) {
   rendering_ = true;
   glViewport(0, 0, width, height);
   std::vector<Camera*> order;
@@ -470,7 +594,9 @@ void Renderer::renderTo(int width, int height) {
   }
   for (Camera* c : order) drawCamera(*c, width, height);
   rendering_ = false;
+}
 
+void Renderer::drawOverlays(int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);

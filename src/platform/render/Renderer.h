@@ -94,9 +94,18 @@ class Renderer : public EngineSystem {
 
   /// Draws every camera and the overlays into the bound framebuffer of this size.
   void renderTo(int width, int height);
+  /// Size the last frame's 3D view was drawn at (the window's size without a render height).
+  int viewWidth() const { return viewW_; }
+  int viewHeight() const { return viewH_; }
+  /// Multisamples the 3D view's target was granted (0 when drawn straight to the window).
+  int viewSamples() const { return viewSamples_; }
 
  private:
   struct Gl;
+  void drawCameras(int width, int height);
+  void drawOverlays(int width, int height);
+  /// The offscreen target of the 3D view at this size; false when the driver refuses it.
+  bool ensureView(int width, int height, int samples);
   void drawCamera(Camera& camera, int width, int height);
   void drawSky(const Camera& camera, float aspect);
   /// Renders the sun's shadow map for this camera; false when no light casts shadows.
@@ -134,6 +143,7 @@ class Renderer : public EngineSystem {
   Mat4 lightViewProj_{1.0f};
   float shadowTexel_ = 0.0f;
   FrameStats stats_;
+  int viewW_ = 0, viewH_ = 0, viewSamples_ = 0;
   std::unique_ptr<Gl> gl_;
 };
 

@@ -260,4 +260,14 @@ void main() {
 }
 )";
 
+// The 3D view drawn offscreen, laid over the window (with the sky's full-screen triangle).
+const char* const kBlitFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uImage, vNdc * 0.5 + 0.5).rgb, 1.0);
+}
+)";
+
 }  // namespace tf::gl

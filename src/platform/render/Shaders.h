@@ -19,5 +19,6 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
+extern const char* const kBlitFragment;
 
 }  // namespace tf::gl

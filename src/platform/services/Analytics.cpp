@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/core/Log.h"
 
@@ -57,9 +59,21 @@ std::vector<std::string> MemoryAnalyticsSink::jsonLines() const {
   return out;
 }
 
+void JsonlAnalyticsSink::rotateFor(std::size_t lineBytes) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+  if (ec || size == 0 || size + lineBytes <= maxBytes_) return;
+  std::filesystem::rename(path_, rotatedPath(), ec);
+  // Cannot move it: keep appending rather than lose reports.
+  if (ec)
+    Log::warnOnce("analytics-rotate:" + path_,
+                  "analytics: cannot move " + path_ + " aside: " + ec.message());
+}
+
 void JsonlAnalyticsSink::write(const AnalyticsReport& report) {
   std::string line = report.toJsonLine();
   line.push_back('\n');
+  rotateFor(line.size());
   // Opened per report: appends are rare, and a folder that appears later starts working.
   std::FILE* f = std::fopen(path_.c_str(), "ab");
   bool ok = f != nullptr;

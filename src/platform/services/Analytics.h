@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,15 +48,28 @@ class MemoryAnalyticsSink final : public AnalyticsSink {
 
 /// Appends each report as one JSON line to a file. A file that cannot be opened or written
 /// is logged once and the report dropped; the game never notices.
+///
+/// The log never grows past maxBytes: a report that would take it over the cap first moves
+/// the file to "<path>.1" (replacing the earlier one), so at most about twice the cap is kept
+/// and the newest reports are always in <path>. A single report longer than the cap still
+/// goes into a file of its own.
 class JsonlAnalyticsSink final : public AnalyticsSink {
  public:
-  explicit JsonlAnalyticsSink(std::string path) : path_(std::move(path)) {}
+  static constexpr std::uintmax_t kDefaultMaxBytes = 4u << 20;
+
+  explicit JsonlAnalyticsSink(std::string path, std::uintmax_t maxBytes = kDefaultMaxBytes)
+      : path_(std::move(path)), maxBytes_(maxBytes) {}
   void write(const AnalyticsReport& report) override;
   const std::string& path() const { return path_; }
+  std::string rotatedPath() const { return path_ + ".1"; }
+  std::uintmax_t maxBytes() const { return maxBytes_; }
   int failures() const { return failures_; }
 
  private:
+  void rotateFor(std::size_t lineBytes);
+
   std::string path_;
+  std::uintmax_t maxBytes_;
   int failures_ = 0;
 };
 

@@ -79,8 +79,29 @@ std::string Paths::screenshotsPath() {
   return ensure(documentsPath() + "/screenshots");
 }
 
+std::string Paths::installedContentDir(std::string_view exeDir) {
+  namespace fs = std::filesystem;
+  const fs::path bin = fs::path(stripSlash(std::string(exeDir))).lexically_normal();
+  // Only a program in a bin folder is installed: a build folder that happens to sit beside
+  // an old install keeps reading the source tree.
+  if (bin.filename() != "bin") return {};
+  const fs::path content = bin.parent_path() / "share" / "trailflip" / "content";
+  std::error_code ec;
+  if (!fs::is_directory(content, ec)) return {};
+  return content.string();
+}
+
 std::string Paths::contentDir() {
   if (const char* c = std::getenv("TRAILFLIP_CONTENT"); c && *c) return stripSlash(c);
+  static const std::string installed = [] {
+    std::string dir;
+    if (char* base = SDL_GetBasePath()) {
+      dir = installedContentDir(base);
+      SDL_free(base);
+    }
+    return dir;
+  }();
+  if (!installed.empty()) return installed;
 #ifdef TRAILFLIP_CONTENT_DIR
   return TRAILFLIP_CONTENT_DIR;
 #else

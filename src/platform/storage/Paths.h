@@ -21,8 +21,13 @@ class Paths {
   static std::string documentsPath();
   static std::string temporaryCachePath();
   static std::string screenshotsPath();
-  /// Designer content (assets/content); TRAILFLIP_CONTENT overrides it for installs.
+  /// Designer content: TRAILFLIP_CONTENT when set, else the installed copy beside the program
+  /// (PREFIX/share/trailflip/content for PREFIX/bin/trailflip), else the source tree's
+  /// assets/content.
   static std::string contentDir();
+  /// The installed content folder for a program in exeDir: exeDir's parent joined with
+  /// share/trailflip/content, when exeDir is a "bin" folder and that folder exists; else "".
+  static std::string installedContentDir(std::string_view exeDir);
 
   /// Path text before its last "/" (the whole text when there is none).
   static std::string parentOf(std::string_view path);

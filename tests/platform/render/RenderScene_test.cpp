@@ -284,6 +284,46 @@ TEST_F(LitScene, OverlaysRunAfterTheScenePassAndReportDrawCalls) {
   EXPECT_EQ(r.stats().uiDrawCalls, 0);
 }
 
+TEST_F(LitScene, ViewDrawnAtTheRenderHeightIsScaledToTheWindowUnderFullSizeOverlays) {
+  const RgbImage full = drawFrame();
+  Renderer& r = engine.system<Renderer>();
+  int overlayWidth = 0, overlayHeight = 0;
+  const int id = r.addOverlay([&](OverlayContext& ctx) {
+    overlayWidth = ctx.width;
+    overlayHeight = ctx.height;
+  });
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  // Smaller than the window, and larger (drawn finer, then shrunk).
+  for (const int level : {0, 1, 2}) {
+    for (const int height : {160, 480}) {
+      SCOPED_TRACE(::testing::Message() << "level " << level << " height " << height);
+      QualitySettings::SetQualityLevel(level);
+      RenderSettings::renderHeight = height;
+      const RgbImage img = drawFrame();
+      ASSERT_EQ(img.width, kW);
+      ASSERT_EQ(img.height, kH);
+      EXPECT_EQ(r.viewHeight(), height);
+      EXPECT_EQ(r.viewWidth(), kW * height / kH);
+      EXPECT_EQ(r.viewSamples(),
+                std::min(QualitySettings::preset(level).msaaSamples, static_cast<int>(maxSamples)));
+      EXPECT_EQ(overlayWidth, kW);
+      EXPECT_EQ(overlayHeight, kH);
+      // The same picture as at full size, the right way up: only edges may differ.
+      double diff = 0;
+      for (std::size_t i = 0; i < img.pixels.size(); ++i)
+        diff += std::abs(static_cast<int>(img.pixels[i]) - static_cast<int>(full.pixels[i]));
+      EXPECT_LT(diff / static_cast<double>(img.pixels.size()), 8.0);
+      EXPECT_GT(lumAt(img, *camera, sunFace), lumAt(img, *camera, shadeFace) + 30.0f);
+    }
+  }
+  r.removeOverlay(id);
+  RenderSettings::renderHeight = 0;
+  drawFrame();
+  EXPECT_EQ(r.viewHeight(), kH);
+  EXPECT_EQ(r.viewSamples(), 0);
+}
+
 TEST_F(LitScene, ParticlesAreDrawnInTwoBlendGroups) {
   GameObject& a = GameObject::Create("Dust");
   puffs(a.AddComponent<ParticleSystem>());

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,49 @@ TEST(Analytics, JsonlSinkAppendsOneLinePerReport) {
   EXPECT_EQ(
       lines[2],
       R"({"kind":"level","event":"LevelProgression_Multiplayer","LevelNo":5,"State":"Revive"})");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Analytics, JsonlSinkMovesAFullLogAsideAndKeepsTheNewestReports) {
+  const auto dir = std::filesystem::temp_directory_path() / "tf_analytics_rotate_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "analytics.jsonl").string();
+  // Every line is {"kind":"design","id":"eNN"} and a newline: 29 bytes; three fit under 100.
+  JsonlAnalyticsSink sink(path, 100);
+  auto id = [](int i) { return std::string(i < 10 ? "e0" : "e") + std::to_string(i); };
+  auto ids = [](const std::string& file) {
+    std::vector<std::string> out;
+    for (const std::string& l : ReadLines(file))
+      out.push_back(nlohmann::json::parse(l)["id"].get<std::string>());
+    return out;
+  };
+  for (int i = 0; i < 10; ++i) {
+    AnalyticsReport r;
+    r.kind = AnalyticsReport::Kind::Design;
+    r.id = id(i);
+    sink.write(r);
+    EXPECT_LE(std::filesystem::file_size(path), 100u) << i;
+  }
+  EXPECT_EQ(ids(path), std::vector<std::string>({"e09"}));
+  // Only the last full file is kept; the ones before it are gone.
+  EXPECT_EQ(ids(sink.rotatedPath()), std::vector<std::string>({"e06", "e07", "e08"}));
+  EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+  EXPECT_EQ(sink.failures(), 0);
+
+  // A log left over the cap is moved aside by the first report; a report longer than the cap
+  // still lands, alone in its file.
+  { std::ofstream(path) << std::string(500, 'x') << "\n"; }
+  JsonlAnalyticsSink tiny(path, 10);
+  AnalyticsReport r;
+  r.kind = AnalyticsReport::Kind::Design;
+  r.id = "long";
+  tiny.write(r);
+  EXPECT_EQ(std::filesystem::file_size(sink.rotatedPath()), 501u);
+  EXPECT_EQ(ids(path), std::vector<std::string>({"long"}));
+  tiny.write(r);
+  EXPECT_EQ(ids(path), std::vector<std::string>({"long"}));
+  EXPECT_EQ(ids(sink.rotatedPath()), std::vector<std::string>({"long"}));
   std::filesystem::remove_all(dir);
 }
 

@@ -26,6 +26,22 @@ TEST(Paths, HomePutsEveryFolderUnderIt) {
   EXPECT_EQ(Paths::parentOf("c"), "c");
 }
 
+TEST(Paths, InstalledContentIsFoundOnlyBesideABinFolder) {
+  TempHome home;
+  const fs::path prefix = fs::path(home.dir) / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "build");
+  // Nothing installed yet.
+  EXPECT_EQ(Paths::installedContentDir((prefix / "bin").string()), "");
+  fs::create_directories(prefix / "share" / "trailflip" / "content");
+  const std::string want = (prefix / "share" / "trailflip" / "content").string();
+  EXPECT_EQ(Paths::installedContentDir((prefix / "bin").string()), want);
+  EXPECT_EQ(Paths::installedContentDir((prefix / "bin").string() + "/"), want);
+  // A build folder beside an install reads the source tree, not the install.
+  EXPECT_EQ(Paths::installedContentDir((prefix / "build").string()), "");
+  EXPECT_EQ(Paths::installedContentDir(""), "");
+}
+
 TEST(PreferenceStore, DefaultsKindsAndDeletion) {
   TempHome home;
   PreferenceStore& p = PreferenceStore::shared();

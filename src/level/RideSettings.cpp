@@ -1,0 +1,39 @@
+#include "level/RideSettings.h"
+
+#include <cctype>
+#include <string>
+
+#include "level/GameManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/storage/PreferenceStore.h"
+
+namespace tf {
+
+void RideSettings::Awake() {
+  PreferenceStore& prefs = PreferenceStore::shared();
+  yAxisInvertMultiplier = prefs.getInt("YAxisInvertMultiplier", 1) == -1 ? -1 : 1;
+  if (InputSystem* in = Input::system())
+    in->yAxisInvertMultiplier = static_cast<float>(yAxisInvertMultiplier);
+  if (prefs.hasKey("Music")) {
+    std::string v = prefs.getString("Music", "True");
+    for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    AudioListener::setBusVolume(AudioBus::Music, v == "false" ? 0.0f : 1.0f);
+  }
+  if (prefs.hasKey("Graphics")) {
+    static constexpr int kHeights[QualitySettings::kLevels] = {576, 720, 900};
+    const int level = prefs.getInt("Graphics", 1);
+    if (level >= 0 && level < QualitySettings::kLevels) {
+      QualitySettings::SetQualityLevel(level);
+      GameManager::SetScreenResolution(kHeights[level]);
+    }
+  }
+}
+
+void RideSettings::OnDestroy() {
+  // The menu's focus navigation reads the same stick: it keeps the usual sense.
+  if (InputSystem* in = Input::system()) in->yAxisInvertMultiplier = 1.0f;
+}
+
+}  // namespace tf

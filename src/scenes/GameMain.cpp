@@ -156,7 +156,7 @@ int RunGame(int argc, char** argv) {
     NoticeToast::Create();
     CaptureScreen::Create();
   }
-  if (opt.mode >= 0 || opt.level >= 0) {
+  if (opt.mode >= 0 || opt.level >= 0 || opt.menuRun) {
     HeadlessRunConfig run;
     run.mode = opt.mode < 0 ? 0 : opt.mode;
     run.level = opt.level < 0 ? 1 : opt.level;
@@ -173,13 +173,14 @@ int RunGame(int argc, char** argv) {
                        opt.bot || opt.maxSecondsGiven;
     if (!opt.inputFile.empty()) {
       std::string err;
-      run.input = ScriptedInput::Load(opt.inputFile, err);
+      run.input = ScriptedInput::Load(opt.inputFile, err, opt.menuRun ? 0 : 1);
       if (!run.input) {
         std::fprintf(stderr, "trailflip: %s\n", err.c_str());
         return 2;
       }
     }
-    return RunHeadlessLevel(main, std::move(run));
+    return opt.menuRun ? RunHeadlessMenu(main, std::move(run))
+                       : RunHeadlessLevel(main, std::move(run));
   }
   int first = 0;
   if (!opt.scene.empty()) {

@@ -29,12 +29,14 @@ const char* UsageText() {
          "  --version              show the version\n"
          "  --home DIR             keep saves, preferences, caches and screenshots under DIR\n"
          "  --headless             run without a window or audio, at a fixed frame time\n"
-         "  --mode M --level N     start level N of set M (0 career, 1 challenge, 2 third set)\n"
+         "  --mode M --level N     start level N of set M (0 career, 1 challenge, 2 third set);\n"
+         "                         without them --input, --bot or --report run from the menu\n"
          "  --scene NAME           start a developer scene (testslope)\n"
          "  --input FILE           scripted input (JSON events)\n"
-         "  --bot                  let the reference rider play\n"
+         "  --bot                  let the reference rider play (every level a menu run starts)\n"
          "  --seed S               seed of the random stream\n"
-         "  --max-seconds S        stop a run after S real seconds (default 600 headless)\n"
+         "  --max-seconds S        stop a run after S real seconds (default 600 headless,\n"
+         "                         counted from the first level start, or the menu's first frame)\n"
          "  --linger S             keep running S seconds after the latest level end (default 0)\n"
          "  --frame-dt S           headless frame time (default 1/120)\n"
          "  --ads fill|empty|skip  how the simulated ad network answers (default: ads.json, fill)\n"
@@ -142,15 +144,20 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   if (levelRun && !o.scene.empty())
     return fail("--scene cannot be combined with --mode or --level");
   if (!levelRun) {
-    // These only mean something while a level is played.
+    // These make a run of the menu, which a developer scene has not.
     for (const auto& [given, name] :
          {std::pair{!o.inputFile.empty(), "--input"}, std::pair{o.bot, "--bot"},
           std::pair{o.linger > 0, "--linger"}, std::pair{o.reportEvery > 0, "--report-every"},
           std::pair{!o.reportFile.empty(), "--report"}}) {
-      if (given) return fail(std::string(name) + " needs --level N");
+      if (!given) continue;
+      if (!o.scene.empty())
+        return fail(std::string(name) + " needs --level N or the menu, not --scene");
+      o.menuRun = true;
     }
   }
-  if (!o.inputFile.empty() && o.bot) return fail("--input and --bot cannot be combined");
+  // In a level both would ride the bike; from the menu the script picks and the rider rides.
+  if (!o.inputFile.empty() && o.bot && !o.menuRun)
+    return fail("--input and --bot cannot be combined in a level run");
   if (o.reportEvery > 0 && o.reportFile.empty()) return fail("--report-every needs --report FILE");
   return {o, {}};
 }

@@ -32,6 +32,9 @@ struct AppOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  /// A run that begins in the menu: --input, --bot, --report or --linger without --level
+  /// or --scene.
+  bool menuRun = false;
 };
 
 struct ParseResult {

@@ -19,6 +19,9 @@ class Canvas : public Component {
   bool expand = false;
   /// Canvases draw lowest first; equal orders draw in the order they were enabled.
   int sortingOrder = 0;
+  /// Its controls take the keys' focus only under a screen that covers it (a dimmer): a
+  /// ride's controls, whose arrows ride the bike.
+  bool focusNeedsBlockingPanel = false;
 
   /// Screen pixels per canvas unit.
   float scaleFactor() const;

@@ -19,8 +19,8 @@ class Canvas : public Component {
   bool expand = false;
   /// Canvases draw lowest first; equal orders draw in the order they were enabled.
   int sortingOrder = 0;
-  /// Its controls take the keys' focus only under a screen that covers it (a dimmer): a
-  /// ride's controls, whose arrows ride the bike.
+  /// A ride's controls, whose arrows and Space ride the bike: they take the keys' focus only
+  /// under a screen that covers them (a dimmer), and Space presses nothing while it shows.
   bool focusNeedsBlockingPanel = false;
 
   /// Screen pixels per canvas unit.

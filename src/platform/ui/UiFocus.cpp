@@ -42,6 +42,9 @@ constexpr float kRevealMargin = 28.0f;
 constexpr unsigned kRingGold = 0xffc21a;
 constexpr unsigned kRingEdge = 0x141c2e;
 constexpr std::size_t kHistory = 16;
+// How long a direction has been held: not at all, or since before it could step.
+constexpr float kUp = -1.0f;
+constexpr float kStale = -2.0f;
 
 void Box(const UiPaint& paint, Vec2& lo, Vec2& hi) {
   const Rect& r = paint.rect;
@@ -321,7 +324,9 @@ void UiSystem::readFocusInput() {
   }
   auto key = [in](KeyCode k) { return in->key(k); };
 
-  // Directions: a tap steps once, a held one repeats after a delay.
+  // Directions: a press steps once, a held one repeats after a delay. Only a press made
+  // where there is a focus to move counts: an arrow held on the ride (or a stick leant)
+  // while a screen comes up steps nowhere until it is let go.
   const Vec2 stick = in->leftStick();
   const KeyCode keys[4][2] = {{KeyCode::LeftArrow, KeyCode::JoystickButton12},
                               {KeyCode::RightArrow, KeyCode::JoystickButton13},
@@ -329,28 +334,32 @@ void UiSystem::readFocusInput() {
                               {KeyCode::DownArrow, KeyCode::JoystickButton11}};
   const bool leaning[4] = {stick.x<-0.5f, stick.x> 0.5f, stick.y > 0.5f, stick.y < -0.5f};
   const float dt = Time::unscaledDeltaTime();
-  std::vector<FocusStep> steps;
+  std::vector<int> steps;
   for (int d = 0; d < 4; ++d) {
     const bool held = key(keys[d][0]).held || key(keys[d][1]).held || leaning[d];
-    const bool tapped = key(keys[d][0]).down || key(keys[d][1]).down;
+    const bool pressed = key(keys[d][0]).down || key(keys[d][1]).down || (leaning[d] && !leant_[d]);
+    leant_[d] = leaning[d];
     if (!held) {
-      if (tapped) steps.push_back(static_cast<FocusStep>(d));
-      heldFor_[d] = -1.0f;
-      continue;
-    }
-    if (heldFor_[d] < 0.0f) {
-      heldFor_[d] = 0.0f;
+      if (pressed) steps.push_back(d);
+      heldFor_[d] = kUp;
+    } else if (heldFor_[d] == kUp || (pressed && heldFor_[d] == kStale)) {
+      heldFor_[d] = pressed ? 0.0f : kStale;
       nextStep_[d] = focusRepeatDelay;
-      steps.push_back(static_cast<FocusStep>(d));
-      continue;
-    }
-    heldFor_[d] += dt;
-    if (heldFor_[d] >= nextStep_[d]) {
-      nextStep_[d] += std::max(0.01f, focusRepeatInterval);
-      steps.push_back(static_cast<FocusStep>(d));
+      if (pressed) steps.push_back(d);
+    } else if (heldFor_[d] >= 0.0f) {
+      heldFor_[d] += dt;
+      if (heldFor_[d] >= nextStep_[d]) {
+        nextStep_[d] += std::max(0.01f, focusRepeatInterval);
+        steps.push_back(d);
+      }
     }
   }
-  const KeyCode submitKeys[] = {KeyCode::Return, KeyCode::Space, KeyCode::JoystickButton0};
+  // Space is the hop key wherever a ride is on: there it presses nothing, on any screen.
+  const bool ride = std::any_of(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& c) {
+    return c && c->isActiveAndEnabled() && c->focusNeedsBlockingPanel;
+  });
+  const KeyCode submitKeys[] = {KeyCode::Return, KeyCode::JoystickButton0,
+                                ride ? KeyCode::None : KeyCode::Space};
   const KeyCode backKeys[] = {KeyCode::Escape, KeyCode::JoystickButton1};
   bool submitDown = false, submitHeld = false, backDown = false, backHeld = false;
   for (KeyCode k : submitKeys) {
@@ -372,15 +381,18 @@ void UiSystem::readFocusInput() {
   collectedFrame_ = -1;
   std::vector<FocusTarget> targets = focusTargets();
   Selectable* f = chooseFocus(targets);
-  for (FocusStep s : steps) {
-    // After the mouse, the first key shows where the focus is; the next one moves it.
-    if (!ringShown_) {
-      ringShown_ = f != nullptr;
+  for (int d : steps) {
+    if (!f) {
+      heldFor_[d] = heldFor_[d] == kUp ? kUp : kStale;
       continue;
     }
-    stepFocus(s, targets);
+    // After the mouse, the first key shows where the focus is; the next one moves it.
+    if (!ringShown_) {
+      ringShown_ = true;
+      continue;
+    }
+    stepFocus(static_cast<FocusStep>(d), targets);
   }
-  if (!steps.empty() && f) ringShown_ = true;
   applyPendingReveal();
 
   if (submitDown && !submitHeld_ && !backHeld_) {

@@ -91,9 +91,9 @@ class UiSystem : public EngineSystem {
   // The arrows (a pad's d-pad or left stick) move a focus between the controls a click could
   // reach on the topmost screen that takes input: everything drawn from the topmost
   // full-screen touch blocker (a dimmer) or modal FocusPanel up, else the whole UI. Enter,
-  // Space or pad A press the focused control the way a click does (down with the key, the
-  // click on its release); Escape or pad B take the topmost FocusPanel's way back. A mouse
-  // move or a touch hides the ring until a key is used again.
+  // pad A and, in scenes without a ride, Space press the focused control the way a click
+  // does (down with the key, the click on its release); Escape or pad B take the topmost
+  // FocusPanel's way back. A mouse move or a touch hides the ring until a key is used again.
   enum class FocusStep { Left, Right, Up, Down };
   /// A control the keys can reach now, as drawn.
   struct FocusTarget {
@@ -190,12 +190,13 @@ class UiSystem : public EngineSystem {
   std::vector<std::size_t> modalStarts_;  // elements_ index where a modal panel begins
   Ref<Selectable> focused_;
   std::vector<Ref<Selectable>> focusHistory_;  // earlier focus, most recent last
-  Ref<Selectable> submitHeld_;                 // pressed by Enter, Space or pad A
+  Ref<Selectable> submitHeld_;                 // pressed by Enter, pad A or Space
   Ref<Selectable> backHeld_;                   // pressed by Escape or pad B
   bool ringShown_ = false;                     // until a key is used
   bool revealPending_ = false;
   std::array<float, 4> heldFor_{-1.0f, -1.0f, -1.0f, -1.0f};  // per FocusStep, <0 when up
   std::array<float, 4> nextStep_{};
+  std::array<bool, 4> leant_{};  // the stick leant that way last frame
 };
 
 }  // namespace tf

@@ -190,6 +190,14 @@ TEST_F(UiFocusTest, EnterSpaceAndPadAPressTheFocusedControlOnceThroughTheClickPa
   frame();
   EXPECT_TRUE(clicks.empty());
   EXPECT_EQ(focusedName(), "other");
+
+  // Where a ride is on, Space is the hop key: it presses nothing, even on a screen over it.
+  canvas->focusNeedsBlockingPanel = true;
+  ui::DeclareFocus(*screen, &go).modal = true;
+  tap(KeyCode::Space);
+  EXPECT_TRUE(clicks.empty());
+  tap(KeyCode::Return);
+  EXPECT_EQ(clicks, std::vector<std::string>{"other"});
 }
 
 TEST_F(UiFocusTest, EscapeTakesTheTopmostWayBackElseTheFallback) {
@@ -267,8 +275,19 @@ TEST_F(UiFocusTest, TheRingShowsAfterAKeyAndHidesWhenTheMouseMoves) {
 }
 
 TEST_F(UiFocusTest, HeldDirectionsRepeatAfterADelayOnKeysAndTheStick) {
+  canvas->focusNeedsBlockingPanel = true;  // a ride's controls
   for (int i = 0; i < 12; ++i)
     button(Numbered("b", i), *screen, {-880 + i * 160.0f, 0}, {120, 100});
+  // An arrow held on the ride while a screen comes up over it steps nowhere.
+  in().keyDown(KeyCode::RightArrow);
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(ui().focused(), nullptr);
+  ui::DeclareFocus(*screen, nullptr).modal = true;
+  for (int i = 0; i < 40; ++i) frame();
+  EXPECT_EQ(focusedName(), "b0");
+  in().keyUp(KeyCode::RightArrow);
+  frame();
+
   ui().moveFocus(Step::Left);  // shows the ring on b0
   ASSERT_EQ(focusedName(), "b0");
   in().keyDown(KeyCode::RightArrow);

@@ -19,8 +19,8 @@ class Canvas : public Component {
   bool expand = false;
   /// Canvases draw lowest first; equal orders draw in the order they were enabled.
   int sortingOrder = 0;
-  /// A ride's controls, whose arrows and Space ride the bike: they take the keys' focus only
-  /// under a screen that covers them (a dimmer), and Space presses nothing while it shows.
+  /// A ride's controls, whose arrows and Space ride the bike: while it shows, the keys move a
+  /// focus (on any canvas) only under a screen that covers the ride, and Space presses nothing.
   bool focusNeedsBlockingPanel = false;
 
   /// Screen pixels per canvas unit.

@@ -122,6 +122,12 @@ void UiSystem::forgetFocus(const Selectable& control) {
   std::erase_if(focusHistory_, [&](const Ref<Selectable>& r) { return !r || r.get() == &control; });
 }
 
+bool UiSystem::rideShown() const {
+  return std::any_of(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& c) {
+    return c && c->isActiveAndEnabled() && c->focusNeedsBlockingPanel;
+  });
+}
+
 std::size_t UiSystem::focusScopeStart(bool& blocked) const {
   blocked = false;
   std::size_t start = 0;
@@ -165,10 +171,11 @@ std::vector<UiSystem::FocusTarget> UiSystem::focusTargets() const {
   bool blocked = false;
   const std::size_t start = focusScopeStart(blocked);
   std::vector<FocusTarget> out;
+  // A ride owns the arrows until a screen covers it.
+  if (!blocked && rideShown()) return out;
   for (std::size_t i = start; i < elements_.size(); ++i) {
     const Element& e = elements_[i];
     if (e.paint.alpha <= 0.0f) continue;
-    if (!blocked && e.canvas->focusNeedsBlockingPanel) continue;
     auto* s = e.graphic->gameObject().GetComponent<Selectable>();
     if (!s || !s->isActiveAndEnabled() || !s->isInteractableInHierarchy()) continue;
     if (Find(out, s)) continue;
@@ -291,11 +298,9 @@ bool UiSystem::setFocus(Selectable& control) {
 bool UiSystem::runBack(const std::vector<FocusTarget>& targets, bool keyDown) {
   bool blocked = false;
   const std::size_t start = focusScopeStart(blocked);
-  bool navigable = blocked;
+  if (!blocked && rideShown()) return false;
   for (std::size_t i = elements_.size(); i-- > start;) {
     const Element& e = elements_[i];
-    if (!blocked && e.canvas->focusNeedsBlockingPanel) continue;
-    navigable = true;
     for (const Transform* a = &e.graphic->gameObject().transform(); a; a = a->parent()) {
       const auto* fp = a->gameObject().GetComponent<FocusPanel>();
       if (!fp || !fp->enabled() || !fp->hasBack()) continue;
@@ -311,7 +316,7 @@ bool UiSystem::runBack(const std::vector<FocusTarget>& targets, bool keyDown) {
       return true;
     }
   }
-  if (navigable && keyDown) backFallback.Invoke();
+  if (keyDown) backFallback.Invoke();
   return false;
 }
 
@@ -355,9 +360,7 @@ void UiSystem::readFocusInput() {
     }
   }
   // Space is the hop key wherever a ride is on: there it presses nothing, on any screen.
-  const bool ride = std::any_of(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& c) {
-    return c && c->isActiveAndEnabled() && c->focusNeedsBlockingPanel;
-  });
+  const bool ride = rideShown();
   const KeyCode submitKeys[] = {KeyCode::Return, KeyCode::JoystickButton0,
                                 ride ? KeyCode::None : KeyCode::Space};
   const KeyCode backKeys[] = {KeyCode::Escape, KeyCode::JoystickButton1};
@@ -431,7 +434,7 @@ void UiSystem::emitFocusRing() {
     for (std::size_t i = start; i < elements_.size(); ++i) {
       const Element& e = elements_[i];
       if (&e.graphic->gameObject() != &s->gameObject()) continue;
-      if (e.paint.alpha <= 0.0f || (!blocked && e.canvas->focusNeedsBlockingPanel)) break;
+      if (e.paint.alpha <= 0.0f || (!blocked && rideShown())) break;
       one = {s, i, {}, {}};
       Box(e.paint, one.lo, one.hi);
       if (focusReachable(*s, e, one.centre())) at = &one;

@@ -155,6 +155,8 @@ class UiSystem : public EngineSystem {
   /// First element of the topmost screen that takes input; `blocked` when something covers
   /// what lies below it.
   std::size_t focusScopeStart(bool& blocked) const;
+  /// A canvas of a ride's controls is up: the focus waits for a screen over it.
+  bool rideShown() const;
   bool focusReachable(const Selectable& s, const Element& e, Vec2 centre) const;
   std::vector<FocusTarget> focusTargets() const;
   /// Keeps a valid focus, else takes back an earlier one, the panel's first, or the first

@@ -142,12 +142,13 @@ TEST_F(UiFocusTest, OnlyTheTopmostBlockingScreenTakesTheFocusAndTheOneBelowGetsI
   dialog.SetActive(true);
   EXPECT_EQ(focusedName(), "yes");
 
-  // Behind the dimmer, a control drawn above it on a later canvas is still on top.
+  // A ride's controls on a later canvas.
   dialog.SetActive(false);
   GameObject& hud = ui::MakeCanvas("Hud", 5);
   hud.GetComponent<Canvas>()->focusNeedsBlockingPanel = true;
   button("pause", hud, {0, -400});
-  EXPECT_FALSE(ui().moveFocus(Step::Down)) << "a ride's controls take no focus uncovered";
+  EXPECT_FALSE(ui().moveFocus(Step::Down));
+  EXPECT_EQ(ui().focused(), nullptr) << "a ride owns the arrows until a screen covers it";
   GameObject& pauseScreen = ui::MakeFill("PauseScreen", hud);
   pauseScreen.AddComponent<Image>();
   button("resume", pauseScreen, {0, 0});

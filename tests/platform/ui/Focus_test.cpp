@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
 #include "support/StandardEngine.h"
@@ -306,6 +307,29 @@ TEST_F(UiFocusTest, HeldDirectionsRepeatAfterADelayOnKeysAndTheStick) {
   in().axis(1, 0, -0.9f);
   frame();
   EXPECT_EQ(focusedName(), "b1");
+  in().axis(1, 0, 0.0f);
+  in().controllerButton(1, 13, true);  // d-pad right
+  frame();
+  in().controllerButton(1, 13, false);
+  frame();
+  EXPECT_EQ(focusedName(), "b2");
+}
+
+TEST_F(UiFocusTest, ASliderTakesLeftAndRightAsStepsOfItsValue) {
+  Slider& volume = ui::MakeSlider("Volume", *screen, {0.5f, 0.5f}, {0, 0}, {600, 60},
+                                  Color::white(), Color::white(), true);
+  volume.setValue(0.5f);
+  button("done", *screen, {0, -300});
+  ASSERT_TRUE(ui().setFocus(volume));
+  EXPECT_TRUE(ui().moveFocus(Step::Right));
+  EXPECT_NEAR(volume.value(), 0.6f, 1e-5f);
+  ui().moveFocus(Step::Left);
+  ui().moveFocus(Step::Left);
+  EXPECT_NEAR(volume.value(), 0.4f, 1e-5f);
+  tap(KeyCode::Return);
+  EXPECT_NEAR(volume.value(), 0.4f, 1e-5f) << "Enter does not set it from the middle";
+  EXPECT_TRUE(ui().moveFocus(Step::Down));
+  EXPECT_EQ(focusedName(), "done");
 }
 
 TEST_F(UiFocusTest, AScrollViewFollowsTheFocus) {

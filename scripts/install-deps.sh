@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev
-  libpugixml-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
+  libpugixml-dev libsqlite3-dev libdbus-1-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-dev libgl-dev xvfb xauth
   python3 xdotool imagemagick jq clang-format clang-tidy

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/GameEconomyLoader.h"
+#include "data/PreferenceKeys.h"
 #include "data/SaveNameTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -25,13 +26,13 @@ EconomyManager* EconomyManager::instance = nullptr;
 int EconomyManager::energyBar = 0;
 double EconomyManager::previousEnergyRefillTime = 0.0;
 double EconomyManager::timeAfterLastRun = 0.0;
-DateTime EconomyManager::lastSaved{};
+std::int64_t EconomyManager::lastSaved = 0;
 
 void EconomyManager::ResetClassState() {
   energyBar = 0;
   previousEnergyRefillTime = 0.0;
   timeAfterLastRun = 0.0;
-  lastSaved = {};
+  lastSaved = 0;
 }
 
 EconomyManager::EconomyManager() {
@@ -57,6 +58,24 @@ void EconomyManager::Awake() {
   instance = this;
   if (!transform().parent()) DontDestroyOnLoad(gameObject());
   Load();
+  if (firstRun_) {
+    // LoadDataFirstTime filled the meter; the count starts now.
+    lastSaved = DateTime::utcNowSeconds();
+    SaveEnergy();
+  } else {
+    LoadEnergy();
+  }
+}
+
+void EconomyManager::Start() {
+  if (instance == this) StartCoroutine("EnergyTick", energyTick());
+}
+
+Coroutine EconomyManager::energyTick() {
+  for (;;) {
+    co_await WaitRealSeconds(1.0f);
+    RestoreEnergy();
+  }
 }
 
 void EconomyManager::OnDestroy() {
@@ -314,6 +333,7 @@ void EconomyManager::Load() {
         "Your save file cannot be read. It is left as it is; this run's progress is not stored.");
     return;
   }
+  firstRun_ = status == DurableFile::ReadStatus::Missing;
   if (status == DurableFile::ReadStatus::Missing) {
     // The first run writes the file once, after the first-run values are set: the same text
     // as writing the asset's values and then rewriting every attribute.
@@ -700,20 +720,71 @@ void EconomyManager::LoadDataFirstTime() {
 // ---------------------------------------------------------------------------------------------
 // Energy
 
+namespace {
+
+// The stored form of the meter: the moment the count to the next unit began.
+std::int64_t RefillFrom() {
+  return EconomyManager::lastSaved -
+         static_cast<std::int64_t>(std::floor(EconomyManager::previousEnergyRefillTime));
+}
+
+}  // namespace
+
+void EconomyManager::SaveEnergy() {
+  PreferenceStore& prefs = PreferenceStore::shared();
+  PreferenceStore::Batch batch(prefs);
+  prefs.setInt(PreferenceKeys::EnergyBar, energyBar);
+  prefs.setString(PreferenceKeys::EnergyRefillFrom, PreferenceKeys::formatUtcSeconds(RefillFrom()));
+}
+
+void EconomyManager::LoadEnergy() {
+  PreferenceStore& prefs = PreferenceStore::shared();
+  const std::optional<std::int64_t> from =
+      PreferenceKeys::getUtcSeconds(PreferenceKeys::EnergyRefillFrom);
+  const int bar = prefs.getInt(PreferenceKeys::EnergyBar, -1);
+  if (!from || bar < 0) {
+    if (prefs.hasKey(PreferenceKeys::EnergyBar) || prefs.hasKey(PreferenceKeys::EnergyRefillFrom))
+      Log::warn("stored energy meter unreadable; it starts full");
+    energyBar = kEnergyCapacity;
+    previousEnergyRefillTime = 0.0;
+    lastSaved = DateTime::utcNowSeconds();
+    SaveEnergy();
+    return;
+  }
+  energyBar = bar;
+  previousEnergyRefillTime = 0.0;
+  lastSaved = *from;
+  RestoreEnergy();
+}
+
 void EconomyManager::UseEnergyBar() {
   if (energyBar <= 0) return;
-  // Spending from a full meter starts the count to the next unit now.
-  if (energyBar == kEnergyCapacity) previousEnergyRefillTime = 0.0;
+  if (energyBar == kEnergyCapacity) {
+    // Spending from a full meter starts the count to the next unit now.
+    previousEnergyRefillTime = 0.0;
+    lastSaved = DateTime::utcNowSeconds();
+  }
   --energyBar;
+  SaveEnergy();
 }
 
 void EconomyManager::IncrementEnergyBar() {
   if (energyBar < std::numeric_limits<int>::max()) ++energyBar;
+  SaveEnergy();
 }
 
 void EconomyManager::RestoreEnergy() {
-  const DateTime now = DateTime::now();
-  timeAfterLastRun = now.secondsSince(lastSaved);
+  const std::int64_t now = DateTime::utcNowSeconds();
+  const int barBefore = energyBar;
+  const std::int64_t fromBefore = RefillFrom();
+  timeAfterLastRun = static_cast<double>(now - lastSaved);
+  lastSaved = now;
+  if (timeAfterLastRun < 0.0) {
+    // The clock went back: the time in between is unknown, so nothing is taken or given.
+    timeAfterLastRun = 0.0;
+    SaveEnergy();
+    return;
+  }
   const double total = timeAfterLastRun + previousEnergyRefillTime;
   const double units = std::trunc(total / kEnergyRefillSeconds);
   // Years of absence must not overflow the counter; the cap below applies anyway.
@@ -723,9 +794,14 @@ void EconomyManager::RestoreEnergy() {
   energyBar = static_cast<int>(bar);
   previousEnergyRefillTime = std::fmod(total, kEnergyRefillSeconds);
   if (energyBar > kEnergyCapacity - 1) energyBar = kEnergyCapacity;
+  // Progress alone leaves the stored moment where it was: nothing to write.
+  if (energyBar != barBefore || RefillFrom() != fromBefore) SaveEnergy();
 }
 
-void EconomyManager::RefillEnergy() { energyBar = kEnergyCapacity; }
+void EconomyManager::RefillEnergy() {
+  energyBar = kEnergyCapacity;
+  SaveEnergy();
+}
 bool EconomyManager::EnoughEnergyForMission() { return energyBar > 0; }
 bool EconomyManager::IsEnergyFull() { return energyBar > kEnergyCapacity - 1; }
 float EconomyManager::EnergyBarFill() { return static_cast<float>(energyBar) * 0.125f; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@ class XmlDocument;
 
 /// Owner of the one GameEconomy and of the save file "GameSave01.dat". Made once per process
 /// and kept across scene loads; a second copy destroys itself. Loads the file in its creation
-/// step, or writes the first-run file. Also keeps the in-memory energy meter.
+/// step, or writes the first-run file. Also keeps the energy meter, stored in the preference
+/// store and brought up to date by the UTC clock at start-up and every second of real time.
 class EconomyManager : public Behaviour {
  public:
   /// Takes the designers' asset (GameEconomyAsset()).
@@ -33,6 +35,7 @@ class EconomyManager : public Behaviour {
   bool inLoading = false;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
   /// Reads the file into the records; first run (no file) writes the first-run file. The file
@@ -91,7 +94,9 @@ class EconomyManager : public Behaviour {
   /// Unknown elements are kept, but no deeper than this below the root.
   static constexpr int kMaxUnknownDepth = 4;
 
-  // Energy meter (in memory only).
+  // Energy meter. The preference store holds the units ("EnergyBar") and the UTC moment the
+  // count to the next unit began ("EnergyRefillFrom"), written in one transaction whenever
+  // either changes; a later start adds the units the time away earned.
   static constexpr int kEnergyCapacity = 8;
   static constexpr double kEnergyRefillSeconds = 1200.0;
   /// Puts the class-wide fields back to their first values (registered with ProcessState).
@@ -99,12 +104,21 @@ class EconomyManager : public Behaviour {
   static int energyBar;
   static double previousEnergyRefillTime;
   static double timeAfterLastRun;
-  static DateTime lastSaved;
+  /// UTC seconds (since 1970) of the last restore: the reference the next one counts from.
+  static std::int64_t lastSaved;
 
+  /// Every change below is stored at once.
   static void UseEnergyBar();
   static void IncrementEnergyBar();
+  /// Adds the units earned since lastSaved by the UTC clock. A clock set back (negative
+  /// elapsed time) changes nothing: the count goes on from now.
   static void RestoreEnergy();
   static void RefillEnergy();
+  /// Start-up: the stored meter brought up to now. Without a stored meter (a first run, or a
+  /// store from before the meter was kept) it starts full.
+  static void LoadEnergy();
+  /// Stores the units and the moment the count to the next unit began.
+  static void SaveEnergy();
   static bool EnoughEnergyForMission();
   static bool IsEnergyFull();
   /// Share of the bar shown: energyBar * 0.125.
@@ -119,6 +133,9 @@ class EconomyManager : public Behaviour {
     std::string attribute, value;
   };
 
+  /// Brings the meter up to date once a second of real time, across scene loads.
+  Coroutine energyTick();
+
   bool writesSuppressed() const { return inLoading || firstRunSetup_ || memoryOnly_; }
   void resetRecordsToFirstRun();
   void keepDamagedFile(const std::string& path);
@@ -131,6 +148,7 @@ class EconomyManager : public Behaviour {
   std::string wholeText(const XmlDocument* carry) const;
 
   bool firstRunSetup_ = false;
+  bool firstRun_ = false;  // the last Load() found no file
   bool memoryOnly_ = false;
   int batchDepth_ = 0;
   std::vector<AttributeChange> pendingAttributes_;

@@ -1,5 +1,7 @@
 #include "data/PreferenceKeys.h"
 
+#include <charconv>
+
 #include "platform/core/Log.h"
 #include "platform/storage/Culture.h"
 #include "platform/storage/Device.h"
@@ -52,6 +54,21 @@ DateTime PreferenceKeys::getDateTime(std::string_view key) {
   Log::warnOnce("pref-time:" + std::string(key),
                 "preference " + std::string(key) + " holds an unreadable time: " + text);
   return defaultDateTime();
+}
+
+std::optional<std::int64_t> PreferenceKeys::getUtcSeconds(std::string_view key) {
+  PreferenceStore& p = PreferenceStore::shared();
+  if (!p.hasKey(key)) return std::nullopt;
+  const std::string text = p.getString(key);
+  std::int64_t v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+  return v;
+}
+
+std::string PreferenceKeys::formatUtcSeconds(std::int64_t seconds) {
+  return std::to_string(seconds);
 }
 
 void PreferenceKeys::setDateTime(std::string_view key, const DateTime& t) {

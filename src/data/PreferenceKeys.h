@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,13 @@ struct PreferenceKeys {
   static constexpr const char* showConsent = "showConsent";
   static constexpr const char* setConsent = "setConsent";
   static constexpr const char* Screenshot = "Screenshot";
+  // Moments stored by the UTC clock, as decimal texts of seconds since 1970 (a 32-bit integer
+  // key would end in 2038).
+  /// The last daily-reward claim; "M_time" (local text) is read only to migrate to it.
+  static constexpr const char* M_timeUtc = "M_timeUtc";
+  /// Energy units, and the moment the count to the next unit began.
+  static constexpr const char* EnergyBar = "EnergyBar";
+  static constexpr const char* EnergyRefillFrom = "EnergyRefillFrom";
 
   /// Default of an integer key (0 for keys not in the table). "Graphics" is 1 on a device
   /// with more than 1536 MB of memory, else 0.
@@ -45,6 +54,10 @@ struct PreferenceKeys {
   static DateTime getDateTime(std::string_view key);
   static void setDateTime(std::string_view key, const DateTime& t);
   static DateTime defaultDateTime();
+
+  /// A UTC moment key; nullopt when missing or not a number.
+  static std::optional<std::int64_t> getUtcSeconds(std::string_view key);
+  static std::string formatUtcSeconds(std::int64_t seconds);
 };
 
 }  // namespace tf

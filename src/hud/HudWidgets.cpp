@@ -68,40 +68,4 @@ Vec2 Screen() {
 int ScreenWidth() { return std::max(1, static_cast<int>(Screen().x)); }
 int ScreenHeight() { return std::max(1, static_cast<int>(Screen().y)); }
 
-std::shared_ptr<RgbImage> CaptureScreen(int x, int y, int width, int height) {
-  if (!RenderDevice::current()) return nullptr;
-  auto img = Capture::Rect(PixelRect{x, y, width, height});
-  if (!img || img->empty()) return nullptr;
-  return std::make_shared<RgbImage>(std::move(*img));
-}
-
-void ShowPicture(const Ref<Image>& image, const std::shared_ptr<RgbImage>& picture,
-                 const std::string& spriteName) {
-  Image* im = image.get();
-  if (!im || !picture || picture->empty()) return;
-  // The sprite page is shared by every picture of the game: keep captures small.
-  constexpr int kMaxSide = 320;
-  const int longSide = std::max(picture->width, picture->height);
-  const int w = std::max(1, picture->width * kMaxSide / std::max(kMaxSide, longSide));
-  const int h = std::max(1, picture->height * kMaxSide / std::max(kMaxSide, longSide));
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y) {
-    const int sy = y * picture->height / h;
-    for (int x = 0; x < w; ++x) {
-      const int sx = x * picture->width / w;
-      const std::uint8_t* src = picture->at(sx, sy);
-      std::uint8_t* dst = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-      dst[0] = src[0];
-      dst[1] = src[1];
-      dst[2] = src[2];
-      dst[3] = 255;
-    }
-  }
-  if (auto sprite = UiSpriteAtlas::shared().add(spriteName, w, h, rgba)) im->setSprite(*sprite);
-}
-
-bool WritePng(const std::shared_ptr<RgbImage>& picture, const std::string& path) {
-  return picture && !picture->empty() && Capture::WritePng(*picture, path);
-}
-
 }  // namespace tf::hudw

@@ -36,12 +36,6 @@ void SetFog(bool on);
 /// Screen size in pixels (the reference 1920 x 1080 when there is no window).
 int ScreenWidth();
 int ScreenHeight();
-/// 24-bit copy of a screen rectangle (bottom-left origin), or null without a screen.
-std::shared_ptr<RgbImage> CaptureScreen(int x, int y, int width, int height);
-/// Shows a capture in an image, scaled down to fit the shared sprite page.
-void ShowPicture(const Ref<Image>& image, const std::shared_ptr<RgbImage>& picture,
-                 const std::string& spriteName);
-bool WritePng(const std::shared_ptr<RgbImage>& picture, const std::string& path);
 
 }  // namespace hudw
 }  // namespace tf

@@ -15,6 +15,7 @@
 #include "ride/Motorcycle_Controller.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsReports.h"
+#include "services/ShareScreenShot.h"
 
 namespace tf {
 
@@ -313,12 +314,12 @@ Coroutine UIController::TakeSSOnLevelComplete() {
   const int h = hudw::ScreenHeight();
   const int side = std::min(w, h);
   const int x = std::max(0, static_cast<int>(static_cast<float>(w) * 0.5f) - h / 2);
-  TempTexture = hudw::CaptureScreen(x, 0, side, side);
-  hudw::ShowPicture(ssImage, TempTexture, "share-square");
+  TempTexture = share::CaptureScreen(x, 0, side, side);
+  share::ShowPicture(ssImage, TempTexture, "share-square");
   SetActive(SSPanel, true);
   co_await EndOfFrame{};
-  TempTexture2 = hudw::CaptureScreen(0, 0, w, h);
-  hudw::ShowPicture(TempRawImage, TempTexture2, "share-card");
+  TempTexture2 = share::CaptureScreen(0, 0, w, h);
+  share::ShowPicture(TempRawImage, TempTexture2, "share-card");
   co_await EndOfFrame{};
   SetActive(SSPanel, false);
   HudLevel& l = lvl();
@@ -387,7 +388,7 @@ void UIController::ShareScreenShot() {
 Coroutine UIController::TakeSSAndShare() {
   co_await EndOfFrame{};
   filePath = lvl().temporaryCachePath() + "/shared img.png";
-  const bool written = hudw::WritePng(TempTexture2, filePath);
+  const bool written = share::WritePng(TempTexture2, filePath);
   ShareRequest request;
   if (written) request.file = filePath;
   request.subject = "Beat Me!";

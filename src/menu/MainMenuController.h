@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/core/Coroutine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Template.h"
 
 namespace tf {
 
@@ -122,6 +124,38 @@ class MainMenuController : public Behaviour {
   bool changingMap = false;
   Ref<PanelAnimation> fadePanelMaps;
   Ref<GameObject> comingSoonMapsPanel;
+  /// Builds one star row; a copy goes on every level button.
+  Template starRowTemplate;
+  /// The mission screen's texts: the level on offer and its record.
+  Ref<Text> missionTitleText;
+  Ref<Text> missionInfoText;
+  Ref<Text> missionProgressText;
+
+  // Vehicle and character panels.
+  Ref<Text> vehicleNameText;
+  Ref<Text> Vehicle_CoinsToBuy;
+  Ref<Text> Vehicle_GemsTOBuy;
+  Ref<GameObject> BuyInfoPanel;
+  Ref<GameObject> lockimage;
+  Ref<GameObject> selectimage;
+  Ref<GameObject> Vehicle_selected_button;
+  Ref<Text> Current_Character_name;
+  Ref<Image> Current_Character_image;
+  Ref<Text> Character_CoinsToBuy;
+  Ref<Text> Character_GemsTOBuy;
+  Ref<GameObject> character_BuyInfoPanel;
+  Ref<GameObject> character_lockimage;
+  Ref<GameObject> character_selectimage;
+  Ref<GameObject> Character_selected_button;
+  Ref<GameObject> MarketPanel;
+
+  // Outside pages (content settings) and the notice that says what became of a request.
+  std::string storePageAddress;
+  std::string developerPageAddress;
+  Ref<GameObject> menuNotice;
+  Ref<Text> menuNoticeText;
+  /// Tips shown on the loading panel, one per load.
+  std::vector<std::string> loadingHints;
 
   // Settings (edited copies; saving applies and stores them).
   int graphicsQuality = 1;
@@ -148,6 +182,7 @@ class MainMenuController : public Behaviour {
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   /// Refreshes coins, gems and the energy meter.
@@ -187,10 +222,17 @@ class MainMenuController : public Behaviour {
   void LoadLevel(int levelno);
   void NextMap();
   void PreviousMap();
+  /// Hides the locked-set notice (its close control).
+  void CloseUnlockModeWarning();
+  void CloseComingSoonMaps();
+  void CloseMenuNotice();
 
   // Vehicle and character panels (the shop fills the rest of these screens).
   void SetItemInfo(int itemIndex);
   void Setcharacetrinfo(int characterindex);
+  /// The market panel opens over the current screen.
+  void OpenMarketPanel();
+  void MarketPanelClose();
 
   // Settings.
   void ShowSettings();
@@ -210,11 +252,32 @@ class MainMenuController : public Behaviour {
   void registerOperations();
   void registerSettingsOperations();
   void playClick();
+  /// One screen change: what it hides and shows, and its other work before and after.
+  struct Move {
+    std::vector<Ref<GameObject>> hide, show;
+    std::function<void()> first, then;
+  };
+  void startMove(Move move);
+  Coroutine runMove(Move move);
+  Coroutine firstBikeOffer();
+  Coroutine LoadingLevel(int levelno);
+  Coroutine MapChange(bool changeToNext);
+  void requestFade();
+  void characterDisplayReset();
+  void endPendingOffer();
+  void vehicleDisplayReset();
+  void levelScreenWork(int set);
+  void placeStarRows(int set);
+  void fillMission();
+  void showNotice(const std::string& text);
+  void openAddress(const std::string& address, const char* what);
 
   bool lerpSimple_ = false;
   bool lerpChallange_ = false;
   bool lerpMultiplayer_ = false;
   int transition_ = 0;  // screen changes under way
+  std::string shownCountdown_;
+  int hintIndex_ = 0;
 };
 
 }  // namespace tf

@@ -9,6 +9,11 @@
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/HeadlessRun.h"
 #include "services/AdsManager.h"
+#include "services/AppExitScript.h"
+#include "services/LOcalNotification.h"
+#include "services/ShareScreenShot.h"
+#include "services/ShellConfig.h"
+#include "services/loading.h"
 
 namespace tf {
 
@@ -18,6 +23,11 @@ void RegisterGameResets() {
   using R = ProcessState::Rank;
   ProcessState::Register(R::Data, "EconomyManager", &EconomyManager::ResetClassState);
   ProcessState::Register(R::Services, "AdsManager", &AdsManager::ResetClassState);
+  ProcessState::Register(R::Services, "AppExitScript", &AppExitScript::ResetClassState);
+  ProcessState::Register(R::Services, "LOcalNotification", &LOcalNotification::ResetClassState);
+  ProcessState::Register(R::Services, "ShareScreenShot", &ShareScreenShot::ResetClassState);
+  ProcessState::Register(R::Services, "ShellConfig", &ShellConfig::ResetClassState);
+  ProcessState::Register(R::Services, "loading", &loading::ResetClassState);
   ProcessState::Register(R::Ride, "BodyTrigger", &BodyTrigger::ResetClassState);
   ProcessState::Register(R::Ride, "IK_Snap1", &IK_Snap1::ResetClassState);
   ProcessState::Register(R::Ride, "Motorcycle_Controller", &Motorcycle_Controller::ResetClassState);

@@ -27,6 +27,8 @@
 #include "ride/BikeTemplate.h"
 #include "ride/RideVisuals.h"
 #include "scenes/GameLinks.h"
+#include "scenes/ShellServices.h"
+#include "services/ShellConfig.h"
 #include "track/TrackContent.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackParts.h"
@@ -115,6 +117,7 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   InstallGameLinks();
   if (!EconomyManager::instance)
     GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+  EnsureShellServices();
 
   RenderSettings::reset();
   RenderSettings::skybox = SkyMaterial::Day();
@@ -143,7 +146,7 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   }
 
   // The interface wakes first: the level controller writes into it while waking.
-  UIController& ui = BuildGameplayUi();
+  UIController& ui = BuildGameplayUi(nullptr, ShellConfig::Get().rateUs);
   (void)ui;
 
   // The bike reads the on-screen buttons (touch, and scripted runs press the same names).

@@ -148,7 +148,8 @@ void AdsManager::armFallbackLock() {
 }
 
 Coroutine AdsManager::releaseLock() {
-  co_await WaitSeconds(0.5f);
+  // Real time: a video or a frozen screen must not keep the lock.
+  co_await WaitRealSeconds(0.5f);
   adfail = false;
 }
 
@@ -159,14 +160,17 @@ bool AdsManager::ShowRewardedVideo(int position) {
   if (p->rewardedAdCallIndex < 0 || p->rewardedAdCallIndex >= count) p->rewardedAdCallIndex = 0;
   const RewardedAdNetwork network =
       p->rewardedAds[static_cast<std::size_t>(p->rewardedAdCallIndex)];
-  const bool shown = showRewardedOn(network, *p, true);
+  // The request carries its own kind: a later video from another button never pays this one.
+  const std::string kind = std::exchange(RewardType, std::string());
+  const bool shown = showRewardedOn(network, *p, true, kind);
   // The turn advances whether or not a video was shown.
   p->rewardedAdCallIndex = (p->rewardedAdCallIndex + 1) % count;
   SyncGameTimeHold();
   return shown;
 }
 
-bool AdsManager::showRewardedOn(RewardedAdNetwork network, AdPlaceholder& p, bool firstTry) {
+bool AdsManager::showRewardedOn(RewardedAdNetwork network, AdPlaceholder& p, bool firstTry,
+                                const std::string& kind) {
   AdNetwork* client = nullptr;
   if (network == RewardedAdNetwork::NetworkA)
     client = networkA.get();
@@ -176,8 +180,8 @@ bool AdsManager::showRewardedOn(RewardedAdNetwork network, AdPlaceholder& p, boo
 
   if (client->rewardedReady()) {
     Ref<AdsManager> self(this);
-    const bool shown = client->showRewarded([self, client](AdResult r) {
-      if (AdsManager* m = self.get()) m->onRewardedResult(client, r);
+    const bool shown = client->showRewarded([self, client, kind](AdResult r) {
+      if (AdsManager* m = self.get()) m->onRewardedResult(client, r, kind);
     });
     if (shown) {
       adfail = false;
@@ -194,13 +198,13 @@ bool AdsManager::showRewardedOn(RewardedAdNetwork network, AdPlaceholder& p, boo
   }
   // The second try cannot fall back again: the lock is now set.
   (void)firstTry;
-  return showRewardedOn(p.rewardedFailAd, p, false);
+  return showRewardedOn(p.rewardedFailAd, p, false, kind);
 }
 
-void AdsManager::onRewardedResult(AdNetwork* network, AdResult result) {
+void AdsManager::onRewardedResult(AdNetwork* network, AdResult result, const std::string& kind) {
   // A closed video is followed by a fresh request on the same network.
   if (network) network->loadRewarded();
-  if (result == AdResult::Finished) RewardedAdCompletedCallback();
+  if (result == AdResult::Finished) pay(kind);
 }
 
 void AdsManager::ShowInterstitial(int position) {
@@ -264,11 +268,13 @@ void AdsManager::HideBigBanner() {
   if (networkA) networkA->hideBanner(BannerKind::BigBanner);
 }
 
-void AdsManager::RewardedAdCompletedCallback() {
-  if (RewardType == "CheckPoint") {
+void AdsManager::RewardedAdCompletedCallback() { pay(std::exchange(RewardType, std::string())); }
+
+void AdsManager::pay(const std::string& kind) {
+  if (kind == "CheckPoint") {
     if (!ServicesHud::get().reviveRewarded())
       Log::warnOnce("ads-no-ui", "ads: revive reward with no interface controller");
-  } else if (RewardType == "2xCoins") {
+  } else if (kind == "2xCoins") {
     (void)PayDoubleCoins();
   }
 }

@@ -55,6 +55,7 @@ class AdsManager : public Behaviour {
   static bool userConsent;
 
   std::vector<AdPlaceholder> adPlaceholdersList;
+  /// The kind the next rewarded request carries; each request takes it and clears it.
   std::string RewardType;
   bool adfail = false;
   // Ad network A ids.
@@ -99,7 +100,8 @@ class AdsManager : public Behaviour {
   void ShowBigBanner(int placement);
   void HideBanner();
   void HideBigBanner();
-  /// Pays according to RewardType ("CheckPoint": revive, "2xCoins": double coins).
+  /// Pays according to RewardType ("CheckPoint": revive, "2xCoins": double coins) and clears
+  /// it. A video's own payment uses the kind set when it was asked for.
   void RewardedAdCompletedCallback();
 
   /// Whether an interstitial or a rewarded video covers the game. While one does, game time
@@ -118,10 +120,12 @@ class AdsManager : public Behaviour {
 
  private:
   AdPlaceholder* placement(int position);
-  bool showRewardedOn(RewardedAdNetwork network, AdPlaceholder& p, bool firstTry);
+  bool showRewardedOn(RewardedAdNetwork network, AdPlaceholder& p, bool firstTry,
+                      const std::string& kind);
   void showInterstitialOn(InterstitialAdNetwork network, AdPlaceholder& p, bool firstTry);
   void armFallbackLock();
-  void onRewardedResult(AdNetwork* network, AdResult result);
+  void onRewardedResult(AdNetwork* network, AdResult result, const std::string& kind);
+  void pay(const std::string& kind);
   Coroutine releaseLock();
   Coroutine activateAnalytics();
 

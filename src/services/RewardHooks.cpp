@@ -1,5 +1,7 @@
 #include "services/RewardHooks.h"
 
+#include "data/EconomyManager.h"
+#include "data/ShopRules.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -20,16 +22,18 @@ Behaviour* FindHandler(const char* operation) {
 }  // namespace
 
 bool PayDoubleCoins() {
-  // The menu controller is reached by its operations, so the ad manager needs no menu header.
-  Behaviour* menu = FindHandler("Get2xCoins_Reward");
-  if (!menu) {
-    Log::warnOnce("ads-no-menu", "ads: double-coins reward with no menu controller loaded");
+  if (!EconomyManager::instance) {
+    Log::warnOnce("ads-no-economy", "ads: double-coins reward with no game data loaded");
     return false;
   }
-  menu->ReceiveMessage("Get2xCoins_Reward", {});
+  shop::DoubleCoins(EconomyManager::instance->Game_Eco);
   PreferenceStore::shared().setString("DoubleAllCoinsTime",
                                       Culture::current().formatDateTime(DateTime::now()));
-  menu->ReceiveMessage("DoubleAllCoinsButtonSetting", {});
+  // The menu controller is reached by its operations, so the ad manager needs no menu header.
+  if (Behaviour* menu = FindHandler("DoubleAllCoinsButtonSetting")) {
+    menu->ReceiveMessage("LoadStatusBarData", {});
+    menu->ReceiveMessage("DoubleAllCoinsButtonSetting", {});
+  }
   return true;
 }
 

@@ -2,9 +2,10 @@
 
 namespace tf {
 
-/// Pays the double-coins video on the menu controller of the loaded scene: doubles the coins,
-/// stamps "DoubleAllCoinsTime" with the current local time, refreshes the offer button.
-/// Returns false when no menu controller is loaded (nothing is paid).
+/// Pays the double-coins video on the game data itself, so a player who leaves the menu while
+/// the video plays still gets it: doubles the coins (saturating), stamps "DoubleAllCoinsTime",
+/// and refreshes the menu's status bar and offer button when a menu is loaded. Returns false
+/// when there is no game data (nothing is paid).
 bool PayDoubleCoins();
 
 }  // namespace tf

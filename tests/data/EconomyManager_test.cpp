@@ -10,9 +10,11 @@
 #include "data/SaveNameTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/storage/Culture.h"
+#include "platform/storage/DateTime.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/XmlDocument.h"
 #include "support/StandardEngine.h"
@@ -381,6 +383,7 @@ TEST_F(EconomyTest, FilesMoveBetweenLocales) {
 }
 
 TEST(Energy, Rules) {
+  TempHome home;  // every change is stored
   struct Case {
     const char* name;
     int bar;
@@ -389,13 +392,13 @@ TEST(Energy, Rules) {
     int expectBar;
     double expectProgress;
   };
-  const DateTime base = DateTime::fromPartsOrZero(2026, 3, 1, 12, 0, 0);
-  auto restoreAfter = [base](double seconds) {
+  const std::int64_t base = 1772366400;  // 1 March 2026 12:00 UTC
+  auto restoreAfter = [base](std::int64_t seconds) {
     return [base, seconds] {
       EconomyManager::lastSaved = base;
-      DateTime::setFixedNow(base.addSeconds(seconds));
+      DateTime::setFixedUtcNow(base + seconds);
       EconomyManager::RestoreEnergy();
-      DateTime::setFixedNow(std::nullopt);
+      DateTime::setFixedUtcNow(std::nullopt);
     };
   };
   const Case cases[] = {
@@ -405,17 +408,19 @@ TEST(Energy, Rules) {
       {"increment has no cap", 8, 0, EconomyManager::IncrementEnergyBar, 9, 0},
       {"refill keeps progress", 2, 500, EconomyManager::RefillEnergy, 8, 500},
       {"restore 2500 s", 3, 100, restoreAfter(2500), 5, 200},
-      {"restore beyond capacity", 3, 0, restoreAfter(8 * 1200.0), 8, 0},
+      {"restore beyond capacity", 3, 0, restoreAfter(8 * 1200), 8, 0},
       {"restore keeps the remainder when full", 7, 0, restoreAfter(1300), 8, 100},
-      {"clock set back takes units away", 5, 100, restoreAfter(-1300), 4, 0},
+      {"clock set back changes nothing", 5, 100, restoreAfter(-1300), 5, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EconomyManager::energyBar = c.bar;
     EconomyManager::previousEnergyRefillTime = c.progress;
+    EconomyManager::SaveEnergy();
     c.op();
     EXPECT_EQ(EconomyManager::energyBar, c.expectBar);
     EXPECT_NEAR(EconomyManager::previousEnergyRefillTime, c.expectProgress, 1e-6);
+    EXPECT_EQ(PreferenceStore::shared().getInt("EnergyBar", -1), c.expectBar);
   }
   EconomyManager::energyBar = 3;
   EconomyManager::previousEnergyRefillTime = 100;
@@ -438,4 +443,64 @@ TEST(Energy, Rules) {
   EXPECT_EQ(EconomyManager::EnergyCountdownText(), "20:00");
   EconomyManager::previousEnergyRefillTime = 61.9;
   EXPECT_EQ(EconomyManager::EnergyCountdownText(), "18:59");
+}
+
+// The meter across processes: stored on every change, brought up to date by the UTC clock at
+// start-up and once a second while the game runs.
+TEST_F(EconomyTest, EnergyIsStoredAndEarnedByTheTimeAway) {
+  const std::int64_t t0 = 1772366400;
+  auto startProcess = [](std::int64_t utcNow) {
+    ProcessState::ResetAll();
+    DateTime::setFixedUtcNow(utcNow);
+  };
+  PreferenceStore& prefs = PreferenceStore::shared();
+  {
+    startProcess(t0);
+    StandardEngine engine;
+    MakeManager();
+    engine.frame(0);
+    EXPECT_EQ(EconomyManager::energyBar, 8);  // a first run starts full
+    for (int i = 0; i < 5; ++i) EconomyManager::UseEnergyBar();
+    EXPECT_EQ(prefs.getInt("EnergyBar", -1), 3);
+    // 100 s of play later the tick has counted them.
+    DateTime::setFixedUtcNow(t0 + 100);
+    engine.frame(1'000'000);
+    EXPECT_DOUBLE_EQ(EconomyManager::previousEnergyRefillTime, 100.0);
+    EXPECT_EQ(prefs.getString("EnergyRefillFrom"), std::to_string(t0));
+  }
+  {
+    startProcess(t0 + 100 + 2500);
+    StandardEngine engine;
+    MakeManager();
+    engine.frame(0);
+    EXPECT_EQ(EconomyManager::energyBar, 5);
+    EXPECT_DOUBLE_EQ(EconomyManager::previousEnergyRefillTime, 200.0);
+    // A unit earned while the game runs is stored at once.
+    DateTime::setFixedUtcNow(t0 + 100 + 2500 + 1000);
+    engine.frame(1'000'000);
+    EXPECT_EQ(EconomyManager::energyBar, 6);
+    EXPECT_EQ(prefs.getInt("EnergyBar", -1), 6);
+  }
+  {
+    // The clock now reads an hour before the last start: nothing is taken, and the count to
+    // the next unit goes on from now.
+    startProcess(t0 - 3600);
+    StandardEngine engine;
+    MakeManager();
+    engine.frame(0);
+    EXPECT_EQ(EconomyManager::energyBar, 6);
+    DateTime::setFixedUtcNow(t0 - 3600 + 1200);
+    engine.frame(1'000'000);
+    EXPECT_EQ(EconomyManager::energyBar, 7);
+    EconomyManager::RefillEnergy();
+  }
+  startProcess(t0);
+  StandardEngine engine;
+  MakeManager();
+  EXPECT_EQ(EconomyManager::energyBar, 8);
+  // A store from before the meter was kept, or one spoilt: full.
+  prefs.setString("EnergyRefillFrom", "soon");
+  EconomyManager::energyBar = 2;
+  EconomyManager::LoadEnergy();
+  EXPECT_EQ(EconomyManager::energyBar, 8);
 }

@@ -260,7 +260,7 @@ TEST_F(ReviveFixture, WatchedVideoRevivesAtTheCheckpointEachTime) {
     EXPECT_TRUE(on(ui->goToCheckpoint_RewardedVideoPanel));
     EXPECT_EQ(reviveReports(), 2 * failure) << "reports are sent on every failure";
     ui->RewardShow();
-    EXPECT_EQ(ads->RewardType, "CheckPoint");
+    EXPECT_EQ(ads->RewardType, "") << "the request took its kind";
     EXPECT_EQ(fake->count("resetToCheckpoint"), failure - 1) << "paid only at the end of the video";
     run(5.2);
     EXPECT_EQ(fake->count("resetToCheckpoint"), failure - 1)

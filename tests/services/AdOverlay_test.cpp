@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "data/EconomyManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/services/SimulatedAdNetwork.h"
+#include "platform/storage/TempHome.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/AdsManager.h"
@@ -31,6 +33,7 @@ GameObject* Child(GameObject& root, const std::string& name) {
 /// Nobody closes the ad but its close control.
 class OverlayFixture : public ::testing::Test {
  protected:
+  TempHome home;
   StandardEngine engine;
   AdsManager* ads = nullptr;
   int paid = 0;
@@ -48,10 +51,11 @@ class OverlayFixture : public ::testing::Test {
     struct Menu : Behaviour {
       int* paid;
       explicit Menu(int* p) : paid(p) {
-        RegisterMessage("Get2xCoins_Reward", [this](const MessageArg&) { ++*paid; });
+        RegisterMessage("DoubleAllCoinsButtonSetting", [this](const MessageArg&) { ++*paid; });
       }
     };
     menu.AddComponent<Menu>(&paid);
+    GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
     engine.frame(16666);  // clients start
     ads->RewardType = "2xCoins";
   }
@@ -74,6 +78,7 @@ TEST_F(OverlayFixture, CloseDuringCountdownSkipsAfterItPays) {
   EXPECT_FALSE(full()->activeSelf());
   EXPECT_EQ(paid, 0);
 
+  ads->RewardType = "2xCoins";
   ASSERT_TRUE(ads->ShowRewardedVideo(1));  // network B's turn
   run(5.2);
   EXPECT_EQ(count->text, "Reward earned!");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "data/EconomyManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
@@ -129,7 +130,7 @@ TEST_F(AdsFixture, FallsBackOnceToTheFailNetwork) {
   }
 }
 
-TEST_F(AdsFixture, LockBlocksFallbackForHalfASecondOfGameTime) {
+TEST_F(AdsFixture, LockBlocksFallbackForHalfASecondOfRealTime) {
   rewardedAt1({R::NetworkA}, R::NetworkB);
   EXPECT_FALSE(ads->ShowRewardedVideo(1));
   EXPECT_EQ(b->rewardedAsks, 1);
@@ -137,12 +138,11 @@ TEST_F(AdsFixture, LockBlocksFallbackForHalfASecondOfGameTime) {
   run(0.2);
   EXPECT_FALSE(ads->ShowRewardedVideo(1));
   EXPECT_EQ(b->rewardedAsks, 1) << "no fallback while locked";
+  // A frozen screen (pause, the exit question) does not keep the lock.
   Time::setTimeScale(0.0f);
-  run(2.0);
-  EXPECT_TRUE(ads->adfail) << "the lock waits on game time";
-  Time::setTimeScale(1.0f);
   run(0.35);
-  EXPECT_FALSE(ads->adfail);
+  EXPECT_FALSE(ads->adfail) << "the lock counts real time";
+  Time::setTimeScale(1.0f);
   EXPECT_FALSE(ads->ShowRewardedVideo(1));
   EXPECT_EQ(b->rewardedAsks, 2);
 }
@@ -187,7 +187,8 @@ TEST_F(AdsFixture, PaysOnlyAVideoWatchedToTheEnd) {
   struct Menu : Behaviour {
     int* paid;
     explicit Menu(int* p) : paid(p) {
-      RegisterMessage("Get2xCoins_Reward", [this](const MessageArg&) { ++*paid; });
+      RegisterMessage("DoubleAllCoinsButtonSetting", [this](const MessageArg&) { ++*paid; });
+      RegisterMessage("LoadStatusBarData", [](const MessageArg&) {});
     }
   };
   const auto home = std::filesystem::temp_directory_path() / "tf_ads_test";
@@ -195,23 +196,44 @@ TEST_F(AdsFixture, PaysOnlyAVideoWatchedToTheEnd) {
   Paths::setHome(home.string());
   DateTime::setFixedNow(DateTime::fromPartsOrZero(2026, 12, 22, 20, 0, 0));
   menu.AddComponent<Menu>(&paid);
+  EconomyManager& economy = GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+  engine.frame(10000);
+  economy.Game_Eco.userstats.User_Coins(1200);
   ads->RewardType = "2xCoins";
   ASSERT_TRUE(ads->ShowRewardedVideo(1));
   a->finish(AdResult::Skipped);
+  ads->RewardType = "2xCoins";
   ASSERT_TRUE(ads->ShowRewardedVideo(1));
   b->finish(AdResult::Failed);
   EXPECT_EQ(paid, 0);
   EXPECT_EQ(PreferenceStore::shared().getString("DoubleAllCoinsTime", "unset"), "unset");
+  ads->RewardType = "2xCoins";
   ASSERT_TRUE(ads->ShowRewardedVideo(1));
   a->finish(AdResult::Finished);
   EXPECT_EQ(paid, 1);
+  EXPECT_EQ(economy.Game_Eco.userstats.User_Coins(), 2400) << "paid on the game data itself";
   EXPECT_EQ(PreferenceStore::shared().getString("DoubleAllCoinsTime", "unset"),
             "12/22/2026 8:00:00 PM");
-  EXPECT_EQ(ads->RewardType, "2xCoins") << "not cleared after paying";
-  ads->RewardType = "Gems";
+  // The kind goes with its request: a later video asked for without one pays nothing again.
+  EXPECT_EQ(ads->RewardType, "");
   ASSERT_TRUE(ads->ShowRewardedVideo(1));
   b->finish(AdResult::Finished);
   EXPECT_EQ(paid, 1);
+  // Two requests in flight pay their own kinds.
+  ads->RewardType = "Gems";
+  ASSERT_TRUE(ads->ShowRewardedVideo(1));
+  ads->RewardType = "2xCoins";
+  EXPECT_EQ(paid, 1);
+  a->finish(AdResult::Finished);
+  EXPECT_EQ(paid, 1) << "the video asked for as Gems pays no coins";
+  EXPECT_EQ(economy.Game_Eco.userstats.User_Coins(), 2400);
+  // Paid with no menu loaded (the player left it during the video): the coins still double.
+  Destroy(&menu);
+  engine.frame(10000);
+  ads->RewardType = "2xCoins";
+  ASSERT_TRUE(ads->ShowRewardedVideo(1));
+  b->finish(AdResult::Finished);
+  EXPECT_EQ(economy.Game_Eco.userstats.User_Coins(), 4800);
   PreferenceStore::closeShared();
   Paths::setHome("");
   std::filesystem::remove_all(home);

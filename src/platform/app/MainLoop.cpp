@@ -27,6 +27,13 @@ void broadcastPause(Engine& engine, bool paused) {
   }
 }
 
+void broadcastQuit(Engine& engine) {
+  auto list = engine.behaviours();
+  for (Behaviour* b : list) {
+    if (b && b->isActiveAndEnabled()) b->OnApplicationQuit();
+  }
+}
+
 }  // namespace
 
 MainLoop::MainLoop(Engine& engine, LoopConfig config)
@@ -164,6 +171,7 @@ void MainLoop::run() {
       }
     }
   }
+  broadcastQuit(engine_);
 }
 
 }  // namespace tf

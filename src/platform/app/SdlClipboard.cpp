@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/services/Browser.h"
 #include "platform/services/ShareSheet.h"
 
 namespace tf {
@@ -17,8 +18,19 @@ void InstallSdlClipboard() {
     }
     return true;
   });
+  // SDL hands the address to xdg-open; a desktop without one reports an error.
+  Browser::Install([](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) {
+      Log::warn("browser: ", SDL_GetError());
+      return false;
+    }
+    return true;
+  });
 }
 
-void RemoveSdlClipboard() { Clipboard::Install(nullptr); }
+void RemoveSdlClipboard() {
+  Clipboard::Install(nullptr);
+  Browser::Install(nullptr);
+}
 
 }  // namespace tf

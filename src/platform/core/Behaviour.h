@@ -46,6 +46,8 @@ class Behaviour : public Component {
   virtual void OnCollisionExit(const Collision& collision) { noReports_ |= kCollisionExit; }
   virtual void OnAnimatorIK(int layerIndex) {}
   virtual void OnApplicationPause(bool paused) {}
+  /// The app is about to close (after the last frame, before the scene is torn down).
+  virtual void OnApplicationQuit() {}
 
   bool started() const { return started_; }
 

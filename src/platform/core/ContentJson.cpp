@@ -261,6 +261,20 @@ void FieldReader::integer(const json& obj, std::string_view prefix, const char* 
   out = static_cast<int>(v->get<std::int64_t>());
 }
 
+void FieldReader::integer64(const json& obj, std::string_view prefix, const char* key,
+                            std::int64_t& out, bool required, std::int64_t min, std::int64_t max) {
+  const json* v = member(obj, prefix, key, required);
+  if (!v) return;
+  if (!v->is_number_integer() || (v->is_number_unsigned() && v->get<std::uint64_t>() > INT64_MAX))
+    return fail(prefix, key, "expected an integer");
+  const std::int64_t i = v->get<std::int64_t>();
+  if (i < min || i > max)
+    return fail(
+        prefix, key,
+        "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+  out = i;
+}
+
 void FieldReader::choice(const json& obj, std::string_view prefix, const char* key,
                          std::string& out, std::initializer_list<const char*> allowed,
                          bool required) {

@@ -75,6 +75,9 @@ class FieldReader {
               float min, float max);
   void integer(const json& obj, std::string_view prefix, const char* key, int& out, bool required,
                int min, int max);
+  /// A 64-bit whole number in [min, max] (times in seconds since 1970).
+  void integer64(const json& obj, std::string_view prefix, const char* key, std::int64_t& out,
+                 bool required, std::int64_t min, std::int64_t max);
   /// One of the allowed texts.
   void choice(const json& obj, std::string_view prefix, const char* key, std::string& out,
               std::initializer_list<const char*> allowed, bool required = false);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace tf {
 
@@ -575,5 +576,12 @@ Vec3 AccelerometerToScreen(const Vec3& d, ScreenOrientation o) {
       return g;
   }
 }
+
+namespace {
+int gBackUsedFrame = -1;
+}  // namespace
+
+void Input::UseBack() { gBackUsedFrame = Time::frameCount(); }
+bool Input::backUsed() { return gBackUsedFrame == Time::frameCount(); }
 
 }  // namespace tf

@@ -197,6 +197,11 @@ class Input {
   static bool keyboardDevice();
   /// The input state of the current engine; null when its set-up added none.
   static InputSystem* system();
+  /// A screen that answered this frame's back press (Escape, pad B/back) says so, so that
+  /// the app-wide answer (the leave-the-game question) reads it later in the frame and stays
+  /// quiet.
+  static void UseBack();
+  static bool backUsed();
 };
 
 /// The virtual-button layer: named buttons held by on-screen buttons, keys or pads.

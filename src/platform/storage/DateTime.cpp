@@ -43,8 +43,12 @@ int daysInMonth(int y, int m) {
 }
 
 std::optional<DateTime> gFixedNow;
+std::optional<std::int64_t> gFixedUtcNow;
 [[maybe_unused]] const bool kRegistered =
-    ProcessState::Register(ProcessState::Rank::Device, "DateTime", [] { gFixedNow.reset(); });
+    ProcessState::Register(ProcessState::Rank::Device, "DateTime", [] {
+      gFixedNow.reset();
+      gFixedUtcNow.reset();
+    });
 
 }  // namespace
 
@@ -102,6 +106,27 @@ DateTime DateTime::now() {
 }
 
 void DateTime::setFixedNow(std::optional<DateTime> t) { gFixedNow = t; }
+
+std::int64_t DateTime::utcNowSeconds() {
+  if (gFixedUtcNow) return *gFixedUtcNow;
+  const auto sys = std::chrono::system_clock::now();
+  return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
+}
+
+void DateTime::setFixedUtcNow(std::optional<std::int64_t> seconds) { gFixedUtcNow = seconds; }
+
+std::int64_t DateTime::localToUtcSeconds() const {
+  const Parts p = parts();
+  std::tm local{};
+  local.tm_year = p.year - 1900;
+  local.tm_mon = p.month - 1;
+  local.tm_mday = p.day;
+  local.tm_hour = p.hour;
+  local.tm_min = p.minute;
+  local.tm_sec = p.second;
+  local.tm_isdst = -1;  // the zone's rule for that date decides
+  return static_cast<std::int64_t>(mktime(&local));
+}
 
 DateTime DateTime::addSeconds(double s) const {
   return DateTime{micros + static_cast<std::int64_t>(std::llround(s * kMicrosPerSecond))};

@@ -25,6 +25,16 @@ struct DateTime {
   /// Tests pin the clock; nullopt returns to the real clock.
   static void setFixedNow(std::optional<DateTime> t);
 
+  /// Whole seconds since 1970-01-01 00:00 UTC by the device's clock (or the value tests pin).
+  /// Unlike the local date and time it does not jump when the zone, daylight saving or the
+  /// culture changes, so stored moments compare across such changes.
+  static std::int64_t utcNowSeconds();
+  /// Tests pin the UTC clock; nullopt returns to the real clock. Independent of setFixedNow.
+  static void setFixedUtcNow(std::optional<std::int64_t> seconds);
+  /// The UTC moment (seconds since 1970) this local date and time names in the device's zone;
+  /// of a time named twice (the hour daylight saving repeats), one of the two.
+  std::int64_t localToUtcSeconds() const;
+
   DateTime addSeconds(double s) const;
   /// Seconds from `from` to this (negative when this is earlier).
   double secondsSince(const DateTime& from) const;

@@ -304,6 +304,8 @@ bool UiSystem::runBack(const std::vector<FocusTarget>& targets, bool keyDown) {
     for (const Transform* a = &e.graphic->gameObject().transform(); a; a = a->parent()) {
       const auto* fp = a->gameObject().GetComponent<FocusPanel>();
       if (!fp || !fp->enabled() || !fp->hasBack()) continue;
+      // The screen's own way back answers: the game's exit question stays shut.
+      if (keyDown) Input::UseBack();
       if (Button* b = fp->back.get()) {
         // Only where a click would land: a button covered or locked stays as it is.
         if (keyDown && Find(targets, b)) {

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace tf {
+
+class GameObject;
+class loading;
+
+/// The splash of the menu scene over `canvasRoot`: title, loading tips, the network test and
+/// try-again panels and the consent question. `menuRoot` stays hidden until the splash ends.
+loading& BuildSplash(GameObject& canvasRoot, GameObject& menuRoot);
+
+}  // namespace tf
+
+namespace tf {
+
+class NativeBanner;
+
+/// The promotion button of the maker's other games, at `pos` under `parent`.
+NativeBanner& BuildCrossPromotion(GameObject& parent, float x, float y);
+
+}  // namespace tf

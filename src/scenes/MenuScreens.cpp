@@ -13,6 +13,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/RectTransform.h"
@@ -72,7 +73,8 @@ Image& Backdrop(GameObject& panel, unsigned bottom, unsigned top) {
 // A screen's heading along its top-left, right of its back button.
 void Heading(GameObject& panel, const std::string& title, const std::string& back,
              MainMenuController& c) {
-  Round(panel, back, {0, 1}, {96, -176}, 120, kBlue, fa::kArrowLeft, c);
+  ui::DeclareFocus(panel, nullptr,
+                   &Round(panel, back, {0, 1}, {96, -176}, 120, kBlue, fa::kArrowLeft, c));
   Text& t = Label(panel, "Heading", {0, 1}, {190 + 350, -176}, {700, 110}, title, 84, kTitleFont,
                   Color::white(), TextAnchor::MiddleLeft);
   t.outlineWidth = 4;
@@ -117,6 +119,7 @@ void BuildMain(MainMenuController& c, GameObject& canvas) {
   Button& play =
       Op(mm, "PlayButton", kRight, {kColumnX, -20}, {600, 180}, kGreen, fa::kPlay, "PLAY", c);
   ui::AddPulse(play.gameObject(), 0.04f, 0.8f);
+  ui::DeclareFocus(mm, &play);
   Op(mm, "MainMenu_To_Vehicleselection", kRight, {kColumnX, -200}, {600, 120}, kBlue, fa::kBicycle,
      "BIKES", c);
   // The round buttons: settings, rate, more apps, share, quit. The daily reward's button is
@@ -167,8 +170,8 @@ void BuildRider(MainMenuController& c, GameObject& canvas) {
                             Color::hex(kGold));
   lock.gameObject().SetActive(false);
   c.character_lockimage = &lock.gameObject();
-  Op(col, "CharacterSelection_To_Vehicleselection", {0.5f, 0}, {0, 180}, {560, 130}, kGreen,
-     fa::kArrowRight, "NEXT: BIKE", c);
+  ui::DeclareFocus(cs, &Op(col, "CharacterSelection_To_Vehicleselection", {0.5f, 0}, {0, 180},
+                           {560, 130}, kGreen, fa::kArrowRight, "NEXT: BIKE", c));
   Op(col, "CharacterSelection_To_LevelSelection", {0.5f, 0}, {0, 60}, {560, 100}, kBlue, fa::kFlag,
      "CAREER LEVELS", c);
 }
@@ -226,7 +229,7 @@ void BuildBike(MainMenuController& c, GameObject& canvas) {
                     kGreen, fa::kArrowRight, "NEXT: MODE", c);
   Button& levels = Op(col, "VehicleSelection_To_LevelSelection", {0.5f, 0}, {0, 60}, {560, 100},
                       kBlue, fa::kFlag, "CAREER LEVELS", c);
-  (void)next;
+  ui::DeclareFocus(vs, &next, &back);
   (void)levels;
   // The first-bike offer points at the price of the bike after the equipped one.
   Icon& hand =
@@ -282,6 +285,7 @@ void BuildModes(MainMenuController& c, GameObject& canvas) {
                                {x, -40}, {540, 620}, Color::hex(look.color));
     b.playClickSound = false;
     b.onClick.AddCall(c.gameObject(), "SelectModeButton", set);
+    if (set == 0) ui::DeclareFocus(modes, &b);
     GameObject& g = b.gameObject();
     // First child: the picture of the open set; second: of the closed set.
     Image& open = ui::MakeImage("OpenPicture", g, {0.5f, 0.5f}, {0, 70}, {300, 300},
@@ -445,7 +449,9 @@ void BuildCareerLevels(MainMenuController& c, GameObject& canvas) {
   Label(card, "Line", {0.5f, 0.5f}, {0, 30}, {760, 140},
         "More maps are on their way.\nFinish these levels first!", 44, kTextFont, Color::hex(kInk))
       .wrap = true;
-  Op(card, "CloseComingSoonMaps", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c);
+  ui::DeclareFocus(card, nullptr,
+                   &Op(card, "CloseComingSoonMaps", {0.5f, 0}, {0, 100}, {320, 120}, kGreen,
+                       fa::kCheck, "OK", c));
   c.comingSoonMapsPanel = &soon;
 }
 
@@ -479,7 +485,8 @@ void BuildMission(MainMenuController& c, GameObject& canvas) {
   Text& progress = Label(card, "missionProgressText", {0.5f, 0}, {0, 210}, {900, 50}, "", 34,
                          kTextFont, Color::hex(kMuted));
   c.missionProgressText = &progress;
-  Op(card, "StartMission", {0.5f, 0}, {0, 100}, {440, 130}, kGreen, fa::kPlay, "RIDE", c);
+  ui::DeclareFocus(mis, &Op(card, "StartMission", {0.5f, 0}, {0, 100}, {440, 130}, kGreen,
+                            fa::kPlay, "RIDE", c));
 }
 
 }  // namespace
@@ -551,7 +558,9 @@ void BuildMenuNotices(MainMenuController& c, GameObject& canvas) {
                      Color::hex(kInk));
   text.wrap = true;
   c.unlockModeText = &text;
-  Op(card, "CloseUnlockModeWarning", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c);
+  ui::DeclareFocus(card, nullptr,
+                   &Op(card, "CloseUnlockModeWarning", {0.5f, 0}, {0, 100}, {320, 120}, kGreen,
+                       fa::kCheck, "OK", c));
   c.unlockModeWarning = &warn;
 
   GameObject& notice = Hidden(Dim(canvas, "menuNotice"));
@@ -560,7 +569,9 @@ void BuildMenuNotices(MainMenuController& c, GameObject& canvas) {
                       Color::hex(kInk));
   ntext.wrap = true;
   c.menuNoticeText = &ntext;
-  Op(ncard, "CloseMenuNotice", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c);
+  ui::DeclareFocus(
+      ncard, nullptr,
+      &Op(ncard, "CloseMenuNotice", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c));
   c.menuNotice = &notice;
 
   // The market's counter: what it will sell, and that nothing is sold yet.
@@ -574,7 +585,9 @@ void BuildMenuNotices(MainMenuController& c, GameObject& canvas) {
         "levels and the daily reward.",
         34, kTextFont, Color::hex(kMuted))
       .wrap = true;
-  Op(mcard, "MarketPanelClose", {0.5f, 0}, {0, 100}, {340, 120}, kBlue, fa::kTimes, "CLOSE", c);
+  ui::DeclareFocus(mcard, nullptr,
+                   &Op(mcard, "MarketPanelClose", {0.5f, 0}, {0, 100}, {340, 120}, kBlue,
+                       fa::kTimes, "CLOSE", c));
   c.MarketPanel = &market;
 }
 

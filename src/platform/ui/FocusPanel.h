@@ -29,7 +29,8 @@ class FocusPanel : public Component {
 };
 
 namespace ui {
-/// Declares a panel's first focus and way back (either may be null); one line per panel.
+/// Declares a panel's first focus and way back, one line per panel; a null one is left as it
+/// was, so a screen's helpers can each declare their part.
 FocusPanel& DeclareFocus(GameObject& panel, Selectable* first, Button* back = nullptr);
 }  // namespace ui
 

@@ -24,8 +24,8 @@ bool FocusPanel::hasBack() const { return static_cast<bool>(back) || !onBack.emp
 FocusPanel& ui::DeclareFocus(GameObject& panel, Selectable* first, Button* back) {
   FocusPanel* fp = panel.GetComponent<FocusPanel>();
   if (!fp) fp = &panel.AddComponent<FocusPanel>();
-  fp->first = first;
-  fp->back = back;
+  if (first) fp->first = first;
+  if (back) fp->back = back;
   return *fp;
 }
 

@@ -372,6 +372,7 @@ ScrollRect& LevelStrip(MainMenuController& c, GameObject& panel, int set,
     b.playClickSound = false;
     b.setInteractable(false);  // the menu opens the unlocked ones at start
     b.onClick.AddCall(c.gameObject(), "StartMission_FromLevelSelection", level);
+    if (level == 1) ui::DeclareFocus(panel, &b);
     GameObject& g = b.gameObject();
     Text& number = Label(g, "Number", {0.5f, 0.5f}, {0, 26}, {200, 120}, std::to_string(level), 96,
                          kTitleFont);

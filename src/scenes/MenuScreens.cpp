@@ -13,6 +13,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/RectTransform.h"
@@ -72,7 +73,8 @@ Image& Backdrop(GameObject& panel, unsigned bottom, unsigned top) {
 // A screen's heading along its top-left, right of its back button.
 void Heading(GameObject& panel, const std::string& title, const std::string& back,
              MainMenuController& c) {
-  Round(panel, back, {0, 1}, {96, -176}, 120, kBlue, fa::kArrowLeft, c);
+  ui::DeclareFocus(panel, nullptr,
+                   &Round(panel, back, {0, 1}, {96, -176}, 120, kBlue, fa::kArrowLeft, c));
   Text& t = Label(panel, "Heading", {0, 1}, {190 + 350, -176}, {700, 110}, title, 84, kTitleFont,
                   Color::white(), TextAnchor::MiddleLeft);
   t.outlineWidth = 4;
@@ -120,6 +122,7 @@ void BuildMain(MainMenuController& c, GameObject& canvas) {
   Button& play =
       Op(mm, "PlayButton", kRight, {kColumnX, -20}, {600, 180}, kGreen, fa::kPlay, "PLAY", c);
   ui::AddPulse(play.gameObject(), 0.04f, 0.8f);
+  ui::DeclareFocus(mm, &play);
   Op(mm, "MainMenu_To_Vehicleselection", kRight, {kColumnX, -200}, {600, 120}, kBlue, fa::kBicycle,
      "BIKES", c);
   // The round buttons: settings, rate, more apps, share, quit. The daily reward's button is
@@ -173,8 +176,8 @@ void BuildRider(MainMenuController& c, GameObject& canvas) {
                             Color::hex(kGold));
   lock.gameObject().SetActive(false);
   c.character_lockimage = &lock.gameObject();
-  Op(col, "CharacterSelection_To_Vehicleselection", {0.5f, 0}, {0, 180}, {560, 130}, kGreen,
-     fa::kArrowRight, "NEXT: BIKE", c);
+  ui::DeclareFocus(cs, &Op(col, "CharacterSelection_To_Vehicleselection", {0.5f, 0}, {0, 180},
+                           {560, 130}, kGreen, fa::kArrowRight, "NEXT: BIKE", c));
   Op(col, "CharacterSelection_To_LevelSelection", {0.5f, 0}, {0, 60}, {560, 100}, kBlue, fa::kFlag,
      "CAREER LEVELS", c);
 }
@@ -236,12 +239,13 @@ void BuildBike(MainMenuController& c, GameObject& canvas) {
                     kGreen, fa::kArrowRight, "NEXT: MODE", c);
   Button& levels = Op(col, "VehicleSelection_To_LevelSelection", {0.5f, 0}, {0, 60}, {560, 100},
                       kBlue, fa::kFlag, "CAREER LEVELS", c);
-  (void)next;
   // The offer's own way out stands where the levels button was: it turns the offer down.
   Button& noThanks = Op(col, "FirstBikeNoThanks", {0.5f, 0}, {0, 60}, {560, 100}, 0x55657f,
                         fa::kTimes, "NO THANKS", c);
   noThanks.gameObject().SetActive(false);
   c.firstBikeNoThanks = &noThanks.gameObject();
+  ui::DeclareFocus(vs, &next, &back);
+  (void)levels;
   // The first-bike offer points at the price of the bike after the equipped one.
   Icon& hand =
       ui::MakeIcon("handTutorial", col, {0, 1}, {-60, -420}, 90, kHandPointer, Color::hex(kGold));
@@ -297,6 +301,7 @@ void BuildModes(MainMenuController& c, GameObject& canvas) {
                                {x, -40}, {540, 620}, Color::hex(look.color));
     b.playClickSound = false;
     b.onClick.AddCall(c.gameObject(), "SelectModeButton", set);
+    if (set == 0) ui::DeclareFocus(modes, &b);
     GameObject& g = b.gameObject();
     // First child: the picture of the open set; second: of the closed set.
     Image& open = ui::MakeImage("OpenPicture", g, {0.5f, 0.5f}, {0, 70}, {300, 300},
@@ -383,6 +388,7 @@ ScrollRect& LevelStrip(MainMenuController& c, GameObject& panel, int set,
     b.playClickSound = false;
     b.setInteractable(false);  // the menu opens the unlocked ones at start
     b.onClick.AddCall(c.gameObject(), "StartMission_FromLevelSelection", level);
+    if (level == 1) ui::DeclareFocus(panel, &b);
     GameObject& g = b.gameObject();
     Text& number = Label(g, "Number", {0.5f, 0.5f}, {0, 26}, {200, 120}, std::to_string(level), 96,
                          kTitleFont);
@@ -460,7 +466,9 @@ void BuildCareerLevels(MainMenuController& c, GameObject& canvas) {
   Label(card, "Line", {0.5f, 0.5f}, {0, 30}, {760, 140},
         "More maps are on their way.\nFinish these levels first!", 44, kTextFont, Color::hex(kInk))
       .wrap = true;
-  Op(card, "CloseComingSoonMaps", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c);
+  ui::DeclareFocus(card, nullptr,
+                   &Op(card, "CloseComingSoonMaps", {0.5f, 0}, {0, 100}, {320, 120}, kGreen,
+                       fa::kCheck, "OK", c));
   c.comingSoonMapsPanel = &soon;
 }
 
@@ -494,7 +502,8 @@ void BuildMission(MainMenuController& c, GameObject& canvas) {
   Text& progress = Label(card, "missionProgressText", {0.5f, 0}, {0, 210}, {900, 50}, "", 34,
                          kTextFont, Color::hex(kMuted));
   c.missionProgressText = &progress;
-  Op(card, "StartMission", {0.5f, 0}, {0, 100}, {440, 130}, kGreen, fa::kPlay, "RIDE", c);
+  ui::DeclareFocus(mis, &Op(card, "StartMission", {0.5f, 0}, {0, 100}, {440, 130}, kGreen,
+                            fa::kPlay, "RIDE", c));
 }
 
 }  // namespace
@@ -566,7 +575,9 @@ void BuildMenuNotices(MainMenuController& c, GameObject& canvas) {
                      Color::hex(kInk));
   text.wrap = true;
   c.unlockModeText = &text;
-  Op(card, "CloseUnlockModeWarning", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c);
+  ui::DeclareFocus(card, nullptr,
+                   &Op(card, "CloseUnlockModeWarning", {0.5f, 0}, {0, 100}, {320, 120}, kGreen,
+                       fa::kCheck, "OK", c));
   c.unlockModeWarning = &warn;
 
   GameObject& notice = Hidden(Dim(canvas, "menuNotice"));
@@ -575,7 +586,9 @@ void BuildMenuNotices(MainMenuController& c, GameObject& canvas) {
                       Color::hex(kInk));
   ntext.wrap = true;
   c.menuNoticeText = &ntext;
-  Op(ncard, "CloseMenuNotice", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c);
+  ui::DeclareFocus(
+      ncard, nullptr,
+      &Op(ncard, "CloseMenuNotice", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c));
   c.menuNotice = &notice;
   // The market and the shop's dialogs: BuildShopScreens.
 }

@@ -8,6 +8,7 @@
 #include "menu/MainMenuController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -47,7 +48,8 @@ GameObject& Notice(GameObject& root, const std::string& name, const std::string&
   ui::MakeIcon("Icon", card, {0.5f, 1}, {0, -150}, 80, icon, Color::hex(color));
   Label(card, "Line", {0.5f, 0.5f}, {0, -10}, {860, 160}, line, 42, kTextFont, Color::hex(kInk))
       .wrap = true;
-  Op(card, close, {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c);
+  Button& ok = Op(card, close, {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c);
+  ui::DeclareFocus(card, &ok, &ok);
   return dim;
 }
 
@@ -59,8 +61,10 @@ Text& Question(GameObject& root, const std::string& name, const std::string& tit
   Text& q = Label(card, "Question", {0.5f, 0.5f}, {0, 30}, {960, 220}, "", 46, kTextFont,
                   Color::hex(kInk));
   q.wrap = true;
-  Op(card, cancel, {0.5f, 0}, {-220, 100}, {360, 120}, kRed, fa::kTimes, "CANCEL", c);
-  Op(card, ok, {0.5f, 0}, {220, 100}, {360, 120}, kGreen, fa::kCheck, "BUY", c);
+  Button& no = Op(card, cancel, {0.5f, 0}, {-220, 100}, {360, 120}, kRed, fa::kTimes, "CANCEL", c);
+  Button& yes = Op(card, ok, {0.5f, 0}, {220, 100}, {360, 120}, kGreen, fa::kCheck, "BUY", c);
+  // The question was asked by a buy press: Enter answers it, Escape keeps the coins.
+  ui::DeclareFocus(card, &yes, &no);
   return q;
 }
 
@@ -206,7 +210,9 @@ void BuildShopScreens(MainMenuController& c, GameObject& root, const GameEconomy
   };
   c.softCurrencyText.emplace_back(&balance("Coins", 220, fa::kMoney, kGold));
   c.hardCurrencyText.emplace_back(&balance("Gems", 540, fa::kDiamond, kGemBlue));
-  Op(card, "MarketPanelClose", {1, 0}, {-220, 90}, {340, 110}, kBlue, fa::kTimes, "CLOSE", c);
+  ui::DeclareFocus(
+      card, nullptr,
+      &Op(card, "MarketPanelClose", {1, 0}, {-220, 90}, {340, 110}, kBlue, fa::kTimes, "CLOSE", c));
   c.MarketPanel = &market;
 
   // The buy questions.
@@ -228,10 +234,11 @@ void BuildShopScreens(MainMenuController& c, GameObject& root, const GameEconomy
         "One unit comes back every 20 minutes.\nFill the meter now for 1 gem.", 40, kTextFont,
         Color::hex(kInk))
       .wrap = true;
-  Op(ecard, "CloseEnergyPanels", {0.5f, 0}, {-210, 100}, {340, 120}, kSlate, fa::kTimes, "CLOSE",
-     c);
-  Op(ecard, "BuyEnergyUsingHardCurrency", {0.5f, 0}, {210, 100}, {340, 120}, kGreen, fa::kBolt,
-     "REFILL", c);
+  Button& closeEnergy = Op(ecard, "CloseEnergyPanels", {0.5f, 0}, {-210, 100}, {340, 120}, kSlate,
+                           fa::kTimes, "CLOSE", c);
+  Button& refill = Op(ecard, "BuyEnergyUsingHardCurrency", {0.5f, 0}, {210, 100}, {340, 120},
+                      kGreen, fa::kBolt, "REFILL", c);
+  ui::DeclareFocus(ecard, &refill, &closeEnergy);
   c.insufficientEnergyPanel = &energy;
 
   // The notices a purchase can end in, over the market and the questions.

@@ -73,10 +73,12 @@ void BM_LevelSimSpeed(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelSimSpeed)
     ->ArgNames({"level", "fps"})
+    ->Args({3, 60})
     ->Args({5, 60})
     ->Args({30, 60})
     ->Args({5, 120})
     ->Args({30, 120})
+    ->Args({40, 60})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

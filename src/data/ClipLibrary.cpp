@@ -15,11 +15,22 @@ ClipLibrary& ClipLibrary::instance() {
   return *lib;
 }
 
+bool ClipLibrary::heard_ = true;
+
+void ClipLibrary::setHeard(bool heard) { heard_ = heard; }
+
 ClipLibrary::ClipLibrary() {
   const auto t0 = std::chrono::steady_clock::now();
-  for (auto& s : sounds::MakeAll()) {
-    auto clip = std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable);
-    clips_.emplace(s.name, std::move(clip));
+  if (!heard_) {
+    for (const sounds::Shape& s : sounds::Shapes()) {
+      clips_.emplace(s.name, std::make_shared<const AudioClip>(
+                                 s.name, std::vector<float>(s.samples, 0.0f), s.loopable));
+    }
+  } else {
+    for (auto& s : sounds::MakeAll()) {
+      auto clip = std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable);
+      clips_.emplace(s.name, std::move(clip));
+    }
   }
   millis_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -142,6 +142,8 @@ int RunGame(int argc, char** argv) {
 
   // --ads answers for the simulated networks in a window as in a headless run.
   if (AdFill fill; opt.adsGiven && ParseAdFill(opt.ads, fill)) AdsManager::fillOverride = fill;
+  // Without a sound device nobody hears the clips: they are made silent, of their lengths.
+  ClipLibrary::setHeard(!AudioDevice::instance().isNull());
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
   RegisterScenes();
   {

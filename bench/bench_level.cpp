@@ -25,12 +25,12 @@
 #include "platform/services/Capture.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/HeadlessRun.h"
 #include "scenes/ReferenceRider.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/ScriptedInput.h"
-#include "platform/ui/UiSystem.h"
 #include "services/AdsManager.h"
 
 using namespace tf;
@@ -114,8 +114,9 @@ void BM_CrashPilePhysics(benchmark::State& state) {
   freshHome();
   ClipLibrary::instance();
   std::string error;
-  auto script = ScriptedInput::Parse(R"({"events":[{"t":0.0,"hold":["Accelerate"]},{"t":4.5,"hold":["Accelerate","Left"]},{"t":9.0,"hold":[]}]})",
-                                     "crash.json", error);
+  auto script = ScriptedInput::Parse(
+      R"({"events":[{"t":0.0,"hold":["Accelerate"]},{"t":4.5,"hold":["Accelerate","Left"]},{"t":9.0,"hold":[]}]})",
+      "crash.json", error);
   if (!script) {
     state.SkipWithError(error.c_str());
     return;

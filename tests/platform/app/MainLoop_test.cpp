@@ -1,6 +1,7 @@
+#include "platform/app/MainLoop.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/app/MainLoop.h"
 #include "platform/core/Time.h"
 #include "support/TestEngine.h"
 
@@ -12,9 +13,7 @@ TEST(MainLoop, PacesToTheDisplayOrTheLowerTargetFrameRate) {
   EngineWith<> engine;
   LoopConfig cfg;
   MainLoop loop(engine, cfg);
-  const struct {
-    int target, paced;
-  } cases[] = {{0, 60}, {120, 60}, {60, 60}, {30, 30}, {1, 1}};
+  const struct { int target, paced; } cases[] = {{0, 60}, {120, 60}, {60, 60}, {30, 30}, {1, 1}};
   for (const auto& c : cases) {
     Application::setTargetFrameRate(c.target);
     EXPECT_EQ(loop.pacedFrameRate(), c.paced) << "target " << c.target;

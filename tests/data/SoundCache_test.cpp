@@ -37,14 +37,19 @@ TEST(SoundCache, KeptSoundsReadBackExactlyAndDamageIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(file + ".part"));
 
   const std::string good = readAll(file);
+  ASSERT_GT(good.size(), 2u);
+  std::string longer = good;
+  longer.push_back('x');
+  std::string other = good;
+  other[0] = 'X';
   const struct {
     const char* what;
     std::string bytes;
   } damaged[] = {
-      {"empty", ""},
+      {"empty", std::string()},
       {"cut short", good.substr(0, good.size() - 2)},
-      {"trailing bytes", good + "x"},
-      {"other format", "X" + good.substr(1)},
+      {"trailing bytes", longer},
+      {"other format", other},
   };
   for (const auto& d : damaged) {
     writeAll(file, d.bytes);

@@ -35,12 +35,13 @@ struct ViewSpec {
 // finish over the track's own zones, the zones over the short in-air widening.
 constexpr ViewSpec kViews[] = {
     // Side-on follow: rigid along the track, lagging a little in height, aimed ahead so
-    // the ground coming up is in view.
+    // the ground coming up is in view. Close enough that the rider reads at a glance; the
+    // link moves it further ahead as the bike speeds up.
     {"Side Cam",
      "",
      10,
-     {1.6f, 1.9f, 13.0f},
-     {2.6f, 0.9f, 0.0f},
+     {0.2f, 0.7f, 7.4f},
+     {0.5f, -0.35f, 0.0f},
      {0.04f, 0.25f, 0.0f},
      0.08f,
      50.0f},
@@ -48,8 +49,8 @@ constexpr ViewSpec kViews[] = {
     {"Air Cam",
      "InAir",
      15,
-     {3.0f, 2.6f, 15.5f},
-     {3.6f, 0.2f, 0.0f},
+     {1.8f, 1.5f, 8.0f},
+     {2.4f, 0.1f, 0.0f},
      {0.12f, 0.35f, 0.4f},
      0.15f,
      52.0f},
@@ -75,8 +76,8 @@ constexpr ViewSpec kViews[] = {
     {"Finish Cam",
      "Finish",
      30,
-     {2.5f, 1.6f, 8.5f},
-     {-0.5f, 0.4f, 0.0f},
+     {1.6f, 1.1f, 5.5f},
+     {-0.4f, 0.3f, 0.0f},
      {0.3f, 0.3f, 0.4f},
      0.3f,
      48.0f},
@@ -84,7 +85,7 @@ constexpr ViewSpec kViews[] = {
     {"Crash Cam",
      "Crash",
      40,
-     {0.0f, 2.5f, 11.0f},
+     {-0.5f, 2.4f, 8.8f},
      {0.0f, 0.2f, 0.0f},
      {0.35f, 0.35f, 0.5f},
      0.2f,
@@ -121,9 +122,16 @@ void RideCameraLink::Update() {
     return;  // the field of view keeps its last value after a crash
   }
   if (VirtualCamera* side = sideView.get(); side && side == live_.get()) {
-    side->fieldOfView =
-        ride::FieldOfViewStep(side->fieldOfView, bike->bodySpeed(), maxFieldOfView,
-                              restingFieldOfView, fieldOfViewSpeed, Time::deltaTime());
+    const float speed = bike->bodySpeed();
+    const float dt = Time::deltaTime();
+    side->fieldOfView = ride::FieldOfViewStep(side->fieldOfView, speed, maxFieldOfView,
+                                              restingFieldOfView, fieldOfViewSpeed, dt);
+    // The faster the bike, the more of the track ahead is in view: the view slides forward
+    // (the bike drifts left of centre) and pulls back a little, easing so bumps don't shake it.
+    const float want = std::clamp(speed / aheadFullSpeed, 0.0f, 1.0f);
+    ahead_ += (want - ahead_) * (1.0f - std::exp(-std::max(0.0f, dt) / aheadDamping));
+    side->followOffset = sideRestOffset + ahead_ * sideAheadOffset;
+    side->lookAtOffset = sideRestLookAt + ahead_ * sideAheadLookAt;
   }
 }
 
@@ -203,6 +211,8 @@ Animator& BuildRideCameraRig(GameObject& mainCamera) {
     if (cam.flag.empty()) {
       link.sideView = &cam;
       link.restingFieldOfView = s.fieldOfView;
+      link.sideRestOffset = s.followOffset;
+      link.sideRestLookAt = s.lookAtOffset;
     }
   }
   return animator;

@@ -24,6 +24,8 @@ void Motorcycle_Controller::ResetClassState() {
   crashed = false;
   isControllable = true;
   score = 0;
+  cleanLandings = 0;
+  perfectLandings = 0;
   hasEnterenCheckpoint = false;
 }
 

@@ -54,10 +54,10 @@ class BotBrain {
   /// Shortest flight, in seconds, the rider starts a flip in.
   float flipAirtime = 0.95f;
   /// Seconds before touch-down by which the flip should be round.
-  float flipFinishLead = 0.2f;
+  float flipFinishLead = 0.3f;
   /// How fast the lean slows a turning bike in the air, degrees per second squared (kept
   /// below what the bike does so the rider brakes early enough).
-  float flipBraking = 450.0f;
+  float flipBraking = 700.0f;
 
   /// How long the rider uses the control a new tutorial hint asks for.
   float lessonSeconds = 0.3f;

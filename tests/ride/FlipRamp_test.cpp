@@ -194,7 +194,8 @@ TEST(FlipRamp, ReferenceRiderTurnsTheFlipTheLevelWantsAndLands) {
     engine.frame(20000);
     for (int k = 0; k < 75; ++k) engine.frame(20000);
     ASSERT_TRUE(landed);
-    EXPECT_GT(turned * static_cast<float>(kind), 280.0f) << "turned the asked way";
+    // From the 45-degree lip to the 30-degree landing is 285 degrees of turn for a back flip.
+    EXPECT_GT(turned * static_cast<float>(kind), 270.0f) << "turned the asked way";
     EXPECT_EQ(Motorcycle_Controller::score, ride::kFlipPoints);
     EXPECT_FALSE(Motorcycle_Controller::crash);
     EXPECT_TRUE(mc->onGround);

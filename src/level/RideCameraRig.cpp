@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "level/GameManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Time.h"
@@ -18,6 +19,9 @@
 namespace tf {
 
 namespace {
+
+// The width the panning spreads over: a wide screen's (a narrower window pans a little less).
+constexpr float kListeningAspect = 16.0f / 9.0f;
 
 struct ViewSpec {
   const char* name;
@@ -149,6 +153,13 @@ void RideCameraLink::LateUpdate() {
   }
   live_ = active;
   glideLeft_ = std::max(0.0f, glideLeft_ - dt);
+  // The ears go with the camera, so the track's sounds pan to where they show on screen.
+  if (out) {
+    const Transform& t = out->transform();
+    const float tanHalfWidth =
+        std::tan(glm::radians(out->fieldOfView) * 0.5f) * kListeningAspect;
+    AudioListener::setView(t.position(), t.forward(), t.right(), tanHalfWidth);
+  }
   if (!active) return;
   for (const ViewLook& look : looks) {
     if (look.view.get() != active) continue;
@@ -159,6 +170,8 @@ void RideCameraLink::LateUpdate() {
         (look.fieldOfView - active->fieldOfView) * (1.0f - std::exp(-dt / fieldOfViewDamping));
   }
 }
+
+void RideCameraLink::OnDestroy() { AudioListener::setView(Vec3(0.0f), Vec3(0, 0, -1), Vec3(1, 0, 0), 0.0f); }
 
 void RideCameraLink::bind(Motorcycle_Controller& bike) {
   bound_ = &bike;

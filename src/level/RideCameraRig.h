@@ -57,6 +57,7 @@ class RideCameraLink : public Behaviour {
 
   void Update() override;
   void LateUpdate() override;
+  void OnDestroy() override;
 
   /// The bike the rig follows now (null before the first bike registers).
   Motorcycle_Controller* boundBike() const { return bound_.get(); }

@@ -75,6 +75,7 @@ void readLeanTargets(FieldReader& r, const json& j, BikeConfig& c) {
   r.number(j, "", "wheelieFadeAngle", c.wheelieFadeAngle, false, 0.0f, 180.0f);
   r.number(j, "", "wheelieCreep", c.wheelieCreep, false, 0.0f, 100.0f);
   r.number(j, "", "landingCrashAngle", c.landingCrashAngle, false, 0.0f, 180.0f);
+  r.number(j, "", "rideLoopVolume", c.rideLoopVolume, false, 0.0f, 1.0f);
   r.number(j, "", "landingMinAirSeconds", c.landingMinAirSeconds, false, 0.0f, 10.0f);
   r.number(j, "", "perfectLandingWindow", c.perfectLandingWindow, false, 0.0f, 5.0f);
 }
@@ -162,6 +163,7 @@ BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view fil
                    "wheelieFadeAngle",
                    "wheelieCreep",
                    "landingCrashAngle",
+                   "rideLoopVolume",
                    "landingMinAirSeconds",
                    "perfectLandingWindow",
                    "handling",

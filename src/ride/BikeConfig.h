@@ -58,6 +58,7 @@ struct BikeConfig {
   float wheelieFadeAngle = 0.0f;
   float wheelieCreep = 0.0f;
   float landingCrashAngle = 0.0f;
+  float rideLoopVolume = 1.0f;
   float landingMinAirSeconds = 0.3f;
   float perfectLandingWindow = 0.1f;
   // Handling of a bike built without a chosen vehicle.

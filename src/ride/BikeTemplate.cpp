@@ -241,6 +241,7 @@ Motorcycle_Controller& addController(const BikeConfig& c, const BikeOptions& o, 
   mc.wheelieCreep = c.wheelieCreep;
   mc.landingCrashAngle = c.landingCrashAngle;
   mc.wheelRadius = c.wheelRadius;
+  mc.rideLoopVolume = c.rideLoopVolume;
   mc.landingMinAirSeconds = c.landingMinAirSeconds;
   mc.perfectLandingWindow = c.perfectLandingWindow;
   ApplyHandling(c, mc);

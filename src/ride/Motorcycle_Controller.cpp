@@ -217,10 +217,12 @@ void Motorcycle_Controller::rideSound() {
     pitch = 0.0f;
     return;
   }
-  pitch = ride::RideSoundVolume(onGround, bodySpeed(), pitch, Time::deltaTime());
-  // The rolling loop runs all the time; its volume is the ride sound.
+  // Measured against the 120 fps frame the rule was tuned for, so a slow machine's longer
+  // frames don't make the loop louder.
+  pitch = ride::RideSoundVolume(onGround, bodySpeed(), pitch, ride::kRideSoundFrame);
+  // The rolling loop runs all the time; its volume is the ride sound, kept under the cues.
   if (!ride::engine::isPlaying(audioSource)) ride::engine::play(audioSource);
-  ride::engine::setVolume(audioSource, pitch);
+  ride::engine::setVolume(audioSource, std::min(pitch, 1.0f) * rideLoopVolume);
 }
 
 void Motorcycle_Controller::resetKeys() {

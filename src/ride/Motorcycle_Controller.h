@@ -114,6 +114,7 @@ class Motorcycle_Controller : public Behaviour {
   float landingMinAirSeconds = 0.3f;
   float perfectLandingWindow = 0.1f;
   float wheelRadius = 0.33f;
+  float rideLoopVolume = 1.0f;  // the rolling loop's level at full ride-sound volume
   GroundProbeHit hit;  // the last wheel probe that found ground
   /// Either wheel on the ground; rear wheel in the air; front wheel in the air.
   bool onGround = false, inAir = false, inAirFrontWheel = false;

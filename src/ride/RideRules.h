@@ -155,6 +155,7 @@ inline bool DustEmits(float speed, bool accelerate, bool reverse, bool crash, bo
   return (speed > 0.5f && accelerate) || (reverse && !crash && onGround && !inAir);
 }
 
+inline constexpr float kRideSoundFrame = 1.0f / 120.0f;
 /// Ride-sound volume: speed-driven on the ground, halving each frame in the air.
 inline float RideSoundVolume(bool onGround, float speed, float pitch, float dt) {
   return onGround ? speed / 0.4f * dt : mathf::LerpUnclamped(pitch, 0.0f, 0.5f);

@@ -20,6 +20,8 @@ class AudioDevice {
   virtual int play(const AudioClip& clip, float volume, bool loop) = 0;
   virtual void stop(int voice) = 0;
   virtual void setVolume(int voice, float volume) = 0;
+  /// Stereo position of a voice, -1 (left) to 1 (right).
+  virtual void setPan(int voice, float pan) { (void)voice, (void)pan; }
   virtual void pause(bool paused) = 0;
   /// A clip is going away: stop voices that use it and drop anything cached for it.
   virtual void forget(const AudioClip& clip) = 0;
@@ -43,6 +45,7 @@ class RecordingAudioDevice final : public AudioDevice {
     std::string clip;
     float volume = 0.0f;  // the latest volume the voice was given
     float startVolume = 0.0f;
+    float pan = 0.0f;  // the latest stereo position
     bool loop = false;
     bool stopped = false;
   };
@@ -50,6 +53,7 @@ class RecordingAudioDevice final : public AudioDevice {
   int play(const AudioClip& clip, float volume, bool loop) override;
   void stop(int voice) override;
   void setVolume(int voice, float volume) override;
+  void setPan(int voice, float pan) override;
   void pause(bool) override {}
   void forget(const AudioClip&) override {}
 

@@ -47,6 +47,15 @@ class BotBrain {
  public:
   BotAction decide(const BotView& v, float dt);
 
+  /// The careful player instead of the reference rider: holds the throttle and brakes where
+  /// the ground ahead falls away steeply or drops, and does nothing else (no lean, no hop, no
+  /// flip; the tutorial hints are still followed).
+  bool careful = false;
+  /// The careful player's limits: the downhill (degrees) it brakes for, and how fast it
+  /// lets the bike go there.
+  float carefulSteep = 14.0f;
+  float carefulSpeed = 7.0f;
+
   float cruiseSpeed = 11.0f;
   float maxSpeed = 15.0f;
   /// Cruising speed while flips are still wanted: flights off kickers need it.
@@ -67,6 +76,7 @@ class BotBrain {
 
  private:
   BotAction air(const BotView& v, float dt);
+  BotAction carefully(const BotView& v, float dt);
   void followLesson(const BotView& v, float dt, BotAction& a);
 
   int flip_ = 0;

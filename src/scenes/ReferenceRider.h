@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +20,13 @@ class Motorcycle_Controller;
 class ReferenceRider : public Behaviour {
  public:
   static constexpr std::int64_t kSource = -4000;
-  BotBrain brain;
+  /// TRAILFLIP_BOT_POLICY=careful plays the careful player (BotBrain::careful) instead.
+  BotBrain brain = [] {
+    BotBrain b;
+    const char* policy = std::getenv("TRAILFLIP_BOT_POLICY");
+    b.careful = policy && std::string_view(policy) == "careful";
+    return b;
+  }();
 
   void Update() override;
   void FixedUpdate() override;

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "level/GameManager.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -156,8 +156,7 @@ void RideCameraLink::LateUpdate() {
   // The ears go with the camera, so the track's sounds pan to where they show on screen.
   if (out) {
     const Transform& t = out->transform();
-    const float tanHalfWidth =
-        std::tan(glm::radians(out->fieldOfView) * 0.5f) * kListeningAspect;
+    const float tanHalfWidth = std::tan(glm::radians(out->fieldOfView) * 0.5f) * kListeningAspect;
     AudioListener::setView(t.position(), t.forward(), t.right(), tanHalfWidth);
   }
   if (!active) return;
@@ -171,7 +170,9 @@ void RideCameraLink::LateUpdate() {
   }
 }
 
-void RideCameraLink::OnDestroy() { AudioListener::setView(Vec3(0.0f), Vec3(0, 0, -1), Vec3(1, 0, 0), 0.0f); }
+void RideCameraLink::OnDestroy() {
+  AudioListener::setView(Vec3(0.0f), Vec3(0, 0, -1), Vec3(1, 0, 0), 0.0f);
+}
 
 void RideCameraLink::bind(Motorcycle_Controller& bike) {
   bound_ = &bike;

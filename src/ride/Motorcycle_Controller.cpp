@@ -218,8 +218,9 @@ void Motorcycle_Controller::rideSound() {
     return;
   }
   // Measured against the 120 fps frame the rule was tuned for, so a slow machine's longer
-  // frames don't make the loop louder.
-  pitch = ride::RideSoundVolume(onGround, bodySpeed(), pitch, ride::kRideSoundFrame);
+  // frames don't make the loop louder; a frozen world (no frame time) stays silent.
+  const float frame = Time::deltaTime() > 0.0f ? ride::kRideSoundFrame : 0.0f;
+  pitch = ride::RideSoundVolume(onGround, bodySpeed(), pitch, frame);
   // The rolling loop runs all the time; its volume is the ride sound, kept under the cues.
   if (!ride::engine::isPlaying(audioSource)) ride::engine::play(audioSource);
   ride::engine::setVolume(audioSource, std::min(pitch, 1.0f) * rideLoopVolume);

@@ -115,7 +115,7 @@ class Motorcycle_Controller : public Behaviour {
   float perfectLandingWindow = 0.1f;
   float wheelRadius = 0.33f;
   float rideLoopVolume = 1.0f;  // the rolling loop's level at full ride-sound volume
-  GroundProbeHit hit;  // the last wheel probe that found ground
+  GroundProbeHit hit;           // the last wheel probe that found ground
   /// Either wheel on the ground; rear wheel in the air; front wheel in the air.
   bool onGround = false, inAir = false, inAirFrontWheel = false;
   Ref<AudioSource> audioSource;  // the rolling loop
@@ -179,10 +179,10 @@ class Motorcycle_Controller : public Behaviour {
   void touchdown(const GroundProbeHit& rear, const GroundProbeHit& front, float dt);
 
   float rearGroundSlope_ = 0.0f;
-  float airSeconds_ = 0.0f;        // both wheels off the ground this long
-  float sinceFirstWheel_ = -1.0f;  // a clean landing waits for its second wheel (<0: not)
+  float airSeconds_ = 0.0f;         // both wheels off the ground this long
+  float sinceFirstWheel_ = -1.0f;   // a clean landing waits for its second wheel (<0: not)
   Ref<AudioSource> landingSource_;  // degrees, rising ahead positive, under the rear wheel
-  float leanBackHeld_ = 0.0f;  // seconds the lean back has been held with the rear wheel down
+  float leanBackHeld_ = 0.0f;       // seconds the lean back has been held with the rear wheel down
 };
 
 }  // namespace tf

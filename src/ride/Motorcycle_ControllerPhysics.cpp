@@ -103,8 +103,8 @@ void Motorcycle_Controller::physicsStep() {
       if (lean.apply) {
         b->AddTorque(Vec3(0, 0, lean.torqueZ), ForceMode::Force);
         const Vec3 v = b->velocity();
-        const Vec3 lift =
-            b->gameObject().transform().up() * ride::LiftForce(wheelieStrength, glm::dot(v, v)) * lean.liftScale;
+        const Vec3 lift = b->gameObject().transform().up() *
+                          ride::LiftForce(wheelieStrength, glm::dot(v, v)) * lean.liftScale;
         const Vec3 pivot = (lean.pivotFront ? fw : rw)->gameObject().transform().position();
         const Vec3 at(pivot.x, pivot.y - ride::kLiftPointDrop,
                       b->gameObject().transform().position().z);
@@ -193,8 +193,7 @@ void Motorcycle_Controller::touchdown(const GroundProbeHit& rear, const GroundPr
   const float z = bodyAngleZ();
   const GroundProbeHit& first = rearHit ? rear : front;
   const float slope = ride::SlopeOfNormal(first.normal);
-  const ride::Touchdown t =
-      ride::JudgeTouchdown(rule, air, z > 180.0f ? z - 360.0f : z, slope);
+  const ride::Touchdown t = ride::JudgeTouchdown(rule, air, z > 180.0f ? z - 360.0f : z, slope);
   if (t == ride::Touchdown::None) return;
   if (t == ride::Touchdown::Crash) {
     if (CharacterIK && CharacterIK->bodytrig) {

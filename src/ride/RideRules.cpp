@@ -1,7 +1,6 @@
 #include "ride/RideRules.h"
 
 #include <algorithm>
-
 #include <cmath>
 
 namespace tf::ride {
@@ -114,9 +113,7 @@ Touchdown JudgeTouchdown(const LandingRule& rule, float airSeconds, float pitch,
   return Touchdown::Clean;
 }
 
-float SlopeOfNormal(const Vec3& normal) {
-  return glm::degrees(std::atan2(-normal.x, normal.y));
-}
+float SlopeOfNormal(const Vec3& normal) { return glm::degrees(std::atan2(-normal.x, normal.y)); }
 
 std::optional<Vec3> HopImpulse(bool inAir, bool inAirFrontWheel, float bodySpeed, float direction,
                                float hopHorizontal, float hopVertical) {

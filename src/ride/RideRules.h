@@ -103,7 +103,7 @@ struct LeanInput {
   // push down past wheelieFadeAngle degrees (0 keeps the pull whole), and the balance point
   // climbs by wheelieCreep per second the lean is held, so a held wheelie goes over only after
   // a while.
-  float pitch = 0.0f;        // degrees, nose up positive, against the ground under the rear wheel
+  float pitch = 0.0f;  // degrees, nose up positive, against the ground under the rear wheel
   float leanHeldSeconds = 0.0f;
   float wheelieFadeAngle = 0.0f;
   float wheelieCreep = 0.0f;

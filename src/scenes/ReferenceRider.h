@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string_view>
-
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <string>
 
 #include "level/Checkpoint.h"
@@ -13,8 +12,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/input/KeyCode.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"

@@ -187,7 +187,8 @@ TEST(BikeHandling, LandingWithinThirtyDegreesOfTheSlopeIsSurvived) {
                          -40.0f, false);
       w.bike->transform().setRotation(quat::Euler(0, 0, slope + off));
       w.step();
-      for (Rigidbody* r : w.bike->GetComponentsInChildren<Rigidbody>()) r->setVelocity(Vec3(10, 0, 0));
+      for (Rigidbody* r : w.bike->GetComponentsInChildren<Rigidbody>())
+        r->setVelocity(Vec3(10, 0, 0));
       const int landed = Motorcycle_Controller::cleanLandings;
       w.step(150);
       const bool survives = std::fabs(off) <= 30.0f;

@@ -110,8 +110,14 @@ Flight RideFlipRamp(KeyCode lean, float runUp, float holdTo, float counterFrom) 
         const bool spinBack = lean == KeyCode::LeftArrow;
         const bool back = off < -10.0f && (counted || !spinBack);
         const bool forward = off > 10.0f && (counted || spinBack);
-        if (back) in->keyDown(KeyCode::LeftArrow); else in->keyUp(KeyCode::LeftArrow);
-        if (forward) in->keyDown(KeyCode::RightArrow); else in->keyUp(KeyCode::RightArrow);
+        if (back)
+          in->keyDown(KeyCode::LeftArrow);
+        else
+          in->keyUp(KeyCode::LeftArrow);
+        if (forward)
+          in->keyDown(KeyCode::RightArrow);
+        else
+          in->keyUp(KeyCode::RightArrow);
       }
     }
     if (mc->onGround && airTime > 0.3f) break;

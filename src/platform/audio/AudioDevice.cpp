@@ -71,7 +71,9 @@ class MixerDevice final : public AudioDevice {
     const int ch = channelOf(voice);
     if (ch < 0) return;
     const float p = std::clamp(pan, -1.0f, 1.0f);
-    const auto side = [](float g) { return static_cast<Uint8>(std::lround(std::clamp(g, 0.0f, 1.0f) * 255.0f)); };
+    const auto side = [](float g) {
+      return static_cast<Uint8>(std::lround(std::clamp(g, 0.0f, 1.0f) * 255.0f));
+    };
     const Uint8 left = side(1.0f - p), right = side(1.0f + p);
     auto& last = pan_[static_cast<std::size_t>(ch)];
     if (last.first == left && last.second == right) return;  // SDL_mixer re-registers each call

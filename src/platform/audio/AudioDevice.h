@@ -45,9 +45,9 @@ class RecordingAudioDevice final : public AudioDevice {
     std::string clip;
     float volume = 0.0f;  // the latest volume the voice was given
     float startVolume = 0.0f;
-    float pan = 0.0f;  // the latest stereo position
     bool loop = false;
     bool stopped = false;
+    float pan = 0.0f;  // the latest stereo position
   };
   bool isNull() const override { return true; }
   int play(const AudioClip& clip, float volume, bool loop) override;

@@ -30,6 +30,7 @@ inline constexpr const char* kRollStreet = "roll_street";  // rolling loop on ta
 inline constexpr const char* kRollDirt = "roll_dirt";
 inline constexpr const char* kRollWood = "roll_wood";
 inline constexpr const char* kExplosion = "explosion";
+inline constexpr const char* kLanding = "landing";  // both tyres meeting the ground
 // The music loops are made apart, on first use (MusicLibrary).
 inline constexpr const char* kMenuMusic = "music_menu";
 inline constexpr const char* kRideMusic = "music_ride";

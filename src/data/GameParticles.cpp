@@ -22,6 +22,23 @@ void Dust(ParticleSystem& ps) {
   ps.renderMode = ParticleSystem::RenderMode::Billboard;
 }
 
+void LandingDust(ParticleSystem& ps) {
+  Dust(ps);
+  ps.loop = false;
+  ps.duration = 0.3f;
+  ps.playOnAwake = true;
+  ps.emission.rateOverTime = 0.0f;
+  ps.emission.bursts = {{0.0f, 28}};
+  ps.shape = ParticleSystem::Shape::Hemisphere;
+  ps.shapeRadius = 0.35f;
+  ps.startLifetime = {0.4f, 0.8f};
+  ps.startSpeed = {1.2f, 3.0f};
+  ps.startSize = {0.12f, 0.3f};
+  ps.gravityModifier = 0.25f;
+  ps.drag = 3.0f;
+  ps.endSize = 2.0f;
+}
+
 void FlipSparks(ParticleSystem& ps) {
   ps.duration = 0.6f;
   ps.loop = false;

@@ -8,6 +8,8 @@ namespace tf {
 namespace particles {
 /// Brown puffs thrown back and up from a wheel.
 void Dust(ParticleSystem& ps);
+/// One low puff of dust that spreads along the ground where the tyres land.
+void LandingDust(ParticleSystem& ps);
 /// A one-shot ring of bright sparks for a landed flip.
 void FlipSparks(ParticleSystem& ps);
 /// Rising flames, additive, looping.

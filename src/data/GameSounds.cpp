@@ -230,6 +230,24 @@ std::vector<float> crash(Noise& n) {
   return s;
 }
 
+// A soft tyre thump with a short scuff of grit: short and low, so a run of landings never
+// tires the ear.
+std::vector<float> landing(Noise& n) {
+  std::vector<float> s(samplesFor(0.22f));
+  Osc thump;
+  LowPass lp;
+  lp.set(1800.0f);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    const float body = thump.sin(95.0f * (1.0f + 0.6f * expDecay(t, 0.02f))) * expDecay(t, 0.05f);
+    const float grit = lp(n.white()) * expDecay(t, 0.07f) * 0.5f;
+    s[i] = body + grit;
+  }
+  normalize(s, 0.6f);
+  fadeEdges(s, 0.0005f, 0.03f);
+  return s;
+}
+
 std::vector<float> boneCrack(Noise& n) {
   std::vector<float> s(samplesFor(0.35f));
   const float hits[] = {0.0f, 0.035f, 0.06f, 0.11f};
@@ -398,6 +416,7 @@ std::vector<Sound> MakeAll(std::uint64_t seed) {
       {"roll_dirt", [](Noise& n) { return rolling(n, 1); }, true},
       {"roll_wood", [](Noise& n) { return rolling(n, 2); }, true},
       {"explosion", explosion, false},
+      {"landing", landing, false},
   };
   return Render(recipes, seed);
 }
@@ -414,6 +433,7 @@ std::vector<Shape> Shapes() {
       {"thunder", samplesFor(4.0f), false},     {"rain_loop", samplesFor(4.0f), true},
       {"roll_street", samplesFor(2.0f), true},  {"roll_dirt", samplesFor(2.0f), true},
       {"roll_wood", samplesFor(2.0f), true},    {"explosion", samplesFor(2.8f), false},
+      {"landing", samplesFor(0.22f), false},
   };
 }
 

@@ -135,6 +135,13 @@ void BuildHud(UIController& ui, GameObject& canvas) {
         "Lean back to pull a wheelie!", 38);
   wheelie.gameObject().SetActive(false);
   ui.wheeleBG = wheelie.gameObject();
+
+  Image& perfect = Pill(hud, "PerfectLanding", {0.5f, 1}, {0, -340}, {300, 76});
+  Label(perfect.gameObject(), "Text", {0.5f, 0.5f}, {0, 2}, {280, 64}, "PERFECT", 46, kTitleFont,
+        Color::hex(kGold));
+  PopOnEnable(perfect.gameObject());
+  perfect.gameObject().SetActive(false);
+  ui.perfectPopup = perfect.gameObject();
 }
 
 void BuildControls(UIController& ui, GameObject& canvas) {

@@ -40,8 +40,10 @@ void BuildStartScreens(UIController& ui, GameObject& canvas) {
   GameObject& info = Dim(canvas, "ChallengeInfo", 0.55f);
   // The start button sits inside the card's lower edge, under the four rows.
   GameObject& card = Card(info, "Card", {0, -10}, {1000, 740}, "CHALLENGE", kBlue);
-  Label(card, "Goal", {0.5f, 1}, {0, -125}, {860, 56}, "Beat the clock and land the flips!", 38,
-        kTextFont, Color::hex(kMuted));
+  // The briefing names the keys: a first flip is the wall a new player meets.
+  Label(card, "Goal", {0.5f, 1}, {0, -125}, {900, 56},
+        "In the air hold LEFT to flip back, RIGHT to flip forward", 32, kTextFont,
+        Color::hex(kMuted));
   ui.totalTimeText = Row(card, "Time", {0, 160}, 840, fa::kClock, "TIME LIMIT", "00:00:00");
   ui.totalStuntText = Row(card, "Flips", {0, 70}, 840, fa::kBolt, "FLIPS", "0");
   ui.frontFlipTextChallange = Row(card, "Front", {0, -20}, 840, fa::kRepeat, "FRONT FLIPS", "0");

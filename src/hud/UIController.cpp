@@ -129,6 +129,22 @@ void UIController::Update() {
     setIfChanged(gameplayStuntsText, std::to_string(Motorcycle_Controller::score));
   }
   setIfChanged(gameplayCoinsText, std::to_string(l.gameplayCoinsCollected()));
+  // A new bike starts its count at zero again.
+  if (Motorcycle_Controller::perfectLandings < perfectSeen_) perfectSeen_ = 0;
+  if (Motorcycle_Controller::perfectLandings > perfectSeen_) {
+    perfectSeen_ = Motorcycle_Controller::perfectLandings;
+    if (GameObject* p = perfectPopup.get()) {
+      p->SetActive(false);
+      p->SetActive(true);  // pops in again for a landing that follows close on the last
+      StopCoroutine("hidePerfect");
+      StartCoroutine("hidePerfect", hidePerfect());
+    }
+  }
+}
+
+Coroutine UIController::hidePerfect() {
+  co_await WaitSeconds(perfectPopupSeconds);
+  if (GameObject* p = perfectPopup.get()) p->SetActive(false);
 }
 
 void UIController::setIfChanged(const Ref<Text>& label, const std::string& text) {

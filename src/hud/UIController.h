@@ -52,6 +52,9 @@ class UIController : public Behaviour {
   Ref<Text> gameplayStuntsText;
   Ref<Text> gameplayCoinsText;
   Ref<GameObject> wheeleBG;
+  /// The short "PERFECT" popup shown when both wheels land together.
+  Ref<GameObject> perfectPopup;
+  float perfectPopupSeconds = 0.9f;
   Ref<GameObject> TimerHint;
   Ref<GameObject> FailedTimesUp;
   Ref<Text> levelNumberText;
@@ -175,6 +178,8 @@ class UIController : public Behaviour {
   void StuntsTween();
 
  private:
+  int perfectSeen_ = 0;  // perfect landings already shown
+  Coroutine hidePerfect();
   Coroutine limitTimer();
   Coroutine limitTimerRight();
   Coroutine disableinfo();

@@ -7,6 +7,7 @@
 #include "level/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -18,6 +19,9 @@
 namespace tf {
 
 namespace {
+
+// The width the panning spreads over: a wide screen's (a narrower window pans a little less).
+constexpr float kListeningAspect = 16.0f / 9.0f;
 
 struct ViewSpec {
   const char* name;
@@ -35,12 +39,13 @@ struct ViewSpec {
 // finish over the track's own zones, the zones over the short in-air widening.
 constexpr ViewSpec kViews[] = {
     // Side-on follow: rigid along the track, lagging a little in height, aimed ahead so
-    // the ground coming up is in view.
+    // the ground coming up is in view. Close enough that the rider reads at a glance; the
+    // link moves it further ahead as the bike speeds up.
     {"Side Cam",
      "",
      10,
-     {1.6f, 1.9f, 13.0f},
-     {2.6f, 0.9f, 0.0f},
+     {0.2f, 0.7f, 7.4f},
+     {0.5f, -0.35f, 0.0f},
      {0.04f, 0.25f, 0.0f},
      0.08f,
      50.0f},
@@ -48,8 +53,8 @@ constexpr ViewSpec kViews[] = {
     {"Air Cam",
      "InAir",
      15,
-     {3.0f, 2.6f, 15.5f},
-     {3.6f, 0.2f, 0.0f},
+     {1.8f, 1.5f, 8.0f},
+     {2.4f, 0.1f, 0.0f},
      {0.12f, 0.35f, 0.4f},
      0.15f,
      52.0f},
@@ -75,8 +80,8 @@ constexpr ViewSpec kViews[] = {
     {"Finish Cam",
      "Finish",
      30,
-     {2.5f, 1.6f, 8.5f},
-     {-0.5f, 0.4f, 0.0f},
+     {1.6f, 1.1f, 5.5f},
+     {-0.4f, 0.3f, 0.0f},
      {0.3f, 0.3f, 0.4f},
      0.3f,
      48.0f},
@@ -84,7 +89,7 @@ constexpr ViewSpec kViews[] = {
     {"Crash Cam",
      "Crash",
      40,
-     {0.0f, 2.5f, 11.0f},
+     {-0.5f, 2.4f, 8.8f},
      {0.0f, 0.2f, 0.0f},
      {0.35f, 0.35f, 0.5f},
      0.2f,
@@ -121,9 +126,16 @@ void RideCameraLink::Update() {
     return;  // the field of view keeps its last value after a crash
   }
   if (VirtualCamera* side = sideView.get(); side && side == live_.get()) {
-    side->fieldOfView =
-        ride::FieldOfViewStep(side->fieldOfView, bike->bodySpeed(), maxFieldOfView,
-                              restingFieldOfView, fieldOfViewSpeed, Time::deltaTime());
+    const float speed = bike->bodySpeed();
+    const float dt = Time::deltaTime();
+    side->fieldOfView = ride::FieldOfViewStep(side->fieldOfView, speed, maxFieldOfView,
+                                              restingFieldOfView, fieldOfViewSpeed, dt);
+    // The faster the bike, the more of the track ahead is in view: the view slides forward
+    // (the bike drifts left of centre) and pulls back a little, easing so bumps don't shake it.
+    const float want = std::clamp(speed / aheadFullSpeed, 0.0f, 1.0f);
+    ahead_ += (want - ahead_) * (1.0f - std::exp(-std::max(0.0f, dt) / aheadDamping));
+    side->followOffset = sideRestOffset + ahead_ * sideAheadOffset;
+    side->lookAtOffset = sideRestLookAt + ahead_ * sideAheadLookAt;
   }
 }
 
@@ -141,6 +153,12 @@ void RideCameraLink::LateUpdate() {
   }
   live_ = active;
   glideLeft_ = std::max(0.0f, glideLeft_ - dt);
+  // The ears go with the camera, so the track's sounds pan to where they show on screen.
+  if (out) {
+    const Transform& t = out->transform();
+    const float tanHalfWidth = std::tan(glm::radians(out->fieldOfView) * 0.5f) * kListeningAspect;
+    AudioListener::setView(t.position(), t.forward(), t.right(), tanHalfWidth);
+  }
   if (!active) return;
   for (const ViewLook& look : looks) {
     if (look.view.get() != active) continue;
@@ -150,6 +168,10 @@ void RideCameraLink::LateUpdate() {
     active->fieldOfView +=
         (look.fieldOfView - active->fieldOfView) * (1.0f - std::exp(-dt / fieldOfViewDamping));
   }
+}
+
+void RideCameraLink::OnDestroy() {
+  AudioListener::setView(Vec3(0.0f), Vec3(0, 0, -1), Vec3(1, 0, 0), 0.0f);
 }
 
 void RideCameraLink::bind(Motorcycle_Controller& bike) {
@@ -203,6 +225,8 @@ Animator& BuildRideCameraRig(GameObject& mainCamera) {
     if (cam.flag.empty()) {
       link.sideView = &cam;
       link.restingFieldOfView = s.fieldOfView;
+      link.sideRestOffset = s.followOffset;
+      link.sideRestLookAt = s.lookAtOffset;
     }
   }
   return animator;

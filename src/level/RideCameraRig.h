@@ -18,7 +18,8 @@ class VirtualCamera;
 /// animator's flags ("ThirdCam", "farpos", "Crash", "Finish", "InAir") pick the view. This
 /// behaviour hands the rig the bike's camera point whenever a new bike registers with the game
 /// manager (the first one and every respawned one), hands it the fallen rider once the bike has
-/// crashed, and widens the side view with speed as the side-on follow camera does.
+/// crashed, and widens the side view with speed as the side-on follow camera does, sliding it
+/// ahead of the bike as it speeds up.
 ///
 /// Changes of view glide instead of cross-fading: a view taking over starts where the camera
 /// is and eases to its own pose by its damping, and its field of view eases the same way. (A
@@ -32,6 +33,14 @@ class RideCameraLink : public Behaviour {
   float restingFieldOfView = 50.0f;
   float maxFieldOfView = 56.0f;
   float fieldOfViewSpeed = 1.0f;
+  /// The side view's offsets at rest, and what is added to them at aheadFullSpeed (m/s) and
+  /// above; the blend between them eases with time constant aheadDamping (seconds).
+  Vec3 sideRestOffset{0.2f, 0.7f, 7.4f};
+  Vec3 sideRestLookAt{0.5f, -0.35f, 0.0f};
+  Vec3 sideAheadOffset{2.2f, 0.1f, 0.6f};
+  Vec3 sideAheadLookAt{2.4f, 0.0f, 0.0f};
+  float aheadFullSpeed = 12.0f;
+  float aheadDamping = 0.8f;
   /// Time constant (seconds) of the field-of-view change when the view changes.
   float fieldOfViewDamping = 0.4f;
   /// After a change of view, for glideTime seconds the view's damping starts at glideDamping
@@ -48,6 +57,7 @@ class RideCameraLink : public Behaviour {
 
   void Update() override;
   void LateUpdate() override;
+  void OnDestroy() override;
 
   /// The bike the rig follows now (null before the first bike registers).
   Motorcycle_Controller* boundBike() const { return bound_.get(); }
@@ -60,6 +70,7 @@ class RideCameraLink : public Behaviour {
   bool crashBound_ = false;
   Ref<VirtualCamera> live_;
   float glideLeft_ = 0.0f;
+  float ahead_ = 0.0f;
 };
 
 /// Builds the rig object "BikeCameraRig" with its animator and views, driving `mainCamera`.

@@ -72,6 +72,12 @@ void readLeanTargets(FieldReader& r, const json& j, BikeConfig& c) {
   readVec3(r, j, "", "leanForwardTargetPositionInAir", c.leanForwardTargetPositionInAir);
   readVec3(r, j, "", "bunnyHopTargetPosition", c.bunnyHopTargetPosition);
   r.number(j, "", "leanSpeed", c.leanSpeed, false, 0.0f, 1000.0f);
+  r.number(j, "", "wheelieFadeAngle", c.wheelieFadeAngle, false, 0.0f, 180.0f);
+  r.number(j, "", "wheelieCreep", c.wheelieCreep, false, 0.0f, 100.0f);
+  r.number(j, "", "landingCrashAngle", c.landingCrashAngle, false, 0.0f, 180.0f);
+  r.number(j, "", "rideLoopVolume", c.rideLoopVolume, false, 0.0f, 1.0f);
+  r.number(j, "", "landingMinAirSeconds", c.landingMinAirSeconds, false, 0.0f, 10.0f);
+  r.number(j, "", "perfectLandingWindow", c.perfectLandingWindow, false, 0.0f, 5.0f);
 }
 
 void readHandling(FieldReader& r, const json& j, BikeConfig& c) {
@@ -154,6 +160,12 @@ BikeConfigResult ParseBikeConfigFile(std::string_view text, std::string_view fil
                    "leanForwardTargetPositionInAir",
                    "bunnyHopTargetPosition",
                    "leanSpeed",
+                   "wheelieFadeAngle",
+                   "wheelieCreep",
+                   "landingCrashAngle",
+                   "rideLoopVolume",
+                   "landingMinAirSeconds",
+                   "perfectLandingWindow",
                    "handling",
                    "surfaces",
                    "colors"})) {

@@ -55,6 +55,12 @@ struct BikeConfig {
   Vec3 leanForwardTargetPositionInAir{0.14f, 0.0f, 0.0f};
   Vec3 bunnyHopTargetPosition{0.0f, 0.12f, 0.0f};
   float leanSpeed = 2.0f;
+  float wheelieFadeAngle = 0.0f;
+  float wheelieCreep = 0.0f;
+  float landingCrashAngle = 0.0f;
+  float rideLoopVolume = 1.0f;
+  float landingMinAirSeconds = 0.3f;
+  float perfectLandingWindow = 0.1f;
   // Handling of a bike built without a chosen vehicle.
   float speed = 55.0f;
   float groundedWeightFactor = 100.0f;

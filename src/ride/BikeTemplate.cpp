@@ -238,11 +238,20 @@ Motorcycle_Controller& addController(const BikeConfig& c, const BikeOptions& o, 
   mc.leanForwardTargetPositionInAir = c.leanForwardTargetPositionInAir;
   mc.bunnyHopTargetPosition = c.bunnyHopTargetPosition;
   mc.leanSpeed = c.leanSpeed;
+  mc.wheelieFadeAngle = c.wheelieFadeAngle;
+  mc.wheelieCreep = c.wheelieCreep;
+  mc.landingCrashAngle = c.landingCrashAngle;
+  mc.wheelRadius = c.wheelRadius;
+  mc.rideLoopVolume = c.rideLoopVolume;
+  mc.landingMinAirSeconds = c.landingMinAirSeconds;
+  mc.perfectLandingWindow = c.perfectLandingWindow;
   ApplyHandling(c, mc);
   mc.dirt = p.dirt;
   mc.fireParticles = p.fire;
   const ClipLibrary& clips = ClipLibrary::instance();
   mc.backflipSound = clips.get(clips::kFlipWhoosh);
+  mc.landingSound = clips.get(clips::kLanding);
+  mc.landingDust = visuals::LandingDustTemplate();
   for (const Surface& s : c.surfaces) {
     HitGround g;
     g.tag = s.tag;

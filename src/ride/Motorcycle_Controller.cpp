@@ -24,6 +24,8 @@ void Motorcycle_Controller::ResetClassState() {
   crashed = false;
   isControllable = true;
   score = 0;
+  cleanLandings = 0;
+  perfectLandings = 0;
   hasEnterenCheckpoint = false;
 }
 
@@ -215,10 +217,13 @@ void Motorcycle_Controller::rideSound() {
     pitch = 0.0f;
     return;
   }
-  pitch = ride::RideSoundVolume(onGround, bodySpeed(), pitch, Time::deltaTime());
-  // The rolling loop runs all the time; its volume is the ride sound.
+  // Measured against the 120 fps frame the rule was tuned for, so a slow machine's longer
+  // frames don't make the loop louder; a frozen world (no frame time) stays silent.
+  const float frame = Time::deltaTime() > 0.0f ? ride::kRideSoundFrame : 0.0f;
+  pitch = ride::RideSoundVolume(onGround, bodySpeed(), pitch, frame);
+  // The rolling loop runs all the time; its volume is the ride sound, kept under the cues.
   if (!ride::engine::isPlaying(audioSource)) ride::engine::play(audioSource);
-  ride::engine::setVolume(audioSource, pitch);
+  ride::engine::setVolume(audioSource, std::min(pitch, 1.0f) * rideLoopVolume);
 }
 
 void Motorcycle_Controller::resetKeys() {

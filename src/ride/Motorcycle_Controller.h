@@ -70,6 +70,8 @@ class Motorcycle_Controller : public Behaviour {
   Ref<Rigidbody> body;                       // the frame
   Ref<Rigidbody> frontFork, rearFork;        // wheel carriers hinged to the frame
   Ref<Rigidbody> frontWheel, rearWheel;      // driven and braked through their hinges
+  static inline int cleanLandings = 0;       // jumps landed within the landing window
+  static inline int perfectLandings = 0;     // of those, both wheels down within the perfect window
   /// Top wheel spin and the scale of the drive torque.
   float speed = 60.0f;
   /// Lean torque with the rear wheel on the ground.
@@ -96,6 +98,8 @@ class Motorcycle_Controller : public Behaviour {
   Vec3 leanForwardTargetPosition{0.0f};
   Vec3 leanForwardTargetPositionInAir{0.0f};
   float leanSpeed = 2.0f;             // how fast the hips move toward a lean target
+  float wheelieFadeAngle = 0.0f;      // pitch (degrees) at which the ground lean-back pull is gone
+  float wheelieCreep = 0.0f;          // growth of that pull per second the lean is held
   Vec3 bunnyHopTargetPosition{0.0f};  // hip target just after a hop
   bool justHopped = false;            // true for a moment after a hop
   Ref<ParticleSystem> dirt;           // a dust effect, stopped while the bike is not controllable
@@ -103,7 +107,16 @@ class Motorcycle_Controller : public Behaviour {
   Ref<ParticleSystem> backflipParticle, frontflipParticle;
   Ref<ParticleSystem> fireParticles;               // shown while a boost zone pushes the bike
   std::shared_ptr<const AudioClip> backflipSound;  // played when any flip scores
-  GroundProbeHit hit;                              // the last wheel probe that found ground
+  std::shared_ptr<const AudioClip> landingSound;   // a clean landing
+  Template landingDust;                            // made under the wheels of a clean landing
+  // Landings: degrees off the slope that still land (0: any), least air time that counts,
+  // seconds between the wheels for a perfect one.
+  float landingCrashAngle = 0.0f;
+  float landingMinAirSeconds = 0.3f;
+  float perfectLandingWindow = 0.1f;
+  float wheelRadius = 0.33f;
+  float rideLoopVolume = 1.0f;  // the rolling loop's level at full ride-sound volume
+  GroundProbeHit hit;           // the last wheel probe that found ground
   /// Either wheel on the ground; rear wheel in the air; front wheel in the air.
   bool onGround = false, inAir = false, inAirFrontWheel = false;
   Ref<AudioSource> audioSource;  // the rolling loop
@@ -163,6 +176,14 @@ class Motorcycle_Controller : public Behaviour {
   void resetKeys();
   void physicsStep();
   bool probe(Rigidbody& wheel, GroundProbeHit& out) const;
+
+  void touchdown(const GroundProbeHit& rear, const GroundProbeHit& front, float dt);
+
+  float rearGroundSlope_ = 0.0f;
+  float airSeconds_ = 0.0f;         // both wheels off the ground this long
+  float sinceFirstWheel_ = -1.0f;   // a clean landing waits for its second wheel (<0: not)
+  Ref<AudioSource> landingSource_;  // degrees, rising ahead positive, under the rear wheel
+  float leanBackHeld_ = 0.0f;       // seconds the lean back has been held with the rear wheel down
 };
 
 }  // namespace tf

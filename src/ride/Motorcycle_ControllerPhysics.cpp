@@ -1,10 +1,12 @@
 // The bike's per-physics-step work and the physics operations other objects call.
 #include "data/GameLayers.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
+#include "ride/BodyTrigger.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideEngineCalls.h"
@@ -92,12 +94,18 @@ void Motorcycle_Controller::physicsStep() {
       li.groundedWeightFactorFrontWheel = groundedWeightFactorFrontWheel;
       li.inAirRotationSpeed = inAirRotationSpeed;
       li.dt = dt;
+      leanBackHeld_ = (left && !inAir) ? leanBackHeld_ + dt : 0.0f;
+      const float z = bodyAngleZ();
+      li.pitch = (z > 180.0f ? z - 360.0f : z) - rearGroundSlope_;
+      li.leanHeldSeconds = leanBackHeld_;
+      li.wheelieFadeAngle = wheelieFadeAngle;
+      li.wheelieCreep = wheelieCreep;
       const ride::LeanResult lean = ride::DecideLean(li);
       if (lean.apply) {
         b->AddTorque(Vec3(0, 0, lean.torqueZ), ForceMode::Force);
         const Vec3 v = b->velocity();
-        const Vec3 lift =
-            b->gameObject().transform().up() * ride::LiftForce(wheelieStrength, glm::dot(v, v));
+        const Vec3 lift = b->gameObject().transform().up() *
+                          ride::LiftForce(wheelieStrength, glm::dot(v, v)) * lean.liftScale;
         const Vec3 pivot = (lean.pivotFront ? fw : rw)->gameObject().transform().position();
         const Vec3 at(pivot.x, pivot.y - ride::kLiftPointDrop,
                       b->gameObject().transform().position().z);
@@ -108,7 +116,9 @@ void Motorcycle_Controller::physicsStep() {
     // Probe the ground under each wheel for dust, air state and the landing buzz; the lean
     // above reads the air state of the previous step.
     const bool rearHit = probe(*rw, hit);
+    const GroundProbeHit rearProbe = hit;
     if (rearHit) {
+      rearGroundSlope_ = ride::SlopeOfNormal(hit.normal);
       GroundParticle();
       inAir = false;
     } else {
@@ -121,6 +131,7 @@ void Motorcycle_Controller::physicsStep() {
     }
     const bool frontHit = probe(*fw, hit);
     inAirFrontWheel = !frontHit;
+    touchdown(rearProbe, hit, dt);
     if (rearHit || frontHit) {
       onGround = true;
       RideLevel::get().setCamFlag("InAir", false);
@@ -149,6 +160,64 @@ void Motorcycle_Controller::physicsStep() {
       rw->setAngularDrag(ride::kAngularDragAfterStop);
       fw->setAngularDrag(ride::kAngularDragAfterStop);
     }
+  }
+}
+
+void Motorcycle_Controller::touchdown(const GroundProbeHit& rear, const GroundProbeHit& front,
+                                      float dt) {
+  // The probes reach well below the tyres; a landing is judged when a tyre is about to touch.
+  const float reach = wheelRadius + ride::kTouchdownReach;
+  const bool rearHit = rear.hit && rear.distance <= reach;
+  const bool frontHit = front.hit && front.distance <= reach;
+  if (!rearHit && !frontHit) {
+    airSeconds_ += dt;
+    sinceFirstWheel_ = -1.0f;
+    return;
+  }
+  const float air = airSeconds_;
+  airSeconds_ = 0.0f;
+  if (sinceFirstWheel_ >= 0.0f) {
+    sinceFirstWheel_ += dt;
+    if (rearHit && frontHit) {
+      if (sinceFirstWheel_ <= perfectLandingWindow + 1e-4f) ++perfectLandings;
+      sinceFirstWheel_ = -1.0f;
+    } else if (sinceFirstWheel_ > perfectLandingWindow) {
+      sinceFirstWheel_ = -1.0f;
+    }
+    return;
+  }
+  if (crash || crashed) return;
+  ride::LandingRule rule;
+  rule.minAirSeconds = landingMinAirSeconds;
+  rule.crashAngle = landingCrashAngle;
+  rule.perfectWindow = perfectLandingWindow;
+  const float z = bodyAngleZ();
+  const GroundProbeHit& first = rearHit ? rear : front;
+  const float slope = ride::SlopeOfNormal(first.normal);
+  const ride::Touchdown t = ride::JudgeTouchdown(rule, air, z > 180.0f ? z - 360.0f : z, slope);
+  if (t == ride::Touchdown::None) return;
+  if (t == ride::Touchdown::Crash) {
+    if (CharacterIK && CharacterIK->bodytrig) {
+      CharacterIK->bodytrig->DeadPlayer();
+    } else {
+      crash = true;
+    }
+    return;
+  }
+  ++cleanLandings;
+  if (rearHit && frontHit) {
+    ++perfectLandings;
+  } else {
+    sinceFirstWheel_ = 0.0f;
+  }
+  if (landingSound) {
+    if (!landingSource_) {
+      landingSource_ = ride::engine::addAudioSource(gameObject(), landingSound, 0.7f);
+    }
+    ride::engine::play(landingSource_);
+  }
+  if (landingDust) {
+    Instantiate(landingDust, first.point + Vec3(0.0f, 0.05f, 0.3f), quat::Identity());
   }
 }
 

@@ -96,6 +96,7 @@ Ref<AudioSource> addAudioSource(GameObject& go, std::shared_ptr<const AudioClip>
   s.setClip(std::move(clip));
   s.volume = volume;
   s.playOnAwake = false;
+  s.panToScreen = true;  // the ride's sounds come from where they show
   return s;
 }
 

@@ -1,5 +1,6 @@
 #include "ride/RideRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tf::ride {
@@ -74,7 +75,15 @@ DriveResult DecideDrive(const DriveInput& in) {
 LeanResult DecideLean(const LeanInput& in) {
   LeanResult r;
   if (in.left && !in.leanBackLocked) {
-    const float k = in.inAir ? in.inAirRotationSpeed : in.groundedWeightFactor;
+    float k = in.inAir ? in.inAirRotationSpeed : in.groundedWeightFactor;
+    if (!in.inAir && in.wheelieFadeAngle > 0.0f) {
+      // Past the fade angle the rider's weight pulls the nose back down (at most as hard as
+      // the lean lifts it); holding on shifts the balance up until the bike goes over.
+      const float balance = std::clamp(1.0f - in.pitch / in.wheelieFadeAngle, -1.0f, 1.0f) +
+                            in.wheelieCreep * std::max(0.0f, in.leanHeldSeconds);
+      k *= balance;
+      r.liftScale = std::max(0.0f, balance);
+    }
     r.apply = true;
     r.torqueZ = in.dt * k * kLeanTorqueScale;
     r.pivotFront = true;
@@ -83,9 +92,28 @@ LeanResult DecideLean(const LeanInput& in) {
     r.apply = true;
     r.torqueZ = in.dt * k * -kLeanTorqueScale;
     r.pivotFront = false;
+  } else if (!in.inAir && in.inAirFrontWheel && in.wheelieFadeAngle > 0.0f &&
+             in.pitch > in.wheelieFadeAngle) {
+    // Hands off the lean in a steep wheelie: the rider sits forward and the nose comes down.
+    r.apply = true;
+    r.torqueZ = in.dt * in.groundedWeightFactor * kLeanTorqueScale *
+                std::max(-1.0f, 1.0f - in.pitch / in.wheelieFadeAngle);
+    r.pivotFront = true;
+    r.liftScale = 0.0f;
   }
   return r;
 }
+
+Touchdown JudgeTouchdown(const LandingRule& rule, float airSeconds, float pitch, float slope) {
+  if (!(airSeconds >= rule.minAirSeconds)) return Touchdown::None;
+  float off = std::fmod(pitch - slope, 360.0f);
+  if (off > 180.0f) off -= 360.0f;
+  if (off < -180.0f) off += 360.0f;
+  if (rule.crashAngle > 0.0f && std::fabs(off) > rule.crashAngle) return Touchdown::Crash;
+  return Touchdown::Clean;
+}
+
+float SlopeOfNormal(const Vec3& normal) { return glm::degrees(std::atan2(-normal.x, normal.y)); }
 
 std::optional<Vec3> HopImpulse(bool inAir, bool inAirFrontWheel, float bodySpeed, float direction,
                                float hopHorizontal, float hopVertical) {

@@ -79,6 +79,7 @@ inline constexpr float kLeanTorqueScale = 100.0f;
 inline constexpr float kLiftDivisor = 100.0f;
 inline constexpr float kLiftPointDrop = 0.5f;
 inline constexpr float kGroundProbeLength = 0.6f;
+inline constexpr float kTouchdownReach = 0.08f;  // below a tyre, ground counts as touched
 inline constexpr float kFinishBrakingDrag = 10.0f;
 inline constexpr float kFinishBrakingRate = 3.0f;
 inline constexpr float kFinishStopSpeed = 0.2f;
@@ -98,15 +99,38 @@ struct LeanInput {
   float groundedWeightFactorFrontWheel = 100.0f;
   float inAirRotationSpeed = 10.0f;
   float dt = 0.02f;
+  // A wheelie on the ground balances: the lean-back pull fades as the nose rises, turns into a
+  // push down past wheelieFadeAngle degrees (0 keeps the pull whole), and the balance point
+  // climbs by wheelieCreep per second the lean is held, so a held wheelie goes over only after
+  // a while.
+  float pitch = 0.0f;  // degrees, nose up positive, against the ground under the rear wheel
+  float leanHeldSeconds = 0.0f;
+  float wheelieFadeAngle = 0.0f;
+  float wheelieCreep = 0.0f;
 };
 
 struct LeanResult {
   bool apply = false;
   float torqueZ = 0.0f;
   bool pivotFront = false;  // lift acts under the front wheel (lean back) or the rear
+  float liftScale = 1.0f;   // share of the speed-driven lift that applies
 };
 
 LeanResult DecideLean(const LeanInput& in);
+
+/// How a touchdown after a jump went. A first wheel that meets the ground with the bike more
+/// than crashAngle degrees off the slope under it throws the rider; a second wheel down within
+/// perfectWindow seconds of the first makes it a perfect landing.
+enum class Touchdown { None, Clean, Crash };
+struct LandingRule {
+  float minAirSeconds = 0.3f;  // shorter hops are not landings
+  float crashAngle = 0.0f;     // 0: any angle is survived
+  float perfectWindow = 0.1f;
+};
+/// pitch and slope in degrees (nose up / rising ahead positive).
+Touchdown JudgeTouchdown(const LandingRule& rule, float airSeconds, float pitch, float slope);
+/// Degrees of a ground normal's slope about the viewing axis, rising ahead positive.
+float SlopeOfNormal(const Vec3& normal);
 
 /// Size of the lift force: grows with the square of the speed.
 inline float LiftForce(float wheelieStrength, float speedSquared) {
@@ -131,6 +155,7 @@ inline bool DustEmits(float speed, bool accelerate, bool reverse, bool crash, bo
   return (speed > 0.5f && accelerate) || (reverse && !crash && onGround && !inAir);
 }
 
+inline constexpr float kRideSoundFrame = 1.0f / 120.0f;
 /// Ride-sound volume: speed-driven on the ground, halving each frame in the air.
 inline float RideSoundVolume(bool onGround, float speed, float pitch, float dt) {
   return onGround ? speed / 0.4f * dt : mathf::LerpUnclamped(pitch, 0.0f, 0.5f);

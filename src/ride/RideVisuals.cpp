@@ -127,4 +127,13 @@ Template HitEffectTemplate() {
   });
 }
 
+Template LandingDustTemplate() {
+  return Template("LandingDust", []() -> GameObject& {
+    GameObject& go = GameObject::Create("LandingDust");
+    particles::LandingDust(go.AddComponent<ParticleSystem>());
+    Destroy(&go, 1.5f);
+    return go;
+  });
+}
+
 }  // namespace tf::ride::visuals

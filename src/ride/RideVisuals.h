@@ -55,6 +55,8 @@ enum class Effect { Dust, Fire, FlipSparks };
 Ref<ParticleSystem> Particles(GameObject& go, Effect effect, const Color& tint = Color::white());
 /// The burst where the rider hits something: one throw of dust and grit that removes itself.
 Template HitEffectTemplate();
+/// The puff of dust under a clean landing; removes itself.
+Template LandingDustTemplate();
 
 }  // namespace ride::visuals
 }  // namespace tf

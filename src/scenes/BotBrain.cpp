@@ -61,7 +61,26 @@ BotLanding PredictLanding(const BotView& v) {
   return out;
 }
 
+BotAction BotBrain::carefully(const BotView& v, float dt) {
+  BotAction a;
+  a.accelerate = true;
+  bool steep = false;
+  // Only the ground it can see: a gap shows no slope.
+  for (std::size_t i = 0; i + 1 < 4; ++i) {
+    if (slopeBetween(v, i, i + 1) < -carefulSteep) steep = true;
+  }
+  if (v.groundSlope < -carefulSteep) steep = true;
+  const bool grounded = v.rearOnGround || v.frontOnGround;
+  if (steep && v.vx > carefulSpeed) {
+    a.accelerate = false;
+    a.brake = grounded;
+  }
+  if (grounded) followLesson(v, dt, a);
+  return a;
+}
+
 BotAction BotBrain::decide(const BotView& v, float dt) {
+  if (careful) return carefully(v, dt);
   BotAction a;
   bool grounded = v.rearOnGround || v.frontOnGround;
   airTime_ = grounded ? 0.0f : airTime_ + dt;

@@ -47,6 +47,15 @@ class BotBrain {
  public:
   BotAction decide(const BotView& v, float dt);
 
+  /// The careful player instead of the reference rider: holds the throttle and brakes where
+  /// the ground ahead falls away steeply or drops, and does nothing else (no lean, no hop, no
+  /// flip; the tutorial hints are still followed).
+  bool careful = false;
+  /// The careful player's limits: the downhill (degrees) it brakes for, and how fast it
+  /// lets the bike go there.
+  float carefulSteep = 14.0f;
+  float carefulSpeed = 7.0f;
+
   float cruiseSpeed = 11.0f;
   float maxSpeed = 15.0f;
   /// Cruising speed while flips are still wanted: flights off kickers need it.
@@ -54,10 +63,10 @@ class BotBrain {
   /// Shortest flight, in seconds, the rider starts a flip in.
   float flipAirtime = 0.95f;
   /// Seconds before touch-down by which the flip should be round.
-  float flipFinishLead = 0.2f;
+  float flipFinishLead = 0.3f;
   /// How fast the lean slows a turning bike in the air, degrees per second squared (kept
   /// below what the bike does so the rider brakes early enough).
-  float flipBraking = 450.0f;
+  float flipBraking = 700.0f;
 
   /// How long the rider uses the control a new tutorial hint asks for.
   float lessonSeconds = 0.3f;
@@ -67,6 +76,7 @@ class BotBrain {
 
  private:
   BotAction air(const BotView& v, float dt);
+  BotAction carefully(const BotView& v, float dt);
   void followLesson(const BotView& v, float dt, BotAction& a);
 
   int flip_ = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
@@ -18,7 +19,13 @@ class Motorcycle_Controller;
 class ReferenceRider : public Behaviour {
  public:
   static constexpr std::int64_t kSource = -4000;
-  BotBrain brain;
+  /// TRAILFLIP_BOT_POLICY=careful plays the careful player (BotBrain::careful) instead.
+  BotBrain brain = [] {
+    BotBrain b;
+    const char* policy = std::getenv("TRAILFLIP_BOT_POLICY");
+    b.careful = policy && std::string_view(policy) == "careful";
+    return b;
+  }();
 
   void Update() override;
   void FixedUpdate() override;

@@ -45,6 +45,7 @@ GameObject& addCheckpoint(GameObject& root, const SegmentDef& def, bool startLin
   AudioSource& chime = g.AddComponent<AudioSource>();
   chime.setClip(ClipLibrary::instance().get("checkpoint"));
   chime.volume = 0.6f;
+  chime.panToScreen = true;
   TrackLevel& level = TrackLevel::get();
   level.addCheckpoint(g, startLine, bike);
   level.setCheckpointMark(
@@ -99,7 +100,9 @@ void addFinish(GameObject& root, const SegmentDef& def) {
   GameObject& fw = child(g, "Fireworks", Vec3(0.0f, 6.0f, -3.0f));
   parts::FireworksEffect(fw);
   fw.SetActive(false);
-  g.AddComponent<AudioSource>().volume = 0.8f;
+  AudioSource& finishSound = g.AddComponent<AudioSource>();
+  finishSound.volume = 0.8f;
+  finishSound.panToScreen = true;
   TrackLevel::get().addFinishLine(g, fw, def.finishType == "brake");
 }
 

@@ -28,6 +28,7 @@ TEST(GameSounds, EveryClipIsAudibleWithASaneLength) {
       {clips::kThunder, 1.5f, 6.0f, false},    {clips::kRainLoop, 2.0f, 8.0f, true},
       {clips::kRollStreet, 0.5f, 4.0f, true},  {clips::kRollDirt, 0.5f, 4.0f, true},
       {clips::kRollWood, 0.5f, 4.0f, true},    {clips::kExplosion, 1.0f, 4.0f, false},
+      {clips::kLanding, 0.1f, 0.5f, false},
   };
   const ClipLibrary& lib = ClipLibrary::instance();
   EXPECT_EQ(lib.names().size(), std::size(table));

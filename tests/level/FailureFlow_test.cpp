@@ -163,14 +163,14 @@ TEST_F(FailureFlow, RestartOnAFailedChallengeRestartsIt) {
 }
 
 TEST_F(FailureFlow, AWreckRollingOverTheFinishCompletesNothing) {
-  // Level 4 at full throttle, then leaning back just before the finish: the rider goes over
-  // and the riderless bike rolls on over the line.
+  // Level 4 at full throttle, leaning back the whole way until the wheelie goes over before
+  // the finish: the riderless bike rolls on over the line.
   load(0, 4);
   run(2.5);
   input().keyDown(KeyCode::UpArrow);
-  run(7.0);
+  run(1.0);
   input().keyDown(KeyCode::LeftArrow);
-  run(3.0);
+  run(9.0);
   input().keyUp(KeyCode::LeftArrow);
   input().keyUp(KeyCode::UpArrow);
   run(8.0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "level/Checkpoint.h"
@@ -11,6 +12,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyCode.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
@@ -72,7 +75,7 @@ TEST_F(RideCamera, RigFollowsTheBikeAndItsFlagsPickTheView) {
   const Vec3 point = bike.cameraTarget->transform().position();
   const Vec3 sidePose = camera();
   EXPECT_NEAR(sidePose.x, point.x + rig().activeCamera()->followOffset.x, 0.3f);
-  EXPECT_GT(sidePose.z, 10.0f) << "side-on, well out from the track";
+  EXPECT_GT(sidePose.z, 5.0f) << "side-on, out from the track";
 
   // Each flag takes the camera to its own view, and clearing it brings the side view back.
   struct Case {
@@ -155,4 +158,47 @@ TEST_F(RideCamera, StartSignShowsTheLevelNumberInDigits) {
       << "a one is stem, flag and foot";
   const Bounds& b = sign->digits->mesh->bounds();
   EXPECT_LE(b.max.x - b.min.x, sign->maxWidth + 1e-3f);
+}
+
+TEST_F(RideCamera, RiderReadsLargeAtRestAndTheViewReachesAheadWithSpeed) {
+  Load(3);
+  run(1.5);
+  Motorcycle_Controller& bike = *gm().playerBike;
+  std::function<Transform*(Transform&)> findHead = [&](Transform& t) -> Transform* {
+    if (t.gameObject().name == "mixamorig:Head") return &t;
+    for (Transform* c : t.children())
+      if (Transform* h = findHead(*c)) return h;
+    return nullptr;
+  };
+  Transform* head = findHead(bike.transform());
+  ASSERT_NE(head, nullptr);
+  // Head to the rear wheel's contact with the ground, in 720p pixels.
+  auto riderPixels = [&] {
+    const float aspect = 1280.0f / 720.0f;
+    const Camera& cam = *Camera::main();
+    const Vec3 top = cam.WorldToViewportPoint(head->position() + Vec3(0, 0.13f, 0), aspect);
+    const Vec3 wheel = bike.rearWheel->position();
+    const Vec3 ground = cam.WorldToViewportPoint(wheel - Vec3(0, 0.33f, 0), aspect);
+    return (top.y - ground.y) * 720.0f;
+  };
+  const float restPx = riderPixels();
+  EXPECT_GE(restPx, 130.0f) << "rider and bike at least 80 px of rider at 720p";
+  // How much of the screen lies ahead of the bike (viewport x of the bike, 1 = left edge).
+  auto ahead = [&] {
+    return 1.0f - Camera::main()->WorldToViewportPoint(bike.body->position(), 1280.0f / 720.0f).x;
+  };
+  const float restAhead = ahead();
+
+  Input::system()->keyDown(KeyCode::UpArrow);
+  float fastAhead = restAhead, fastPx = restPx;
+  for (int i = 0; i < 8 * 120 && !Motorcycle_Controller::crash; ++i) {
+    run(1.0 / 120.0);
+    if (bike.bodySpeed() > 10.0f) {
+      fastAhead = ahead();
+      fastPx = riderPixels();
+    }
+  }
+  Input::system()->keyUp(KeyCode::UpArrow);
+  EXPECT_GT(fastAhead, restAhead + 0.1f) << "at speed more of the track ahead is in view";
+  EXPECT_GE(fastPx, 120.0f);
 }

@@ -158,3 +158,75 @@ TEST(BikeHandling, LandingOnTheHeadCrashesAndHandsOverOnce) {
   EXPECT_EQ(w.mc->CharacterIK->deadCharac.get(), ragdoll);
   EXPECT_EQ(GameObject::Find("RiderRagdoll"), ragdoll);
 }
+
+TEST(BikeHandling, HeldWheelieGoesOverOnlyAfterThreeSecondsAndLettingGoSavesIt) {
+  struct Case {
+    float leanSeconds;
+    bool goesOver;
+  };
+  for (const Case c : {Case{1.0f, false}, Case{3.0f, false}, Case{3.5f, false}, Case{9.0f, true}}) {
+    SCOPED_TRACE(c.leanSeconds);
+    BikeWorld w;
+    w.step(10);
+    w.press(KeyCode::UpArrow);
+    w.step(100);  // full throttle on the flat
+    w.press(KeyCode::LeftArrow);
+    const int leanFrames = static_cast<int>(c.leanSeconds * 50.0f);
+    int overAt = -1;
+    float maxPitch = 0;
+    for (int i = 0; i < leanFrames && overAt < 0; ++i) {
+      w.step();
+      maxPitch = std::max(maxPitch, w.pitch());
+      if (w.pitch() > 90.0f || Motorcycle_Controller::crash) overAt = i;
+    }
+    w.release(KeyCode::LeftArrow);  // the throttle stays on
+    for (int i = 0; i < 250 && overAt < 0; ++i) {
+      w.step();
+      if (Motorcycle_Controller::crash) overAt = leanFrames + i;
+    }
+    EXPECT_GT(maxPitch, 15.0f) << "the lean lifts the front";
+    if (c.goesOver) {
+      ASSERT_GE(overAt, 0);
+      EXPECT_GE(overAt, 150) << "went over after " << overAt / 50.0f << " s";
+    } else {
+      EXPECT_LT(overAt, 0) << "went over after " << overAt / 50.0f << " s";
+      EXPECT_LT(std::fabs(w.pitch()), 8.0f) << "back on both wheels";
+    }
+  }
+}
+
+TEST(BikeHandling, LandingWithinThirtyDegreesOfTheSlopeIsSurvived) {
+  // Off a ledge at 10 m/s onto slopes, the bike turned `off` degrees from the slope.
+  for (float slope : {0.0f, -15.0f, -30.0f}) {
+    for (float off : {-50.0f, -35.0f, -25.0f, 0.0f, 25.0f, 35.0f, 50.0f}) {
+      SCOPED_TRACE(testing::Message() << "slope " << slope << " off " << off);
+      BikeWorld w(Vec3(-1.0f, 2.5f, 0.0f));
+      w.ground->SetActive(false);
+      const float t = std::tan(glm::radians(slope));
+      BuildGroundProfile("Slope", {{-50.0f, -50.0f * t}, {200.0f, 200.0f * t}}, "street", 6.0f,
+                         -40.0f, false);
+      w.bike->transform().setRotation(quat::Euler(0, 0, slope + off));
+      w.step();
+      for (Rigidbody* r : w.bike->GetComponentsInChildren<Rigidbody>())
+        r->setVelocity(Vec3(10, 0, 0));
+      const int landed = Motorcycle_Controller::cleanLandings;
+      w.step(150);
+      const bool survives = std::fabs(off) <= 30.0f;
+      EXPECT_EQ(Motorcycle_Controller::crash, !survives);
+      EXPECT_EQ(Motorcycle_Controller::cleanLandings, landed + (survives ? 1 : 0));
+    }
+  }
+}
+
+TEST(BikeHandling, BothWheelsDownTogetherIsAPerfectLanding) {
+  // Level drops land both wheels at once; a nose-up one lands the rear wheel well first.
+  for (float pitch : {0.0f, 28.0f}) {
+    SCOPED_TRACE(pitch);
+    BikeWorld w(Vec3(0, 1.0f, 0));
+    w.bike->transform().setRotation(quat::Euler(0, 0, pitch));
+    w.step(150);
+    EXPECT_FALSE(Motorcycle_Controller::crash);
+    EXPECT_EQ(Motorcycle_Controller::cleanLandings, 1);
+    EXPECT_EQ(Motorcycle_Controller::perfectLandings, pitch == 0.0f ? 1 : 0);
+  }
+}

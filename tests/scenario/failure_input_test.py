@@ -11,7 +11,7 @@ run, expect, work = runs.run, runs.expect, runs.work
 
 def crash(start=1):
     """Level 4 at full throttle past its checkpoint, then leaning back until the rider goes over."""
-    return [{"start": start, "t": 2.5, "hold": ["Accelerate"]}, {"start": start, "t": 9.5, "hold": ["Left"]},
+    return [{"start": start, "t": 2.5, "hold": ["Accelerate"]}, {"start": start, "t": 3.5, "hold": ["Left"]},
             {"start": start, "t": 12.5, "release": ["Left", "Accelerate"]}]
 
 

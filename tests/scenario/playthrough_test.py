@@ -254,8 +254,9 @@ check("career 3 paid coins", r["userCoins"] > coins_before)
 
 # Career 4: one crash, No thanks, Restart, then the finish and the menu.
 xdo("keydown", "Up")
-# Past a checkpoint first, so the crash can offer to ride on from it.
-wait_for("a checkpoint", lambda r: r.get("checkpointsPassed", 0) >= 2, 60)
+# Leaning back from the start line on: the wheelie balances for seconds and goes over past
+# the first checkpoint, so the crash can offer to ride on from it.
+wait_for("the start line", lambda r: r.get("checkpointsPassed", 0) >= 1, 60)
 xdo("keydown", "Left")
 r = wait_for("a crash", lambda r: r.get("crashes", 0) >= 1, 60)
 xdo("keyup", "Left")

@@ -34,7 +34,8 @@ class MixerDevice final : public AudioDevice {
  public:
   static constexpr int kChannels = 32;
 
-  MixerDevice() : generation_(kChannels, 0), playing_(kChannels, nullptr) {}
+  MixerDevice()
+      : generation_(kChannels, 0), playing_(kChannels, nullptr), pan_(kChannels, {255, 255}) {}
   ~MixerDevice() override {
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
@@ -51,6 +52,7 @@ class MixerDevice final : public AudioDevice {
     if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: the sound is dropped
     generation_[static_cast<std::size_t>(ch)] += 1;
     playing_[static_cast<std::size_t>(ch)] = &clip;
+    pan_[static_cast<std::size_t>(ch)] = {255, 255};  // a finished channel drops its panning
     Mix_Volume(ch, toMix(volume));
     return generation_[static_cast<std::size_t>(ch)] * kChannels + ch;
   }
@@ -61,6 +63,22 @@ class MixerDevice final : public AudioDevice {
 
   void setVolume(int voice, float volume) override {
     if (const int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, toMix(volume));
+  }
+
+  // A balance law: the centre keeps both sides whole (as before panning), a side sound
+  // fades the far speaker only.
+  void setPan(int voice, float pan) override {
+    const int ch = channelOf(voice);
+    if (ch < 0) return;
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    const auto side = [](float g) {
+      return static_cast<Uint8>(std::lround(std::clamp(g, 0.0f, 1.0f) * 255.0f));
+    };
+    const Uint8 left = side(1.0f - p), right = side(1.0f + p);
+    auto& last = pan_[static_cast<std::size_t>(ch)];
+    if (last.first == left && last.second == right) return;  // SDL_mixer re-registers each call
+    last = {left, right};
+    Mix_SetPanning(ch, left, right);
   }
 
   void pause(bool paused) override {
@@ -126,6 +144,7 @@ class MixerDevice final : public AudioDevice {
 
   std::vector<int> generation_;
   std::vector<const AudioClip*> playing_;
+  std::vector<std::pair<Uint8, Uint8>> pan_;  // the panning each channel was last given
   std::map<const AudioClip*, Chunk> chunks_;
 };
 
@@ -181,6 +200,11 @@ int RecordingAudioDevice::play(const AudioClip& clip, float volume, bool loop) {
 void RecordingAudioDevice::stop(int voice) {
   if (voice >= 0 && voice < static_cast<int>(voices.size()))
     voices[static_cast<std::size_t>(voice)].stopped = true;
+}
+
+void RecordingAudioDevice::setPan(int voice, float pan) {
+  if (voice >= 0 && voice < static_cast<int>(voices.size()))
+    voices[static_cast<std::size_t>(voice)].pan = pan;
 }
 
 void RecordingAudioDevice::setVolume(int voice, float volume) {

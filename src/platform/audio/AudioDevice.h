@@ -20,6 +20,8 @@ class AudioDevice {
   virtual int play(const AudioClip& clip, float volume, bool loop) = 0;
   virtual void stop(int voice) = 0;
   virtual void setVolume(int voice, float volume) = 0;
+  /// Stereo position of a voice, -1 (left) to 1 (right).
+  virtual void setPan(int voice, float pan) { (void)voice, (void)pan; }
   virtual void pause(bool paused) = 0;
   /// A clip is going away: stop voices that use it and drop anything cached for it.
   virtual void forget(const AudioClip& clip) = 0;
@@ -45,11 +47,13 @@ class RecordingAudioDevice final : public AudioDevice {
     float startVolume = 0.0f;
     bool loop = false;
     bool stopped = false;
+    float pan = 0.0f;  // the latest stereo position
   };
   bool isNull() const override { return true; }
   int play(const AudioClip& clip, float volume, bool loop) override;
   void stop(int voice) override;
   void setVolume(int voice, float volume) override;
+  void setPan(int voice, float pan) override;
   void pause(bool) override {}
   void forget(const AudioClip&) override {}
 

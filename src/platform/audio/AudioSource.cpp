@@ -17,6 +17,9 @@ float gMasterVolume = 1.0f;
 bool gPaused = false;
 bool gEnabled = true;
 Vec3 gListener{0.0f};
+Vec3 gForward{0.0f, 0.0f, -1.0f};
+Vec3 gRight{1.0f, 0.0f, 0.0f};
+float gTanHalfWidth = 0.0f;
 float gBus[2] = {1.0f, 1.0f};
 
 [[maybe_unused]] const bool kRegistered =
@@ -25,6 +28,9 @@ float gBus[2] = {1.0f, 1.0f};
       gPaused = false;
       gEnabled = true;
       gListener = Vec3(0.0f);
+      gForward = Vec3(0.0f, 0.0f, -1.0f);
+      gRight = Vec3(1.0f, 0.0f, 0.0f);
+      gTanHalfWidth = 0.0f;
       gBus[0] = gBus[1] = 1.0f;
     });
 
@@ -50,6 +56,24 @@ void AudioListener::setPause(bool paused) {
 
 Vec3 AudioListener::position() { return gListener; }
 void AudioListener::setPosition(const Vec3& p) { gListener = p; }
+
+void AudioListener::setView(const Vec3& position, const Vec3& forward, const Vec3& right,
+                            float tanHalfWidth) {
+  gListener = position;
+  gForward = forward;
+  gRight = right;
+  gTanHalfWidth = std::max(0.0f, tanHalfWidth);
+}
+
+float AudioListener::screenPan(const Vec3& point) {
+  if (gTanHalfWidth <= 0.0f) return 0.0f;
+  const Vec3 d = point - gListener;
+  const float depth = glm::dot(d, gForward);
+  const float across = glm::dot(d, gRight);
+  // Behind the ears: only the side counts.
+  const float x = depth > 0.1f ? across / (depth * gTanHalfWidth) : (across > 0 ? 1.0f : -1.0f);
+  return std::clamp(x, -1.0f, 1.0f) * kEdgePan;
+}
 
 AudioSource::AudioSource() = default;
 
@@ -93,6 +117,7 @@ void AudioSource::startVoice(const AudioClip* c, std::shared_ptr<const AudioClip
                          : volume * scale * AudioListener::effectiveVolume() *
                                AudioListener::busVolume(bus) * distanceGain();
   v.deviceVoice = AudioDevice::instance().play(*c, vol, lp);
+  AudioDevice::instance().setPan(v.deviceVoice, pan());
   if (Engine::exists()) Engine::current().system<AudioSystem>().add(*this);
   voices_.push_back(std::move(v));
 }
@@ -166,9 +191,16 @@ void AudioSource::refresh() {
   if (voices_.empty()) return;  // most sources are silent most of the time
   const float master =
       AudioListener::effectiveVolume() * AudioListener::busVolume(bus) * distanceGain();
+  const float p = pan();
   for (const Voice& v : voices_) {
     AudioDevice::instance().setVolume(v.deviceVoice, mute ? 0.0f : volume * v.scale * master);
+    AudioDevice::instance().setPan(v.deviceVoice, p);
   }
+}
+
+float AudioSource::pan() const {
+  if (panToScreen) return AudioListener::screenPan(transform().position());
+  return std::clamp(panStereo, -1.0f, 1.0f);
 }
 
 float AudioSource::distanceGain() const {

@@ -38,6 +38,10 @@ class AudioSource final : public Component {
   AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
   float minDistance = 1.0f;
   float maxDistance = 500.0f;
+  /// -1 (left) to 1 (right); 0 both speakers alike.
+  float panStereo = 0.0f;
+  /// Pans by where the source shows on screen (see AudioListener::setView) instead.
+  bool panToScreen = false;
 
   /// Keeps a shared clip alive for as long as this source refers to it.
   void setClip(std::shared_ptr<const AudioClip> c);
@@ -68,6 +72,8 @@ class AudioSource final : public Component {
   void refresh();
   /// Gain from distance to the listener (1 for a 2D source).
   float distanceGain() const;
+  /// The stereo position the voices get now.
+  float pan() const;
 
  private:
   void startVoice(const AudioClip* c, std::shared_ptr<const AudioClip> keep, float scale, bool loop,
@@ -99,6 +105,17 @@ class AudioListener {
   /// Where the ears are (the camera moves it); distances for 3D sources are measured here.
   static Vec3 position();
   static void setPosition(const Vec3& p);
+  /// The view sources that pan to the screen are placed in: the ears at `position`, looking
+  /// along `forward` with `right` to the right, the screen's edges at `tanHalfWidth` (the
+  /// tangent of half the horizontal field of view). A tanHalfWidth of 0 drops the view:
+  /// those sources sound centred.
+  static void setView(const Vec3& position, const Vec3& forward, const Vec3& right,
+                      float tanHalfWidth);
+  /// Stereo position (-1..1) of a point: its place across the view, eased so a sound at the
+  /// screen's edge still reaches both ears.
+  static float screenPan(const Vec3& point);
+  /// How far to one side a sound at the edge of the screen goes.
+  static constexpr float kEdgePan = 0.75f;
 };
 
 /// Keeps the engine's sources in step with the device once per frame.

@@ -158,7 +158,7 @@ Template MineTemplate() {
     g.layer = kTriggerLayer;
     // Only as deep as the mine itself: one beside the riding line is scenery, one on it a hazard.
     g.AddComponent<BoxCollider>(Vec3(1.0f, 1.2f, 1.5f), Vec3(0, 0.6f, 0)).setIsTrigger(true);
-    g.AddComponent<AudioSource>();
+    g.AddComponent<AudioSource>().panToScreen = true;
     GameObject& point = GameObject::Create("BlastPoint", &g.transform());
     point.transform().setLocalPosition(Vec3(0, 0.4f, 0));
     auto& ex = g.AddComponent<Explosion>();
@@ -211,7 +211,7 @@ Template CollapsingBridgeTemplate(Explosionbirdge::ExplosionType type, int piece
           auto& rb = p.AddComponent<Rigidbody>();
           rb.setIsKinematic(true);
           rb.setMass(20.0f);
-          p.AddComponent<AudioSource>();
+          p.AddComponent<AudioSource>().panToScreen = true;
           auto& eb = p.AddComponent<Explosionbirdge>();
           eb.esType = type;
           eb.explosionParticle = BlastTemplate();
@@ -324,7 +324,9 @@ Template SwingRampTemplate() {
 Template SlidePlatformTemplate() {
   return Template("SlidePlatform", []() -> GameObject& {
     GameObject& g = GameObject::Create("SlidePlatform");
-    g.AddComponent<AudioSource>().setClip(ClipLibrary::instance().get(clips::kCheckpoint));
+    AudioSource& chime = g.AddComponent<AudioSource>();
+    chime.setClip(ClipLibrary::instance().get(clips::kCheckpoint));
+    chime.panToScreen = true;
     GameObject& assembly = GameObject::Create("Assembly", &g.transform());
     std::vector<Ref<GameObject>> pieces;
     const Color tones[] = {Color::hex(0x16a085), Color::hex(0x1abc9c), Color::hex(0x16a085)};
@@ -432,6 +434,7 @@ Template AnimalTemplate() {
     flap.anim = &anim;
     auto& src = g.AddComponent<AudioSource>();
     src.setClip(screech());
+    src.panToScreen = true;
     g.AddComponent<SphereCollider>(0.6f).setIsTrigger(true);
     g.AddComponent<Rigidbody>().setIsKinematic(true);
     auto& fla = g.AddComponent<FollowLookAt>();

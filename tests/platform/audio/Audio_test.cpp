@@ -257,3 +257,57 @@ TEST(AudioWakeOrder, ASourceStartedFromAnEarlierCreationStepPlays) {
 
 }  // namespace
 }  // namespace tf
+
+namespace tf {
+namespace {
+
+// Sources that pan to the screen sit where the view puts them: left, centre, right, and
+// only the side counts behind the ears; others keep their own pan.
+TEST(AudioPan, ScreenSourcesPanByTheirPlaceInTheView) {
+  auto* rec = new RecordingAudioDevice();
+  AudioDevice::install(std::unique_ptr<AudioDevice>(rec));
+  {
+    EngineWith<AudioSystem> engine;
+    // Ears at z = 10 looking down -z; the screen's edge at 45 degrees each side.
+    AudioListener::setView(Vec3(0, 0, 10), Vec3(0, 0, -1), Vec3(1, 0, 0), 1.0f);
+    auto blip = std::make_shared<const AudioClip>("blip", std::vector<float>(44100, 0.3f));
+    struct Case {
+      Vec3 at;
+      bool toScreen;
+      float own, want;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, true, 0.0f, 0.0f},
+        {{-5, 0, 0}, true, 0.0f, -0.5f * AudioListener::kEdgePan},
+        {{10, 0, 0}, true, 0.0f, AudioListener::kEdgePan},
+        {{40, 0, 0}, true, 0.0f, AudioListener::kEdgePan},  // off screen: no further
+        {{-1, 0, 20}, true, 0.0f, -AudioListener::kEdgePan},
+        {{30, 0, 0}, false, -0.4f, -0.4f},
+    };
+    for (const Case& c : cases) {
+      GameObject& go = GameObject::Create("src");
+      go.transform().setPosition(c.at);
+      AudioSource& s = go.AddComponent<AudioSource>();
+      s.panToScreen = c.toScreen;
+      s.panStereo = c.own;
+      s.PlayOneShot(blip.get());
+      EXPECT_NEAR(rec->voices.back().pan, c.want, 1e-4f) << c.at.x << "," << c.at.z;
+    }
+    // A source moving across the screen follows along.
+    GameObject& go = GameObject::Create("mover");
+    AudioSource& s = go.AddComponent<AudioSource>();
+    s.panToScreen = true;
+    s.PlayOneShot(blip.get());
+    go.transform().setPosition(Vec3(5, 0, 0));
+    engine.frame(10000);
+    EXPECT_NEAR(rec->voices.back().pan, 0.5f * AudioListener::kEdgePan, 1e-4f);
+    // Without a view everything sounds centred.
+    AudioListener::setView(Vec3(0.0f), Vec3(0, 0, -1), Vec3(1, 0, 0), 0.0f);
+    engine.frame(10000);
+    EXPECT_NEAR(rec->voices.back().pan, 0.0f, 1e-4f);
+  }
+  AudioDevice::close();
+}
+
+}  // namespace
+}  // namespace tf

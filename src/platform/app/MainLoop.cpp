@@ -119,6 +119,7 @@ void MainLoop::step() {
     dt = std::clamp<std::int64_t>(now - lastTicks_, 0, 250000);
     lastTicks_ = now;
   }
+  if (frameTime) dt = frameTime(dt);
   pollEvents();
   engine_.frame(dt);
   if (device_ && !config_.headless) {

@@ -1,0 +1,484 @@
+#include "level/Replay.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/storage/DurableFile.h"
+#include "platform/storage/Paths.h"
+
+namespace tf {
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'F', 'R', 'E', 'P', 'L', 'A', 'Y'};
+using Kind = InputSystem::EvKind;
+
+enum Op : std::uint8_t {
+  kKeyDown,
+  kKeyUp,
+  kTouch,
+  kVirtualDown,
+  kVirtualUp,
+  kAxis,
+  kMouseMove,
+  kTap,
+  kOpCount
+};
+
+std::uint32_t checksum(std::string_view bytes) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+std::uint64_t zig(std::int64_t v) {
+  return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
+std::int64_t unzig(std::uint64_t v) {
+  return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
+}
+
+class Writer {
+ public:
+  std::string out;
+  void u8(std::uint8_t v) { out.push_back(static_cast<char>(v)); }
+  void var(std::uint64_t v) {
+    while (v >= 0x80) {
+      u8(static_cast<std::uint8_t>(v | 0x80));
+      v >>= 7;
+    }
+    u8(static_cast<std::uint8_t>(v));
+  }
+  void fixed(std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  void f32(float v) { fixed(std::bit_cast<std::uint32_t>(v), 4); }
+  void f64(double v) { fixed(std::bit_cast<std::uint64_t>(v), 8); }
+  void str(std::string_view s) {
+    var(s.size());
+    out.append(s);
+  }
+  // Names repeat (the same few buttons): each is written once, then by its number.
+  void name(const std::string& s) {
+    auto it = std::find(names_.begin(), names_.end(), s);
+    var(static_cast<std::uint64_t>(it - names_.begin()));
+    if (it == names_.end()) {
+      names_.push_back(s);
+      str(s);
+    }
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view b) : b_(b) {}
+  std::string error;
+  bool ok() const { return error.empty(); }
+  std::size_t at() const { return at_; }
+  bool done() const { return at_ == b_.size(); }
+
+  void fail(const std::string& why) {
+    if (error.empty()) error = why;
+  }
+  std::uint8_t u8(const char* what) {
+    if (!ok()) return 0;
+    if (at_ >= b_.size()) {
+      fail(std::string("it ends early (at byte ") + std::to_string(at_) + ", reading " + what +
+           ")");
+      return 0;
+    }
+    return static_cast<std::uint8_t>(b_[at_++]);
+  }
+  std::uint64_t var(const char* what) {
+    std::uint64_t v = 0;
+    for (int shift = 0; shift < 64 && ok(); shift += 7) {
+      const std::uint8_t c = u8(what);
+      v |= static_cast<std::uint64_t>(c & 0x7f) << shift;
+      if (!(c & 0x80)) return v;
+    }
+    fail(std::string("a number that does not end (") + what + ")");
+    return 0;
+  }
+  std::uint64_t fixed(int bytes, const char* what) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(u8(what)) << (8 * i);
+    return v;
+  }
+  float f32(const char* what) {
+    const float v = std::bit_cast<float>(static_cast<std::uint32_t>(fixed(4, what)));
+    if (ok() && !(std::isfinite(v) && std::fabs(v) < 1e7f))
+      fail(std::string(what) + " is out of range");
+    return v;
+  }
+  double f64(const char* what) { return std::bit_cast<double>(fixed(8, what)); }
+  std::int64_t ranged(const char* what, std::int64_t lo, std::int64_t hi) {
+    const std::uint64_t v = var(what);
+    if (ok() && (v > static_cast<std::uint64_t>(hi) || static_cast<std::int64_t>(v) < lo)) {
+      fail(std::string(what) + " " + std::to_string(v) + " is out of range (" +
+           std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    }
+    return ok() ? static_cast<std::int64_t>(v) : lo;
+  }
+  std::string str(const char* what) {
+    const std::uint64_t n = var(what);
+    if (ok() && n > Replay::kMaxName) fail(std::string(what) + " is too long");
+    if (ok() && n > b_.size() - at_) fail(std::string("it ends early (reading ") + what + ")");
+    if (!ok()) return {};
+    std::string s(b_.substr(at_, n));
+    at_ += n;
+    return s;
+  }
+  std::string name(const char* what) {
+    const std::uint64_t i = var(what);
+    if (!ok()) return {};
+    if (i < names_.size()) return names_[i];
+    if (i != names_.size() || names_.size() >= Replay::kMaxNames) {
+      fail(std::string(what) + " refers to no name");
+      return {};
+    }
+    names_.push_back(str(what));
+    return names_.back();
+  }
+
+ private:
+  std::string_view b_;
+  std::size_t at_ = 0;
+  std::vector<std::string> names_;
+};
+
+}  // namespace
+
+std::int64_t Replay::frames() const {
+  std::int64_t n = 0;
+  for (const auto& [count, micros] : frameTimes) n += count;
+  return n;
+}
+
+std::int64_t Replay::frameMicros(std::int64_t f) const {
+  for (const auto& [count, micros] : frameTimes) {
+    if (f <= count) return f >= 1 ? micros : 0;
+    f -= count;
+  }
+  return 0;
+}
+
+std::string Replay::encode() const {
+  Writer w;
+  w.out.append(kMagic, sizeof kMagic);
+  w.var(kFormat);
+  w.str(version);
+  w.fixed(contentHash, 8);
+  w.var(static_cast<std::uint64_t>(mode));
+  w.var(static_cast<std::uint64_t>(level));
+  w.var(seed);
+  w.str(bike);
+  w.str(rider);
+  w.f64(maxSeconds);
+  w.f64(linger);
+  w.var(static_cast<std::uint64_t>(ads));
+  w.var(static_cast<std::uint64_t>(screenW));
+  w.var(static_cast<std::uint64_t>(screenH));
+  // Frame times: runs of equal times, each as its change from the run before (a window's
+  // frame times wander by a little around the display's rate).
+  w.var(frameTimes.size());
+  std::int64_t prev = 0;
+  for (const auto& [count, micros] : frameTimes) {
+    w.var(static_cast<std::uint64_t>(count));
+    w.var(zig(micros - prev));
+    prev = micros;
+  }
+  w.var(entries.size());
+  std::int64_t frame = 0;
+  for (const Entry& e : entries) {
+    w.var(static_cast<std::uint64_t>(e.frame - frame));
+    frame = e.frame;
+    if (e.tap) {
+      w.u8(kTap);
+      w.name(e.operation);
+      continue;
+    }
+    const InputSystem::Event& v = e.event;
+    switch (v.kind) {
+      case Kind::KeyDown:
+      case Kind::KeyUp:
+        w.u8(v.kind == Kind::KeyDown ? kKeyDown : kKeyUp);
+        w.var(static_cast<std::uint64_t>(v.key));
+        w.var(zig(v.index));
+        break;
+      case Kind::Touch:
+        w.u8(kTouch);
+        w.var(zig(v.id));
+        w.u8(static_cast<std::uint8_t>(v.phase));
+        w.f32(v.x);
+        w.f32(v.y);
+        break;
+      case Kind::VirtualDown:
+      case Kind::VirtualUp:
+        w.u8(v.kind == Kind::VirtualDown ? kVirtualDown : kVirtualUp);
+        w.name(v.name);
+        w.var(zig(v.id));
+        break;
+      case Kind::Axis:
+        w.u8(kAxis);
+        w.var(static_cast<std::uint64_t>(v.index));
+        w.f32(v.x);
+        break;
+      case Kind::MouseMove:
+        w.u8(kMouseMove);
+        w.f32(v.x);
+        w.f32(v.y);
+        break;
+    }
+  }
+  w.fixed(checksum(w.out), 4);
+  return std::move(w.out);
+}
+
+std::optional<Replay> Replay::decode(std::string_view bytes, std::string& why) {
+  if (bytes.size() > kMaxBytes) {
+    why = "it is " + std::to_string(bytes.size()) + " bytes, more than a replay can be (" +
+          std::to_string(kMaxBytes) + ")";
+    return std::nullopt;
+  }
+  if (bytes.size() < sizeof kMagic + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    why = "it is not a trailflip replay";
+    return std::nullopt;
+  }
+  const std::string_view body = bytes.substr(0, bytes.size() - 4);
+  Reader tail(bytes.substr(bytes.size() - 4));
+  if (tail.fixed(4, "checksum") != checksum(body)) {
+    why = "it is damaged or cut short (its checksum does not match)";
+    return std::nullopt;
+  }
+  Reader r(body.substr(sizeof kMagic));
+  Replay p;
+  const std::uint64_t format = r.var("format");
+  if (r.ok() && format != kFormat) {
+    why = "its format " + std::to_string(format) + " is not the one this game reads (" +
+          std::to_string(kFormat) + ")";
+    return std::nullopt;
+  }
+  p.version = r.str("version");
+  p.contentHash = r.fixed(8, "content hash");
+  p.mode = static_cast<int>(r.ranged("set", 0, 2));
+  p.level = static_cast<int>(r.ranged("level", 1, 10000));
+  p.seed = r.var("seed");
+  p.bike = r.str("bike");
+  p.rider = r.str("rider");
+  p.maxSeconds = r.f64("max seconds");
+  p.linger = r.f64("linger");
+  if (r.ok() && !(p.maxSeconds >= 0 && p.maxSeconds <= 86400 && p.linger >= 0 &&
+                  p.linger <= 86400))
+    r.fail("its run length is out of range");
+  p.ads = static_cast<int>(r.ranged("ads", 0, 5));
+  p.screenW = static_cast<int>(r.ranged("screen width", 1, 16384));
+  p.screenH = static_cast<int>(r.ranged("screen height", 1, 16384));
+  const std::int64_t runs = r.ranged("frame time runs", 0, kMaxFrames);
+  std::int64_t micros = 0, total = 0;
+  for (std::int64_t i = 0; i < runs && r.ok(); ++i) {
+    const std::int64_t count = r.ranged("frame count", 1, kMaxFrames);
+    micros += unzig(r.var("frame time"));
+    total += count;
+    if (r.ok() && (micros < 0 || micros > kMaxFrameMicros))
+      r.fail("a frame time of " + std::to_string(micros) + " us is out of range");
+    if (r.ok() && total > kMaxFrames) r.fail("it has more frames than a replay can");
+    p.frameTimes.emplace_back(count, micros);
+  }
+  const std::int64_t count = r.ranged("entries", 0, static_cast<std::int64_t>(body.size()));
+  std::int64_t frame = 0;
+  for (std::int64_t i = 0; i < count && r.ok(); ++i) {
+    Entry e;
+    frame += r.ranged("frame step", 0, kMaxFrames);
+    if (r.ok() && (frame < 1 || frame > total)) r.fail("an input lies outside the recorded frames");
+    e.frame = frame;
+    const std::uint8_t op = r.u8("input kind");
+    if (r.ok() && op >= kOpCount) r.fail("input kind " + std::to_string(op) + " is unknown");
+    InputSystem::Event& v = e.event;
+    switch (op) {
+      case kKeyDown:
+      case kKeyUp:
+        v.kind = op == kKeyDown ? Kind::KeyDown : Kind::KeyUp;
+        v.key = static_cast<KeyCode>(
+            r.ranged("key", 1, static_cast<std::int64_t>(KeyCode::Count) - 1));
+        v.index = static_cast<int>(unzig(r.var("pad")));
+        if (r.ok() && (v.index < 0 || v.index > 2)) r.fail("pad number is out of range");
+        break;
+      case kTouch:
+        v.kind = Kind::Touch;
+        v.id = unzig(r.var("finger"));
+        v.phase = static_cast<TouchPhase>(r.u8("touch phase"));
+        if (r.ok() && v.phase > TouchPhase::Canceled) r.fail("touch phase is out of range");
+        v.x = r.f32("touch x");
+        v.y = r.f32("touch y");
+        break;
+      case kVirtualDown:
+      case kVirtualUp:
+        v.kind = op == kVirtualDown ? Kind::VirtualDown : Kind::VirtualUp;
+        v.name = r.name("button name");
+        v.id = unzig(r.var("button source"));
+        break;
+      case kAxis:
+        v.kind = Kind::Axis;
+        v.index = static_cast<int>(r.ranged("axis", 0, 5));
+        v.x = r.f32("axis value");
+        if (r.ok() && std::fabs(v.x) > 1.0f) r.fail("axis value is out of range");
+        break;
+      case kMouseMove:
+        v.kind = Kind::MouseMove;
+        v.x = r.f32("mouse x");
+        v.y = r.f32("mouse y");
+        break;
+      case kTap:
+        e.tap = true;
+        e.operation = r.name("operation");
+        break;
+      default:
+        break;
+    }
+    p.entries.push_back(std::move(e));
+  }
+  if (r.ok() && !r.done()) r.fail("it has bytes after its end");
+  if (!r.ok()) {
+    why = r.error;
+    return std::nullopt;
+  }
+  return p;
+}
+
+std::optional<Replay> Replay::load(const std::string& path, std::string& why) {
+  const std::string name = "replay " + path + ": ";
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxBytes) {
+    why = name + "it is " + std::to_string(size) + " bytes, more than a replay can be (" +
+          std::to_string(kMaxBytes) + ")";
+    return std::nullopt;
+  }
+  std::string bytes, readWhy;
+  switch (DurableFile::readChecked(path, bytes, &readWhy)) {
+    case DurableFile::ReadStatus::Missing:
+      why = name + "there is no such file";
+      return std::nullopt;
+    case DurableFile::ReadStatus::Error:
+      why = name + "it cannot be read (" + readWhy + ")";
+      return std::nullopt;
+    case DurableFile::ReadStatus::Ok:
+      break;
+  }
+  std::optional<Replay> p = decode(bytes, why);
+  if (!p) {
+    why = name + why;
+    return std::nullopt;
+  }
+  if (p->version != TRAILFLIP_VERSION) {
+    why = name + "it was recorded by trailflip " + p->version + ", this is " + TRAILFLIP_VERSION;
+    return std::nullopt;
+  }
+  if (const std::uint64_t now = ContentHash(); p->contentHash != now) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "it was recorded on other content (hash %016llx, now %016llx)",
+                  static_cast<unsigned long long>(p->contentHash),
+                  static_cast<unsigned long long>(now));
+    why = name + buf;
+    return std::nullopt;
+  }
+  if (p->bike != CurrentBikeName() || p->rider != CurrentRiderName()) {
+    why = name + "it rides bike \"" + p->bike + "\" and rider \"" + p->rider +
+          "\", which this game does not have";
+    return std::nullopt;
+  }
+  return p;
+}
+
+std::uint64_t ContentHash() {
+  namespace fs = std::filesystem;
+  const fs::path root = Paths::contentDir();
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec)) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::string_view s) {
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  };
+  for (const fs::path& f : files) {
+    mix(fs::relative(f, root, ec).generic_string());
+    mix(std::string_view("\0", 1));
+    if (std::optional<std::string> bytes = DurableFile::read(f.string())) mix(*bytes);
+    mix(std::string_view("\0", 1));
+  }
+  return h;
+}
+
+std::string CurrentBikeName() { return "standard"; }
+std::string CurrentRiderName() { return "standard"; }
+
+void ReplayRecorder::events(std::int64_t frame, const std::vector<InputSystem::Event>& events) {
+  for (const InputSystem::Event& e : events) {
+    Replay::Entry entry;
+    entry.frame = frame;
+    entry.event = e;
+    replay.entries.push_back(std::move(entry));
+  }
+}
+
+void ReplayRecorder::frameTime(std::int64_t frame, std::int64_t micros) {
+  (void)frame;
+  auto& runs = replay.frameTimes;
+  if (!runs.empty() && runs.back().second == micros) {
+    ++runs.back().first;
+  } else {
+    runs.emplace_back(1, micros);
+  }
+}
+
+void ReplayRecorder::tap(std::int64_t frame, std::string_view operation) {
+  Replay::Entry entry;
+  entry.frame = frame;
+  entry.tap = true;
+  entry.operation = std::string(operation);
+  replay.entries.push_back(std::move(entry));
+}
+
+void ReplayPlayer::events(std::int64_t frame, std::vector<InputSystem::Event>& events) {
+  // Live input (a window's mouse) does not reach a replayed run.
+  events.clear();
+  const auto& all = replay.entries;
+  while (nextEvent_ < all.size() && all[nextEvent_].frame < frame) ++nextEvent_;
+  for (; nextEvent_ < all.size() && all[nextEvent_].frame == frame; ++nextEvent_) {
+    if (!all[nextEvent_].tap) events.push_back(all[nextEvent_].event);
+  }
+}
+
+std::int64_t ReplayPlayer::frameTime(std::int64_t frame, std::int64_t fallback) {
+  // Frames come in order: walk the runs once.
+  const auto& runs = replay.frameTimes;
+  lastFrame_ = frame;
+  if (frame < runStart_) runIndex_ = 0, runStart_ = 1;
+  while (runIndex_ < runs.size() && frame >= runStart_ + runs[runIndex_].first) {
+    runStart_ += runs[runIndex_].first;
+    ++runIndex_;
+  }
+  return runIndex_ < runs.size() && frame >= 1 ? runs[runIndex_].second : fallback;
+}
+
+std::vector<std::string> ReplayPlayer::taps(std::int64_t frame) {
+  std::vector<std::string> out;
+  const auto& all = replay.entries;
+  while (nextTap_ < all.size() && all[nextTap_].frame < frame) ++nextTap_;
+  for (; nextTap_ < all.size() && all[nextTap_].frame == frame; ++nextTap_) {
+    if (all[nextTap_].tap) out.push_back(all[nextTap_].operation);
+  }
+  return out;
+}
+
+}  // namespace tf

@@ -153,6 +153,15 @@ class Reader {
   std::vector<std::string> names_;
 };
 
+// The headless loop's time for frame f (1 and up): boundaries on exact multiples of dt.
+std::int64_t loopMicros(double dt, std::int64_t f) {
+  const double d = dt * 1e6;
+  auto at = [d](std::int64_t n) {
+    return static_cast<std::int64_t>(std::llround(static_cast<double>(n) * d));
+  };
+  return at(f) - at(f - 1);
+}
+
 }  // namespace
 
 std::int64_t Replay::frames() const {
@@ -185,14 +194,28 @@ std::string Replay::encode() const {
   w.var(static_cast<std::uint64_t>(ads));
   w.var(static_cast<std::uint64_t>(screenW));
   w.var(static_cast<std::uint64_t>(screenH));
-  // Frame times: runs of equal times, each as its change from the run before (a window's
-  // frame times wander by a little around the display's rate).
-  w.var(frameTimes.size());
-  std::int64_t prev = 0;
+  w.f64(frameDt);
+  // Frame times: each frame's difference from the loop's fixed time, in runs of equal
+  // differences, each run as its change from the one before (a window's frame times wander
+  // a little around the display's rate).
+  std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+  std::int64_t f = 1;
   for (const auto& [count, micros] : frameTimes) {
+    for (std::int64_t i = 0; i < count; ++i, ++f) {
+      const std::int64_t d = micros - loopMicros(frameDt, f);
+      if (!runs.empty() && runs.back().second == d) {
+        ++runs.back().first;
+      } else {
+        runs.emplace_back(1, d);
+      }
+    }
+  }
+  w.var(runs.size());
+  std::int64_t prev = 0;
+  for (const auto& [count, d] : runs) {
     w.var(static_cast<std::uint64_t>(count));
-    w.var(zig(micros - prev));
-    prev = micros;
+    w.var(zig(d - prev));
+    prev = d;
   }
   w.var(entries.size());
   std::int64_t frame = 0;
@@ -280,16 +303,24 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& why) {
   p.ads = static_cast<int>(r.ranged("ads", 0, 5));
   p.screenW = static_cast<int>(r.ranged("screen width", 1, 16384));
   p.screenH = static_cast<int>(r.ranged("screen height", 1, 16384));
+  p.frameDt = r.f64("frame time");
+  if (r.ok() && !(p.frameDt >= 0.001 && p.frameDt <= 0.25)) r.fail("its frame time is out of range");
   const std::int64_t runs = r.ranged("frame time runs", 0, kMaxFrames);
-  std::int64_t micros = 0, total = 0;
+  std::int64_t diff = 0, total = 0;
   for (std::int64_t i = 0; i < runs && r.ok(); ++i) {
     const std::int64_t count = r.ranged("frame count", 1, kMaxFrames);
-    micros += unzig(r.var("frame time"));
-    total += count;
-    if (r.ok() && (micros < 0 || micros > kMaxFrameMicros))
-      r.fail("a frame time of " + std::to_string(micros) + " us is out of range");
-    if (r.ok() && total > kMaxFrames) r.fail("it has more frames than a replay can");
-    p.frameTimes.emplace_back(count, micros);
+    diff += unzig(r.var("frame time"));
+    if (r.ok() && total + count > kMaxFrames) r.fail("it has more frames than a replay can");
+    for (std::int64_t k = 0; k < count && r.ok(); ++k) {
+      const std::int64_t micros = loopMicros(p.frameDt, ++total) + diff;
+      if (micros < 0 || micros > kMaxFrameMicros) {
+        r.fail("a frame time of " + std::to_string(micros) + " us is out of range");
+      } else if (!p.frameTimes.empty() && p.frameTimes.back().second == micros) {
+        ++p.frameTimes.back().first;
+      } else {
+        p.frameTimes.emplace_back(1, micros);
+      }
+    }
   }
   const std::int64_t count = r.ranged("entries", 0, static_cast<std::int64_t>(body.size()));
   std::int64_t frame = 0;

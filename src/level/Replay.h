@@ -35,6 +35,9 @@ struct Replay {
   double maxSeconds = 600.0, linger = 0.0;
   int ads = 0;  // AdFill as a number, plus 3 when the command line chose it
   int screenW = 1280, screenH = 720;
+  /// The loop's fixed frame time (seconds): frame times are stored as their difference from
+  /// the loop's own, so a headless run's take no room.
+  double frameDt = 1.0 / 120.0;
 
   struct Entry {
     std::int64_t frame = 0;        // the frame whose start applies it (1 is the first)

@@ -62,6 +62,7 @@ bool ApplyReplayOptions(const Replay& r, AppOptions& opt, std::string& why) {
   static const char* const kAds[] = {"fill", "empty", "skip"};
   opt.ads = kAds[r.ads % 3];
   opt.adsGiven = r.ads >= 3;
+  opt.frameDt = r.frameDt;
   opt.width = r.screenW;
   opt.height = r.screenH;
   return true;
@@ -229,6 +230,7 @@ int RunGame(int argc, char** argv) {
       header.maxSeconds = opt.maxSeconds;
       header.linger = opt.linger;
       header.ads = static_cast<int>(run.ads) + (opt.adsGiven ? 3 : 0);
+      header.frameDt = opt.frameDt;
       header.screenW = input.screenWidth();
       header.screenH = input.screenHeight();
       session.record(main, input, std::move(header));

@@ -30,6 +30,7 @@
 #include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/ReferenceRider.h"
+#include "scenes/ReplayRun.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/ScreenButtons.h"
 #include "services/AdsManager.h"
@@ -397,6 +398,8 @@ int RunHeadlessLevel(MainLoop& loop, HeadlessRunConfig config) {
     r.config = std::move(config);
     r.loop = &loop;
     if (r.config.bot) runnerObject->AddComponent<ReferenceRider>();
+    if (ReplaySession::current && ReplaySession::current->player)
+      runnerObject->AddComponent<ReplayTapper>();
   }
   (void)engine;
   HeadlessRunner::reportError.clear();

@@ -53,6 +53,9 @@ class UIController : public Behaviour {
   Ref<Text> gameplayCoinsText;
   Ref<GameObject> wheeleBG;
   Ref<GameObject> TimerHint;
+  Ref<GameObject> SplitHint;
+  Ref<Image> SplitHintImage;
+  Ref<Text> SplitHintText;
   Ref<GameObject> FailedTimesUp;
   Ref<Text> levelNumberText;
   Ref<Slider> playerProgressSlider;

@@ -6,6 +6,7 @@
 
 #include "data/ClipLibrary.h"
 #include "data/GameEconomyLoader.h"
+#include "level/GhostRun.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
@@ -215,6 +216,7 @@ int RunGame(int argc, char** argv) {
         return 2;
       }
     }
+    GhostRun::ghostFile = opt.ghostFile;
     // Every level run keeps its inputs while it goes; --record writes them at the end.
     ReplaySession session;
     if (replay) session.play(main, input, std::move(*replay));

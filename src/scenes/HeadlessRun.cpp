@@ -13,6 +13,7 @@
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
+#include "level/GhostRun.h"
 #include "menu/MainMenuController.h"
 #include "platform/app/MainLoop.h"
 #include "platform/core/Engine.h"
@@ -287,6 +288,13 @@ void HeadlessRunner::collect() {
     report.timeCompleteCoins = gm->timeCompleteCoins;
     report.gameplayCoinsCollected = gm->gameplayCoinsCollected;
     report.showBestTimeNewRecord = gm->showBestTimeNewRecord;
+  }
+  if (GhostRun* g = GhostRun::instance) {
+    report.splits.clear();
+    for (const Split& x : g->splits) report.splits.push_back({x.checkpoint, x.time, x.best, x.delta});
+    report.ghost.loaded = g->best.has_value();
+    report.ghost.finishTime =
+        g->best ? std::optional<double>(g->best->finishTime) : std::optional<double>();
   }
   report.score = Motorcycle_Controller::score;
   if (UIController* ui = UIController::instance) {

@@ -4,7 +4,16 @@
 #include <string>
 
 #include "data/ClipLibrary.h"
+#include "data/EconomyManager.h"
+#include "level/GameManager.h"
+#include "level/GhostRun.h"
 #include "level/Replay.h"
+#include "menu/MainMenuController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/storage/PreferenceStore.h"
+#include "services/AdsManager.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
 #include "platform/core/Engine.h"
@@ -70,6 +79,44 @@ void BM_ReplayEncode(benchmark::State& state) {
   state.counters["bytes_per_minute"] = simSeconds > 0 ? bytes * 60.0 / simSeconds : 0;
 }
 BENCHMARK(BM_ReplayEncode)->ArgName("level")->Arg(5)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// The ghost's work in one frame of a level (career 3) racing the bot's kept run: its parts
+// placed between two samples, this run's poses sampled, the split checked.
+void BM_GhostFrame(benchmark::State& state) {
+  double simSeconds = 0;
+  RecordBotRun(3, simSeconds);  // leaves the bot's run kept as the level's ghost
+  Engine engine;
+  AddStandardSystems(engine);
+  RegisterScenes();
+  MainLoop loop(engine, LoopConfig{});
+  {
+    ConstructionScope scope;
+    GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+    GameObject::Create("AdsManager").AddComponent<AdsManager>();
+  }
+  PreferenceStore::shared().setInt("CurrentLevel", 3);
+  MainMenuController::modeType = 0;
+  engine.loadSceneNow(kCareerScene);
+  for (int i = 0; i < 240; ++i) loop.step();
+  GhostRun* ghost = GhostRun::instance;
+  GameManager* gm = GameManager::instance;
+  if (!ghost || !gm || !ghost->best) {
+    state.SkipWithError("no ghost raced");
+    return;
+  }
+  std::size_t drawn = 0;
+  for (MeshRenderer* m : GameObject::Find("Ghost")->GetComponentsInChildren<MeshRenderer>(true))
+    drawn += m ? 1 : 0;
+  float t = 0;
+  for (auto _ : state) {
+    gm->gameplayTimer = t;
+    ghost->LateUpdate();
+    t = t > static_cast<float>(ghost->best->finishTime) ? 0.0f : t + 1.0f / 120.0f;
+  }
+  state.counters["parts"] = static_cast<double>(ghost->best->parts.size());
+  state.counters["drawn"] = static_cast<double>(drawn);
+}
+BENCHMARK(BM_GhostFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

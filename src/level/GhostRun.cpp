@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/PreferenceKeys.h"
 #include "hud/SplitHint.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
@@ -166,7 +167,7 @@ std::string Ghost::keptPath(int mode, int level) {
                               ".ghost");
 }
 
-bool GhostRun::Shown() { return PreferenceStore::shared().getInt("Ghosts", 1) != 0; }
+bool GhostRun::Shown() { return PreferenceStore::shared().getInt(PreferenceKeys::Ghosts, 1) != 0; }
 
 std::string GhostRun::SplitText(double delta) { return SplitHintText(delta); }
 

@@ -17,14 +17,14 @@ void BuildSplitHint(UIController& ui, GameObject& hud) {
       ui::MakeImage("SplitHint", hud, {0.5f, 1}, {-350, -78}, {190, 84}, Color::hex(kGreen), 42);
   hint.borderWidth = 4;
   hint.borderColor = Color(1, 1, 1, 0.9f);
-  Text& text = hudkit::Label(hint.gameObject(), "Split", {0.5f, 0.5f}, {0, 2}, {170, 70},
-                             "-0.00", 50, kTitleFont);
+  Text& text = hudkit::Label(hint.gameObject(), "Split", {0.5f, 0.5f}, {0, 2}, {170, 70}, "-0.00",
+                             50, kTitleFont);
   hint.gameObject().AddComponent<AutoHide>().seconds = 2.0f;
   hudkit::PopOnEnable(hint.gameObject());
   hint.gameObject().SetActive(false);
-  ui.SplitHint = hint.gameObject();
-  ui.SplitHintImage = hint;
-  ui.SplitHintText = text;
+  ui.splitHint = hint.gameObject();
+  ui.splitHintImage = hint;
+  ui.splitHintText = text;
 }
 
 std::string SplitHintText(double delta) {
@@ -38,13 +38,13 @@ std::string SplitHintText(double delta) {
 
 void ShowSplitHint(double delta) {
   UIController* ui = UIController::instance;
-  if (!ui || !ui->SplitHint) return;
-  if (ui->SplitHintText) ui->SplitHintText->text = SplitHintText(delta);
-  if (ui->SplitHintImage)
-    ui->SplitHintImage->color = Color::hex(SplitHintText(delta)[0] == '+' ? kRed : kGreen);
+  if (!ui || !ui->splitHint) return;
+  if (ui->splitHintText) ui->splitHintText->text = SplitHintText(delta);
+  if (ui->splitHintImage)
+    ui->splitHintImage->color = Color::hex(SplitHintText(delta)[0] == '+' ? kRed : kGreen);
   // Shown again from the start when the next checkpoint comes within the two seconds.
-  ui->SplitHint->SetActive(false);
-  ui->SplitHint->SetActive(true);
+  ui->splitHint->SetActive(false);
+  ui->splitHint->SetActive(true);
 }
 
 }  // namespace tf

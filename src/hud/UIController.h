@@ -53,9 +53,9 @@ class UIController : public Behaviour {
   Ref<Text> gameplayCoinsText;
   Ref<GameObject> wheeleBG;
   Ref<GameObject> TimerHint;
-  Ref<GameObject> SplitHint;
-  Ref<Image> SplitHintImage;
-  Ref<Text> SplitHintText;
+  Ref<GameObject> splitHint;
+  Ref<Image> splitHintImage;
+  Ref<Text> splitHintText;
   Ref<GameObject> FailedTimesUp;
   Ref<Text> levelNumberText;
   Ref<Slider> playerProgressSlider;

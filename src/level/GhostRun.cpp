@@ -106,7 +106,8 @@ std::optional<Ghost> Ghost::decode(std::string_view bytes, std::string& why) {
   g.mode = static_cast<int>(r.ranged("set", 0, 2));
   g.level = static_cast<int>(r.ranged("level", 1, 10000));
   g.finishTime = r.f64("finish time");
-  if (r.ok() && !(g.finishTime > 0 && g.finishTime < 86400)) r.fail("its finish time is out of range");
+  if (r.ok() && !(g.finishTime > 0 && g.finishTime < 86400))
+    r.fail("its finish time is out of range");
   const std::int64_t splits = r.ranged("checkpoints", 0, 10000);
   for (std::int64_t i = 0; i < splits && r.ok(); ++i) {
     g.splits.push_back(r.f64("checkpoint time"));
@@ -116,8 +117,8 @@ std::optional<Ghost> Ghost::decode(std::string_view bytes, std::string& why) {
   const std::int64_t parts = r.ranged("parts", 1, kMaxParts);
   for (std::int64_t i = 0; i < parts && r.ok(); ++i) g.parts.push_back(r.str("part"));
   const std::int64_t samples = r.ranged("samples", 1, 1'000'000);
-  if (r.ok() && static_cast<std::uint64_t>(samples) * static_cast<std::uint64_t>(parts) * 28u >
-                    body.size())
+  if (r.ok() &&
+      static_cast<std::uint64_t>(samples) * static_cast<std::uint64_t>(parts) * 28u > body.size())
     r.fail("it ends early (its poses are cut short)");
   for (std::int64_t i = 0; i < samples * parts && r.ok(); ++i) {
     Pose p;
@@ -163,8 +164,8 @@ std::string Ghost::keptPath(int mode, int level) {
   const std::string dir = Paths::join(Paths::persistentDataPath(), "ghosts");
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  return Paths::join(dir, "set" + std::to_string(mode) + "-level" + std::to_string(level) +
-                              ".ghost");
+  return Paths::join(dir,
+                     "set" + std::to_string(mode) + "-level" + std::to_string(level) + ".ghost");
 }
 
 bool GhostRun::Shown() { return PreferenceStore::shared().getInt(PreferenceKeys::Ghosts, 1) != 0; }
@@ -251,7 +252,8 @@ void GhostRun::bind() {
         if (b) {
           const std::string p = pathBelow(*root, b->transform());
           auto it = std::find(best->parts.begin(), best->parts.end(), p);
-          if (it != best->parts.end()) bone = ghostOf[static_cast<std::size_t>(it - best->parts.begin())];
+          if (it != best->parts.end())
+            bone = ghostOf[static_cast<std::size_t>(it - best->parts.begin())];
         }
         copy.bones.emplace_back(bone ? &bone->gameObject() : nullptr);
       }

@@ -176,14 +176,14 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& why) {
   p.rider = r.str("rider");
   p.maxSeconds = r.f64("max seconds");
   p.linger = r.f64("linger");
-  if (r.ok() && !(p.maxSeconds >= 0 && p.maxSeconds <= 86400 && p.linger >= 0 &&
-                  p.linger <= 86400))
+  if (r.ok() && !(p.maxSeconds >= 0 && p.maxSeconds <= 86400 && p.linger >= 0 && p.linger <= 86400))
     r.fail("its run length is out of range");
   p.ads = static_cast<int>(r.ranged("ads", 0, 5));
   p.screenW = static_cast<int>(r.ranged("screen width", 1, 16384));
   p.screenH = static_cast<int>(r.ranged("screen height", 1, 16384));
   p.frameDt = r.f64("frame time");
-  if (r.ok() && !(p.frameDt >= 0.001 && p.frameDt <= 0.25)) r.fail("its frame time is out of range");
+  if (r.ok() && !(p.frameDt >= 0.001 && p.frameDt <= 0.25))
+    r.fail("its frame time is out of range");
   const std::int64_t runs = r.ranged("frame time runs", 0, kMaxFrames);
   std::int64_t diff = 0, total = 0;
   for (std::int64_t i = 0; i < runs && r.ok(); ++i) {
@@ -215,8 +215,8 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& why) {
       case kKeyDown:
       case kKeyUp:
         v.kind = op == kKeyDown ? Kind::KeyDown : Kind::KeyUp;
-        v.key = static_cast<KeyCode>(
-            r.ranged("key", 1, static_cast<std::int64_t>(KeyCode::Count) - 1));
+        v.key =
+            static_cast<KeyCode>(r.ranged("key", 1, static_cast<std::int64_t>(KeyCode::Count) - 1));
         v.index = static_cast<int>(unzig(r.var("pad")));
         if (r.ok() && (v.index < 0 || v.index > 2)) r.fail("pad number is out of range");
         break;

@@ -27,8 +27,8 @@ struct Replay {
   static constexpr std::size_t kMaxName = 128;
   static constexpr std::size_t kMaxNames = 256;
 
-  std::string version;             // the game's version that recorded it
-  std::uint64_t contentHash = 0;   // ContentHash() of the content it ran on
+  std::string version;            // the game's version that recorded it
+  std::uint64_t contentHash = 0;  // ContentHash() of the content it ran on
   int mode = 0, level = 1;
   std::uint64_t seed = 1;
   std::string bike, rider;
@@ -40,10 +40,10 @@ struct Replay {
   double frameDt = 1.0 / 120.0;
 
   struct Entry {
-    std::int64_t frame = 0;        // the frame whose start applies it (1 is the first)
-    bool tap = false;              // a button operation called during the frame's update
-    InputSystem::Event event{};    // unless tap
-    std::string operation;         // if tap
+    std::int64_t frame = 0;      // the frame whose start applies it (1 is the first)
+    bool tap = false;            // a button operation called during the frame's update
+    InputSystem::Event event{};  // unless tap
+    std::string operation;       // if tap
   };
   std::vector<Entry> entries;  // in frame order, as they happened
   /// Frame times in runs: (frames, microseconds), the first run starting at frame 1.

@@ -105,8 +105,8 @@ class Reader {
   std::int64_t ranged(const char* what, std::int64_t lo, std::int64_t hi) {
     const std::uint64_t v = var(what);
     if (ok() && (v > static_cast<std::uint64_t>(hi) || static_cast<std::int64_t>(v) < lo)) {
-      fail(std::string(what) + " " + std::to_string(v) + " is out of range (" +
-           std::to_string(lo) + " to " + std::to_string(hi) + ")");
+      fail(std::string(what) + " " + std::to_string(v) + " is out of range (" + std::to_string(lo) +
+           " to " + std::to_string(hi) + ")");
     }
     return ok() ? static_cast<std::int64_t>(v) : lo;
   }

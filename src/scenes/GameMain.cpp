@@ -245,7 +245,8 @@ int RunGame(int argc, char** argv) {
       }
     }
     if (session.player && code == 0 && session.player->diverged()) {
-      std::fprintf(stderr, "trailflip: replay %s: the run ended at frame %lld, the recording at %lld\n",
+      std::fprintf(stderr,
+                   "trailflip: replay %s: the run ended at frame %lld, the recording at %lld\n",
                    opt.replayFile.c_str(), static_cast<long long>(main.framesRun()),
                    static_cast<long long>(session.player->replay.frames()));
     }

@@ -291,7 +291,8 @@ void HeadlessRunner::collect() {
   }
   if (GhostRun* g = GhostRun::instance) {
     report.splits.clear();
-    for (const Split& x : g->splits) report.splits.push_back({x.checkpoint, x.time, x.best, x.delta});
+    for (const Split& x : g->splits)
+      report.splits.push_back({x.checkpoint, x.time, x.best, x.delta});
     report.ghost.loaded = g->best.has_value();
     report.ghost.finishTime =
         g->best ? std::optional<double>(g->best->finishTime) : std::optional<double>();

@@ -62,7 +62,7 @@ struct RunReport {
   };
   std::vector<Split> splits;
   struct GhostRace {
-    bool loaded = false;                // a ghost was raced
+    bool loaded = false;               // a ghost was raced
     std::optional<double> finishTime;  // its finish time
   } ghost;
   /// Windowed runs only: frame times (ms) outside loading, and how many took over 100 ms.

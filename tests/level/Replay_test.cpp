@@ -82,8 +82,7 @@ Replay Sample() {
 }
 
 std::string Write(const std::string& name, const std::string& bytes) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("tf-replay-test-" + name)).string();
+  std::string path = (std::filesystem::temp_directory_path() / ("tf-replay-test-" + name)).string();
   EXPECT_TRUE(DurableFile::replace(path, bytes));
   return path;
 }

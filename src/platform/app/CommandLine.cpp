@@ -43,7 +43,8 @@ const char* UsageText() {
          "  --screenshot FILE      save the frame at --screenshot-at S seconds as PNG\n"
          "  --screenshot-at S\n"
          "  --record FILE          save the level run's inputs to FILE (a replay)\n"
-         "  --replay FILE          re-simulate the run a replay recorded (its level, seed, inputs)\n"
+         "  --replay FILE          re-simulate the run a replay recorded (its level, seed, "
+         "inputs)\n"
          "  --ghost FILE           race the ghost in FILE instead of the level's kept best\n"
          "  --width W --height H   window or headless frame size (default 1280x720)\n"
          "  --fullscreen           start in full screen (F11 toggles)\n";
@@ -157,7 +158,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     for (const auto& [given, name] :
          {std::pair{!o.inputFile.empty(), "--input"}, std::pair{o.bot, "--bot"},
           std::pair{o.linger > 0, "--linger"}, std::pair{o.reportEvery > 0, "--report-every"},
-          std::pair{!o.reportFile.empty(), "--report"}, std::pair{!o.recordFile.empty(), "--record"},
+          std::pair{!o.reportFile.empty(), "--report"},
+          std::pair{!o.recordFile.empty(), "--record"},
           std::pair{!o.ghostFile.empty(), "--ghost"}}) {
       if (given) return fail(std::string(name) + " needs --level N");
     }

@@ -139,6 +139,8 @@ std::string Replay::encode() const {
         break;
     }
   }
+  w.var(errors.size());
+  for (const std::string& e : errors) w.str(e.substr(0, kMaxError));
   w.fixed(checksum(w.out), 4);
   return std::move(w.out);
 }
@@ -254,7 +256,12 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& why) {
     }
     p.entries.push_back(std::move(e));
   }
-  if (r.ok() && !r.done()) r.fail("it has bytes after its end");
+  const std::int64_t errors = r.ranged("errors", 0, 10000);
+  Reader texts(body.substr(sizeof kMagic + r.at()), kMaxError);
+  for (std::int64_t i = 0; i < errors && r.ok() && texts.ok(); ++i)
+    p.errors.push_back(texts.str("error"));
+  if (!texts.ok()) r.fail(texts.error);
+  if (r.ok() && !texts.done()) r.fail("it has bytes after its end");
   if (!r.ok()) {
     why = r.error;
     return std::nullopt;

@@ -26,6 +26,7 @@ struct Replay {
   static constexpr std::int64_t kMaxFrameMicros = 250'000;
   static constexpr std::size_t kMaxName = 128;
   static constexpr std::size_t kMaxNames = 256;
+  static constexpr std::size_t kMaxError = 1024;
 
   std::string version;            // the game's version that recorded it
   std::uint64_t contentHash = 0;  // ContentHash() of the content it ran on
@@ -46,6 +47,9 @@ struct Replay {
     std::string operation;       // if tap
   };
   std::vector<Entry> entries;  // in frame order, as they happened
+  /// What the recorded run's script could not do (its report's errors): a replay has no
+  /// script, so it reports them as they were.
+  std::vector<std::string> errors;
   /// Frame times in runs: (frames, microseconds), the first run starting at frame 1.
   std::vector<std::pair<std::int64_t, std::int64_t>> frameTimes;
 

@@ -219,7 +219,10 @@ int RunGame(int argc, char** argv) {
     GhostRun::ghostFile = opt.ghostFile;
     // Every level run keeps its inputs while it goes; --record writes them at the end.
     ReplaySession session;
-    if (replay) session.play(main, input, std::move(*replay));
+    if (replay) {
+      run.errors = replay->errors;
+      session.play(main, input, std::move(*replay));
+    }
     if (!opt.recordFile.empty()) {
       Replay header;
       header.version = TRAILFLIP_VERSION;
@@ -238,6 +241,8 @@ int RunGame(int argc, char** argv) {
       session.record(main, input, std::move(header));
     }
     const int code = RunHeadlessLevel(main, std::move(run));
+    if (session.recorder && HeadlessRunner::instance)
+      session.recorder->replay.errors = HeadlessRunner::instance->report.errors;
     if (!opt.recordFile.empty()) {
       if (std::string err = session.save(opt.recordFile); !err.empty()) {
         std::fprintf(stderr, "trailflip: %s\n", err.c_str());

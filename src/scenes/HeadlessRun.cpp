@@ -405,6 +405,7 @@ int RunHeadlessLevel(MainLoop& loop, HeadlessRunConfig config) {
     runnerObject = &GameObject::Create("HeadlessRunner");
     HeadlessRunner& r = runnerObject->AddComponent<HeadlessRunner>();
     r.config = std::move(config);
+    r.report.errors = r.config.errors;
     r.loop = &loop;
     if (r.config.bot) runnerObject->AddComponent<ReferenceRider>();
     if (ReplaySession::current && ReplaySession::current->player)

@@ -38,6 +38,9 @@ done
 # them would end elsewhere.
 [ "$(jq -r .checkpointsPassed "$work/script.rec.json")" -ge 1 ] ||
   { echo "FAIL: script: the recorded run passed no checkpoint"; fail=1; }
+# Its script's errors are the run's too: the replay reports them though it has no script.
+[ "$(jq '.errors | length' "$work/script.rec.json")" = 1 ] ||
+  { echo "FAIL: script: the recorded run should report its one bad call"; fail=1; }
 
 # Refused: exit 2, a message naming the file and the fault, no report written.
 good="$work/bot.replay"

@@ -1,5 +1,6 @@
 #include "level/CoinsGet.h"
 
+#include "data/GameLayers.h"
 #include "level/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -21,7 +22,7 @@ bool CoinsGet::Collect(int enteringLayer) {
   if (collected_) return false;
   Motorcycle_Controller* bike =
       GameManager::instance ? GameManager::instance->playerBike.get() : nullptr;
-  if (enteringLayer != LayerMask::kMotorcycle || Motorcycle_Controller::crash ||
+  if (enteringLayer != layers::kMotorcycle || Motorcycle_Controller::crash ||
       (bike && bike->isFinshed))
     return false;
   collected_ = true;

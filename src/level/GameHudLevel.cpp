@@ -19,90 +19,99 @@ namespace tf {
 
 namespace {
 
-GameManager* Gm() { return GameManager::instance; }
-Motorcycle_Controller* Bike() {
-  GameManager* gm = Gm();
+GameManager* gameManager() { return GameManager::instance; }
+Motorcycle_Controller* bike() {
+  GameManager* gm = gameManager();
   return gm ? gm->playerBike.get() : nullptr;
 }
-GameEconomy* Eco() {
+GameEconomy* economy() {
   return EconomyManager::instance ? &EconomyManager::instance->Game_Eco : nullptr;
 }
 
 template <class List>
-const GameEconomy::LevelRecord* RecordIn(const List& list, int levelNo) {
+const GameEconomy::LevelRecord* recordIn(const List& list, int levelNo) {
   if (levelNo < 1 || levelNo > static_cast<int>(list.size())) return nullptr;
   return &list[static_cast<std::size_t>(levelNo - 1)];
 }
 
-const GameEconomy::LevelRecord* Record(int levelSet, int levelNo) {
-  const GameEconomy* e = Eco();
+const GameEconomy::LevelRecord* levelRecord(int levelSet, int levelNo) {
+  const GameEconomy* e = economy();
   if (!e) return nullptr;
   switch (levelSet) {
     case 1:
-      return RecordIn(e->level_detailsChallange, levelNo);
+      return recordIn(e->level_detailsChallange, levelNo);
     case 2:
-      return RecordIn(e->level_detailsMultiplayer, levelNo);
+      return recordIn(e->level_detailsMultiplayer, levelNo);
     default:
-      return RecordIn(e->level_details, levelNo);
+      return recordIn(e->level_details, levelNo);
   }
 }
 
 class GameHudLevel final : public HudLevel {
  public:
-  int levelModes() const override { return Gm() ? Gm()->levelSet() : 0; }
-  int currentLevel() const override { return Gm() ? Gm()->currentLevel : 1; }
-  float gameplayTimer() const override { return Gm() ? Gm()->gameplayTimer : 0.0f; }
-  float reverseTime() const override { return Gm() ? Gm()->Reverse_Time : 0.0f; }
-  void setReverseTime(float s) override {
-    if (Gm()) Gm()->Reverse_Time = s;
+  int levelModes() const override { return gameManager() ? gameManager()->levelSet() : 0; }
+  int currentLevel() const override { return gameManager() ? gameManager()->currentLevel : 1; }
+  float gameplayTimer() const override {
+    return gameManager() ? gameManager()->gameplayTimer : 0.0f;
   }
-  int gameplayCoinsCollected() const override { return Gm() ? Gm()->gameplayCoinsCollected : 0; }
-  int timeCompleteCoins() const override { return Gm() ? Gm()->timeCompleteCoins : 0; }
-  int rewardedCoins() const override { return Gm() ? Gm()->rewardedCoins : 0; }
-  int rewardedStars() const override { return Gm() ? Gm()->rewardedStars : 0; }
-  bool showBestTimeNewRecord() const override { return Gm() && Gm()->showBestTimeNewRecord; }
+  float reverseTime() const override { return gameManager() ? gameManager()->Reverse_Time : 0.0f; }
+  void setReverseTime(float s) override {
+    if (gameManager()) gameManager()->Reverse_Time = s;
+  }
+  int gameplayCoinsCollected() const override {
+    return gameManager() ? gameManager()->gameplayCoinsCollected : 0;
+  }
+  int timeCompleteCoins() const override {
+    return gameManager() ? gameManager()->timeCompleteCoins : 0;
+  }
+  int rewardedCoins() const override { return gameManager() ? gameManager()->rewardedCoins : 0; }
+  int rewardedStars() const override { return gameManager() ? gameManager()->rewardedStars : 0; }
+  bool showBestTimeNewRecord() const override {
+    return gameManager() && gameManager()->showBestTimeNewRecord;
+  }
   void startRace(float s) override {
-    if (Gm()) Gm()->BeginStartRace(static_cast<int>(s));
+    if (gameManager()) gameManager()->BeginStartRace(static_cast<int>(s));
   }
   void setReverseTimer() override {
-    if (Gm()) Gm()->SetReverseTimer();
+    if (gameManager()) gameManager()->SetReverseTimer();
   }
   void levelFailed(float d) override {
-    if (Gm()) Gm()->LevelFailed(d);
+    if (gameManager()) gameManager()->LevelFailed(d);
   }
   void hop(float d) override {
-    if (Gm()) Gm()->Hop(d);
+    if (gameManager()) gameManager()->Hop(d);
   }
   void activateTutorialTriggers(int level) override {
-    if (!Gm()) return;
-    Ref<GameObject>& group = level == 1 ? Gm()->Level1Triggers : Gm()->Level2Triggers;
+    if (!gameManager()) return;
+    Ref<GameObject>& group =
+        level == 1 ? gameManager()->Level1Triggers : gameManager()->Level2Triggers;
     if (GameObject* g = group.get()) g->SetActive(true);
   }
-  bool bikeLeft() const override { return Bike() && Bike()->left; }
-  bool bikeRight() const override { return Bike() && Bike()->right; }
+  bool bikeLeft() const override { return bike() && bike()->left; }
+  bool bikeRight() const override { return bike() && bike()->right; }
   void speedDecrease() override {
-    if (Bike()) Bike()->SpeedDecerese();
+    if (bike()) bike()->SpeedDecerese();
   }
   void holdBikeForTutorial() override {
-    if (Motorcycle_Controller* b = Bike()) {
+    if (Motorcycle_Controller* b = bike()) {
       b->brake = true;
       b->intutorial = true;
     }
   }
   void clearFinishedAndBrake() override {
-    if (Motorcycle_Controller* b = Bike()) {
+    if (Motorcycle_Controller* b = bike()) {
       b->isFinshed = false;
       b->brake = false;
     }
   }
   void resetToCheckpoint() override {
-    if (Bike()) Bike()->ResetToCheckpoint();
+    if (bike()) bike()->ResetToCheckpoint();
   }
   void resetLevel() override {
-    if (Bike()) Bike()->ResetLevel();
+    if (bike()) bike()->ResetLevel();
   }
   void performStunt(int which) override {
-    Motorcycle_Controller* b = Bike();
+    Motorcycle_Controller* b = bike();
     stunt(b ? b->CharacterIK.get() : nullptr, which);
   }
   void performSceneRiderStunt(int which) override {
@@ -116,15 +125,15 @@ class GameHudLevel final : public HudLevel {
     stunt(rider, which);
   }
   bool careerLevelIsTutorial(int levelNo) const override {
-    const auto* r = Record(0, levelNo);
+    const auto* r = levelRecord(0, levelNo);
     return r && r->isTutorial;
   }
   float bestTime(int levelSet, int levelNo) const override {
-    const auto* r = Record(levelSet, levelNo);
+    const auto* r = levelRecord(levelSet, levelNo);
     return r ? r->Best_time() : 0.0f;
   }
   int levelCount(int levelSet) const override {
-    const GameEconomy* e = Eco();
+    const GameEconomy* e = economy();
     if (!e) return 1;
     switch (levelSet) {
       case 1:
@@ -136,7 +145,7 @@ class GameHudLevel final : public HudLevel {
     }
   }
   bool firstBikeOfferDue() const override {
-    const GameEconomy* e = Eco();
+    const GameEconomy* e = economy();
     if (!e) return false;
     const int current = e->userstats.User_Current_Vehicle();
     const int next = current + 1;

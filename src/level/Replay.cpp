@@ -73,6 +73,7 @@ std::string Replay::encode() const {
   w.var(static_cast<std::uint64_t>(ads));
   w.var(static_cast<std::uint64_t>(screenW));
   w.var(static_cast<std::uint64_t>(screenH));
+  w.str(network);
   w.f64(frameDt);
   // Frame times: each frame's difference from the loop's fixed time, in runs of equal
   // differences, each run as its change from the one before (a window's frame times wander
@@ -183,6 +184,10 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& why) {
   p.ads = static_cast<int>(r.ranged("ads", 0, 5));
   p.screenW = static_cast<int>(r.ranged("screen width", 1, 16384));
   p.screenH = static_cast<int>(r.ranged("screen height", 1, 16384));
+  p.network = r.str("network");
+  if (r.ok() && !p.network.empty() && p.network != "lan" && p.network != "carrier" &&
+      p.network != "none")
+    r.fail("its network \"" + p.network + "\" is not lan, carrier or none");
   p.frameDt = r.f64("frame time");
   if (r.ok() && !(p.frameDt >= 0.001 && p.frameDt <= 0.25))
     r.fail("its frame time is out of range");

@@ -36,6 +36,7 @@ struct Replay {
   double maxSeconds = 600.0, linger = 0.0;
   int ads = 0;  // AdFill as a number, plus 3 when the command line chose it
   int screenW = 1280, screenH = 720;
+  std::string network;  // what the network check found: lan, carrier, none; empty: the system
   /// The loop's fixed frame time (seconds): frame times are stored as their difference from
   /// the loop's own, so a headless run's take no room.
   double frameDt = 1.0 / 120.0;

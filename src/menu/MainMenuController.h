@@ -233,6 +233,8 @@ class MainMenuController : public Behaviour {
   /// The market panel opens over the current screen.
   void OpenMarketPanel();
   void MarketPanelClose();
+  /// Plays the "Selected" cheer of the rider on display.
+  void LoadCharacterAnimation();
 
   // Settings.
   void ShowSettings();
@@ -255,6 +257,7 @@ class MainMenuController : public Behaviour {
  private:
   void registerOperations();
   void registerSettingsOperations();
+  void registerDisplayOperations();
   void playClick();
   /// One screen change: what it hides and shows, and its other work before and after.
   struct Move {

@@ -1,9 +1,11 @@
 #include "ride/BikeTemplate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
+#include "data/GameLayers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -19,6 +21,7 @@
 #include "ride/PlayerScript.h"
 #include "ride/RideEngineCalls.h"
 #include "ride/RideVisuals.h"
+#include "ride/RiderDress.h"
 #include "ride/RiderTemplate.h"
 
 namespace tf::ride {
@@ -32,7 +35,7 @@ constexpr RigidbodyConstraints kSideOn = RigidbodyConstraints::FreezePositionZ |
 GameObject& child(const char* name, GameObject& parent, const Vec3& localPos) {
   GameObject& go = GameObject::Create(name, &parent.transform());
   go.transform().setLocalPosition(localPos);
-  go.layer = LayerMask::kMotorcycle;
+  go.layer = layers::kMotorcycle;
   go.tag = "Player";
   return go;
 }
@@ -52,6 +55,18 @@ GameObject& point(const char* name, GameObject& parent, const Vec3& local) {
   GameObject& go = GameObject::Create(name, &parent.transform());
   go.transform().setLocalPosition(local);
   return go;
+}
+
+// A square bar between two points of the parent, in the xy plane.
+void strut(const char* name, GameObject& parent, const Vec3& from, const Vec3& to, float width,
+           const Color& color) {
+  const Vec3 d = to - from;
+  const float length = glm::length(d);
+  if (length <= 0.0f) return;
+  GameObject& go = GameObject::Create(name, &parent.transform());
+  go.transform().setLocalPosition((from + to) * 0.5f);
+  go.transform().setLocalRotation(quat::Euler(0, 0, std::atan2(-d.x, d.y) * mathf::kRad2Deg));
+  visuals::Box(go, Vec3(width, length, width), color);
 }
 
 // What the steps below have made so far. The steps run in a fixed order: objects and bodies
@@ -74,6 +89,7 @@ struct Parts {
   GameObject* camTarget = nullptr;
   GameObject* camTarget2 = nullptr;
   GameObject* crashCam = nullptr;
+  std::vector<GameObject*> looks;  // one per vehicle record, same order
   Ref<ParticleSystem> dirt;
   Ref<ParticleSystem> fire;
 };
@@ -88,9 +104,12 @@ void buildFrame(const BikeConfig& c, const BikeOptions& o, Parts& p) {
                       c.frontFork.position * c.frontFork.mass + c.crank * holdsMass;
 
   GameObject& frameGo = child("Frame", *p.root, v3(c.frame.position));
-  Rigidbody& frame = body(frameGo, frameMass, o.is2D, c.frame.angularDrag, c.linearDrag);
-  if (frameMass > 0.0f) frame.setCenterOfMass(v3(moment / frameMass - c.frame.position));
-  frameGo.AddComponent<BoxCollider>(c.frame.size);
+  if (!o.display) {
+    Rigidbody& frame = body(frameGo, frameMass, o.is2D, c.frame.angularDrag, c.linearDrag);
+    if (frameMass > 0.0f) frame.setCenterOfMass(v3(moment / frameMass - c.frame.position));
+    frameGo.AddComponent<BoxCollider>(c.frame.size);
+    p.frame = &frame;
+  }
   visuals::Box(frameGo, c.frame.size, c.frameColor);
   // Seat post, handlebar stem and bar as one look on the frame.
   GameObject& bars = GameObject::Create("Bars", &frameGo.transform());
@@ -105,15 +124,24 @@ void buildFrame(const BikeConfig& c, const BikeOptions& o, Parts& p) {
     GameObject& go = child(name, frameGo, v3(part->position) - v3(c.frame.position));
     visuals::Box(go, part->size, c.forkColor);
   }
+  // The posts that carry the seat and the bar, so neither floats over the frame.
+  const Vec3 seatAt = seat.transform().localPosition();
+  strut("SeatPost", frameGo, Vec3(seatAt.x, c.frame.size.y * 0.5f, 0), seatAt, 0.035f, c.forkColor);
+  const Vec3 forkTop =
+      v3(c.frontFork.position) - v3(c.frame.position) + Vec3(0, c.frontFork.size.y * 0.5f, 0);
+  strut("Stem", frameGo, forkTop, bars.transform().localPosition(), 0.045f, c.forkColor);
   p.frameGo = &frameGo;
-  p.frame = &frame;
 }
 
 // Side-on, the bodies cannot leave the plane or tilt out of it, so pinning the axle in x and
 // y is the whole hinge; free in 3D, they need the real one.
-Rigidbody& buildWheel(const BikeConfig& c, const BikeOptions& o, Parts& p, const char* name,
+Rigidbody* buildWheel(const BikeConfig& c, const BikeOptions& o, Parts& p, const char* name,
                       const Vec2& at) {
   GameObject& go = child(name, *p.root, v3(at));
+  if (o.display) {
+    visuals::Wheel(go, c.wheelRadius, c.tyreColor, c.rimColor);
+    return nullptr;
+  }
   Rigidbody& rb = body(go, c.wheelMass, o.is2D, c.wheelAngularDrag, c.linearDrag);
   auto& shape = go.AddComponent<SphereCollider>(c.wheelRadius);
   shape.setMaterial({c.wheelFriction, 0.0f});
@@ -126,7 +154,7 @@ Rigidbody& buildWheel(const BikeConfig& c, const BikeOptions& o, Parts& p, const
     auto& hinge = go.AddComponent<HingeJoint>();
     hinge.connectedBody = p.frame;
   }
-  return rb;
+  return &rb;
 }
 
 // Crank and pedals turn with the rear wheel (Pedals spins them).
@@ -160,6 +188,8 @@ void placeRiderAnchors(const BikeConfig& c, Parts& p) {
 // the plane and the tilt are already held by the bodies' freezes.
 void buildHips(const BikeConfig& c, const BikeOptions& o, Parts& p) {
   GameObject& hipsGo = child("RiderHips", *p.root, v3(c.hipsPosition));
+  p.hipsGo = &hipsGo;
+  if (o.display) return;
   body(hipsGo, c.hipsMass, o.is2D, 0.5f, c.linearDrag);
   hipsGo.AddComponent<SphereCollider>(c.hipsRadius);
   auto& hips = hipsGo.AddComponent<ConfigurableJoint>();
@@ -172,12 +202,12 @@ void buildHips(const BikeConfig& c, const BikeOptions& o, Parts& p) {
   hips.angularZMotion = ConfigurableJointMotion::Locked;
   hips.linearLimit = c.hipsLimit;
   hips.xDrive = hips.yDrive = {c.hipsSpring, c.hipsDamper};
-  p.hipsGo = &hipsGo;
   p.hips = &hips;
 }
 
-void placeCameraPointsAndEffects(const BikeConfig& c, Parts& p) {
+void placeCameraPointsAndEffects(const BikeConfig& c, const BikeOptions& o, Parts& p) {
   p.camTarget = &point("CameraTarget", *p.frameGo, Vec3(1.5f, 0.4f, 0));
+  if (o.display) return;
   p.camTarget2 = &point("CameraTarget2", *p.frameGo, Vec3(2.5f, 0.6f, 0));
   p.crashCam = &point("CrashCamTarget", *p.root, Vec3(0, 1.0f, 0));
 
@@ -231,58 +261,75 @@ Motorcycle_Controller& addController(const BikeConfig& c, const BikeOptions& o, 
   return mc;
 }
 
-// One entry per vehicle and rider of the game data, same order; each vehicle's look is a
-// frame in its colours, shown when it is chosen.
-void addChoices(const BikeConfig& c, const Parts& p, PlayerScript& player) {
+constexpr std::string_view kLookPrefix = "Look ";
+
+// Each vehicle's look is a frame in its colours, shown when it is chosen; one per vehicle
+// record of the game data, same order.
+void buildLooks(const BikeConfig& c, Parts& p) {
   if (!EconomyManager::instance) return;
   for (const GameEconomy::Vehicles& v : EconomyManager::instance->Game_Eco.vehicles) {
-    PlayerScript::Vehicle pv;
-    ApplyHandling(v, pv);
-    pv.leftHandIK = p.gripLeft;
-    pv.rightHandIK = p.gripRight;
     auto colour = [&v](const char* part, Color fallback) {
       auto it = v.colors.find(part);
       return it != v.colors.end() ? it->second : fallback;
     };
-    GameObject& look = GameObject::Create("Look " + v.name, &p.frameGo->transform());
+    GameObject& look =
+        GameObject::Create(std::string(kLookPrefix) + v.name, &p.frameGo->transform());
     look.transform().setLocalScale(Vec3(1.03f));
     visuals::Box(look, c.frame.size, colour("frame", c.frameColor));
     look.SetActive(false);
-    pv.objects.push_back(&look);
+    p.looks.push_back(&look);
+  }
+}
+
+// One entry per vehicle and rider of the game data, same order.
+void addChoices(const Parts& p, PlayerScript& player) {
+  if (!EconomyManager::instance) return;
+  const GameEconomy& eco = EconomyManager::instance->Game_Eco;
+  for (std::size_t i = 0; i < eco.vehicles.size() && i < p.looks.size(); ++i) {
+    PlayerScript::Vehicle pv;
+    ApplyHandling(eco.vehicles[i], pv);
+    pv.leftHandIK = p.gripLeft;
+    pv.rightHandIK = p.gripRight;
+    pv.objects.push_back(p.looks[i]);
     player.vehicles.push_back(std::move(pv));
   }
-  for (const GameEconomy::Character& ch : EconomyManager::instance->Game_Eco.characters) {
+  for (const GameEconomy::Character& ch : eco.characters) {
     PlayerScript::Character pc;
-    Color tint = Color::white();
-    if (auto it = ch.colors.find("body"); it != ch.colors.end()) {
-      tint = it->second;
-    } else if (!ch.colors.empty()) {
-      tint = ch.colors.begin()->second;
-    }
-    pc.characterMaterial = visuals::RiderMaterial(tint, ch.Character_Name);
+    pc.characterMaterial = CharacterMaterial(ch);
+    pc.colors = ch.colors;
     player.characters.push_back(std::move(pc));
   }
+}
+
+GameObject* part(GameObject& bike, std::string_view path) {
+  Transform* t = bike.transform().Find(path);
+  return t ? &t->gameObject() : nullptr;
 }
 
 }  // namespace
 
 GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   // The bike's joint chain is the stiffest thing in a scene: it sets the world's solver passes.
-  if (c.solverIterations > 0)
+  if (c.solverIterations > 0 && !o.display)
     Engine::current().system<PhysicsWorld>().setSolverIterations(c.solverIterations);
   GameObject& root = GameObject::Create("Bike");
-  root.layer = LayerMask::kMotorcycle;
+  root.layer = layers::kMotorcycle;
   root.tag = "Player";
 
   Parts p;
   p.root = &root;
   buildFrame(c, o, p);
-  p.rearWheel = &buildWheel(c, o, p, "RearWheel", c.rearWheel);
-  p.frontWheel = &buildWheel(c, o, p, "FrontWheel", c.frontWheel);
+  p.rearWheel = buildWheel(c, o, p, "RearWheel", c.rearWheel);
+  p.frontWheel = buildWheel(c, o, p, "FrontWheel", c.frontWheel);
   buildCrank(c, p);
   placeRiderAnchors(c, p);
   buildHips(c, o, p);
-  placeCameraPointsAndEffects(c, p);
+  placeCameraPointsAndEffects(c, o, p);
+  if (o.display) {
+    buildLooks(c, p);
+    WearVehicleLook(root, o.vehicle);
+    return root;
+  }
 
   // Behaviours on the root; their creation steps run once the tree exists.
   Motorcycle_Controller& mc = addController(c, o, p);
@@ -292,7 +339,8 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
   pedals.pedalLeft = p.pedalLeft;
   auto& player = root.AddComponent<PlayerScript>();
   player.motorcycleController = &mc;
-  addChoices(c, p, player);
+  buildLooks(c, p);
+  addChoices(p, player);
 
   if (o.withRider) {
     RiderPoints pts{p.gripLeft, p.gripRight, p.footLeft, p.footRight, p.camTarget};
@@ -302,6 +350,35 @@ GameObject& BuildBike(const BikeConfig& c, BikeOptions o) {
     player.characterBody = &rider;
   }
   return root;
+}
+
+void WearVehicleLook(GameObject& bike, int vehicle) {
+  GameObject* frame = part(bike, "Frame");
+  if (!frame) return;
+  int index = 0;
+  for (Transform* t : frame->transform().children()) {
+    GameObject& look = t->gameObject();
+    if (!look.name.starts_with(kLookPrefix)) continue;
+    look.SetActive(index == vehicle);
+    ++index;
+  }
+}
+
+GameObject& SeatDisplayRider(GameObject& bike, int character) {
+  RiderPoints pts{part(bike, "Frame/GripLeft"), part(bike, "Frame/GripRight"),
+                  part(bike, "Frame/Paddles/pedalLeft/FootLeft"),
+                  part(bike, "Frame/Paddles/pedalRight/FootRight"),
+                  part(bike, "Frame/CameraTarget")};
+  GameObject* seat = part(bike, "RiderHips");
+  GameObject& rider = BuildRider(seat ? *seat : bike, pts, DefaultRiderConfig(), true);
+  if (EconomyManager::instance && character >= 0) {
+    const auto& characters = EconomyManager::instance->Game_Eco.characters;
+    if (character < static_cast<int>(characters.size())) {
+      const GameEconomy::Character& ch = characters[static_cast<std::size_t>(character)];
+      DressRider(rider, CharacterMaterial(ch), ch.colors, DefaultRiderConfig());
+    }
+  }
+  return rider;
 }
 
 Template MakeBikeTemplate(const BikeConfig& config, BikeOptions options) {

@@ -174,8 +174,8 @@ void IK_Snap1::CrashedIk() {
     GameObject& rag = Instantiate(Ragdoll_target, pos, rot, grand);
     const int idx = RideLevel::get().currentCharacter();
     if (ps && idx >= 0 && idx < static_cast<int>(ps->characters.size())) {
-      ride::ApplyCharacterMaterial(rag,
-                                   ps->characters[static_cast<std::size_t>(idx)].characterMaterial);
+      const PlayerScript::Character& c = ps->characters[static_cast<std::size_t>(idx)];
+      ride::DressRider(rag, c.characterMaterial, c.colors, ride::DefaultRiderConfig());
     }
     deadCharac = &rag;
     if (mc && mc->body) ride::SetRagdollVelocity(rag, mc->body->velocity());

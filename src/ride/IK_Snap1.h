@@ -51,16 +51,16 @@ class IK_Snap1 : public Behaviour {
   Vec3 targetPossss{0.0f};
   /// Puts the class-wide fields back to their first values (registered with ProcessState).
   static void ResetClassState();
-  static inline bool inStunt = false;
-  Ref<Motorcycle_Controller> mc;
-  Vec3 characTempPos{0.0f};
-  Ref<BodyTrigger> bodytrig;
-  float ForceAfterDead = 30.0f;
-  Ref<PlayerScript> ps;
+  static inline bool inStunt = false;  // a stunt animation is playing
+  Ref<Motorcycle_Controller> mc;       // the bike this rider sits on
+  Vec3 characTempPos{0.0f};            // the rider root's seat position, kept from Awake
+  Ref<BodyTrigger> bodytrig;           // the rider's crash trigger
+  float ForceAfterDead = 30.0f;        // not read by the rider today
+  Ref<PlayerScript> ps;                // the set-up that knows the rider's materials
   Template Animal_object;
-  bool flyactive = false;
-  float forceDeath = 30.0f;
-  Ref<GameObject> deadCharac;
+  bool flyactive = false;      // the fly pose is on
+  float forceDeath = 30.0f;    // downward push on the ragdoll's hips after a crash in a stunt
+  Ref<GameObject> deadCharac;  // the ragdoll made at the crash
   static inline bool alternateCall = false;
   static inline bool alternateCall_Funeral = false;
 

@@ -53,23 +53,23 @@ class Motorcycle_Controller : public Behaviour {
   Ref<GameObject> Particle;
   /// Ground kinds by collider tag, each with its dust template, sound and colour.
   std::vector<HitGround> hitGround;
-  Ref<PlayerScript> playerScript;
+  Ref<PlayerScript> playerScript;   // the set-up that dressed this bike and its rider
   bool forMobile = false;           // touch buttons and tilt instead of keys
   bool is2D = false;                // the ride stays in the side-on plane
   bool usingAccelerometer = false;  // tilt leans the bike (touch play, landscape only)
   Ref<GameObject> mobileButtons;    // the touch button panel; not read by the ride itself
-  /// Set when the rider's body hits the ground; shared so the camera and the level see it.
   /// Puts the class-wide fields back to their first values (registered with ProcessState).
   static void ResetClassState();
+  /// Set when the rider's body hits the ground; shared so the camera and the level see it.
   static inline bool crash = false;
   /// Set once the crash has been handed to the ragdoll and the camera.
   static inline bool crashed = false;
   bool isFinshed = false;                    // past the finish line
   static inline bool isControllable = true;  // input reaches the bike
   static inline int score = 0;               // stunt points of this run
-  Ref<Rigidbody> body;
-  Ref<Rigidbody> frontFork, rearFork;
-  Ref<Rigidbody> frontWheel, rearWheel;
+  Ref<Rigidbody> body;                       // the frame
+  Ref<Rigidbody> frontFork, rearFork;        // wheel carriers hinged to the frame
+  Ref<Rigidbody> frontWheel, rearWheel;      // driven and braked through their hinges
   /// Top wheel spin and the scale of the drive torque.
   float speed = 60.0f;
   /// Lean torque with the rear wheel on the ground.
@@ -80,9 +80,9 @@ class Motorcycle_Controller : public Behaviour {
   float inAirRotationSpeed = 10.0f;
   /// Scale of the speed-driven lift under a wheel while leaning.
   float wheelieStrength = 15.0f;
-  float hopVerticalMultiplier = 50.0f;
-  float hopHorizontalMultiplier = 30.0f;
-  bool inReverse = false;  // the reverse gear is engaged
+  float hopVerticalMultiplier = 50.0f;    // upward impulse of a hop
+  float hopHorizontalMultiplier = 30.0f;  // forward impulse of a hop, along its direction
+  bool inReverse = false;                 // the reverse gear is engaged
   /// The rider's limbs on grips and pedals; destroyed at a crash.
   Ref<HingeJoint> leftHand, rightHand, leftFoot, rightFoot;
   /// The rider's hips on the frame; its target position carries the lean.
@@ -98,11 +98,12 @@ class Motorcycle_Controller : public Behaviour {
   float leanSpeed = 2.0f;             // how fast the hips move toward a lean target
   Vec3 bunnyHopTargetPosition{0.0f};  // hip target just after a hop
   bool justHopped = false;            // true for a moment after a hop
-  Ref<ParticleSystem> dirt;
+  Ref<ParticleSystem> dirt;           // a dust effect, stopped while the bike is not controllable
+  /// Shown when a back or front flip scores.
   Ref<ParticleSystem> backflipParticle, frontflipParticle;
-  Ref<ParticleSystem> fireParticles;  // shown while a boost zone pushes the bike
-  std::shared_ptr<const AudioClip> backflipSound;
-  GroundProbeHit hit;  // the last wheel probe that found ground
+  Ref<ParticleSystem> fireParticles;               // shown while a boost zone pushes the bike
+  std::shared_ptr<const AudioClip> backflipSound;  // played when any flip scores
+  GroundProbeHit hit;                              // the last wheel probe that found ground
   /// Either wheel on the ground; rear wheel in the air; front wheel in the air.
   bool onGround = false, inAir = false, inAirFrontWheel = false;
   Ref<AudioSource> audioSource;  // the rolling loop

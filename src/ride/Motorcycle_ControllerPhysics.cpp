@@ -1,4 +1,5 @@
 // The bike's per-physics-step work and the physics operations other objects call.
+#include "data/GameLayers.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -25,8 +26,8 @@ void lockWheel(Rigidbody& w, bool locked, bool sideOn) {
 }
 
 // Ground is whatever is not the bike or the ragdoll.
-constexpr int kGroundMask = ~((1 << LayerMask::kMotorcycle) | (1 << LayerMask::kRagdoll) |
-                              (1 << LayerMask::kIgnoreRaycast));
+constexpr int kGroundMask =
+    ~((1 << layers::kMotorcycle) | (1 << layers::kRagdoll) | (1 << LayerMask::kIgnoreRaycast));
 
 }  // namespace
 

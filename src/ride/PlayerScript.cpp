@@ -5,6 +5,7 @@
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideLevel.h"
 #include "ride/RiderDress.h"
+#include "ride/RiderTemplate.h"
 
 namespace tf {
 
@@ -21,8 +22,8 @@ void PlayerScript::Start() {
 void PlayerScript::SetupCharacter() {
   if (activeCharacter < 0 || activeCharacter >= static_cast<int>(characters.size())) return;
   if (!characterBody) return;
-  ride::ApplyCharacterMaterial(
-      *characterBody, characters[static_cast<std::size_t>(activeCharacter)].characterMaterial);
+  const Character& c = characters[static_cast<std::size_t>(activeCharacter)];
+  ride::DressRider(*characterBody, c.characterMaterial, c.colors, ride::DefaultRiderConfig());
 }
 
 void PlayerScript::SetupVehicle() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace tf {
@@ -18,6 +21,8 @@ class PlayerScript : public Behaviour {
  public:
   struct Character {
     std::shared_ptr<Material> characterMaterial;
+    /// The character's colours by what wears them ("shirt", "skin"...).
+    std::map<std::string, Color> colors;
   };
   struct Vehicle {
     float speed = 55.0f;

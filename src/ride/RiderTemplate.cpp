@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/ClipLibrary.h"
+#include "data/GameLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/ContentJson.h"
 #include "platform/core/GameObject.h"
@@ -103,7 +104,44 @@ RiderConfig builtIn() {
                        0,
                        0});
   }
+  for (RiderBone& b : c.bones) {
+    const std::string_view n = b.name;
+    b.wear = n.ends_with("Head")                             ? "helmet"
+             : n.ends_with("ForeArm") || n.ends_with("Hand") ? "skin"
+             : n.ends_with("Arm") || n.ends_with("Spine")    ? "shirt"
+             : n.ends_with("Foot")                           ? ""
+                                                             : "pants";
+  }
   return c;
+}
+
+// One bone of the rider's chain; its parent must be among the bones listed before it.
+void readBone(FieldReader& r, const json& b, const std::string& at,
+              const std::vector<RiderBone>& before, RiderBone& bone) {
+  if (!r.onlyKnown(
+          b, at,
+          {"name", "parent", "pos", "rotZ", "length", "radius", "dir", "color", "limit", "wear"}))
+    return;
+  bone.color = Color::white();
+  r.text(b, at, "name", bone.name, true);
+  if (r.ok() && bone.name.empty()) r.fail(FieldReader::join(at, "name"), "must not be empty");
+  r.text(b, at, "parent", bone.parent);
+  bool found = bone.parent.empty();
+  for (const RiderBone& k : before) found = found || k.name == bone.parent;
+  if (!found) r.fail(FieldReader::join(at, "parent"), "names no bone listed before it");
+  r.numbers(b, at, "pos", &bone.pos.x, 3);
+  r.number(b, at, "rotZ", bone.rotZ);
+  r.number(b, at, "length", bone.length);
+  r.number(b, at, "radius", bone.radius);
+  std::string dir = "up";
+  r.choice(b, at, "dir", dir, {"up", "down"});
+  bone.up = dir != "down";
+  r.color(b, at, "color", bone.color);
+  r.text(b, at, "wear", bone.wear);
+  float limit[2] = {bone.limitLow, bone.limitHigh};
+  r.numbers(b, at, "limit", limit, 2);
+  bone.limitLow = limit[0];
+  bone.limitHigh = limit[1];
 }
 
 }  // namespace
@@ -124,34 +162,8 @@ RiderConfigResult ParseRiderConfigFile(std::string_view t, std::string_view file
     if (bones && bones->empty()) r.fail("bones", "needs at least one bone");
   }
   for (std::size_t i = 0; bones && r.ok() && i < bones->size(); ++i) {
-    const json& b = (*bones)[i];
-    const std::string at = FieldReader::index("bones", i);
-    if (!r.onlyKnown(
-            b, at, {"name", "parent", "pos", "rotZ", "length", "radius", "dir", "color", "limit"}))
-      break;
     RiderBone bone;
-    bone.color = Color::white();
-    r.text(b, at, "name", bone.name, true);
-    if (r.ok() && bone.name.empty()) r.fail(FieldReader::join(at, "name"), "must not be empty");
-    r.text(b, at, "parent", bone.parent);
-    // Parents must come before their children.
-    bool found = bone.parent.empty();
-    for (const RiderBone& k : c.bones) found = found || k.name == bone.parent;
-    if (!found) r.fail(FieldReader::join(at, "parent"), "names no bone listed before it");
-    r.numbers(b, at, "pos", &bone.pos.x, 3);
-    r.number(b, at, "rotZ", bone.rotZ);
-    r.number(b, at, "length", bone.length);
-    r.number(b, at, "radius", bone.radius);
-    std::string dir = "up";
-    r.text(b, at, "dir", dir);
-    if (dir != "up" && dir != "down")
-      r.fail(FieldReader::join(at, "dir"), "expected \"up\" or \"down\"");
-    bone.up = dir != "down";
-    r.color(b, at, "color", bone.color);
-    float limit[2] = {bone.limitLow, bone.limitHigh};
-    r.numbers(b, at, "limit", limit, 2);
-    bone.limitLow = limit[0];
-    bone.limitHigh = limit[1];
+    readBone(r, (*bones)[i], FieldReader::index("bones", i), c.bones, bone);
     c.bones.push_back(std::move(bone));
   }
   if (r.ok()) r.color(j, "", "helmetColor", c.helmetColor);
@@ -199,11 +211,12 @@ const RiderConfig& DefaultRiderConfig() {
   return config;
 }
 
-GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConfig& c) {
+GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConfig& c,
+                       bool forShow) {
   // The rider's forward (-z) is the riding direction (+x); the skeleton is laid out with x
   // forward, so it turns back under the rider.
   GameObject& rider = GameObject::Create("Rider", &seat.transform());
-  rider.layer = LayerMask::kMotorcycle;
+  rider.layer = layers::kMotorcycle;
   rider.transform().setLocalRotation(quat::Euler(0, -90, 0));
   GameObject& skeleton = GameObject::Create("Skeleton", &rider.transform());
   skeleton.transform().setLocalRotation(quat::Euler(0, 90, 0));
@@ -250,13 +263,14 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& pts, const RiderConf
   GameObject& flypos = GameObject::Create("FlyPos", &seat.transform());
   flypos.transform().setLocalPosition(Vec3(-0.1f, 0.45f, 0));
   ik.flypos = &flypos;
+  AttachRiderAnimator(rider);
+  if (forShow) return rider;
   // The crash aftermath's bird, which may carry the fallen rider off.
   ik.Animal_object = RideLevel::get().animalTemplate();
   ik.Ragdoll_target = MakeRagdollTemplate(c, &rider);
-  AttachRiderAnimator(rider);
 
   GameObject& trig = GameObject::Create("BodyTrigger", &skeleton.transform());
-  trig.layer = LayerMask::kMotorcycle;
+  trig.layer = layers::kMotorcycle;
   trig.transform().setLocalPosition(c.triggerCenter);
   trig.transform().setLocalRotation(quat::Euler(0, 0, c.triggerRotZ));
   auto& shape = trig.AddComponent<CapsuleCollider>(c.triggerRadius, c.triggerHeight, 1);
@@ -277,7 +291,7 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
   Ref<GameObject> source = poseFrom;
   return Template("Ragdoll", [c, source]() -> GameObject& {
     GameObject& root = GameObject::Create("RiderRagdoll");
-    root.layer = LayerMask::kRagdoll;
+    root.layer = layers::kRagdoll;
     GameObject* from = source.get();
     std::map<std::string, GameObject*, std::less<>> byName;
     std::map<std::string, Mat4, std::less<>> local;  // bone pose relative to the ragdoll root
@@ -309,7 +323,7 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
       Rigidbody* carrier = b.length > 0.0f || b.parent.empty() ? nullptr : bodyOf[b.parent];
       GameObject& bone =
           GameObject::Create(b.name, carrier ? &byName[b.parent]->transform() : &root.transform());
-      bone.layer = LayerMask::kRagdoll;
+      bone.layer = layers::kRagdoll;
       const Mat4 pose = carrier ? glm::inverse(local[b.parent]) * m : m;
       bone.transform().setLocalPosition(Vec3(pose[3]));
       bone.transform().setLocalRotation(glm::quat_cast(Mat4(glm::mat3(pose))));

@@ -23,6 +23,8 @@ struct RiderBone {
   bool up = true;  // the part runs along +y, else along -y
   Color color;
   float limitLow = 0.0f, limitHigh = 0.0f;  // ragdoll hinge limits, degrees
+  /// Which of a character's colours the part takes ("shirt", "skin"...); empty: its own.
+  std::string wear;
 };
 
 /// The rider's skeleton and looks, from assets/content/rider.json.
@@ -65,8 +67,10 @@ struct RiderPoints {
 };
 
 /// Builds the animated rider under `seat`: bones with simple parts, IK_Snap1, an animator
-/// when the clips load, and the body trigger. Returns the rider's object.
-GameObject& BuildRider(GameObject& seat, const RiderPoints& points, const RiderConfig& config);
+/// when the clips load, and the body trigger. Returns the rider's object. A rider for show
+/// gets no body trigger, ragdoll or crash aftermath: nothing of it touches the physics world.
+GameObject& BuildRider(GameObject& seat, const RiderPoints& points, const RiderConfig& config,
+                       bool forShow = false);
 
 /// The crash ragdoll on the "Ragdoll" layer: one capsule body per bone, pinned to its parent
 /// with limits; bones without length (hands, feet) ride on their parent's body.

@@ -23,6 +23,7 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Capture.h"
+#include "platform/services/Reachability.h"
 #include "platform/storage/HomeLock.h"
 #include "platform/storage/Paths.h"
 #include "platform/ui/NoticeToast.h"
@@ -64,6 +65,7 @@ bool ApplyReplayOptions(const Replay& r, AppOptions& opt, std::string& why) {
   opt.ads = kAds[r.ads % 3];
   opt.adsGiven = r.ads >= 3;
   opt.frameDt = r.frameDt;
+  opt.network = r.network;
   opt.width = r.screenW;
   opt.height = r.screenH;
   return true;
@@ -183,6 +185,11 @@ int RunGame(int argc, char** argv) {
   }
   main.eventHook = [&](const void* e) { SdlInput::handleOpaqueEvent(input, e); };
 
+  // A headless run never depends on the machine's network: same input, same run.
+  if (!opt.network.empty())
+    ReachabilityQuery::setOverride(ReachabilityFromOption(opt.network));
+  else if (opt.headless)
+    ReachabilityQuery::setOverride(Reachability::ReachableViaLocalAreaNetwork);
   // --ads answers for the simulated networks in a window as in a headless run.
   if (AdFill fill; opt.adsGiven && ParseAdFill(opt.ads, fill)) AdsManager::fillOverride = fill;
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
@@ -193,7 +200,7 @@ int RunGame(int argc, char** argv) {
     NoticeToast::Create();
     CaptureScreen::Create();
   }
-  if (opt.mode >= 0 || opt.level >= 0) {
+  if (opt.mode >= 0 || opt.level >= 0 || opt.menuRun) {
     HeadlessRunConfig run;
     run.mode = opt.mode < 0 ? 0 : opt.mode;
     run.level = opt.level < 0 ? 1 : opt.level;
@@ -210,7 +217,7 @@ int RunGame(int argc, char** argv) {
                        opt.bot || opt.maxSecondsGiven;
     if (!opt.inputFile.empty()) {
       std::string err;
-      run.input = ScriptedInput::Load(opt.inputFile, err);
+      run.input = ScriptedInput::Load(opt.inputFile, err, opt.menuRun ? 0 : 1);
       if (!run.input) {
         std::fprintf(stderr, "trailflip: %s\n", err.c_str());
         return 2;
@@ -236,11 +243,13 @@ int RunGame(int argc, char** argv) {
       header.linger = opt.linger;
       header.ads = static_cast<int>(run.ads) + (opt.adsGiven ? 3 : 0);
       header.frameDt = opt.frameDt;
+      header.network = !opt.network.empty() ? opt.network : opt.headless ? "lan" : "";
       header.screenW = input.screenWidth();
       header.screenH = input.screenHeight();
       session.record(main, input, std::move(header));
     }
-    const int code = RunHeadlessLevel(main, std::move(run));
+    const int code = opt.menuRun ? RunHeadlessMenu(main, std::move(run))
+                                 : RunHeadlessLevel(main, std::move(run));
     if (session.recorder && HeadlessRunner::instance)
       session.recorder->replay.errors = HeadlessRunner::instance->report.errors;
     if (!opt.recordFile.empty()) {

@@ -1,6 +1,7 @@
 #include "scenes/GameState.h"
 
 #include "data/EconomyManager.h"
+#include "data/GameLayers.h"
 #include "level/Checkpoint.h"
 #include "level/GhostRun.h"
 #include "menu/MainMenuController.h"
@@ -23,6 +24,8 @@ void RegisterGameResets() {
   // files nothing refers to, and the order below is the one that runs.
   using R = ProcessState::Rank;
   ProcessState::Register(R::Data, "EconomyManager", &EconomyManager::ResetClassState);
+  // Not a reset: every engine (and every test) starts with the game's layers named.
+  ProcessState::Register(R::Data, "GameLayers", &layers::NameGameLayers);
   ProcessState::Register(R::Services, "AdsManager", &AdsManager::ResetClassState);
   ProcessState::Register(R::Services, "AppExitScript", &AppExitScript::ResetClassState);
   ProcessState::Register(R::Services, "LOcalNotification", &LOcalNotification::ResetClassState);

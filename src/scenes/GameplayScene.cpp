@@ -4,6 +4,7 @@
 
 #include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
+#include "data/GameLayers.h"
 #include "data/GameParticles.h"
 #include "hud/GameplayUi.h"
 #include "hud/UIController.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Slider.h"
 #include "ride/BikeTemplate.h"
 #include "ride/RideVisuals.h"
+#include "scenes/DayLook.h"
 #include "scenes/GameLinks.h"
 #include "scenes/RideSettingsBuilder.h"
 #include "scenes/ShellServices.h"
@@ -61,7 +63,7 @@ GameObject& lessonGroup(const char* name, const std::vector<track::LessonDef>& l
   GameObject& group = GameObject::Create(name);
   for (const track::LessonDef& l : lessons) {
     GameObject& t = GameObject::Create("Lesson " + l.type, &group.transform());
-    t.layer = LayerMask::kLevelTriggers;
+    t.layer = layers::kLevelTriggers;
     t.transform().setPosition(Vec3(l.x, 0.0f, 0.0f));
     // Tall enough to catch the bike over any hill or valley of the first pieces.
     track::parts::TriggerBox(t, Vec3(1.0f, 30.0f, track::parts::kTrackDepth),
@@ -121,16 +123,8 @@ void BuildGameplayScene(Scene&, int buildIndex) {
     GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
   EnsureShellServices();
 
-  RenderSettings::reset();
-  RenderSettings::skybox = SkyMaterial::Day();
-  RenderSettings::fog = true;
-  RenderSettings::fogStartDistance = 60.0f;
-  RenderSettings::fogEndDistance = 220.0f;
-
-  GameObject& sun = GameObject::Create("Sun");
-  // Forward is -z here, so a negative pitch points the light down onto the track.
-  sun.transform().setEulerAngles(Vec3(-50.0f, -35.0f, 0.0f));
-  sun.AddComponent<Light>().shadows = Light::Shadows::Soft;
+  ApplyDayLook();
+  BuildSun();
 
   GameObject& cam = GameObject::Create("Main Camera");
   cam.tag = "MainCamera";

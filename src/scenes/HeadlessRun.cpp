@@ -36,6 +36,11 @@
 #include "scenes/ScreenButtons.h"
 #include "services/AdsManager.h"
 
+#if __has_include("menu/DailyRewared.h")
+#include "menu/DailyRewared.h"
+#define TF_HAS_DAILY_REWARD 1
+#endif
+
 namespace tf {
 
 void HeadlessRunner::ResetClassState() { reportError.clear(); }
@@ -53,6 +58,15 @@ const GameEconomy::LevelRecord* recordOf(const GameEconomy& eco, int mode, int l
 
 }  // namespace
 
+bool DailyRewardWaiting() {
+#ifdef TF_HAS_DAILY_REWARD
+  return DailyRewared::instance && DailyRewared::instance->rewardAvailable();
+#else
+  // The game has no daily reward yet: nothing ever waits.
+  return false;
+#endif
+}
+
 void HeadlessRunner::Awake() {
   instance = this;
   DontDestroyOnLoad(gameObject());
@@ -63,6 +77,14 @@ void HeadlessRunner::OnDestroy() {
 }
 
 void HeadlessRunner::StartLevel() {
+  if (config.fromMenu) {
+    // No level yet: the level fields describe none until the menu starts one.
+    report.mode = -1;
+    report.level = 0;
+    report.outcome = "menu";
+    SceneManager::LoadScene(kMenuScene);
+    return;
+  }
   PreferenceStore::shared().setInt("CurrentLevel", config.level);
   MainMenuController::modeType = config.mode;
   report.mode = config.mode;
@@ -79,6 +101,12 @@ double HeadlessRunner::runSeconds() const {
                              : static_cast<double>(Time::realMicros() - runStartMicros_) * 1e-6;
 }
 
+void HeadlessRunner::beginMenu() {
+  // The menu's first frame: the run and its start-0 events count from here.
+  startMicros_ = Time::realMicros() - Engine::current().clock().frameMicros;
+  runStartMicros_ = startMicros_;
+}
+
 void HeadlessRunner::beginLevel() {
   GameManager* gm = GameManager::instance;
   levelObject_ = Ref<GameObject>(&gm->gameObject());
@@ -90,8 +118,10 @@ void HeadlessRunner::beginLevel() {
   const auto& events = config.input ? config.input->events : std::vector<ScriptedEvent>();
   while (nextEvent_ < events.size() && events[nextEvent_].start < report.starts) {
     const ScriptedEvent& e = events[nextEvent_++];
-    report.errors.push_back("events[" + std::to_string(e.index) + "]: level start " +
-                            std::to_string(e.start) + " was left before t=" + std::to_string(e.t));
+    const std::string left =
+        e.start == 0 ? "the menu (start 0)" : "level start " + std::to_string(e.start);
+    report.errors.push_back("events[" + std::to_string(e.index) + "]: " + left +
+                            " was left before t=" + std::to_string(e.t));
   }
   // The report describes the latest level started.
   report.mode = static_cast<int>(gm->levelModes);
@@ -117,6 +147,9 @@ void HeadlessRunner::beginLevel() {
 }
 
 void HeadlessRunner::Update() {
+  if (config.fromMenu && runStartMicros_ < 0 &&
+      SceneManager::GetActiveScene().buildIndex() == kMenuScene)
+    beginMenu();
   if (GameManager* gm = GameManager::instance; gm && !(levelObject_ == &gm->gameObject()))
     beginLevel();
   if (startMicros_ < 0) return;
@@ -266,7 +299,8 @@ void HeadlessRunner::LateUpdate() {
         report.outcome = "stunt_failed";
       }
     }
-    if (report.outcome != "running" || runSeconds() >= config.maxSeconds) endedAt_ = runSeconds();
+    const bool levelEnded = report.starts > 0 && report.outcome != "running";
+    if (levelEnded || runSeconds() >= config.maxSeconds) endedAt_ = runSeconds();
   }
   if (config.reportEvery > 0 && runSeconds() >= nextLiveReport_) {
     nextLiveReport_ = runSeconds() + config.reportEvery;
@@ -309,8 +343,21 @@ void HeadlessRunner::collect() {
     report.texts.levelNumberText = textOf(ui->levelNumberText);
     report.texts.TotalCoinsText = textOf(ui->TotalCoinsText);
   }
-  if (EconomyManager::instance)
-    report.userCoins = EconomyManager::instance->Game_Eco.userstats.user_Coins;
+  if (EconomyManager::instance) {
+    const GameEconomy::UserStats& user = EconomyManager::instance->Game_Eco.userstats;
+    report.userCoins = user.user_Coins;
+    report.menu.coins = user.user_Coins;
+    report.menu.gems = user.user_Gems;
+  }
+  report.menu.energy = EconomyManager::energyBar;
+  // The status bar's countdown as drawn when the menu is up, else as it would be drawn.
+  MainMenuController* menu = MainMenuController::instance;
+  report.menu.energyText = menu && menu->energyRefillTimeLeftText
+                               ? menu->energyRefillTimeLeftText->text
+                               : EconomyManager::EnergyCountdownText();
+  report.menu.dailyRewardAvailable = DailyRewardWaiting();
+  report.menu.modeType = MainMenuController::modeType;
+  report.menu.currentLevel = PreferenceStore::shared().getInt("CurrentLevel", 1);
   report.simSeconds = runSeconds();
   report.sinceStart = sinceStart();
   report.scene = SceneManager::GetActiveScene().buildIndex();
@@ -375,26 +422,9 @@ void HeadlessRunner::finish() {
   Application::Quit();
 }
 
-int RunHeadlessLevel(MainLoop& loop, HeadlessRunConfig config) {
-  const GameEconomyLoadResult& content = GameEconomyAsset();
-  if (!content.economy) {
-    std::fprintf(stderr, "trailflip: %s\n", content.error.c_str());
-    return 2;
-  }
-  const GameEconomy& eco = *content.economy;
-  if (config.mode < 0 || config.mode > 2) {
-    std::fprintf(stderr, "trailflip: --mode must be 0 (career), 1 (challenge) or 2 (third set)\n");
-    return 2;
-  }
-  std::size_t count = config.mode == 0   ? eco.level_details.size()
-                      : config.mode == 1 ? eco.level_detailsChallange.size()
-                                         : eco.level_detailsMultiplayer.size();
-  if (config.level < 1 || static_cast<std::size_t>(config.level) > count) {
-    std::fprintf(stderr, "trailflip: --level must be between 1 and %zu for set %d\n", count,
-                 config.mode);
-    return 2;
-  }
-  Engine& engine = Engine::current();
+namespace {
+
+int runHeadless(MainLoop& loop, HeadlessRunConfig config) {
   GameObject* runnerObject = nullptr;
   {
     ConstructionScope scope;
@@ -411,15 +441,48 @@ int RunHeadlessLevel(MainLoop& loop, HeadlessRunConfig config) {
     if (ReplaySession::current && ReplaySession::current->player)
       runnerObject->AddComponent<ReplayTapper>();
   }
-  (void)engine;
   HeadlessRunner::reportError.clear();
   HeadlessRunner::instance->StartLevel();
-  loop.run();  // the level scene replaces the empty one at the end of the first frame
+  loop.run();  // the first scene replaces the empty one at the end of the first frame
   if (!HeadlessRunner::reportError.empty()) {
     std::fprintf(stderr, "trailflip: %s\n", HeadlessRunner::reportError.c_str());
     return 1;
   }
   return 0;
+}
+
+bool contentLoads() {
+  const GameEconomyLoadResult& content = GameEconomyAsset();
+  if (!content.economy) std::fprintf(stderr, "trailflip: %s\n", content.error.c_str());
+  return content.economy.has_value();
+}
+
+}  // namespace
+
+int RunHeadlessMenu(MainLoop& loop, HeadlessRunConfig config) {
+  if (!contentLoads()) return 2;
+  config.fromMenu = true;
+  return runHeadless(loop, std::move(config));
+}
+
+int RunHeadlessLevel(MainLoop& loop, HeadlessRunConfig config) {
+  if (!contentLoads()) return 2;
+  const GameEconomyLoadResult& content = GameEconomyAsset();
+  const GameEconomy& eco = *content.economy;
+  if (config.mode < 0 || config.mode > 2) {
+    std::fprintf(stderr, "trailflip: --mode must be 0 (career), 1 (challenge) or 2 (third set)\n");
+    return 2;
+  }
+  std::size_t count = config.mode == 0   ? eco.level_details.size()
+                      : config.mode == 1 ? eco.level_detailsChallange.size()
+                                         : eco.level_detailsMultiplayer.size();
+  if (config.level < 1 || static_cast<std::size_t>(config.level) > count) {
+    std::fprintf(stderr, "trailflip: --level must be between 1 and %zu for set %d\n", count,
+                 config.mode);
+    return 2;
+  }
+  config.fromMenu = false;
+  return runHeadless(loop, std::move(config));
 }
 
 }  // namespace tf

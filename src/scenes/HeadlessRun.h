@@ -16,10 +16,13 @@ namespace tf {
 class MainLoop;
 class ReferenceRider;
 
-/// What one headless level run does (from the command line).
+/// What one headless run does (from the command line): a level, or the menu and whatever
+/// levels it starts.
 struct HeadlessRunConfig {
   int mode = 0;
   int level = 1;
+  /// The run begins in the menu (scene 0) rather than at a level; mode and level are unused.
+  bool fromMenu = false;
   std::optional<ScriptedInput> input;
   bool bot = false;
   double maxSeconds = 600.0;
@@ -56,6 +59,7 @@ class HeadlessRunner : public Behaviour {
   void LateUpdate() override;
 
   /// Starts the level as the menu does: stores the level, sets the set, loads its scene.
+  /// A menu run loads the menu instead.
   void StartLevel();
 
  private:
@@ -72,6 +76,7 @@ class HeadlessRunner : public Behaviour {
 
   double sinceStart() const;
   double runSeconds() const;
+  void beginMenu();
   void beginLevel();
   void applyEvents();
   void act(const ScriptedEvent& e);
@@ -82,8 +87,8 @@ class HeadlessRunner : public Behaviour {
   void finish();
   bool writeReport();
 
-  std::int64_t startMicros_ = -1;     // the latest level start
-  std::int64_t runStartMicros_ = -1;  // the first level start
+  std::int64_t startMicros_ = -1;     // the latest level start (a menu run: its first frame)
+  std::int64_t runStartMicros_ = -1;  // the first level start (a menu run: its first frame)
   Ref<GameObject> levelObject_;       // the game manager's object of the latest level
   std::size_t nextEvent_ = 0;
   std::vector<PendingRelease> pending_;
@@ -99,5 +104,11 @@ class HeadlessRunner : public Behaviour {
 /// Returns the exit code: 0 once the report is written, 1 when it could not be, 2 for a bad
 /// request or content.
 int RunHeadlessLevel(MainLoop& loop, HeadlessRunConfig config);
+/// Runs from the menu (config.fromMenu set): scripted input drives the menu, and the levels it
+/// starts are watched and reported as a level run's are. Exit codes as RunHeadlessLevel's.
+int RunHeadlessMenu(MainLoop& loop, HeadlessRunConfig config);
+
+/// Whether the daily reward waits to be claimed, as the menu would show it.
+bool DailyRewardWaiting();
 
 }  // namespace tf

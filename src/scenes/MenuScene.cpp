@@ -61,6 +61,7 @@ void BuildMenuScene(Scene& scene) {
   BuildMenuDisplays(scene, c);
 
   menubuild::BuildFrontScreens(c, root);
+  if (GameObject* mm = c.MMPanel.get()) BuildCrossPromotion(*mm, 270, -75);
   menubuild::BuildLevelScreens(c, root, economy->Game_Eco);
   menubuild::BuildStatusBar(c, root);
   menubuild::BuildMenuNotices(c, root);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "data/GameLayers.h"
 #include "hud/UIController.h"
 #include "level/GameManager.h"
 #include "platform/core/Engine.h"
@@ -26,8 +27,8 @@ namespace tf {
 namespace {
 
 // Everything but the bike, its rider and the level's trigger volumes.
-constexpr int kGroundMask = LayerMask::kDefaultRaycastLayers & ~(1 << LayerMask::kMotorcycle) &
-                            ~(1 << LayerMask::kRagdoll) & ~(1 << LayerMask::kLevelTriggers);
+constexpr int kGroundMask = LayerMask::kDefaultRaycastLayers & ~(1 << layers::kMotorcycle) &
+                            ~(1 << layers::kRagdoll) & ~(1 << layers::kLevelTriggers);
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 GameObject* FindShown(GameObject& root, const std::string& name) {

@@ -64,6 +64,13 @@ std::string RunReport::toJson() const {
   }
   j["splits"] = splitList;
   j["ghost"] = {{"loaded", ghost.loaded}, {"finishTime", orNull(ghost.finishTime)}};
+  j["menu"] = {{"coins", menu.coins},
+               {"gems", menu.gems},
+               {"energy", menu.energy},
+               {"energyText", menu.energyText},
+               {"dailyRewardAvailable", menu.dailyRewardAvailable},
+               {"modeType", menu.modeType},
+               {"currentLevel", menu.currentLevel}};
   if (frameMs) {
     j["frameMs"] = {{"p50", frameMs->p50},       {"p95", frameMs->p95},
                     {"p99", frameMs->p99},       {"max", frameMs->max},

@@ -12,7 +12,8 @@ namespace tf {
 struct RunReport {
   int mode = 0;
   int level = 1;
-  std::string outcome = "running";  // complete | failed | stunt_failed | running
+  // complete | failed | stunt_failed | running; "menu" before a menu run starts a level
+  std::string outcome = "running";
   bool timeUp = false;
   int crashes = 0;
   double gameplayTimer = 0;
@@ -65,6 +66,16 @@ struct RunReport {
     bool loaded = false;               // a ghost was raced
     std::optional<double> finishTime;  // its finish time
   } ghost;
+  /// The status bar's values and the menu's choices, at the end (in every run).
+  struct Menu {
+    int coins = 0;
+    int gems = 0;
+    int energy = 0;          // units of the energy meter
+    std::string energyText;  // the countdown to the next unit as the status bar draws it
+    bool dailyRewardAvailable = false;
+    int modeType = 0;      // the chosen set
+    int currentLevel = 1;  // the level the menu (or Next) stored to start
+  } menu;
   /// Windowed runs only: frame times (ms) outside loading, and how many took over 100 ms.
   struct FrameMs {
     double p50 = 0, p95 = 0, p99 = 0, max = 0;

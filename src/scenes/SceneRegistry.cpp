@@ -5,6 +5,7 @@
 #include "platform/core/SceneManager.h"
 #include "scenes/GameLinks.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/MenuDisplaysPreview.h"
 #include "scenes/MenuScene.h"
 #include "scenes/TestSlope.h"
 
@@ -18,10 +19,12 @@ void RegisterScenes() {
   SceneManager::Register(kChallengeScene, "GameplayChallenge",
                          [](Scene& s) { BuildGameplayScene(s, kChallengeScene); });
   SceneManager::Register(kFirstDeveloperScene, "TestSlope", BuildTestSlopeScene);
+  SceneManager::Register(kFirstDeveloperScene + 1, "MenuDisplays", BuildMenuDisplaysPreviewScene);
 }
 
 int DeveloperSceneIndex(std::string_view name) {
   if (name == "testslope") return kFirstDeveloperScene;
+  if (name == "menudisplays") return kFirstDeveloperScene + 1;
   return -1;
 }
 

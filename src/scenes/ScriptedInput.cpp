@@ -84,7 +84,7 @@ bool readPlace(const nlohmann::json& v, const char* field, ScriptedEvent& e, std
   return false;
 }
 
-bool readEvent(const nlohmann::json& ev, ScriptedEvent& e, std::string& why) {
+bool readEvent(const nlohmann::json& ev, int firstStart, ScriptedEvent& e, std::string& why) {
   for (const auto& [k, v] : ev.items()) {
     if (k != "t" && k != "start" && k != "hold" && k != "release" && k != "call" && k != "key" &&
         k != "click" && k != "tap" && k != "press") {
@@ -98,10 +98,12 @@ bool readEvent(const nlohmann::json& ev, ScriptedEvent& e, std::string& why) {
     return false;
   }
   e.t = ev["t"].get<double>();
+  e.start = firstStart;
   if (ev.contains("start")) {
     const auto& s = ev["start"];
-    if (!s.is_number_integer() || s.get<long long>() < 1 || s.get<long long>() > 100000) {
-      why = "field \"start\" must be a level start number from 1";
+    if (!s.is_number_integer() || s.get<long long>() < firstStart || s.get<long long>() > 100000) {
+      why = firstStart == 0 ? "field \"start\" must be 0 (the menu) or a level start number from 1"
+                            : "field \"start\" must be a level start number from 1";
       return false;
     }
     e.start = static_cast<int>(s.get<long long>());
@@ -174,7 +176,7 @@ bool IsCallableOperation(const std::string& name) {
 }
 
 std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const std::string& file,
-                                                  std::string& error) {
+                                                  std::string& error, int firstStart) {
   if (text.size() > kMaxScriptBytes) {
     error = file + ": larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
     return std::nullopt;
@@ -208,7 +210,7 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
     ScriptedEvent e;
     e.index = index++;
     std::string why;
-    if (!readEvent(ev, e, why)) {
+    if (!readEvent(ev, firstStart, e, why)) {
       error = where + ": " + why;
       return std::nullopt;
     }
@@ -221,7 +223,8 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
   return in;
 }
 
-std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::string& error) {
+std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::string& error,
+                                                 int firstStart) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     error = path + ": cannot be read";
@@ -229,7 +232,7 @@ std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::s
   }
   std::stringstream ss;
   ss << f.rdbuf();
-  return Parse(ss.str(), path, error);
+  return Parse(ss.str(), path, error, firstStart);
 }
 
 }  // namespace tf

@@ -6,12 +6,13 @@
 
 namespace tf {
 
-/// One scripted moment of a run, at t unscaled seconds since the level start it belongs to.
+/// One scripted moment of a run, at t unscaled seconds since the level start it belongs to
+/// (start 0: since the first frame of a run that begins in the menu).
 struct ScriptedEvent {
   enum class Pointer { None, Click, Tap };
 
   double t = 0.0;
-  int start = 1;                     // which level start of the run: 1 the first, 2 the next...
+  int start = 1;  // which level start of the run: 1 the first, 2 the next... 0 the menu before it
   std::vector<std::string> hold;     // virtual buttons pressed and held
   std::vector<std::string> release;  // virtual buttons let go
   std::string call;                  // the level interface's button bound to this operation
@@ -29,10 +30,12 @@ struct ScriptedInput {
   std::vector<ScriptedEvent> events;  // sorted by start, then t; stable
 
   /// Parses `{"events":[...]}`. On failure returns nothing and sets error to a message naming
-  /// the file, the event and the field.
+  /// the file, the event and the field. `firstStart` is the lowest "start" a run has and the
+  /// one an event without it belongs to: 1 for a level run, 0 for a run begun in the menu.
   static std::optional<ScriptedInput> Parse(const std::string& text, const std::string& fileName,
-                                            std::string& error);
-  static std::optional<ScriptedInput> Load(const std::string& path, std::string& error);
+                                            std::string& error, int firstStart = 1);
+  static std::optional<ScriptedInput> Load(const std::string& path, std::string& error,
+                                           int firstStart = 1);
 };
 
 /// The virtual buttons a script may hold.

@@ -114,17 +114,17 @@ namespace tf {
 
 NativeBanner& BuildCrossPromotion(GameObject& parent, float x, float y) {
   using namespace hudstyle;
-  Button& b = ui::MakeButton("OpenLink", parent, {0, 0}, {x, y}, {460, 130}, Color::hex(kBlue));
+  // Top-left corner: above the 3D display, beside the status bar.
+  Button& b = ui::MakeButton("OpenLink", parent, {0, 1}, {x, y}, {460, 110}, Color::hex(kBlue));
   GameObject& g = b.gameObject();
   NativeBanner& banner = g.AddComponent<NativeBanner>();
   banner.SettingRefrence();
   for (const ShellConfig::Promotion& p : ShellConfig::Get().crossPromotion)
     banner.myBanner.push_back({p.name, p.line, p.icon, p.color, p.link});
-  banner.iconText = &ui::MakeIcon("Icon", g, {0, 0.5f}, {70, 0}, 64, 0xf11b);
-  banner.nameText = &hudkit::Label(g, "Name", {0, 0.5f}, {285, 22}, {330, 56}, "", 40, kTitleFont);
-  banner.lineText = &hudkit::Label(g, "Line", {0, 0.5f}, {285, -28}, {330, 40}, "", 24, kTextFont,
+  banner.iconText = &ui::MakeIcon("Icon", g, {0, 0.5f}, {62, 0}, 58, 0xf11b);
+  banner.nameText = &hudkit::Label(g, "Name", {0, 0.5f}, {285, 18}, {330, 50}, "", 38, kTitleFont);
+  banner.lineText = &hudkit::Label(g, "Line", {0, 0.5f}, {285, -24}, {330, 36}, "", 22, kTextFont,
                                    Color(1, 1, 1, 0.85f));
-  hudkit::Label(g, "Tag", {1, 1}, {-44, -16}, {80, 26}, "NEW", 20, kTitleFont, Color::hex(kGold));
   b.onClick.AddCall(g, "OpenLink");
   return banner;
 }

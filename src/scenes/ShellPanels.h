@@ -15,7 +15,8 @@ namespace tf {
 
 class NativeBanner;
 
-/// The promotion button of the maker's other games, at `pos` under `parent`.
+/// The promotion button of the maker's other games, its centre at (x, y) from the top-left
+/// corner of `parent`.
 NativeBanner& BuildCrossPromotion(GameObject& parent, float x, float y);
 
 }  // namespace tf

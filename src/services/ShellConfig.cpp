@@ -73,11 +73,14 @@ ShellConfig ShellConfig::Parse(const std::string& text, const std::string& file,
     if (r.ok()) promotions(r, doc, c);
     if (const auto* h = r.list(doc, "", "hints")) {
       for (std::size_t i = 0; i < h->size() && r.ok(); ++i) {
-        if (!(*h)[i].is_string() || (*h)[i].get<std::string>().empty()) {
-          r.fail(content::FieldReader::index("hints", i), "expected a tip text");
+        const std::string at = content::FieldReader::index("hints", i);
+        std::string tip;
+        if (!r.textAt((*h)[i], at, tip)) break;
+        if (tip.empty()) {
+          r.fail(at, "expected a tip text");
           break;
         }
-        c.hints.push_back((*h)[i].get<std::string>());
+        c.hints.push_back(std::move(tip));
       }
     }
     if (const auto* n = r.object(doc, "", "notification")) {

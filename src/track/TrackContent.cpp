@@ -1,8 +1,6 @@
 #include "track/TrackContent.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/ContentJson.h"
 #include "platform/storage/Paths.h"
@@ -28,55 +26,29 @@ struct Reader {
 
   bool ok() const { return f.ok(); }
 
-  // A list member no longer than max; null when absent or at fault.
-  const json* boundedList(const json& j, const std::string& at, const char* key, std::size_t max,
-                          bool required = false) {
-    const json* v = f.list(j, at, key, required);
-    if (v && v->size() > max) {
-      f.fail(FieldReader::join(at, key), "more than " + std::to_string(max) + " entries");
-      return nullptr;
-    }
-    return v;
-  }
-
   void pair(const json& j, const std::string& at, const char* key, Vec2& out, float lo, float hi) {
-    float v[2] = {out.x, out.y};
-    f.numbers(j, at, key, v, 2);
-    if (!ok()) return;
-    if (!(v[0] >= lo && v[0] <= hi && v[1] >= lo && v[1] <= hi)) {
-      return f.fail(FieldReader::join(at, key), "values must lie from " +
-                                                    std::to_string(static_cast<int>(lo)) + " to " +
-                                                    std::to_string(static_cast<int>(hi)));
-    }
-    out = Vec2(v[0], v[1]);
+    float xy[2] = {out.x, out.y};
+    f.numbers(j, at, key, xy, 2, false, lo, hi);
+    out = Vec2(xy[0], xy[1]);
   }
 
   // [x, y] or [x, y, z] within the coordinate bounds.
   void point(const json& p, const std::string& at, Vec3& out) {
-    if (!p.is_array() || p.size() < 2 || p.size() > 3)
-      return f.fail(at, "expected an [x, y(, z)] point");
-    for (std::size_t i = 0; i < p.size(); ++i) {
-      if (!p[i].is_number()) return f.fail(at, "expected an [x, y(, z)] point");
-      const double v = p[i].get<double>();
-      if (!(v >= -kMaxCoord && v <= kMaxCoord)) return f.fail(at, "coordinate out of range");
-      out[static_cast<int>(i)] = static_cast<float>(v);
-    }
+    float v[3] = {out.x, out.y, out.z};
+    if (f.numbersAt(p, at, v, 2, 3, -kMaxCoord, kMaxCoord)) out = Vec3(v[0], v[1], v[2]);
   }
 
   void ground(const json& j, const std::string& at, SegmentDef& s) {
-    const json* lines = boundedList(j, at, "ground", kMaxGroundLines);
+    const json* lines = f.list(j, at, "ground", false, 0, kMaxGroundLines);
     if (!lines) return;
     for (std::size_t k = 0; k < lines->size() && ok(); ++k) {
       const std::string lw = FieldReader::index(FieldReader::join(at, "ground"), k);
-      const json& line = (*lines)[k];
-      if (!line.is_array() || line.size() < 2 || line.size() > kMaxGroundPoints) {
-        return f.fail(lw,
-                      "expected a line of 2 to " + std::to_string(kMaxGroundPoints) + " points");
-      }
+      const json* line = f.listAt((*lines)[k], lw, 2, kMaxGroundPoints);
+      if (!line) return;
       std::vector<Vec2> pts;
-      for (std::size_t i = 0; i < line.size() && ok(); ++i) {
+      for (std::size_t i = 0; i < line->size() && ok(); ++i) {
         Vec3 v(0.0f);
-        point(line[i], FieldReader::index(lw, i), v);
+        point((*line)[i], FieldReader::index(lw, i), v);
         if (ok() && !pts.empty() && v.x <= pts.back().x)
           return f.fail(lw, "x must grow along the line");
         pts.emplace_back(v.x, v.y);
@@ -97,7 +69,7 @@ struct Reader {
   }
 
   void props(const json& j, const std::string& at, SegmentDef& s) {
-    const json* list = boundedList(j, at, "props", kMaxPropsPerPiece);
+    const json* list = f.list(j, at, "props", false, 0, kMaxPropsPerPiece);
     if (!list) return;
     for (std::size_t k = 0; k < list->size() && ok(); ++k) {
       const std::string pw = FieldReader::index(FieldReader::join(at, "props"), k);
@@ -125,7 +97,7 @@ struct Reader {
   }
 
   void pads(const json& j, const std::string& at, SegmentDef& s) {
-    const json* list = boundedList(j, at, "pads", kMaxPadsPerPiece);
+    const json* list = f.list(j, at, "pads", false, 0, kMaxPadsPerPiece);
     if (!list) return;
     for (std::size_t k = 0; k < list->size() && ok(); ++k) {
       const std::string pw = FieldReader::index(FieldReader::join(at, "pads"), k);
@@ -157,7 +129,7 @@ struct Reader {
     if (ok()) pair(j, at, "gap", s.gap, -100.0f, 100.0f);
     if (ok()) pair(j, at, "height", s.height, -100.0f, 100.0f);
     if (ok()) ground(j, at, s);
-    if (ok() && j.contains("checkpoint")) {
+    if (ok() && FieldReader::has(j, "checkpoint")) {
       float x = 0.0f;
       f.number(j, at, "checkpoint", x, false, -kMaxCoord, kMaxCoord);
       s.checkpointX = x;
@@ -169,7 +141,7 @@ struct Reader {
     f.number(j, at, "bgHeight", s.bgHeight, false, -kMaxCoord, kMaxCoord);
     f.number(j, at, "depth", s.depth, false, -kMaxCoord, kMaxCoord);
     f.boolean(j, at, "levelLabel", s.levelLabel);
-    if (ok() && j.contains("finish")) {
+    if (ok() && FieldReader::has(j, "finish")) {
       float x = 0.0f;
       f.number(j, at, "finish", x, false, -kMaxCoord, kMaxCoord);
       s.finishX = x;
@@ -179,7 +151,7 @@ struct Reader {
   }
 
   void segments(const json& root, const char* key, std::vector<SegmentDef>& out) {
-    const json* list = boundedList(root, "", key, kMaxPieces, true);
+    const json* list = f.list(root, "", key, true, 0, kMaxPieces);
     for (std::size_t i = 0; list && i < list->size() && ok(); ++i) {
       SegmentDef s;
       segment((*list)[i], s, FieldReader::index(key, i));
@@ -189,17 +161,17 @@ struct Reader {
   }
 
   void orders(const json& root, const char* key, std::vector<std::string>& out) {
-    const json* list = boundedList(root, "", key, kMaxOrders, true);
+    const json* list = f.list(root, "", key, true, 0, kMaxOrders);
     for (std::size_t i = 0; list && i < list->size() && ok(); ++i) {
-      const json& o = (*list)[i];
-      if (!o.is_string() || o.get<std::string>().size() > 4096)
-        return f.fail(FieldReader::index(key, i), "expected an order text");
-      out.push_back(o.get<std::string>());
+      std::string order;
+      if (!f.textAt((*list)[i], FieldReader::index(key, i), order)) return;
+      if (order.size() > 4096) return f.fail(FieldReader::index(key, i), "order text too long");
+      out.push_back(std::move(order));
     }
   }
 
   void lessons(const json& root, const char* key, std::vector<LessonDef>& out) {
-    const json* list = boundedList(root, "", key, kMaxLessons);
+    const json* list = f.list(root, "", key, false, 0, kMaxLessons);
     for (std::size_t i = 0; list && i < list->size() && ok(); ++i) {
       const std::string w = FieldReader::index(key, i);
       const json& l = (*list)[i];
@@ -284,12 +256,9 @@ TrackContentResult ParseTrackContent(const std::string& jsonText, const std::str
 }
 
 TrackContentResult LoadTrackContent(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, path + ": cannot be read"};
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string name = path.substr(path.find_last_of('/') + 1);
-  return ParseTrackContent(s.str(), name);
+  std::optional<std::string> text = content::ReadFile(path);
+  if (!text) return {std::nullopt, path + ": cannot be read"};
+  return ParseTrackContent(*text, path.substr(path.find_last_of('/') + 1));
 }
 
 const TrackContentResult& TrackContentAsset() {
@@ -314,145 +283,161 @@ Vec2 SegmentEnd(const SegmentDef& s) {
   return s.ground.back().back();
 }
 
-std::vector<std::string> CheckTrackContent(const TrackContent& c, const LevelCounts& levels) {
-  std::vector<std::string> errors;
-  const std::string& f = c.file;
-  const TrackLimits& lim = c.limits;
-  auto err = [&](const std::string& m) { errors.push_back(f + ": " + m); };
+namespace {
 
+// Collects the faults of one file, each prefixed with its name.
+struct Faults {
+  const std::string& file;
+  std::vector<std::string> list;
+  void add(const std::string& m) { list.push_back(file + ": " + m); }
+};
+
+// A piece must join the next one: gaps and steps within the limits, landings reachable.
+void checkJoin(Faults& err, const TrackLimits& lim, const char* list, const SegmentDef& s) {
+  const std::string at = std::string(list) + " \"" + s.name + "\"";
+  if (s.ground.empty()) return err.add(at + ".ground: no ground");
+  if (s.gap.x > s.gap.y) err.add(at + ".gap: min above max");
+  if (s.height.x > s.height.y) err.add(at + ".height: min above max");
+  if (s.gap.x < 0.0f) err.add(at + ".gap: negative gap overlaps the next piece");
+  if (s.gap.y > lim.maxGap)
+    err.add(at + ".gap: up to " + std::to_string(s.gap.y) + " m, limit " +
+            std::to_string(lim.maxGap));
+  const float rise = s.gap.x > 0.0f ? lim.maxRiseAfterGap : lim.maxStepUp;
+  if (s.height.y > rise)
+    err.add(at + ".height: rises up to " + std::to_string(s.height.y) + " m, limit " +
+            std::to_string(rise));
+  if (s.height.x < -lim.maxDrop)
+    err.add(at + ".height: drops up to " + std::to_string(-s.height.x) + " m, limit " +
+            std::to_string(lim.maxDrop));
+  if (s.gap.y > lim.gapNeedsKicker) {
+    const auto& last = s.ground.back();
+    const Vec2 a = last[last.size() - 2], b = last.back();
+    if (b.y <= a.y)
+      err.add(at + ".gap: a gap of " + std::to_string(s.gap.y) +
+              " m needs the ground to rise into the end");
+  }
+  for (std::size_t k = 1; k < s.ground.size(); ++k) {
+    float inner = s.ground[k].front().x - s.ground[k - 1].back().x;
+    if (inner > lim.maxGap)
+      err.add(at + ".ground[" + std::to_string(k) + "]: inner gap " + std::to_string(inner) + " m");
+    if (s.ground[k].front().y - s.ground[k - 1].back().y > lim.maxRiseAfterGap)
+      err.add(at + ".ground[" + std::to_string(k) + "]: landing too high");
+  }
+}
+
+// Numbered middle pieces, and what each list of pieces must carry.
+void checkPieces(Faults& err, const TrackContent& c) {
   for (std::size_t i = 0; i < c.middle.size(); ++i) {
     if (c.middle[i].id != static_cast<int>(i) + 1)
-      err("trackSegments[" + std::to_string(i) + "] \"" + c.middle[i].name + "\".id is " +
-          std::to_string(c.middle[i].id) + ", must be " + std::to_string(i + 1));
+      err.add("trackSegments[" + std::to_string(i) + "] \"" + c.middle[i].name + "\".id is " +
+              std::to_string(c.middle[i].id) + ", must be " + std::to_string(i + 1));
   }
-  auto checkJoin = [&](const char* list, const SegmentDef& s) {
-    const std::string at = std::string(list) + " \"" + s.name + "\"";
-    if (s.ground.empty()) {
-      err(at + ".ground: no ground");
-      return;
-    }
-    if (s.gap.x > s.gap.y) err(at + ".gap: min above max");
-    if (s.height.x > s.height.y) err(at + ".height: min above max");
-    if (s.gap.x < 0.0f) err(at + ".gap: negative gap overlaps the next piece");
-    if (s.gap.y > lim.maxGap)
-      err(at + ".gap: up to " + std::to_string(s.gap.y) + " m, limit " +
-          std::to_string(lim.maxGap));
-    const float rise = s.gap.x > 0.0f ? lim.maxRiseAfterGap : lim.maxStepUp;
-    if (s.height.y > rise)
-      err(at + ".height: rises up to " + std::to_string(s.height.y) + " m, limit " +
-          std::to_string(rise));
-    if (s.height.x < -lim.maxDrop)
-      err(at + ".height: drops up to " + std::to_string(-s.height.x) + " m, limit " +
-          std::to_string(lim.maxDrop));
-    if (s.gap.y > lim.gapNeedsKicker) {
-      const auto& last = s.ground.back();
-      const Vec2 a = last[last.size() - 2], b = last.back();
-      if (b.y <= a.y)
-        err(at + ".gap: a gap of " + std::to_string(s.gap.y) +
-            " m needs the ground to rise into the end");
-    }
-    for (std::size_t k = 1; k < s.ground.size(); ++k) {
-      float inner = s.ground[k].front().x - s.ground[k - 1].back().x;
-      if (inner > lim.maxGap)
-        err(at + ".ground[" + std::to_string(k) + "]: inner gap " + std::to_string(inner) + " m");
-      if (s.ground[k].front().y - s.ground[k - 1].back().y > lim.maxRiseAfterGap)
-        err(at + ".ground[" + std::to_string(k) + "]: landing too high");
-    }
-  };
   for (const auto& s : c.start) {
-    checkJoin("startSegments", s);
+    checkJoin(err, c.limits, "startSegments", s);
     if (!s.checkpointX)
-      err("startSegments \"" + s.name +
-          "\".checkpoint: a start piece needs the start-line checkpoint");
+      err.add("startSegments \"" + s.name +
+              "\".checkpoint: a start piece needs the start-line checkpoint");
   }
   for (const auto& s : c.middle) {
-    checkJoin("trackSegments", s);
-    if (!s.checkpointX) err("trackSegments \"" + s.name + "\".checkpoint: missing");
-    if (s.coinCount < 1) err("trackSegments \"" + s.name + "\".coins: missing");
+    checkJoin(err, c.limits, "trackSegments", s);
+    if (!s.checkpointX) err.add("trackSegments \"" + s.name + "\".checkpoint: missing");
+    if (s.coinCount < 1) err.add("trackSegments \"" + s.name + "\".coins: missing");
   }
   for (const auto& s : c.end) {
-    if (s.ground.empty()) err("endSegments \"" + s.name + "\".ground: no ground");
-    if (!s.finishX) err("endSegments \"" + s.name + "\".finish: missing");
+    if (s.ground.empty()) err.add("endSegments \"" + s.name + "\".ground: no ground");
+    if (!s.finishX) err.add("endSegments \"" + s.name + "\".finish: missing");
   }
   for (const auto& s : c.background) {
-    if (!(s.length > 0.0f)) err("backgroundSegments \"" + s.name + "\".length: must be above 0");
+    if (!(s.length > 0.0f))
+      err.add("backgroundSegments \"" + s.name + "\".length: must be above 0");
   }
   if (c.start.empty() && !c.background.empty())
-    err("startSegments: scenery needs a start piece's height marker");
+    err.add("startSegments: scenery needs a start piece's height marker");
   // Without an end piece no level has a finish line, so none could ever be completed.
-  if (c.end.empty()) err("endSegments: no end piece, so no level could finish");
+  if (c.end.empty()) err.add("endSegments: no end piece, so no level could finish");
+}
 
-  auto checkOrders = [&](const char* key, const std::vector<std::string>& orders, int needed,
-                         const char* set) {
-    if (static_cast<int>(orders.size()) < needed)
-      err(std::string(key) + ": " + std::to_string(orders.size()) + " orders, the " + set +
-          " has " + std::to_string(needed) + " levels");
-    for (std::size_t i = 0; i < orders.size(); ++i) {
-      const std::string at =
-          std::string(key) + "[" + std::to_string(i) + "] (level " + std::to_string(i + 1) + ")";
-      TrackOrderResult r = ParseTrackOrder(orders[i], !c.start.empty(), !c.end.empty());
-      if (!r.order) {
-        err(at + ": " + r.error);
-        continue;
-      }
-      if (r.order->empty) {
-        err(at + ": empty order");
-        continue;
-      }
-      std::string e =
-          CheckOrderIndices(*r.order, static_cast<int>(c.start.size()),
-                            static_cast<int>(c.middle.size()), static_cast<int>(c.end.size()));
-      if (!e.empty()) err(at + ": " + e);
+// One order per level of the set, each naming pieces that exist.
+void checkOrders(Faults& err, const TrackContent& c, const char* key,
+                 const std::vector<std::string>& orders, int needed, const char* set) {
+  if (static_cast<int>(orders.size()) < needed)
+    err.add(std::string(key) + ": " + std::to_string(orders.size()) + " orders, the " + set +
+            " has " + std::to_string(needed) + " levels");
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    const std::string at =
+        std::string(key) + "[" + std::to_string(i) + "] (level " + std::to_string(i + 1) + ")";
+    TrackOrderResult r = ParseTrackOrder(orders[i], !c.start.empty(), !c.end.empty());
+    if (!r.order) {
+      err.add(at + ": " + r.error);
+      continue;
     }
-  };
-  checkOrders("careerOrders", c.careerOrders, levels.career, "career set");
-  checkOrders("challengeOrders", c.challengeOrders, std::max(levels.challenge, levels.third),
-              "challenge or third set");
+    if (r.order->empty) {
+      err.add(at + ": empty order");
+      continue;
+    }
+    std::string e =
+        CheckOrderIndices(*r.order, static_cast<int>(c.start.size()),
+                          static_cast<int>(c.middle.size()), static_cast<int>(c.end.size()));
+    if (!e.empty()) err.add(at + ": " + e);
+  }
+}
 
-  auto checkLessons = [&](const char* key, const std::vector<LessonDef>& lessons) {
-    for (std::size_t i = 0; i < lessons.size(); ++i) {
-      const std::string& t = lessons[i].type;
-      if (t != "race" && t != "reverse" && t != "brake" && t != "leftTilt" && t != "rigtTile" &&
-          t != "hop")
-        err(std::string(key) + "[" + std::to_string(i) + "].type: unknown lesson \"" + t + "\"");
-      if (lessons[i].x <= 0.0f)
-        err(std::string(key) + "[" + std::to_string(i) + "].x: must lie on the track");
-    }
+// The finish of a career level with every gap at its smallest; 0 when it has no track.
+float shortestTrack(const TrackContent& c, std::size_t level) {
+  if (level >= c.careerOrders.size()) return 0.0f;
+  TrackOrderResult r = ParseTrackOrder(c.careerOrders[level], !c.start.empty(), !c.end.empty());
+  if (!r.order || r.order->empty) return 0.0f;
+  float x = 0.0f;
+  auto add = [&](const std::vector<SegmentDef>& list, int number) {
+    if (number < 1 || number > static_cast<int>(list.size())) return;
+    const SegmentDef& s = list[static_cast<std::size_t>(number - 1)];
+    x += SegmentEnd(s).x + s.gap.x;
   };
-  checkLessons("level1Lessons", c.level1Lessons);
-  checkLessons("level2Lessons", c.level2Lessons);
+  if (r.order->start) add(c.start, *r.order->start);
+  for (int m : r.order->middles) add(c.middle, m);
+  if (r.order->end && *r.order->end >= 1 && *r.order->end <= static_cast<int>(c.end.size())) {
+    x += c.end[static_cast<std::size_t>(*r.order->end - 1)].finishX.value_or(0.0f);
+  }
+  return x;
+}
 
-  // A lesson must lie before the finish of its level even with every gap at its smallest.
-  auto shortestTrack = [&](std::size_t level) -> float {
-    if (level >= c.careerOrders.size()) return 0.0f;
-    TrackOrderResult r = ParseTrackOrder(c.careerOrders[level], !c.start.empty(), !c.end.empty());
-    if (!r.order || r.order->empty) return 0.0f;
-    float x = 0.0f;
-    auto add = [&](const std::vector<SegmentDef>& list, int number) {
-      if (number < 1 || number > static_cast<int>(list.size())) return;
-      const SegmentDef& s = list[static_cast<std::size_t>(number - 1)];
-      x += SegmentEnd(s).x + s.gap.x;
-    };
-    if (r.order->start) add(c.start, *r.order->start);
-    for (int m : r.order->middles) add(c.middle, m);
-    if (r.order->end && *r.order->end >= 1 && *r.order->end <= static_cast<int>(c.end.size())) {
-      x += c.end[static_cast<std::size_t>(*r.order->end - 1)].finishX.value_or(0.0f);
-    }
-    return x;
-  };
-  auto lessonsOnTrack = [&](const char* key, const std::vector<LessonDef>& lessons,
-                            std::size_t level) {
-    const float finish = shortestTrack(level);
-    for (std::size_t i = 0; i < lessons.size(); ++i) {
-      if (lessons[i].x >= finish)
-        err(std::string(key) + "[" + std::to_string(i) + "].x: " + std::to_string(lessons[i].x) +
-            " m lies past the finish of career level " + std::to_string(level + 1) + " (" +
-            std::to_string(finish) + " m)");
-    }
-  };
-  lessonsOnTrack("level1Lessons", c.level1Lessons, 0);
-  lessonsOnTrack("level2Lessons", c.level2Lessons, 1);
-  return errors;
+// Known lessons on the track.
+void checkLessons(Faults& err, const char* key, const std::vector<LessonDef>& lessons) {
+  for (std::size_t i = 0; i < lessons.size(); ++i) {
+    const std::string& t = lessons[i].type;
+    if (t != "race" && t != "reverse" && t != "brake" && t != "leftTilt" && t != "rigtTile" &&
+        t != "hop")
+      err.add(std::string(key) + "[" + std::to_string(i) + "].type: unknown lesson \"" + t + "\"");
+    if (lessons[i].x <= 0.0f)
+      err.add(std::string(key) + "[" + std::to_string(i) + "].x: must lie on the track");
+  }
+}
+
+// A lesson must lie before the finish of its level even with every gap at its smallest.
+void checkLessonsBeforeFinish(Faults& err, const TrackContent& c, const char* key,
+                              const std::vector<LessonDef>& lessons, std::size_t level) {
+  const float finish = shortestTrack(c, level);
+  for (std::size_t i = 0; i < lessons.size(); ++i) {
+    if (lessons[i].x >= finish)
+      err.add(std::string(key) + "[" + std::to_string(i) + "].x: " + std::to_string(lessons[i].x) +
+              " m lies past the finish of career level " + std::to_string(level + 1) + " (" +
+              std::to_string(finish) + " m)");
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckTrackContent(const TrackContent& c, const LevelCounts& levels) {
+  Faults err{c.file, {}};
+  checkPieces(err, c);
+  checkOrders(err, c, "careerOrders", c.careerOrders, levels.career, "career set");
+  checkOrders(err, c, "challengeOrders", c.challengeOrders,
+              std::max(levels.challenge, levels.third), "challenge or third set");
+  checkLessons(err, "level1Lessons", c.level1Lessons);
+  checkLessons(err, "level2Lessons", c.level2Lessons);
+  checkLessonsBeforeFinish(err, c, "level1Lessons", c.level1Lessons, 0);
+  checkLessonsBeforeFinish(err, c, "level2Lessons", c.level2Lessons, 1);
+  return std::move(err.list);
 }
 
 }  // namespace tf::track

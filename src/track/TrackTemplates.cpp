@@ -1,6 +1,7 @@
 #include "track/TrackTemplates.h"
 
 #include "data/ClipLibrary.h"
+#include "data/GameLayers.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/LayerMask.h"
@@ -39,7 +40,7 @@ GameObject& addCheckpoint(GameObject& root, const SegmentDef& def, bool startLin
   GameObject& g = child(root, startLine ? "Start Checkpoint" : "Checkpoint",
                         Vec3(x, GroundHeightAt(def, x), 0.0f));
   g.tag = "Checkpoint";
-  g.layer = LayerMask::kLevelTriggers;
+  g.layer = layers::kLevelTriggers;
   parts::TriggerBox(g, Vec3(0.8f, 3.0f, parts::kTrackDepth), Vec3(0.0f, 1.5f, 0.0f));
   AudioSource& chime = g.AddComponent<AudioSource>();
   chime.setClip(ClipLibrary::instance().get("checkpoint"));
@@ -57,7 +58,7 @@ GameObject& addCoins(GameObject& root, const SegmentDef& def) {
     const float x = def.coinX + def.coinSpacing * static_cast<float>(i);
     GameObject& coin =
         child(container, "Coin", Vec3(x, GroundHeightAt(def, x) + def.coinLift, 0.0f));
-    coin.layer = LayerMask::kLevelTriggers;
+    coin.layer = layers::kLevelTriggers;
     parts::TriggerSphere(coin, 0.45f);
     auto& scale = coin.AddComponent<TweenScale>();
     scale.to = Vec3(1.5f);
@@ -78,7 +79,7 @@ void addPads(GameObject& root, const SegmentDef& def) {
                           : p.kind == "fire" ? "Fire Pad"
                                              : "Slow Pad",
                           Vec3(p.x, GroundHeightAt(def, p.x), 0.0f));
-    g.layer = LayerMask::kLevelTriggers;
+    g.layer = layers::kLevelTriggers;
     parts::PadVisual(g, p);
     parts::TriggerBox(g, Vec3(p.width, 1.2f, parts::kTrackDepth), Vec3(0.0f, 0.6f, 0.0f));
     auto& pad = g.AddComponent<AddForceBike>();
@@ -92,7 +93,7 @@ void addFinish(GameObject& root, const SegmentDef& def) {
   const float x = *def.finishX;
   GameObject& g = child(root, "FinishLine", Vec3(x, GroundHeightAt(def, x), 0.0f));
   g.tag = "Finish";
-  g.layer = LayerMask::kLevelTriggers;
+  g.layer = layers::kLevelTriggers;
   parts::TriggerBox(g, Vec3(0.8f, 4.0f, parts::kTrackDepth), Vec3(0.0f, 2.0f, 0.0f));
   parts::GateVisual(g, Color::hex(0x1d1d1d), 3.6f);
   GameObject& fw = child(g, "Fireworks", Vec3(0.0f, 6.0f, -3.0f));

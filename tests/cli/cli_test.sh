@@ -32,15 +32,18 @@ negative level|--home $home --level -1
 negative level alone|--home $home --level -5
 negative mode|--home $home --mode -1 --level 1
 mode without a level|--home $home --mode 1
-input without a level|--home $home --input $home/none.json
-bot without a level|--home $home --bot
-report without a level|--home $home --report $home/r.json
+input with a developer scene|--home $home --scene testslope --input $home/none.json
+bot with a developer scene|--home $home --scene testslope --bot
+report with a developer scene|--home $home --scene testslope --report $home/r.json
+input and bot in one level|--home $home --level 3 --input $home/none.json --bot
+mode of a menu run|--home $home --mode 0 --report $home/r.json
 frame time that never ends a run|--home $home --level 3 --frame-dt 1e-9
 frame time too long|--home $home --level 3 --frame-dt 2
 endless linger|--home $home --level 3 --linger 1e12
 screenshot time without a screenshot|--home $home --level 3 --screenshot-at 2
 scene and level together|--home $home --scene testslope --level 3
 home that is a file|--home $home/a-file --level 3
+unknown network answer|--home $home --level 3 --network wifi
 EOF2
 # A report that cannot be written is a failed run, with the reason.
 check 1 "report into a missing folder" "$bin" --headless --home "$home" --level 3 --max-seconds 0.1 --report "$home/none/r.json"
@@ -55,6 +58,22 @@ echo '{"events":[{"t":"soon"}]}' > "$home/bad.json"
 check 2 "malformed input file" "$bin" --headless --home "$home" --mode 0 --level 3 --input "$home/bad.json"
 "$bin" --headless --home "$home" --mode 0 --level 3 --input "$home/bad.json" 2>&1 | grep -q 'bad.json: events\[0\]: field "t"' ||
   { echo "FAIL: input error does not name the event and field"; fail=1; }
+# Without --level the run begins in the menu; its script's events belong to the menu (start 0)
+# unless they name a level start, and a level run has no start 0.
+check 2 "missing input file of a menu run" "$bin" --headless --home "$home" --input "$home/none.json"
+grep -q "none.json: cannot be read" /tmp/tf_cli_out.$$ || { echo "FAIL: missing menu script not named"; fail=1; }
+echo '{"events":[{"t":1,"start":-1,"click":"Level 1"}]}' > "$home/before.json"
+check 2 "menu event before the menu" "$bin" --headless --home "$home" --input "$home/before.json"
+grep -q 'before.json: events\[0\]: field "start" must be 0 (the menu)' /tmp/tf_cli_out.$$ ||
+  { echo "FAIL: a start before the menu is not named"; fail=1; }
+echo '{"events":[{"t":1,"start":0,"click":"Next"}]}' > "$home/menu-event.json"
+check 2 "menu event in a level run" "$bin" --headless --home "$home" --level 3 --input "$home/menu-event.json"
+check 0 "menu run with a script and the rider" "$bin" --headless --home "$home/fresh" --input "$home/menu-event.json" --bot --max-seconds 2 --report "$home/menu.json"
+for want in '"outcome": "menu"' '"mode": -1' '"level": 0' '"starts": 0' '"scene": 0' '"simSeconds": 2.0' \
+  '"currentLevel": 1' 'events\[0\]: no visible control named \\"Next\\"'; do
+  grep -q "$want" "$home/menu.json" || { echo "FAIL: menu run report lacks $want"; cat "$home/menu.json"; fail=1; }
+done
+check 1 "menu run report on a missing folder" "$bin" --headless --home "$home" --max-seconds 0.1 --report "$home/none/r.json"
 # A home another process holds: the second instance says so and stops.
 mkdir -p "$home/data/trailflip"
 check 2 "home in use" flock "$home/data/trailflip/instance.lock" "$bin" --headless --home "$home" --mode 0 --level 3 --max-seconds 0
@@ -97,8 +116,8 @@ broken "misspelt bike field" bike.json ': field "wheelMas": unknown field' 's/"w
 broken "rider bone without a name" rider.json ': field "bones[0].name": missing' '0,/"name": "mixamorig:Hips", /s///'
 broken "rider bone colour" rider.json ': field "bones[1].color": expected a hex colour' '0,/"color": "d8322b"/s//"color": 13120043/'
 broken "clips that are not JSON" animations.json ':3:' '3s/.*/  [ "name" : /'
-broken "clip of the wrong type" animations.json ': clip "riding": "length" must be a positive number' '0,/"length": 2.0/s//"length": "long"/'
-broken "state machine field of the wrong type" animations_rider.json ': parameter 0: field "default": expected true or false' '0,/"default": false/s//"default": "no"/'
+broken "clip of the wrong type" animations.json ': field "clips[0].length": expected a number' '0,/"length": 2.0/s//"length": "long"/'
+broken "state machine field of the wrong type" animations_rider.json ': field "parameters[0].default": expected true or false' '0,/"default": false/s//"default": "no"/'
 # A missing optional field takes its default.
 cp "$(dirname "$0")/../../assets/content/"*.json "$content/"
 sed -i '/"wheelMass": 2.5,/d' "$content/bike.json"

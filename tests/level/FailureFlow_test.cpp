@@ -51,7 +51,7 @@ class FailureFlow : public ::testing::Test {
     Time::setTimeScale(1.0f);
   }
 
-  void Load(int mode, int level) {
+  void load(int mode, int level) {
     Checkpoint::lastPoint.reset();
     MainMenuController::modeType = mode;
     PreferenceStore::shared().setInt("CurrentLevel", level);
@@ -98,7 +98,7 @@ class FailureFlow : public ::testing::Test {
 }  // namespace
 
 TEST_F(FailureFlow, RidingKeysWaitUnderThePauseAndFailureScreens) {
-  Load(0, 4);
+  load(0, 4);
   run(2.6);
   input().keyDown(KeyCode::UpArrow);
   ASSERT_TRUE(runUntil([] { return static_cast<bool>(Checkpoint::lastPoint); }, 5.0))
@@ -144,7 +144,7 @@ TEST_F(FailureFlow, RidingKeysWaitUnderThePauseAndFailureScreens) {
 
 TEST_F(FailureFlow, RestartOnAFailedChallengeRestartsIt) {
   // Challenge 1 asks for a back flip; the throttle alone reaches the finish without it.
-  Load(1, 1);
+  load(1, 1);
   run(0.2);
   click(under(ui().challangeInfoPanel, "Card/Start"));
   run(2.6);
@@ -165,7 +165,7 @@ TEST_F(FailureFlow, RestartOnAFailedChallengeRestartsIt) {
 TEST_F(FailureFlow, AWreckRollingOverTheFinishCompletesNothing) {
   // Level 4 at full throttle, then leaning back just before the finish: the rider goes over
   // and the riderless bike rolls on over the line.
-  Load(0, 4);
+  load(0, 4);
   run(2.5);
   input().keyDown(KeyCode::UpArrow);
   run(7.0);

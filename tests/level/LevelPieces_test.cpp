@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/GameLayers.h"
 #include "hud/Tutorialpanel.h"
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
@@ -116,10 +117,10 @@ TEST_F(LevelPieces, CoinCountsOnceAndOnlyForTheRidingBike) {
     int counted;
   };
   for (const Case& c :
-       std::vector<Case>{{"bike", LayerMask::kMotorcycle, false, false, 1},
-                         {"rider on another layer", LayerMask::kRagdoll, false, false, 0},
-                         {"after a crash", LayerMask::kMotorcycle, true, false, 0},
-                         {"after the finish", LayerMask::kMotorcycle, false, true, 0}}) {
+       std::vector<Case>{{"bike", layers::kMotorcycle, false, false, 1},
+                         {"rider on another layer", layers::kRagdoll, false, false, 0},
+                         {"after a crash", layers::kMotorcycle, true, false, 0},
+                         {"after the finish", layers::kMotorcycle, false, true, 0}}) {
     SCOPED_TRACE(c.name);
     gm->gameplayCoinsCollected = 0;
     Motorcycle_Controller::crash = c.crash;

@@ -33,6 +33,7 @@ Replay Sample() {
   r.linger = 1.5;
   r.ads = 4;
   r.frameDt = 1.0 / 120.0;
+  r.network = "carrier";
   r.frameTimes = {{300, 8333}, {1, 16500}, {1, 16800}, {1, 0}, {40, 8334}};
   auto add = [&](std::int64_t frame, InputSystem::Event e) {
     Replay::Entry x;
@@ -101,6 +102,7 @@ TEST(Replay, EveryInputKindSurvivesTheBytes) {
   EXPECT_EQ(back->seed, r.seed);
   EXPECT_EQ(back->ads, 4);
   EXPECT_EQ(back->linger, 1.5);
+  EXPECT_EQ(back->network, "carrier");
   EXPECT_EQ(back->frameTimes, r.frameTimes);
   EXPECT_EQ(back->frames(), 343);
   EXPECT_EQ(back->frameMicros(301), 16500);

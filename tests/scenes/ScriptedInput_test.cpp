@@ -45,6 +45,26 @@ TEST(ScriptedInput, ReadsClicksTapsAndPressesByLevelStart) {
   EXPECT_EQ(in->events[4].index, 0);
 }
 
+TEST(ScriptedInput, AMenuRunsEventsBelongToTheMenuUnlessTheyNameAStart) {
+  std::string err;
+  auto in = ScriptedInput::Parse(
+      R"({"events":[{"t":0.5,"start":1,"hold":["Accelerate"]},{"t":3,"click":"Level 1"},
+                    {"t":1,"start":0,"click":"Set CAREER"}]})",
+      "menu.json", err, 0);
+  ASSERT_TRUE(in) << err;
+  ASSERT_EQ(in->events.size(), 3u);
+  EXPECT_EQ(in->events[0].start, 0);
+  EXPECT_EQ(in->events[0].control, "Set CAREER");
+  EXPECT_EQ(in->events[1].start, 0);
+  EXPECT_EQ(in->events[1].control, "Level 1");
+  EXPECT_EQ(in->events[2].start, 1);
+  EXPECT_FALSE(
+      ScriptedInput::Parse(R"({"events":[{"t":1,"start":-1,"key":"C"}]})", "menu.json", err, 0));
+  EXPECT_EQ(err,
+            "menu.json: events[0]: field \"start\" must be 0 (the menu) or a level start "
+            "number from 1");
+}
+
 TEST(ScriptedInput, ErrorsNameTheFileEventAndField) {
   struct Case {
     const char* text;

@@ -160,11 +160,12 @@ TEST(TrackContentCheck, WrongTypesAndRangesAreRefused) {
       {"\"id\": 1", "\"id\": 1.5", "trackSegments[0].id\": expected an integer"},
       {"\"gap\": [0, 3]", "\"gap\": {\"min\": 0}",
        "trackSegments[0].gap\": expected a list of 2 numbers"},
-      {"\"gap\": [0, 3]", "\"gap\": [0, 1e12]", "trackSegments[0].gap\": values must lie"},
+      {"\"gap\": [0, 3]", "\"gap\": [0, 1e12]",
+       "trackSegments[0].gap\": values must be from -100 to 100, not 1e+12"},
       {"\"ground\": [[[0,0],[8,0],[10,0.5]]]", "\"ground\": {\"a\": 1}",
        "trackSegments[0].ground\": expected a list"},
       {"\"ground\": [[[0,0],[8,0],[10,0.5]]]", "\"ground\": [[[0,\"x\"],[8,0]]]",
-       "ground[0][0]\": expected an [x, y"},
+       "ground[0][0]\": expected a list of 2 or 3 numbers"},
       {"\"count\": 3", "\"count\": 1e9", "trackSegments[0].coins.count\": expected an integer"},
       {"\"count\": 3", "\"count\": 1000000000",
        "coins.count\": must be a whole number from 0 to 200"},
@@ -203,7 +204,7 @@ TEST(TrackContentCheck, WrongTypesAndRangesAreRefused) {
       {"\"careerOrders\": [\"1,1,1\", \"1,1,1,1\"]", "\"careerOrders\": \"1,1,1\"",
        "field \"careerOrders\": expected a list"},
       {"\"careerOrders\": [\"1,1,1\", \"1,1,1,1\"]", "\"careerOrders\": [1, 2]",
-       "careerOrders[0]\": expected an order text"},
+       "careerOrders[0]\": expected a text"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);

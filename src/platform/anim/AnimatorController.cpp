@@ -1,8 +1,8 @@
 #include "platform/anim/AnimatorController.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "platform/core/ContentJson.h"
 
@@ -74,198 +74,129 @@ const AnimatorParameter* AnimatorController::parameter(std::string_view n) const
 namespace {
 
 using json = nlohmann::json;
+using content::FieldReader;
 using Clips = std::vector<std::shared_ptr<const AnimationClip>>;
 
-// Keeps the fault of a controller file; every read returns false once it has one.
-struct ControllerReader {
-  std::string& error;
-
-  bool fail(std::string why) {
-    error = std::move(why);
-    return false;
+void readParameter(FieldReader& r, const json& p, const std::string& at, AnimatorController& c) {
+  if (!r.onlyKnown(p, at, {"name", "type", "default"})) return;
+  std::string name, type;
+  r.text(p, at, "name", name, true);
+  r.choice(p, at, "type", type, {"bool", "trigger", "float", "int"}, true);
+  if (!r.ok()) return;
+  if (type == "bool") {
+    bool def = false;
+    r.boolean(p, at, "default", def);
+    c.addBool(name, def);
+  } else if (type == "trigger") {
+    c.addTrigger(name);
+  } else if (type == "float") {
+    float def = 0.0f;
+    r.number(p, at, "default", def);
+    c.addFloat(name, def);
+  } else {
+    int def = 0;
+    r.integer(p, at, "default", def);
+    c.addInt(name, def);
   }
-  // An optional field that is there must have its type; a misspelt one is no field at all.
-  bool wrong(const json& obj, const std::string& at, const char* key,
-             bool (json::*is)() const noexcept, const char* what) {
-    if (!obj.contains(key) || (obj[key].*is)()) return false;
-    error = at + ": field \"" + std::string(key) + "\": expected " + what;
-    return true;
-  }
-  bool unknown(const json& obj, const std::string& at, std::initializer_list<const char*> known) {
-    const char* bad = content::UnknownField(obj, known);
-    if (bad) error = at + ": unknown field \"" + bad + "\"";
-    return bad != nullptr;
-  }
-};
-
-bool readParameters(ControllerReader& r, const json& doc, const std::string& file,
-                    AnimatorController& c) {
-  if (!doc.contains("parameters")) return true;
-  if (!doc["parameters"].is_array()) return r.fail(file + ": \"parameters\" must be an array");
-  for (std::size_t i = 0; i < doc["parameters"].size(); ++i) {
-    const json& p = doc["parameters"][i];
-    const std::string at = file + ": parameter " + std::to_string(i);
-    if (!p.is_object() || !p.contains("name") || !p["name"].is_string() || !p.contains("type") ||
-        !p["type"].is_string()) {
-      return r.fail(at + ": needs text \"name\" and \"type\"");
-    }
-    if (r.unknown(p, at, {"name", "type", "default"})) return false;
-    const std::string type = p["type"].get<std::string>();
-    const std::string name = p["name"].get<std::string>();
-    const json def = p.contains("default") ? p["default"] : json();
-    if ((type == "bool" && r.wrong(p, at, "default", &json::is_boolean, "true or false")) ||
-        (type == "float" && r.wrong(p, at, "default", &json::is_number, "a number")) ||
-        (type == "int" && r.wrong(p, at, "default", &json::is_number_integer, "an integer"))) {
-      return false;
-    }
-    if (type == "bool") {
-      c.addBool(name, def.is_boolean() && def.get<bool>());
-    } else if (type == "trigger") {
-      c.addTrigger(name);
-    } else if (type == "float") {
-      c.addFloat(name, def.is_number() ? def.get<float>() : 0.0f);
-    } else if (type == "int") {
-      c.addInt(name, def.is_number_integer() ? def.get<int>() : 0);
-    } else {
-      return r.fail(at + ": unknown type \"" + type + "\"");
-    }
-  }
-  return true;
 }
 
-bool readStates(ControllerReader& r, const json& jl, const std::string& at, const Clips& clips,
-                AnimatorLayer& l) {
-  if (!jl.contains("states")) return true;
-  if (!jl["states"].is_array()) return r.fail(at + ": \"states\" must be an array");
-  for (const json& js : jl["states"]) {
-    if (!js.is_object() || !js.contains("name") || !js["name"].is_string()) {
-      return r.fail(at + ": every state needs a text \"name\"");
+void readState(FieldReader& r, const json& js, const std::string& at, const Clips& clips,
+               AnimatorLayer& l) {
+  if (!r.onlyKnown(js, at, {"name", "clip", "speed", "loop"})) return;
+  std::string name, clipName;
+  r.text(js, at, "name", name, true);
+  r.text(js, at, "clip", clipName);
+  std::shared_ptr<const AnimationClip> clip;
+  if (r.ok() && FieldReader::has(js, "clip")) {
+    for (const auto& k : clips) {
+      if (k && k->name == clipName) clip = k;
     }
-    const std::string sat = at + ": state \"" + js["name"].get<std::string>() + "\"";
-    if (r.unknown(js, sat, {"name", "clip", "speed", "loop"}) ||
-        r.wrong(js, sat, "clip", &json::is_string, "a text") ||
-        r.wrong(js, sat, "speed", &json::is_number, "a number") ||
-        r.wrong(js, sat, "loop", &json::is_boolean, "true or false")) {
-      return false;
-    }
-    std::shared_ptr<const AnimationClip> clip;
-    if (js.contains("clip")) {
-      const std::string cn = js["clip"].is_string() ? js["clip"].get<std::string>() : "";
-      for (const auto& k : clips) {
-        if (k && k->name == cn) clip = k;
-      }
-      if (!clip)
-        return r.fail(at + ": state \"" + js["name"].get<std::string>() + "\": no clip named \"" +
-                      cn + "\"");
-    }
-    AnimatorState& s = l.addState(js["name"].get<std::string>(), clip);
-    if (js.contains("speed") && js["speed"].is_number()) s.speed = js["speed"].get<float>();
-    if (js.contains("loop") && js["loop"].is_boolean()) s.loop = js["loop"].get<bool>();
+    if (!clip) return r.fail(at, "clip", "no clip named \"" + clipName + "\"");
   }
-  return true;
+  float speed = 1.0f;
+  bool loop = false;
+  r.number(js, at, "speed", speed);
+  r.boolean(js, at, "loop", loop);
+  if (!r.ok()) return;
+  AnimatorState& s = l.addState(name, clip);
+  s.speed = speed;
+  if (FieldReader::has(js, "loop")) s.loop = loop;
 }
 
-bool readConditions(ControllerReader& r, const json& jt, const std::string& tat,
-                    const AnimatorController& c, AnimatorTransition& t) {
-  if (!jt.contains("conditions")) return true;
-  for (const json& jc : jt["conditions"]) {
-    if (!jc.is_object() || !jc.contains("param") || !jc["param"].is_string()) {
-      return r.fail(tat + ": every condition needs a text \"param\"");
-    }
-    if (r.unknown(jc, tat, {"param", "mode", "value"}) ||
-        r.wrong(jc, tat, "mode", &json::is_string, "a text") ||
-        r.wrong(jc, tat, "value", &json::is_number, "a number")) {
-      return false;
-    }
-    AnimatorCondition cond;
-    cond.parameter = jc["param"].get<std::string>();
-    if (!c.parameter(cond.parameter))
-      return r.fail(tat + ": no parameter named \"" + cond.parameter + "\"");
-    const std::string mode =
-        jc.contains("mode") && jc["mode"].is_string() ? jc["mode"].get<std::string>() : "if";
-    if (mode == "if")
-      cond.mode = ConditionMode::If;
-    else if (mode == "ifnot")
-      cond.mode = ConditionMode::IfNot;
-    else if (mode == "greater")
-      cond.mode = ConditionMode::Greater;
-    else if (mode == "less")
-      cond.mode = ConditionMode::Less;
-    else if (mode == "equals")
-      cond.mode = ConditionMode::Equals;
-    else if (mode == "notequal")
-      cond.mode = ConditionMode::NotEqual;
-    else
-      return r.fail(tat + ": unknown condition mode \"" + mode + "\"");
-    if (jc.contains("value") && jc["value"].is_number()) cond.threshold = jc["value"].get<float>();
-    t.conditions.push_back(std::move(cond));
+void readCondition(FieldReader& r, const json& jc, const std::string& at,
+                   const AnimatorController& c, AnimatorTransition& t) {
+  if (!r.onlyKnown(jc, at, {"param", "mode", "value"})) return;
+  AnimatorCondition cond;
+  std::string mode = "if";
+  r.text(jc, at, "param", cond.parameter, true);
+  if (r.ok() && !c.parameter(cond.parameter))
+    return r.fail(at, "param", "no parameter named \"" + cond.parameter + "\"");
+  r.choice(jc, at, "mode", mode, {"if", "ifnot", "greater", "less", "equals", "notequal"});
+  r.number(jc, at, "value", cond.threshold);
+  if (!r.ok()) return;
+  static constexpr std::pair<std::string_view, ConditionMode> kModes[] = {
+      {"if", ConditionMode::If},           {"ifnot", ConditionMode::IfNot},
+      {"greater", ConditionMode::Greater}, {"less", ConditionMode::Less},
+      {"equals", ConditionMode::Equals},   {"notequal", ConditionMode::NotEqual}};
+  for (const auto& [text, m] : kModes) {
+    if (mode == text) cond.mode = m;
   }
-  return true;
+  t.conditions.push_back(std::move(cond));
 }
 
-bool readTransitions(ControllerReader& r, const json& jl, const std::string& at,
-                     const AnimatorController& c, AnimatorLayer& l) {
-  if (!jl.contains("transitions")) return true;
-  if (!jl["transitions"].is_array()) return r.fail(at + ": \"transitions\" must be an array");
-  for (std::size_t ti = 0; ti < jl["transitions"].size(); ++ti) {
-    const json& jt = jl["transitions"][ti];
-    const std::string tat = at + ": transition " + std::to_string(ti);
-    if (!jt.is_object() || !jt.contains("to") || !jt["to"].is_string())
-      return r.fail(tat + ": needs a text \"to\"");
-    if (r.unknown(jt, tat, {"from", "to", "duration", "exitTime", "conditions"}) ||
-        r.wrong(jt, tat, "from", &json::is_string, "a text") ||
-        r.wrong(jt, tat, "duration", &json::is_number, "a number") ||
-        r.wrong(jt, tat, "exitTime", &json::is_number, "a number") ||
-        r.wrong(jt, tat, "conditions", &json::is_array, "a list")) {
-      return false;
-    }
-    std::string from =
-        jt.contains("from") && jt["from"].is_string() ? jt["from"].get<std::string>() : "any";
-    if (from == "any") from.clear();
-    const std::string to = jt["to"].get<std::string>();
-    if (l.stateIndex(to) < 0 || (!from.empty() && l.stateIndex(from) < 0)) {
-      return r.fail(tat + ": names a state the layer does not have");
-    }
-    AnimatorTransition& t = l.addTransition(from, to,
-                                            jt.contains("duration") && jt["duration"].is_number()
-                                                ? jt["duration"].get<float>()
-                                                : 0.25f);
-    if (jt.contains("exitTime") && jt["exitTime"].is_number()) {
-      t.hasExitTime = true;
-      t.exitTime = jt["exitTime"].get<float>();
-    }
-    if (!readConditions(r, jt, tat, c, t)) return false;
-    if (t.conditions.empty() && !t.hasExitTime)
-      return r.fail(tat + ": without conditions it needs an \"exitTime\"");
-  }
-  return true;
+void readTransition(FieldReader& r, const json& jt, const std::string& at,
+                    const AnimatorController& c, AnimatorLayer& l) {
+  if (!r.onlyKnown(jt, at, {"from", "to", "duration", "exitTime", "conditions"})) return;
+  std::string from = "any", to;
+  float duration = 0.25f, exitTime = 0.0f;
+  r.text(jt, at, "to", to, true);
+  r.text(jt, at, "from", from);
+  r.number(jt, at, "duration", duration);
+  r.number(jt, at, "exitTime", exitTime);
+  const json* conditions = r.list(jt, at, "conditions");
+  if (!r.ok()) return;
+  if (from == "any") from.clear();
+  if (l.stateIndex(to) < 0) return r.fail(at, "to", "names no state of the layer");
+  if (!from.empty() && l.stateIndex(from) < 0)
+    return r.fail(at, "from", "names no state of the layer");
+  AnimatorTransition& t = l.addTransition(from, to, duration);
+  t.hasExitTime = FieldReader::has(jt, "exitTime");
+  if (t.hasExitTime) t.exitTime = exitTime;
+  for (std::size_t i = 0; conditions && i < conditions->size() && r.ok(); ++i)
+    readCondition(r, (*conditions)[i], FieldReader::index(FieldReader::join(at, "conditions"), i),
+                  c, t);
+  if (r.ok() && t.conditions.empty() && !t.hasExitTime)
+    r.fail(at, "", "without conditions it needs an \"exitTime\"");
 }
 
-bool readLayer(ControllerReader& r, const json& jl, std::size_t li, const std::string& file,
-               const Clips& clips, AnimatorController& c) {
-  const std::string at = file + ": layer " + std::to_string(li);
-  if (!jl.is_object()) return r.fail(at + ": must be an object");
-  if (r.unknown(jl, at, {"name", "weight", "ik", "default", "states", "transitions"}) ||
-      r.wrong(jl, at, "name", &json::is_string, "a text") ||
-      r.wrong(jl, at, "weight", &json::is_number, "a number") ||
-      r.wrong(jl, at, "ik", &json::is_boolean, "true or false")) {
-    return false;
-  }
+void readLayer(FieldReader& r, const json& jl, std::size_t li, const Clips& clips,
+               AnimatorController& c) {
+  const std::string at = FieldReader::index("layers", li);
+  if (!r.onlyKnown(jl, at, {"name", "weight", "ik", "default", "states", "transitions"})) return;
   std::string layerName = li == 0 ? std::string("Base Layer") : "Layer " + std::to_string(li);
-  if (jl.contains("name") && jl["name"].is_string()) layerName = jl["name"].get<std::string>();
-  AnimatorLayer& l = c.addLayer(
-      std::move(layerName),
-      jl.contains("weight") && jl["weight"].is_number() ? jl["weight"].get<float>() : 1.0f);
+  float weight = 1.0f;
   // The base layer runs the IK pass unless it says otherwise.
-  l.ikPass = jl.contains("ik") ? (jl["ik"].is_boolean() && jl["ik"].get<bool>()) : li == 0;
-  if (!readStates(r, jl, at, clips, l)) return false;
-  if (jl.contains("default")) {
-    if (!jl["default"].is_string() || l.stateIndex(jl["default"].get<std::string>()) < 0) {
-      return r.fail(at + ": \"default\" names no state of the layer");
-    }
-    l.defaultState = jl["default"].get<std::string>();
+  bool ik = li == 0;
+  r.text(jl, at, "name", layerName);
+  r.number(jl, at, "weight", weight);
+  r.boolean(jl, at, "ik", ik);
+  const json* states = r.list(jl, at, "states");
+  const json* transitions = r.list(jl, at, "transitions");
+  if (!r.ok()) return;
+  AnimatorLayer& l = c.addLayer(std::move(layerName), weight);
+  l.ikPass = ik;
+  for (std::size_t i = 0; states && i < states->size() && r.ok(); ++i)
+    readState(r, (*states)[i], FieldReader::index(FieldReader::join(at, "states"), i), clips, l);
+  std::string defaultState;
+  r.text(jl, at, "default", defaultState);
+  if (r.ok() && FieldReader::has(jl, "default")) {
+    if (l.stateIndex(defaultState) < 0) return r.fail(at, "default", "names no state of the layer");
+    l.defaultState = defaultState;
   }
-  return readTransitions(r, jl, at, c, l);
+  for (std::size_t i = 0; transitions && i < transitions->size() && r.ok(); ++i) {
+    readTransition(r, (*transitions)[i],
+                   FieldReader::index(FieldReader::join(at, "transitions"), i), c, l);
+  }
 }
 
 }  // namespace
@@ -273,27 +204,25 @@ bool readLayer(ControllerReader& r, const json& jl, std::size_t li, const std::s
 std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson(
     std::string_view text, const std::vector<std::shared_ptr<const AnimationClip>>& clips,
     std::string_view fileName, std::string& error) {
-  const std::string file(fileName);
   const json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
-    error = content::SyntaxError(text, file);
+    error = content::SyntaxError(text, fileName);
     return std::nullopt;
   }
-  if (!doc.is_object()) {
-    error = file + ": not a JSON object";
-    return std::nullopt;
-  }
-  ControllerReader r{error};
-  if (r.unknown(doc, file, {"parameters", "layers"})) return std::nullopt;
+  FieldReader r{std::string(fileName)};
   auto c = std::make_shared<AnimatorController>();
   c->layers.clear();
-  if (!readParameters(r, doc, file, *c)) return std::nullopt;
-  if (!doc.contains("layers") || !doc["layers"].is_array() || doc["layers"].empty()) {
-    error = file + ": needs a non-empty \"layers\" array";
-    return std::nullopt;
+  if (r.onlyKnown(doc, "", {"parameters", "layers"})) {
+    const json* parameters = r.list(doc, "", "parameters");
+    for (std::size_t i = 0; parameters && i < parameters->size() && r.ok(); ++i)
+      readParameter(r, (*parameters)[i], FieldReader::index("parameters", i), *c);
+    const json* layers = r.ok() ? r.list(doc, "", "layers", true, 1) : nullptr;
+    for (std::size_t i = 0; layers && i < layers->size() && r.ok(); ++i)
+      readLayer(r, (*layers)[i], i, clips, *c);
   }
-  for (std::size_t li = 0; li < doc["layers"].size(); ++li) {
-    if (!readLayer(r, doc["layers"][li], li, file, clips, *c)) return std::nullopt;
+  if (!r.ok()) {
+    error = r.error();
+    return std::nullopt;
   }
   return c;
 }
@@ -301,14 +230,12 @@ std::optional<std::shared_ptr<AnimatorController>> AnimatorController::ParseJson
 std::optional<std::shared_ptr<AnimatorController>> AnimatorController::LoadJson(
     const std::string& path, const std::vector<std::shared_ptr<const AnimationClip>>& clips,
     std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = content::ReadFile(path);
+  if (!text) {
     error = path + ": cannot be read";
     return std::nullopt;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return ParseJson(s.str(), clips, path, error);
+  return ParseJson(*text, clips, path, error);
 }
 
 std::shared_ptr<const AnimationClip> AnimationSet::clip(std::string_view name) const {

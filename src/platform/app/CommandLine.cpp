@@ -29,15 +29,19 @@ const char* UsageText() {
          "  --version              show the version\n"
          "  --home DIR             keep saves, preferences, caches and screenshots under DIR\n"
          "  --headless             run without a window or audio, at a fixed frame time\n"
-         "  --mode M --level N     start level N of set M (0 career, 1 challenge, 2 third set)\n"
+         "  --mode M --level N     start level N of set M (0 career, 1 challenge, 2 third set);\n"
+         "                         without them --input, --bot or --report run from the menu\n"
          "  --scene NAME           start a developer scene (testslope)\n"
          "  --input FILE           scripted input (JSON events)\n"
-         "  --bot                  let the reference rider play\n"
+         "  --bot                  let the reference rider play (every level a menu run starts)\n"
          "  --seed S               seed of the random stream\n"
-         "  --max-seconds S        stop a run after S real seconds (default 600 headless)\n"
+         "  --max-seconds S        stop a run after S real seconds (default 600 headless,\n"
+         "                         counted from the first level start, or the menu's first frame)\n"
          "  --linger S             keep running S seconds after the latest level end (default 0)\n"
          "  --frame-dt S           headless frame time (default 1/120)\n"
          "  --ads fill|empty|skip  how the simulated ad network answers (default: ads.json, fill)\n"
+         "  --network lan|carrier|none  what the network check finds (default: asks the system;\n"
+         "                        headless runs: lan)\n"
          "  --report FILE          write the run's JSON report to FILE (a window quits after it)\n"
          "  --report-every S       also rewrite the report every S seconds while the run goes on\n"
          "  --screenshot FILE      save the frame at --screenshot-at S seconds as PNG\n"
@@ -72,8 +76,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--home" || a == "--scene" || a == "--input" || a == "--report" ||
-               a == "--screenshot" || a == "--ads" || a == "--record" || a == "--replay" ||
-               a == "--ghost") {
+               a == "--screenshot" || a == "--ads" || a == "--network" || a == "--record" ||
+               a == "--replay" || a == "--ghost") {
       if (!value(v) || v.empty() || v.size() > 4096) return fail(std::string(a) + " needs a value");
       if (a == "--home") o.home = v;
       if (a == "--scene") o.scene = v;
@@ -88,6 +92,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
           return fail("--ads must be fill, empty or skip");
         o.ads = v;
         o.adsGiven = true;
+      }
+      if (a == "--network") {
+        if (v != "lan" && v != "carrier" && v != "none")
+          return fail("--network must be lan, carrier or none");
+        o.network = v;
       }
     } else if (a == "--mode" || a == "--level" || a == "--width" || a == "--height") {
       int n = 0;
@@ -144,7 +153,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
          {std::pair{o.mode >= 0 || o.level >= 0, "--mode/--level"},
           std::pair{!o.inputFile.empty(), "--input"}, std::pair{o.bot, "--bot"},
           std::pair{o.seedGiven, "--seed"}, std::pair{o.adsGiven, "--ads"},
-          std::pair{o.maxSecondsGiven, "--max-seconds"}, std::pair{!o.scene.empty(), "--scene"}}) {
+          std::pair{o.maxSecondsGiven, "--max-seconds"}, std::pair{!o.scene.empty(), "--scene"},
+          std::pair{!o.network.empty(), "--network"}}) {
       if (given) return fail(std::string("--replay cannot be combined with ") + name);
     }
     return {o, {}};
@@ -153,18 +163,23 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   if (o.mode >= 0 && o.level < 0) return fail("--mode needs --level N");
   if (levelRun && !o.scene.empty())
     return fail("--scene cannot be combined with --mode or --level");
+  if (!levelRun && !o.recordFile.empty()) return fail("--record needs --level N");
+  if (!levelRun && !o.ghostFile.empty()) return fail("--ghost needs --level N");
   if (!levelRun) {
-    // These only mean something while a level is played.
+    // These make a run of the menu, which a developer scene has not.
     for (const auto& [given, name] :
          {std::pair{!o.inputFile.empty(), "--input"}, std::pair{o.bot, "--bot"},
           std::pair{o.linger > 0, "--linger"}, std::pair{o.reportEvery > 0, "--report-every"},
-          std::pair{!o.reportFile.empty(), "--report"},
-          std::pair{!o.recordFile.empty(), "--record"},
-          std::pair{!o.ghostFile.empty(), "--ghost"}}) {
-      if (given) return fail(std::string(name) + " needs --level N");
+          std::pair{!o.reportFile.empty(), "--report"}}) {
+      if (!given) continue;
+      if (!o.scene.empty())
+        return fail(std::string(name) + " needs --level N or the menu, not --scene");
+      o.menuRun = true;
     }
   }
-  if (!o.inputFile.empty() && o.bot) return fail("--input and --bot cannot be combined");
+  // In a level both would ride the bike; from the menu the script picks and the rider rides.
+  if (!o.inputFile.empty() && o.bot && !o.menuRun)
+    return fail("--input and --bot cannot be combined in a level run");
   if (o.reportEvery > 0 && o.reportFile.empty()) return fail("--report-every needs --report FILE");
   return {o, {}};
 }

@@ -24,6 +24,7 @@ struct AppOptions {
   double frameDt = 1.0 / 120.0;  // --frame-dt S
   std::string ads = "fill";      // --ads fill|empty|skip
   bool adsGiven = false;         // else the content's ads.json says
+  std::string network;           // --network lan|carrier|none; empty: ask the system
   std::string reportFile;        // --report FILE
   double reportEvery = 0.0;      // --report-every S; 0 = only at the end
   std::string screenshotFile;    // --screenshot FILE
@@ -34,6 +35,9 @@ struct AppOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  /// A run that begins in the menu: --input, --bot, --report or --linger without --level
+  /// or --scene.
+  bool menuRun = false;
 };
 
 struct ParseResult {

@@ -150,15 +150,49 @@ const json* FieldReader::list(const json& obj, std::string_view prefix, const ch
   return v;
 }
 
+namespace {
+
+// "needs at least 2 entries", "more than 64 entries": what is wrong with a list of n entries.
+std::string countFault(std::size_t n, std::size_t minimum, std::size_t maximum) {
+  if (n < minimum)
+    return "needs at least " + std::to_string(minimum) + (minimum == 1 ? " entry" : " entries");
+  if (n > maximum) return "more than " + std::to_string(maximum) + " entries";
+  return {};
+}
+
+}  // namespace
+
 const json* FieldReader::list(const json& obj, std::string_view prefix, const char* key,
-                              bool required, std::size_t minimum) {
+                              bool required, std::size_t minimum, std::size_t maximum) {
   const json* v = list(obj, prefix, key, required);
-  if (v && v->size() < minimum) {
-    fail(prefix, key,
-         "needs at least " + std::to_string(minimum) + (minimum == 1 ? " entry" : " entries"));
+  if (!v) return nullptr;
+  if (std::string why = countFault(v->size(), minimum, maximum); !why.empty()) {
+    fail(prefix, key, why);
     return nullptr;
   }
   return v;
+}
+
+const json* FieldReader::listAt(const json& value, std::string_view path, std::size_t minimum,
+                                std::size_t maximum) {
+  if (!value.is_array()) {
+    fail(path, "expected a list");
+    return nullptr;
+  }
+  if (std::string why = countFault(value.size(), minimum, maximum); !why.empty()) {
+    fail(path, why);
+    return nullptr;
+  }
+  return &value;
+}
+
+bool FieldReader::textAt(const json& value, std::string_view path, std::string& out) {
+  if (!value.is_string()) {
+    fail(path, "expected a text");
+    return false;
+  }
+  out = value.get<std::string>();
+  return true;
 }
 
 void FieldReader::colors(const json& obj, std::string_view prefix, const char* key,
@@ -340,14 +374,45 @@ void FieldReader::integers(const json& obj, std::string_view prefix, const char*
   out = std::move(read);
 }
 
+std::string FieldReader::readNumbers(const json& v, float* out, std::size_t minimum, std::size_t n,
+                                     float min, float max, std::size_t& count) {
+  count = 0;
+  bool good = v.is_array() && v.size() >= minimum && v.size() <= n;
+  for (std::size_t i = 0; good && i < v.size(); ++i) good = v[i].is_number();
+  if (!good) {
+    const std::string howMany =
+        minimum == n
+            ? std::to_string(n)
+            : std::to_string(minimum) + (minimum + 1 == n ? " or " : " to ") + std::to_string(n);
+    return "expected a list of " + howMany + " numbers";
+  }
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const double d = v[i].get<double>();
+    if (!(d >= min && d <= max)) {
+      return "values must be from " + shortNumber(min) + " to " + shortNumber(max) + ", not " +
+             shortNumber(d);
+    }
+  }
+  for (std::size_t i = 0; i < v.size(); ++i) out[i] = v[i].get<float>();
+  count = v.size();
+  return {};
+}
+
 void FieldReader::numbers(const json& obj, std::string_view prefix, const char* key, float* out,
-                          std::size_t n, bool required) {
+                          std::size_t n, bool required, float min, float max) {
   const json* v = member(obj, prefix, key, required);
   if (!v) return;
-  bool good = v->is_array() && v->size() == n;
-  for (std::size_t i = 0; good && i < n; ++i) good = (*v)[i].is_number();
-  if (!good) return fail(prefix, key, "expected a list of " + std::to_string(n) + " numbers");
-  for (std::size_t i = 0; i < n; ++i) out[i] = (*v)[i].get<float>();
+  std::size_t count = 0;
+  if (std::string why = readNumbers(*v, out, n, n, min, max, count); !why.empty())
+    fail(prefix, key, why);
+}
+
+std::size_t FieldReader::numbersAt(const json& value, std::string_view path, float* out,
+                                   std::size_t minimum, std::size_t n, float min, float max) {
+  std::size_t count = 0;
+  if (std::string why = readNumbers(value, out, minimum, n, min, max, count); !why.empty())
+    fail(path, why);
+  return count;
 }
 
 }  // namespace tf::content

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cfloat>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -57,9 +59,11 @@ class FieldReader {
                      bool required = false);
   const json* list(const json& obj, std::string_view prefix, const char* key,
                    bool required = false);
-  /// A list of at least `minimum` entries.
+  /// A list of `minimum` to `maximum` entries.
   const json* list(const json& obj, std::string_view prefix, const char* key, bool required,
-                   std::size_t minimum);
+                   std::size_t minimum, std::size_t maximum = SIZE_MAX);
+  /// Whether the field is there at all, for fields whose presence means something.
+  static bool has(const json& obj, const char* key) { return obj.is_object() && obj.contains(key); }
 
   void number(const json& obj, std::string_view prefix, const char* key, float& out,
               bool required = false);
@@ -92,12 +96,24 @@ class FieldReader {
   /// A list of whole numbers, each in [min, max].
   void integers(const json& obj, std::string_view prefix, const char* key, std::vector<int>& out,
                 int min, int max);
-  /// Exactly `n` numbers in a list.
+  /// Exactly `n` numbers in a list, each in [min, max]; `out` is left alone after a fault.
   void numbers(const json& obj, std::string_view prefix, const char* key, float* out, std::size_t n,
-               bool required = false);
+               bool required = false, float min = -FLT_MAX, float max = FLT_MAX);
+
+  /// Entries of lists, which have no key: `value` is the entry and `path` names it whole
+  /// ("ground[0][3]"). A list of `minimum` to `maximum` entries, or null after a fault.
+  const json* listAt(const json& value, std::string_view path, std::size_t minimum,
+                     std::size_t maximum);
+  /// A list of `minimum` to `n` numbers, each in [min, max]; how many were read, 0 after a fault.
+  std::size_t numbersAt(const json& value, std::string_view path, float* out, std::size_t minimum,
+                        std::size_t n, float min = -FLT_MAX, float max = FLT_MAX);
+  bool textAt(const json& value, std::string_view path, std::string& out);
 
  private:
   const json* member(const json& obj, std::string_view prefix, const char* key, bool required);
+  /// What is wrong with `v` as `minimum` to `n` numbers in [min, max] (empty: nothing); reads them.
+  static std::string readNumbers(const json& v, float* out, std::size_t minimum, std::size_t n,
+                                 float min, float max, std::size_t& count);
 
   std::string file_;
   Naming naming_ = Naming::Path;

@@ -11,7 +11,7 @@ std::uint64_t splitmix(std::uint64_t& x) {
 }
 }  // namespace
 
-void RandomStream::SeedState(std::uint64_t s) {
+void RandomStream::seedState(std::uint64_t s) {
   std::uint64_t a = splitmix(s), b = splitmix(s);
   s_[0] = static_cast<std::uint32_t>(a);
   s_[1] = static_cast<std::uint32_t>(a >> 32);

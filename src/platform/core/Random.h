@@ -8,8 +8,8 @@ namespace tf {
 /// A seedable stream of pseudo-random numbers (xoshiro128**), the same on every machine.
 class RandomStream {
  public:
-  explicit RandomStream(std::uint64_t seed = 1) { SeedState(seed); }
-  void seed(std::uint64_t s) { SeedState(s); }
+  explicit RandomStream(std::uint64_t seed = 1) { seedState(seed); }
+  void seed(std::uint64_t s) { seedState(s); }
   std::uint32_t next();
   /// Uniform in [0, 1].
   float value();
@@ -25,7 +25,7 @@ class RandomStream {
   }
 
  private:
-  void SeedState(std::uint64_t s);
+  void seedState(std::uint64_t s);
   std::uint32_t s_[4] = {};
 };
 

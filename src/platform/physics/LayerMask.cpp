@@ -13,9 +13,6 @@ std::array<std::string, LayerMask::kLayerCount>& names() {
     a[2] = "Ignore Raycast";
     a[4] = "Water";
     a[5] = "UI";
-    a[LayerMask::kMotorcycle] = "Motorcycle";
-    a[LayerMask::kRagdoll] = "Ragdoll";
-    a[LayerMask::kLevelTriggers] = "LevelTriggers";
     return a;
   }();
   return n;

@@ -6,16 +6,13 @@
 
 namespace tf {
 
-/// The 32 physics layers and their names. Layer 8 holds the bike's bodies ("Motorcycle"),
-/// layer 9 the rider's ragdoll ("Ragdoll"), layer 10 the level's trigger volumes.
+/// The 32 physics layers and their names. Layers 0-7 are the engine's; the game names the
+/// others it uses with SetLayerName.
 class LayerMask {
  public:
   static constexpr int kLayerCount = 32;
   static constexpr int kDefault = 0;
   static constexpr int kIgnoreRaycast = 2;
-  static constexpr int kMotorcycle = 8;
-  static constexpr int kRagdoll = 9;
-  static constexpr int kLevelTriggers = 10;
   /// Every layer but "Ignore Raycast": the mask ray casts use when given none.
   static constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycast);
   static constexpr int kAllLayers = ~0;

@@ -1,5 +1,6 @@
 #include "track/props/FollowLookAt.h"
 
+#include "data/GameLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
@@ -42,7 +43,7 @@ void FollowLookAt::SetTarget(GameObject* target) {
   }
   GameObject& grab = GameObject::Create("GrabPoint", &target->transform());
   grab.tag = "target";
-  grab.layer = LayerMask::kLevelTriggers;
+  grab.layer = layers::kLevelTriggers;
   grab.transform().setLocalPosition(Vec3(0.0f));
   grab.AddComponent<SphereCollider>(0.4f).setIsTrigger(true);
 }

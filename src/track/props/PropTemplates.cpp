@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/ClipLibrary.h"
+#include "data/GameLayers.h"
 #include "data/GameParticles.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -38,7 +39,7 @@ namespace {
 
 constexpr float kDepth = track::parts::kTrackDepth;
 // Trigger volumes sit on this layer: the rider's body trigger ignores it.
-constexpr int kTriggerLayer = LayerMask::kLevelTriggers;
+constexpr int kTriggerLayer = layers::kLevelTriggers;
 
 MaterialPtr propMaterial() {
   // Colours live in the vertices, so every prop shares one material and batches.

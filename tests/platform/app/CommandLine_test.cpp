@@ -29,6 +29,25 @@ TEST(CommandLine, ReadsAHeadlessRun) {
   EXPECT_EQ(r.options->reportFile, "r.json");
 }
 
+TEST(CommandLine, WithoutALevelInputBotOrReportRunTheMenu) {
+  const std::vector<std::vector<const char*>> menu = {{"--headless", "--input", "a.json", "--bot"},
+                                                      {"--headless", "--report", "r.json"},
+                                                      {"--bot"},
+                                                      {"--headless", "--linger", "2"}};
+  for (const auto& args : menu) {
+    auto r = parse(args);
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(r.options->menuRun) << args[1];
+  }
+  const std::vector<std::vector<const char*>> notMenu = {
+      {"--headless"}, {"--headless", "--max-seconds", "5"}, {"--level", "2", "--report", "r.json"}};
+  for (const auto& args : notMenu) {
+    auto r = parse(args);
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_FALSE(r.options->menuRun) << args.back();
+  }
+}
+
 TEST(CommandLine, DefaultsOfARun) {
   auto r = parse({});
   ASSERT_TRUE(r.options);
@@ -41,9 +60,19 @@ TEST(CommandLine, DefaultsOfARun) {
 
 TEST(CommandLine, RefusesWhatItCannotRead) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--bogus"},         {"--level"},          {"--level", "x"},         {"--level", "3x"},
-      {"--frame-dt", "0"}, {"--frame-dt", "-1"}, {"--ads", "maybe"},       {"--max-seconds", "nan"},
-      {"--seed", "-4"},    {"--home"},           {"--input", "a", "--bot"}};
+      {"--bogus"},
+      {"--level"},
+      {"--level", "x"},
+      {"--level", "3x"},
+      {"--frame-dt", "0"},
+      {"--frame-dt", "-1"},
+      {"--ads", "maybe"},
+      {"--network", "wifi"},
+      {"--max-seconds", "nan"},
+      {"--seed", "-4"},
+      {"--home"},
+      {"--level", "3", "--input", "a", "--bot"},
+      {"--scene", "testslope", "--report", "r.json"}};
   for (const auto& args : bad) {
     auto r = parse(args);
     EXPECT_FALSE(r.options) << args[0];

@@ -26,8 +26,9 @@ Quat WorldRotation(const Transform& t) {
 
 template <class T>
 bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) ==
-         0;  // NOLINT(bugprone-suspicious-memory-comparison): bits are the point
+  // Bits are the point: -0 and +0 must not pass as the same.
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 struct Pose {

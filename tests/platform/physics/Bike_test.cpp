@@ -48,7 +48,7 @@ Bike BuildBike(const Vec3& at) {
   root.transform().setPosition(at);
   auto body = [&](const char* name, const Vec3& local, float mass) -> Rigidbody& {
     GameObject& g = GameObject::Create(name, &root.transform());
-    g.layer = LayerMask::kMotorcycle;
+    g.layer = kBikeLayer;
     g.transform().setLocalPosition(local);
     Rigidbody& rb = g.AddComponent<Rigidbody>();
     rb.setMass(mass);
@@ -69,7 +69,7 @@ Bike BuildBike(const Vec3& at) {
     (i == 0 ? b.rear : b.front) = &w;
   }
   b.hips = &body("hips", Vec3(0, 1.3f, 0), 8.0f);
-  b.hips->gameObject().layer = LayerMask::kRagdoll;
+  b.hips->gameObject().layer = kRagdollLayer;
   b.hips->gameObject().AddComponent<CapsuleCollider>(0.15f, 0.6f);
   b.hipsJoint = &b.hips->gameObject().AddComponent<ConfigurableJoint>();
   b.hipsJoint->connectedBody = b.frame;
@@ -95,7 +95,7 @@ TEST(Bike, RidesStablyOnMeshGroundAndBrakesBySliding) {
     auto& g = MakeMeshGround("piece" + std::to_string(i), 0.0f, 5.0f, 10);
     g.transform().setPosition(Vec3(i * 10.0f, 0, 0));
   }
-  Physics::IgnoreLayerCollision(LayerMask::kMotorcycle, LayerMask::kRagdoll);
+  Physics::IgnoreLayerCollision(kBikeLayer, kRagdollLayer);
   Bike bike = BuildBike(Vec3(0, 0, 0));
   float maxGap = 0.0f, minFrameY = 10.0f, maxAngZ = 0.0f;
   for (int i = 0; i < 300; ++i) {

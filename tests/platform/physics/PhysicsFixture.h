@@ -18,6 +18,18 @@
 
 namespace tf::test {
 
+// Layers above the engine's own, as a game would use them: a bike, its ragdoll, trigger volumes.
+constexpr int kBikeLayer = 8;
+constexpr int kRagdollLayer = 9;
+constexpr int kTriggerLayer = 10;
+
+// Names them as a game does; the engine names only its own layers.
+inline void NameGameLayers() {
+  LayerMask::SetLayerName(kBikeLayer, "Motorcycle");
+  LayerMask::SetLayerName(kRagdollLayer, "Ragdoll");
+  LayerMask::SetLayerName(kTriggerLayer, "LevelTriggers");
+}
+
 /// Counts every report it gets and keeps the last collision.
 class Recorder : public Behaviour {
  public:

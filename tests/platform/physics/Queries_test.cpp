@@ -35,15 +35,15 @@ TEST(Queries, RaySkipsMaskedLayersTriggersOnRequestAndItsOwnStartShape) {
   MakeMeshGround("ground", -2.0f);
   // A wheel around the ray origin, on the bike layer.
   Rigidbody& wheel = MakeBody<SphereCollider>("wheel", Vec3(0, 0, 0), 1.0f, 0.4f);
-  wheel.gameObject().layer = LayerMask::kMotorcycle;
+  wheel.gameObject().layer = kBikeLayer;
   wheel.setIsKinematic(true);
   // A box below on the ragdoll layer and a trigger above the ground.
   GameObject& box = GameObject::Create("box");
-  box.layer = LayerMask::kRagdoll;
+  box.layer = kRagdollLayer;
   box.transform().setPosition(Vec3(0, -1, 0));
   box.AddComponent<BoxCollider>(Vec3(0.5f));
   GameObject& coin = GameObject::Create("coin");
-  coin.layer = LayerMask::kLevelTriggers;
+  coin.layer = kTriggerLayer;
   coin.transform().setPosition(Vec3(0, -0.5f, 0));
   coin.AddComponent<SphereCollider>(0.2f).setIsTrigger(true);
 
@@ -54,10 +54,11 @@ TEST(Queries, RaySkipsMaskedLayersTriggersOnRequestAndItsOwnStartShape) {
                                QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider->gameObject().name, "box");
   EXPECT_NEAR(hit.distance, 0.75f, 1e-3f);
+  NameGameLayers();
   int notRagdoll = ~LayerMask::GetMask({"Ragdoll", "LevelTriggers"});
   ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, -1, 0), hit, 5.0f, notRagdoll));
   EXPECT_EQ(hit.collider->gameObject().name, "ground");
-  EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, -1, 0), 5.0f, 1 << LayerMask::kMotorcycle));
+  EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, -1, 0), 5.0f, 1 << kBikeLayer));
   // Upward: nothing but the wheel the ray starts in.
   EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 1, 0), 5.0f));
 }
@@ -78,6 +79,8 @@ TEST(Queries, OverlapSphereFindsTouchingCollidersOnce) {
 
 TEST(Layers, NamesAndMasks) {
   EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+  EXPECT_FALSE(LayerMask::SetLayerName(7, "Bike"));  // the engine's own stay
+  NameGameLayers();
   EXPECT_EQ(LayerMask::NameToLayer("Motorcycle"), 8);
   EXPECT_EQ(LayerMask::NameToLayer("Ragdoll"), 9);
   EXPECT_EQ(LayerMask::NameToLayer("LevelTriggers"), 10);

@@ -113,18 +113,18 @@ TEST(Reports, LayerMatrixBlocksContactsAndReenablesThemAtRunTime) {
   MakeMeshGround("groundA", 0.0f);
   MakeMeshGround("groundB", -4.0f);
   Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 0), 1.0f, Vec3(1.0f));
-  box.gameObject().layer = LayerMask::kMotorcycle;
+  box.gameObject().layer = kBikeLayer;
   auto& rec = box.gameObject().AddComponent<Recorder>();
   Step(engine, 20);
   EXPECT_NEAR(box.position().y, 0.5f, 0.02f);
   EXPECT_EQ(rec.collisionEnter, 1);
 
-  Physics::IgnoreLayerCollision(LayerMask::kMotorcycle, 0);
-  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(0, LayerMask::kMotorcycle));
+  Physics::IgnoreLayerCollision(kBikeLayer, 0);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(0, kBikeLayer));
   Step(engine, 1);
   EXPECT_EQ(rec.collisionExit, 1);
   while (box.position().y > -2.0f) Step(engine, 1);
-  Physics::IgnoreLayerCollision(LayerMask::kMotorcycle, 0, false);
+  Physics::IgnoreLayerCollision(kBikeLayer, 0, false);
   Step(engine, 100);
   EXPECT_NEAR(box.position().y, -3.5f, 0.03f);
   EXPECT_EQ(rec.collisionEnter, 2);

@@ -53,6 +53,12 @@ HOME_DIR="$work/other" run given --seed 5 --bot --ghost "$work/slow.ghost"
 check given ".ghost.loaded and .ghost.finishTime == $(jq .gameplayTimer "$work/slow.json")" \
   "--ghost FILE is not the ghost raced"
 
+# Racing a ghost changes nothing of the ride: the same bot run with no ghost reports the same.
+HOME_DIR="$work/plain" run plain --seed 5 --bot
+diff <(jq -S 'del(.wallSeconds, .ghost, .splits)' "$work/plain.json") \
+     <(jq -S 'del(.wallSeconds, .ghost, .splits)' "$work/given.json") >/dev/null ||
+  { echo "FAIL: racing a ghost changed the run"; fail=1; }
+
 # A damaged kept ghost: set aside, not raced, and the run's own kept in its place.
 head -c 500 "$work/fast.ghost" >"$kept"
 run damaged --seed 5 --bot

@@ -80,6 +80,29 @@ void BM_ReplayEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayEncode)->ArgName("level")->Arg(5)->Arg(30)->Unit(benchmark::kMicrosecond);
 
+// The same inputs with a window's frame times at 120 a second, each off by up to 0.4 ms (a
+// loop paced by the display, not a fixed step): the worst case for the frame time runs.
+void BM_ReplayEncodeWindow(benchmark::State& state) {
+  double simSeconds = 0;
+  Replay r = RecordBotRun(static_cast<int>(state.range(0)), simSeconds);
+  const std::int64_t frames = r.frames();
+  r.frameTimes.clear();
+  std::uint32_t x = 12345;
+  for (std::int64_t f = 0; f < frames; ++f) {
+    x = x * 1664525u + 1013904223u;
+    r.frameTimes.emplace_back(1, 8333 + static_cast<std::int64_t>((x >> 12) % 801) - 400);
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out = r.encode();
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes_per_minute"] = simSeconds > 0 ? bytes * 60.0 / simSeconds : 0;
+}
+BENCHMARK(BM_ReplayEncodeWindow)->ArgName("level")->Arg(30)->Unit(benchmark::kMicrosecond);
+
 // The ghost's work in one frame of a level (career 3) racing the bot's kept run: its parts
 // placed between two samples, this run's poses sampled, the split checked.
 void BM_GhostFrame(benchmark::State& state) {

@@ -90,11 +90,12 @@ std::string Replay::encode() const {
       }
     }
   }
+  // A run of one frame (each frame of a window) takes one number: its change and a flag.
   w.var(runs.size());
   std::int64_t prev = 0;
   for (const auto& [count, d] : runs) {
-    w.var(static_cast<std::uint64_t>(count));
-    w.var(zig(d - prev));
+    w.var(zig(d - prev) << 1 | (count > 1 ? 1u : 0u));
+    if (count > 1) w.var(static_cast<std::uint64_t>(count));
     prev = d;
   }
   w.var(entries.size());
@@ -194,8 +195,9 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& why) {
   const std::int64_t runs = r.ranged("frame time runs", 0, kMaxFrames);
   std::int64_t diff = 0, total = 0;
   for (std::int64_t i = 0; i < runs && r.ok(); ++i) {
-    const std::int64_t count = r.ranged("frame count", 1, kMaxFrames);
-    diff += unzig(r.var("frame time"));
+    const std::uint64_t head = r.var("frame time");
+    diff += unzig(head >> 1);
+    const std::int64_t count = head & 1 ? r.ranged("frame count", 2, kMaxFrames) : 1;
     if (r.ok() && total + count > kMaxFrames) r.fail("it has more frames than a replay can");
     for (std::int64_t k = 0; k < count && r.ok(); ++k) {
       const std::int64_t micros = loopMicros(p.frameDt, ++total) + diff;

@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "data/GameMusic.h"
 #include "data/GameSounds.h"
+#include "data/SoundCache.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Behaviour.h"
@@ -43,6 +45,31 @@ void BM_SynthesizeMusic(benchmark::State& state) {
   state.counters["audio_seconds"] = seconds;
 }
 BENCHMARK(BM_SynthesizeMusic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A later start-up: the clips (argument 0) or the music loops (1) read back from the cache.
+void BM_ReadKeptSounds(benchmark::State& state) {
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / "trailflip-bench-sounds").string();
+  std::filesystem::create_directories(dir);
+  const bool music = state.range(0) == 1;
+  const std::string file = sounds::CacheFile(dir, music ? "music" : "clips");
+  sounds::SaveSounds(file, music ? sounds::MakeMusic() : sounds::MakeAll());
+  for (auto _ : state) {
+    auto kept = sounds::LoadSounds(file);
+    if (!kept) {
+      state.SkipWithError("not read back");
+      break;
+    }
+    benchmark::DoNotOptimize(kept->data());
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ReadKeptSounds)
+    ->ArgName("music")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 /// Puts both hands and both feet on fixed points and looks at one, as the rider does.
 class Grips : public Behaviour {

@@ -11,7 +11,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HorizontalLayout.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -57,6 +60,37 @@ void BM_UiBuildHud(benchmark::State& state) {
   state.counters["ui_draw_calls"] = static_cast<double>(ui.drawList().batches().size());
 }
 BENCHMARK(BM_UiBuildHud)->Unit(benchmark::kMicrosecond);
+
+// One arrow press on a menu-sized screen: 60 level buttons in a scroll view under a row of
+// 10 more. A press finds the controls a click could reach, steps and scrolls.
+void BM_UiFocusStep(benchmark::State& state) {
+  Engine engine;
+  AddStandardSystems(engine);
+  UiSystem& ui = engine.system<UiSystem>();
+  ui.setScreenSize({1280, 720});
+  buildHud();
+  GameObject& canvas = *GameObject::Find("Canvas");
+  GameObject& view = ui::MakeRect("Levels", canvas, {0.5f, 0.5f}, {0, 100}, {1600, 400});
+  view.AddComponent<Image>();
+  ScrollRect& scroll = view.AddComponent<ScrollRect>();
+  GameObject& content = ui::MakeRect("Content", view, {0, 0.5f}, {0, 0}, {0, 400});
+  content.GetComponent<RectTransform>()->pivot = {0, 0.5f};
+  content.AddComponent<HorizontalLayout>();
+  scroll.content = content.GetComponent<RectTransform>();
+  for (int i = 0; i < 60; ++i) {
+    ui::MakeButton("Level" + std::to_string(i), content, {0, 0.5f}, {0, 0}, {200, 300},
+                   Color::hex(0x3d7cc9), std::to_string(i + 1));
+  }
+  int step = 0;
+  for (auto _ : state) {
+    // Across the list and back.
+    const bool right = (step++ / 59) % 2 == 0;
+    benchmark::DoNotOptimize(
+        ui.moveFocus(right ? UiSystem::FocusStep::Right : UiSystem::FocusStep::Left));
+  }
+  state.counters["controls"] = 70;
+}
+BENCHMARK(BM_UiFocusStep)->Unit(benchmark::kMicrosecond);
 
 // Build plus GL submission into an offscreen framebuffer (rasterizing excluded).
 void BM_UiDrawHud(benchmark::State& state) {

@@ -4,6 +4,7 @@
 
 #include "data/GameSounds.h"
 #include "data/MusicLibrary.h"
+#include "data/SoundCache.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 
@@ -15,11 +16,51 @@ ClipLibrary& ClipLibrary::instance() {
   return *lib;
 }
 
+bool ClipLibrary::heard_ = true;
+
+std::string ClipLibrary::cacheFolder_;
+
+void ClipLibrary::setHeard(bool heard) { heard_ = heard; }
+void ClipLibrary::setCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
+
+namespace {
+
+// Kept clips are used only when they are the very set the game makes.
+bool sameShapes(const std::vector<synth::Sound>& kept) {
+  const auto shapes = sounds::Shapes();
+  if (kept.size() != shapes.size()) return false;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].name != shapes[i].name || kept[i].samples.size() != shapes[i].samples ||
+        kept[i].loopable != shapes[i].loopable)
+      return false;
+  }
+  return true;
+}
+
+std::vector<synth::Sound> keptOrMade(const std::string& folder) {
+  const std::string file = folder.empty() ? std::string() : sounds::CacheFile(folder, "clips");
+  if (!file.empty()) {
+    if (auto kept = sounds::LoadSounds(file); kept && sameShapes(*kept)) return std::move(*kept);
+  }
+  auto made = sounds::MakeAll();
+  if (!file.empty()) sounds::SaveSounds(file, made);
+  return made;
+}
+
+}  // namespace
+
 ClipLibrary::ClipLibrary() {
   const auto t0 = std::chrono::steady_clock::now();
-  for (auto& s : sounds::MakeAll()) {
-    auto clip = std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable);
-    clips_.emplace(s.name, std::move(clip));
+  if (!heard_) {
+    for (const sounds::Shape& s : sounds::Shapes()) {
+      clips_.emplace(s.name, std::make_shared<const AudioClip>(
+                                 s.name, std::vector<float>(s.samples, 0.0f), s.loopable));
+    }
+  } else {
+    for (auto& s : keptOrMade(cacheFolder_)) {
+      auto clip = std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable);
+      clips_.emplace(s.name, std::move(clip));
+    }
   }
   millis_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -40,6 +40,12 @@ inline constexpr const char* kRideMusic = "music_ride";
 class ClipLibrary {
  public:
   static ClipLibrary& instance();
+  /// Whether anyone will hear the clips, decided before the library is first used (it is made
+  /// once). Unheard, every clip is silence of its true length: sounds still last as long and
+  /// end when they would, at none of the cost of making them.
+  static void setHeard(bool heard);
+  /// Where heard clips are kept once made, to be read back by later runs (none: always made).
+  static void setCacheFolder(std::string folder);
 
   /// The clip by name; nullptr (logged once) for an unknown name. A music loop is handed
   /// over once MusicLibrary has made it (nullptr before, without asking for it).
@@ -54,6 +60,8 @@ class ClipLibrary {
 
  private:
   ClipLibrary();
+  static bool heard_;
+  static std::string cacheFolder_;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   double millis_ = 0.0;
 };

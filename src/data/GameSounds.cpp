@@ -402,4 +402,19 @@ std::vector<Sound> MakeAll(std::uint64_t seed) {
   return Render(recipes, seed);
 }
 
+std::vector<Shape> Shapes() {
+  // The lengths the makers above give their buffers (the loops keep the part before the fade).
+  return {
+      {"click", samplesFor(0.045f), false},     {"success", samplesFor(0.9f), false},
+      {"clap", samplesFor(2.4f), false},        {"coin", samplesFor(0.45f), false},
+      {"tick", samplesFor(0.03f), false},       {"crash", samplesFor(1.0f), false},
+      {"bone_crack", samplesFor(0.35f), false}, {"crowd_ooh", samplesFor(1.5f), false},
+      {"crowd_sigh", samplesFor(1.6f), false},  {"flip_whoosh", samplesFor(0.7f), false},
+      {"checkpoint", samplesFor(1.1f), false},  {"finish_fanfare", samplesFor(2.2f), false},
+      {"thunder", samplesFor(4.0f), false},     {"rain_loop", samplesFor(4.0f), true},
+      {"roll_street", samplesFor(2.0f), true},  {"roll_dirt", samplesFor(2.0f), true},
+      {"roll_wood", samplesFor(2.0f), true},    {"explosion", samplesFor(2.8f), false},
+  };
+}
+
 }  // namespace tf::sounds

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "data/GameMusic.h"
+#include "data/SoundCache.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 
@@ -29,10 +31,22 @@ void MusicLibrary::request() {
   });
 }
 
+std::string MusicLibrary::cacheFolder_;
+
+void MusicLibrary::setCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
+
 void MusicLibrary::make() {
   const auto t0 = std::chrono::steady_clock::now();
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> made;
-  for (auto& s : sounds::MakeMusic()) {
+  const std::string file =
+      cacheFolder_.empty() ? std::string() : sounds::CacheFile(cacheFolder_, "music");
+  std::optional<std::vector<synth::Sound>> tracks;
+  if (!file.empty()) tracks = sounds::LoadSounds(file);
+  if (!tracks || tracks->empty()) {
+    tracks = sounds::MakeMusic();
+    if (!file.empty()) sounds::SaveSounds(file, *tracks);
+  }
+  for (auto& s : *tracks) {
     made.emplace(s.name,
                  std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable));
   }

@@ -25,6 +25,9 @@ inline constexpr const char* kMenuAmbient = "ambient_menu";
 class MusicLibrary {
  public:
   static MusicLibrary& instance();
+  /// Where the tracks are kept once made, to be read back by later runs (none: always made).
+  /// Set before the first request.
+  static void setCacheFolder(std::string folder);
 
   /// Starts making the tracks unless that has begun; returns at once.
   void request();
@@ -37,6 +40,7 @@ class MusicLibrary {
   double synthesisMillis() const { return millis_.load(); }
 
  private:
+  static std::string cacheFolder_;
   MusicLibrary() = default;
   void make();
 

@@ -34,6 +34,9 @@ struct PreferenceKeys {
   // key would end in 2038).
   /// The last daily-reward claim; "M_time" (local text) is read only to migrate to it.
   static constexpr const char* M_timeUtc = "M_timeUtc";
+  /// The last use of the double-coins offer; "DoubleAllCoinsTime" (local text) is read only
+  /// to migrate to it.
+  static constexpr const char* DoubleAllCoinsTimeUtc = "DoubleAllCoinsTimeUtc";
   /// Energy units, and the moment the count to the next unit began.
   static constexpr const char* EnergyBar = "EnergyBar";
   static constexpr const char* EnergyRefillFrom = "EnergyRefillFrom";

@@ -34,6 +34,8 @@ UIController& BuildGameplayUi(Transform* parent, const std::string& storeLink) {
   if (parent) canvas.transform().SetParent(parent, false);
   // Narrow tablets keep the phone layout whole, with room above and below.
   canvas.GetComponent<Canvas>()->expand = true;
+  // The arrows ride the bike: the keys move a focus here only on the screens over the ride.
+  canvas.GetComponent<Canvas>()->focusNeedsBlockingPanel = true;
   UIController& ui = canvas.AddComponent<UIController>();
   if (!storeLink.empty()) ui.storeLink = storeLink;
   AudioSource& source = canvas.AddComponent<AudioSource>();

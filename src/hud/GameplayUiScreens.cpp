@@ -3,6 +3,7 @@
 #include "hud/HudParts.h"
 #include "hud/UIController.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Tween.h"
@@ -25,13 +26,11 @@ Button& Quiet(Button& b) {
   return b;
 }
 
-// The keyboard and pad way through a panel: the keys answer on the canvas, the hint sits along
-// the card's bottom edge.
-void PanelShortcuts(GameObject& canvas, GameObject& card, float cardWidth, Button& submit,
-                    Button& cancel, const std::string& hint) {
-  PanelKeys* keys = canvas.GetComponent<PanelKeys>();
-  if (!keys) keys = &canvas.AddComponent<PanelKeys>();
-  keys->panels.push_back({card, submit, cancel});
+// The keyboard and pad way through a panel: the focus starts on the main button, Escape takes
+// the way back; the hint sits along the card's bottom edge.
+void PanelShortcuts(GameObject& card, float cardWidth, Button& submit, Button& cancel,
+                    const std::string& hint) {
+  ui::DeclareFocus(card, &submit, &cancel);
   Label(card, "Keys", {0.5f, 0}, {0, 30}, {cardWidth - 60, 44}, hint, 28, kTextFont,
         Color::hex(kMuted));
 }
@@ -50,6 +49,7 @@ void BuildStartScreens(UIController& ui, GameObject& canvas) {
   Button& go = Action(card, "Start", {0.5f, 0}, {0, 105}, {420, 130}, kGreen, fa::kPlay, "START",
                       canvas, "Discleinfo");
   ui::AddPulse(go.gameObject(), 0.05f);
+  ui::DeclareFocus(card, &go);
   info.SetActive(false);
   ui.challangeInfoPanel = info;
 
@@ -115,10 +115,9 @@ void BuildFailureScreens(UIController& ui, GameObject& canvas) {
                                fa::kRefresh, "RESTART", canvas, "CallFailAd"));
   again.onClick.AddCall(canvas, "RestartButton");
   ui.restartGameOver_Panel = restart;
-  PanelShortcuts(canvas, offer, 960, watch, noThanks,
+  PanelShortcuts(offer, 960, watch, noThanks,
                  "Enter / A  continue    \u00b7    Esc / B  no thanks");
-  PanelShortcuts(canvas, restart, 960, again, menu,
-                 "Enter / A  restart    \u00b7    Esc / B  menu");
+  PanelShortcuts(restart, 960, again, menu, "Enter / A  restart    \u00b7    Esc / B  menu");
 
   // Declining the offer turns the screen into the restart choice.
   Ref<GameObject> offerRef = offer, restartRef = restart;
@@ -212,8 +211,8 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
   ui.shareNoticeText = sharedText;
 
   GameObject& buttons = ui::MakeRect("Buttons", card, {0.5f, 0}, {0, 110}, {1040, 150});
-  Quiet(Action(buttons, "Menu", {0.5f, 0.5f}, {-420, 0}, {140, 140}, kBlue, fa::kHome, "", canvas,
-               "LoadMainMenu"));
+  Button& home = Quiet(Action(buttons, "Menu", {0.5f, 0.5f}, {-420, 0}, {140, 140}, kBlue,
+                              fa::kHome, "", canvas, "LoadMainMenu"));
   Action(buttons, "Share", {0.5f, 0.5f}, {-260, 0}, {140, 140}, 0x7a4fd6, fa::kShare, "", canvas,
          "ShareScreenShot");
   Quiet(Action(buttons, "Restart", {0.5f, 0.5f}, {-100, 0}, {140, 140}, kOrange, fa::kRefresh, "",
@@ -221,6 +220,7 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
   Button& next = Action(buttons, "Next", {0.5f, 0.5f}, {250, 0}, {460, 140}, kGreen, kForward,
                         "NEXT", canvas, "LoadNextLevelButton");
   ui::AddPulse(next.gameObject(), 0.04f);
+  ui::DeclareFocus(card, &next, &home);
   PanelAnimation& reveal = ui::AddPopAnimation(buttons, 0.35f, 0.7f);
   ui.ButtonsAppComplete = reveal;
   // Closed, the buttons must not take taps either.
@@ -248,10 +248,11 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
     ui::MakeIcon("Star" + std::to_string(i), rateCard, {0.5f, 0.5f}, {(i - 2) * 90.0f, -30}, 70,
                  fa::kStar, Color::hex(kGold));
   }
-  Action(rateCard, "NotNow", {0.5f, 0}, {-200, 90}, {320, 120}, 0x8a96a8, 0, "NOT NOW", canvas,
-         "RateusButton", 1);
-  Action(rateCard, "Rate", {0.5f, 0}, {200, 90}, {320, 120}, kGreen, fa::kStar, "RATE", canvas,
-         "RateusButton", 0);
+  Button& notNow = Action(rateCard, "NotNow", {0.5f, 0}, {-200, 90}, {320, 120}, 0x8a96a8, 0,
+                          "NOT NOW", canvas, "RateusButton", 1);
+  Button& rateIt = Action(rateCard, "Rate", {0.5f, 0}, {200, 90}, {320, 120}, kGreen, fa::kStar,
+                          "RATE", canvas, "RateusButton", 0);
+  ui::DeclareFocus(rateCard, &rateIt, &notNow);
   rate.SetActive(false);
   ui.rateUsPanel = rate;
 }
@@ -267,7 +268,7 @@ void BuildPauseAndLoading(UIController& ui, GameObject& canvas) {
                canvas, "RestartButton"));
   Quiet(Action(card, "Menu", {0.5f, 0}, {135, 120}, {250, 120}, 0x53627a, fa::kHome, "MENU", canvas,
                "LoadMainMenu"));
-  PanelShortcuts(canvas, card, 860, resume, resume, "Enter or Esc / A or B  resume");
+  PanelShortcuts(card, 860, resume, resume, "Enter or Esc / A or B  resume");
   pause.SetActive(false);
   ui.pausePanel = pause;
 

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiSystem.h"
 
 namespace tf {
 
@@ -62,39 +58,6 @@ Coroutine AutoHide::hideLater() {
     co_await WaitSeconds(seconds);
   }
   gameObject().SetActive(false);
-}
-
-namespace {
-
-// Whether a click at the button's centre would reach it.
-bool Clickable(Button& b) {
-  if (!b.isActiveAndEnabled() || !b.isInteractableInHierarchy()) return false;
-  auto* rect = b.GetComponent<RectTransform>();
-  Canvas* canvas = rect ? rect->canvas() : nullptr;
-  if (!canvas) return false;
-  Vec2 c[4];
-  rect->canvasCorners(c);
-  const Vec2 centre = canvas->canvasToScreen((c[0] + c[2]) * 0.5f);
-  const auto hit = Engine::current().system<UiSystem>().raycast(centre);
-  return hit && hit->selectable == &b;
-}
-
-}  // namespace
-
-void PanelKeys::Update() {
-  const bool submit =
-      Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::JoystickButton0);
-  const bool cancel =
-      Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1);
-  if (!submit && !cancel) return;
-  for (const Panel& p : panels) {
-    if (!p.panel || !p.panel->activeInHierarchy()) continue;
-    // Pressing may open the next panel of the list: it answers the next press, not this one.
-    Button* b = (submit ? p.submit : p.cancel).get();
-    if (cancel) Input::UseBack();  // the screen's own way back answers, not the exit question
-    if (b && Clickable(*b)) b->Press();
-    return;
-  }
 }
 
 }  // namespace tf

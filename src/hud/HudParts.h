@@ -65,20 +65,4 @@ class AutoHide : public Behaviour {
   Coroutine hideLater();
 };
 
-/// Keys and pad buttons of the panels that offer a way on: Enter or pad A presses the panel's
-/// main button, Escape (the phone's back key) or pad B its way back. Only the first listed
-/// panel on screen answers, once per press, and a button answers only where a click on it
-/// would land, so nothing drawn over it (an ad, a cover) is pressed through.
-class PanelKeys : public Behaviour {
- public:
-  struct Panel {
-    Ref<GameObject> panel;
-    Ref<Button> submit;
-    Ref<Button> cancel;
-  };
-  std::vector<Panel> panels;
-
-  void Update() override;
-};
-
 }  // namespace tf

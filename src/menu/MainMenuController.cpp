@@ -139,6 +139,7 @@ void MainMenuController::registerOperations() {
   op("LoadStatusBarData", &MainMenuController::LoadStatusBarData);
   registerSettingsOperations();
   registerDisplayOperations();
+  registerShopOperations();
 }
 
 void MainMenuController::playClick() {
@@ -148,7 +149,10 @@ void MainMenuController::playClick() {
 // ---------------------------------------------------------------- life cycle
 
 void MainMenuController::Awake() { instance = this; }
-void MainMenuController::OnEnable() { instance = this; }
+void MainMenuController::OnEnable() {
+  instance = this;
+  DoubleAllCoinsButtonSetting();
+}
 void MainMenuController::OnDisable() {
   // Deactivation stops the sequences, so none of them is under way any more.
   transition_ = 0;
@@ -389,6 +393,7 @@ void MainMenuController::endPendingOffer() {
   showVehicleSelection = false;
   for (const Ref<GameObject>& o : hideObjects) Show(o, true);
   Show(handTutorial, false);
+  Show(firstBikeNoThanks, false);
 }
 
 void MainMenuController::VehicleSelection_To_CharacetrSelection() {
@@ -495,6 +500,7 @@ Coroutine MainMenuController::firstBikeOffer() {
     SetItemInfo(next);
   }
   Show(handTutorial, true);
+  Show(firstBikeNoThanks, true);
   Show(MMPanel, false);
   Show(itemsContainer, true);
   Show(CharacterSelectionContainer, false);

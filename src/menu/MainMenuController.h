@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -254,10 +255,92 @@ class MainMenuController : public Behaviour {
   /// all three.
   void LoadSettings();
 
+  // ---- Shop: browsing, buying and equipping bikes and riders, the market, coin packs, the
+  // energy refill and the double-coins offer (MainMenuShop.cpp).
+  /// How the pending purchase is paid, as the buy buttons pass it.
+  enum class BuyType { None = 0, SoftCurrency = 1, HardCurrency = 2 };
+  int buyType = 0;
+  bool changingItem = false;
+  bool changingCharacter = false;
+  Ref<GameObject> comingSoonItemsPanel;
+  /// The questions of the two buy dialogs; each dialog is the object two levels above its text.
+  Ref<Text> buyConfirmationVehicle;
+  Ref<Text> buyConfirmationCharacter;
+  Ref<GameObject> Cantbuypanelcoins;
+  Ref<GameObject> Cantbuypanelgems;
+  /// The market's tab pages, and what a chosen tab hides.
+  std::vector<Ref<GameObject>> marketPanels;
+  std::vector<Ref<GameObject>> objectsToHide;
+  /// Shown only while the first-bike offer is pending: turns the offer down for good.
+  Ref<GameObject> firstBikeNoThanks;
+  // Double-coins offer.
+  Ref<GameObject> Btn_AllCoin2X;
+  Ref<GameObject> btn_internalImage;
+  Ref<Text> _txtTimeRemainAllCoin2x;
+  int _iDayDurationInSeconds = 86400;
+  /// Seconds since the offer was last used, as last computed (negative: stamped in the future).
+  double travelTimeAllCoins2X = 0.0;
+  double Days = 0.0;
+  SequenceId TimerCR2X;
+  Ref<GameObject> videoNotAvailable;
+  Ref<GameObject> insufficientDiamondsPanel;
+  Ref<GameObject> insufficientEnergyPanel;
+  Ref<GameObject> EnergyRefilledPanel;
+  /// The energy panel's count of units ("5 / 8").
+  Ref<Text> energyPanelText;
+
+  void NextItem();
+  void PreviousItem();
+  void NextItemForCharacters();
+  void PreviousItemorCharacters();
+  void characterchange(int characterno);
+  void ShowBuyConfirmationVehicle(int bt);
+  void ShowBuyConfirmationCharacter(int cbt);
+  void VehicleBuyConfirmationOK();
+  void CharacterbuyConfirmationOK();
+  void VehicleBuyConfirmationCancel();
+  void CharacterBuyConfirmationCancel();
+  void BuyVehicleWithSoftCurrency();
+  void BuyVehicleWithHardCurrency();
+  void BuyCharacterWithSoftCurrency();
+  void BuyCharacterWithHardCurrency();
+  void CantBuyPanelCoinsOK();
+  void CantBuyPanelGemsOK();
+  void CloseComingSoonItems();
+  void EquipVehicleItemButtonClicked();
+  void equipCharacterItembuttonclicked();
+  void SelectedCharacter();
+  void MarketPanelTabs(int currentActive);
+  /// Turns the first-bike offer down: it does not come again.
+  void FirstBikeNoThanks();
+  void BuyCoinsWithGems(int coinpackid);
+  void BuyEnergyUsingHardCurrency();
+  void OpenEnergyPanel();
+  void CloseEnergyPanels();
+  void ShowVideoFor2xCoins();
+  void CloseVideoNotAvailable();
+  void Get2xCoins_Reward();
+  void DoubleAllCoinsButtonSetting();
+  /// Seconds since the double-coins offer was last used, by the UTC clock; a stamp in the
+  /// future counts as just used. Migrates a local-text stamp of an older game once.
+  static std::int64_t SecondsSinceDoubleCoins();
+  /// The countdown's text for that many seconds elapsed, at most "24:00:00".
+  static std::string DoubleCoinsCountdownText(std::int64_t elapsed, int daySeconds = 86400);
+  // ---- end of shop
+
  private:
   void registerOperations();
   void registerSettingsOperations();
   void registerDisplayOperations();
+  void registerShopOperations();
+  Coroutine ItemChange(bool changeToNext);
+  Coroutine CharacterChange(bool changeToNext);
+  Coroutine ShowRemainingTime();
+  Coroutine goToVehicleScreenAfter(float seconds);
+  bool buyVehicle(int kind);
+  bool buyCharacter(int kind);
+  void endFirstBikeOffer();
+  void showDialogOf(const Ref<Text>& question, bool on);
   void playClick();
   /// One screen change: what it hides and shows, and its other work before and after.
   struct Move {

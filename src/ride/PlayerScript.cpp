@@ -1,5 +1,6 @@
 #include "ride/PlayerScript.h"
 
+#include "platform/physics/Rigidbody.h"
 #include "ride/Handling.h"
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
@@ -35,6 +36,10 @@ void PlayerScript::SetupVehicle() {
   Motorcycle_Controller* mc = motorcycleController.get();
   if (!mc) return;
   ride::ApplyHandling(v, *mc);
+  // The wheels' spin limit was taken from the template's speed when the bike woke; the
+  // chosen bike's own speed must cap them, or every bike tops out alike.
+  for (Rigidbody* w : {mc->rearWheel.get(), mc->frontWheel.get()})
+    if (w) w->setMaxAngularVelocity(mc->speed);
   if (IK_Snap1* ik = mc->CharacterIK.get()) {
     ik->StratureLeftPoint = v.leftHandIK;
     ik->StratureRightPoint = v.rightHandIK;

@@ -6,6 +6,7 @@
 
 #include "data/ClipLibrary.h"
 #include "data/GameEconomyLoader.h"
+#include "data/MusicLibrary.h"
 #include "level/GhostRun.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
@@ -192,6 +193,13 @@ int RunGame(int argc, char** argv) {
     ReachabilityQuery::setOverride(Reachability::ReachableViaLocalAreaNetwork);
   // --ads answers for the simulated networks in a window as in a headless run.
   if (AdFill fill; opt.adsGiven && ParseAdFill(opt.ads, fill)) AdsManager::fillOverride = fill;
+  // Without a sound device nobody hears the clips: they are made silent, of their lengths.
+  ClipLibrary::setHeard(!AudioDevice::instance().isNull());
+  if (!AudioDevice::instance().isNull()) {
+    // Made once per build, read back after that.
+    ClipLibrary::setCacheFolder(Paths::temporaryCachePath());
+    MusicLibrary::setCacheFolder(Paths::temporaryCachePath());
+  }
   ClipLibrary::instance();  // every sound is made here, once, rather than in a scene's first frame
   RegisterScenes();
   {

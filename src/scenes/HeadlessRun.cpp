@@ -348,7 +348,20 @@ void HeadlessRunner::collect() {
     report.userCoins = user.user_Coins;
     report.menu.coins = user.user_Coins;
     report.menu.gems = user.user_Gems;
+    report.menu.vehicle = user.user_Current_Vehicle;
+    report.menu.character = user.user_Current_Character;
+    const GameEconomy& eco = EconomyManager::instance->Game_Eco;
+    for (std::size_t i = 0; i < eco.vehicles.size(); ++i)
+      if (eco.vehicles[i].Unlocked()) report.menu.unlockedVehicles.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < eco.characters.size(); ++i)
+      if (eco.characters[i].Unlocked())
+        report.menu.unlockedCharacters.push_back(static_cast<int>(i));
   }
+  const std::int64_t sinceDouble = MainMenuController::SecondsSinceDoubleCoins();
+  report.menu.doubleCoinsAvailable = sinceDouble >= 86400;
+  report.menu.doubleCoinsText = report.menu.doubleCoinsAvailable
+                                    ? ""
+                                    : MainMenuController::DoubleCoinsCountdownText(sinceDouble);
   report.menu.energy = EconomyManager::energyBar;
   // The status bar's countdown as drawn when the menu is up, else as it would be drawn.
   MainMenuController* menu = MainMenuController::instance;

@@ -10,6 +10,7 @@
 #include "menu/MainMenuController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -188,6 +189,7 @@ DailyRewared& BuildDailyRewardPanel(GameObject& canvasRoot, MainMenuController& 
   Button& cross = hudkit::Action(card, "CloseDailyReward", {0.5f, 0.5f},
                                  {kCardSize.x * 0.5f - 80, kCardSize.y * 0.5f - 80}, {100, 100},
                                  kRed, fa::kTimes, "", owner, "CloseDailyRewardPanel");
+  ui::DeclareFocus(card, &claim, &cross);
   panel.SetActive(false);
 
   GameObject& burst = CoinBurst(canvasRoot);

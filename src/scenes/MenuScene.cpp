@@ -13,6 +13,7 @@
 #include "scenes/MenuDisplays.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/MenuSettingsPanel.h"
+#include "scenes/MenuShopScreens.h"
 #include "scenes/ShellPanels.h"
 #include "scenes/ShellServices.h"
 #include "services/AdsManager.h"
@@ -65,6 +66,7 @@ void BuildMenuScene(Scene& scene) {
   menubuild::BuildLevelScreens(c, root, economy->Game_Eco);
   menubuild::BuildStatusBar(c, root);
   menubuild::BuildMenuNotices(c, root);
+  BuildShopScreens(c, root, economy->Game_Eco);
   BuildSettingsPanel(root, c);
   BuildDailyRewardPanel(root, c);
   menubuild::BuildLoadingAndFade(c, root);

@@ -13,6 +13,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/RectTransform.h"
@@ -35,7 +36,7 @@ constexpr float kColumnWidth = 760.0f;
 constexpr Vec2 kRight{1.0f, 0.5f};
 constexpr unsigned kNight = 0x101a30;
 constexpr char32_t kPowerOff = 0xf011, kThLarge = 0xf009, kHandPointer = 0xf0a5;
-constexpr char32_t kMap = 0xf279, kSpinner = 0xf110, kPlus = 0xf067, kUsers = 0xf0c0;
+constexpr char32_t kSpinner = 0xf110, kPlus = 0xf067, kUsers = 0xf0c0;
 
 // A button bound to the controller operation it is named after. The operation plays the
 // click itself, so the button stays quiet.
@@ -72,7 +73,8 @@ Image& Backdrop(GameObject& panel, unsigned bottom, unsigned top) {
 // A screen's heading along its top-left, right of its back button.
 void Heading(GameObject& panel, const std::string& title, const std::string& back,
              MainMenuController& c) {
-  Round(panel, back, {0, 1}, {96, -176}, 120, kBlue, fa::kArrowLeft, c);
+  ui::DeclareFocus(panel, nullptr,
+                   &Round(panel, back, {0, 1}, {96, -176}, 120, kBlue, fa::kArrowLeft, c));
   Text& t = Label(panel, "Heading", {0, 1}, {190 + 350, -176}, {700, 110}, title, 84, kTitleFont,
                   Color::white(), TextAnchor::MiddleLeft);
   t.outlineWidth = 4;
@@ -89,14 +91,17 @@ GameObject& Column(GameObject& panel, const std::string& name, float y, float he
   return im.gameObject();
 }
 
-Text& PriceRow(GameObject& parent, const std::string& name, Vec2 pos, char32_t icon,
-               unsigned color) {
-  Image& pill = Pill(parent, name, {0.5f, 0.5f}, pos, {300, 84});
-  Icon& i =
-      ui::MakeIcon("Icon", pill.gameObject(), {0, 0.5f}, {52, 0}, 46, icon, Color::hex(color));
+// A price that buys: the button asks before it pays in its currency (1 coins, 2 gems).
+Text& PriceRow(GameObject& parent, const std::string& name, Vec2 pos, char32_t icon, unsigned color,
+               MainMenuController& c, const std::string& operation, int buyType) {
+  Button& b =
+      Op(parent, name, {0.5f, 0.5f}, pos, {300, 84}, buyType == 1 ? kGreen : kBlue, 0, {}, c);
+  b.onClick = SceneEvent{};
+  b.onClick.AddCall(c.gameObject(), operation, buyType);
+  Icon& i = ui::MakeIcon("Icon", b.gameObject(), {0, 0.5f}, {52, 0}, 46, icon, Color::hex(color));
   i.outlineWidth = 2;
   i.outlineColor = Color(0, 0, 0, 0.4f);
-  return Label(pill.gameObject(), "Value", {0, 0.5f}, {180, 0}, {190, 64}, "0", 44, kTitleFont,
+  return Label(b.gameObject(), "Value", {0, 0.5f}, {180, 0}, {190, 64}, "0", 44, kTitleFont,
                Color::white(), TextAnchor::MiddleLeft);
 }
 
@@ -117,6 +122,7 @@ void BuildMain(MainMenuController& c, GameObject& canvas) {
   Button& play =
       Op(mm, "PlayButton", kRight, {kColumnX, -20}, {600, 180}, kGreen, fa::kPlay, "PLAY", c);
   ui::AddPulse(play.gameObject(), 0.04f, 0.8f);
+  ui::DeclareFocus(mm, &play);
   Op(mm, "MainMenu_To_Vehicleselection", kRight, {kColumnX, -200}, {600, 120}, kBlue, fa::kBicycle,
      "BIKES", c);
   // The round buttons: settings, rate, more apps, share, quit. The daily reward's button is
@@ -141,6 +147,8 @@ void BuildRider(MainMenuController& c, GameObject& canvas) {
   badge.borderColor = Color(1, 1, 1, 0.9f);
   ui::MakeIcon("Icon", badge.gameObject(), {0.5f, 0.5f}, {0, 0}, 80, fa::kUser);
   c.Current_Character_image = &badge;
+  Round(col, "PreviousItemorCharacters", {0, 1}, {80, -110}, 96, kBlue, fa::kChevronLeft, c);
+  Round(col, "NextItemForCharacters", {1, 1}, {-80, -110}, 96, kBlue, fa::kChevronRight, c);
   Text& name = Label(col, "Current_Character_name", {0.5f, 1}, {0, -228}, {680, 90}, "", 72,
                      kTitleFont, Color::white());
   name.outlineWidth = 3;
@@ -153,22 +161,23 @@ void BuildRider(MainMenuController& c, GameObject& canvas) {
   ui::MakeIcon("Icon", equipped, {0, 0.5f}, {60, 0}, 40, fa::kCheck);
   Label(equipped, "Label", {0.5f, 0.5f}, {24, 0}, {300, 60}, "YOUR RIDER", 40, kTitleFont);
   c.Character_selected_button = &equipped;
-  GameObject& select =
-      Hidden(ui::MakeRect("character_selectimage", col, {0.5f, 1}, {0, -320}, {420, 80}));
-  Label(select, "Label", {0.5f, 0.5f}, {0, 0}, {420, 60}, "OWNED", 40, kTitleFont,
-        Color::hex(kGold));
+  GameObject& select = Hidden(Op(col, "equipCharacterItembuttonclicked", {0.5f, 1}, {0, -320},
+                                 {420, 84}, kOrange, fa::kCheck, "RIDE THIS ONE", c)
+                                  .gameObject());
   c.character_selectimage = &select;
   GameObject& buy =
       Hidden(ui::MakeRect("character_BuyInfoPanel", col, {0.5f, 1}, {0, -320}, {680, 90}));
-  c.Character_CoinsToBuy = &PriceRow(buy, "Coins", {-170, 0}, fa::kMoney, kGold);
-  c.Character_GemsTOBuy = &PriceRow(buy, "Gems", {170, 0}, fa::kDiamond, 0x6fd3ff);
+  c.Character_CoinsToBuy =
+      &PriceRow(buy, "Coins", {-170, 0}, fa::kMoney, kGold, c, "ShowBuyConfirmationCharacter", 1);
+  c.Character_GemsTOBuy = &PriceRow(buy, "Gems", {170, 0}, fa::kDiamond, 0x6fd3ff, c,
+                                    "ShowBuyConfirmationCharacter", 2);
   c.character_BuyInfoPanel = &buy;
   Icon& lock = ui::MakeIcon("character_lockimage", col, {0.5f, 1}, {100, -80}, 60, fa::kLock,
                             Color::hex(kGold));
   lock.gameObject().SetActive(false);
   c.character_lockimage = &lock.gameObject();
-  Op(col, "CharacterSelection_To_Vehicleselection", {0.5f, 0}, {0, 180}, {560, 130}, kGreen,
-     fa::kArrowRight, "NEXT: BIKE", c);
+  ui::DeclareFocus(cs, &Op(col, "CharacterSelection_To_Vehicleselection", {0.5f, 0}, {0, 180},
+                           {560, 130}, kGreen, fa::kArrowRight, "NEXT: BIKE", c));
   Op(col, "CharacterSelection_To_LevelSelection", {0.5f, 0}, {0, 60}, {560, 100}, kBlue, fa::kFlag,
      "CAREER LEVELS", c);
 }
@@ -187,9 +196,11 @@ void BuildBike(MainMenuController& c, GameObject& canvas) {
   name.outlineWidth = 3;
   name.outlineColor = Color::hex(0x0c1424);
   c.vehicleNameText = &name;
-  Icon& lock = ui::MakeIcon("lockimage", col, {0, 1}, {70, -70}, 56, fa::kLock, Color::hex(kGold));
+  Icon& lock = ui::MakeIcon("lockimage", col, {0.5f, 1}, {0, 8}, 56, fa::kLock, Color::hex(kGold));
   lock.gameObject().SetActive(false);
   c.lockimage = &lock.gameObject();
+  Round(col, "PreviousItem", {0, 1}, {60, -62}, 90, kBlue, fa::kChevronLeft, c);
+  Round(col, "NextItem", {1, 1}, {-60, -62}, 90, kBlue, fa::kChevronRight, c);
   for (int k = 0; k < 4; ++k) {
     const float y = -145.0f - k * 64.0f;
     GameObject& row =
@@ -214,19 +225,26 @@ void BuildBike(MainMenuController& c, GameObject& canvas) {
   ui::MakeIcon("Icon", equipped, {0, 0.5f}, {60, 0}, 40, fa::kCheck);
   Label(equipped, "Label", {0.5f, 0.5f}, {24, 0}, {300, 60}, "YOUR BIKE", 40, kTitleFont);
   c.Vehicle_selected_button = &equipped;
-  GameObject& select = Hidden(ui::MakeRect("selectimage", col, {0.5f, 1}, {0, -420}, {420, 80}));
-  Label(select, "Label", {0.5f, 0.5f}, {0, 0}, {420, 60}, "OWNED", 40, kTitleFont,
-        Color::hex(kGold));
+  GameObject& select = Hidden(Op(col, "EquipVehicleItemButtonClicked", {0.5f, 1}, {0, -420},
+                                 {420, 84}, kOrange, fa::kCheck, "RIDE THIS ONE", c)
+                                  .gameObject());
   c.selectimage = &select;
   GameObject& buy = Hidden(ui::MakeRect("BuyInfoPanel", col, {0.5f, 1}, {0, -420}, {680, 90}));
-  c.Vehicle_CoinsToBuy = &PriceRow(buy, "Coins", {-170, 0}, fa::kMoney, kGold);
-  c.Vehicle_GemsTOBuy = &PriceRow(buy, "Gems", {170, 0}, fa::kDiamond, 0x6fd3ff);
+  c.Vehicle_CoinsToBuy =
+      &PriceRow(buy, "Coins", {-170, 0}, fa::kMoney, kGold, c, "ShowBuyConfirmationVehicle", 1);
+  c.Vehicle_GemsTOBuy =
+      &PriceRow(buy, "Gems", {170, 0}, fa::kDiamond, 0x6fd3ff, c, "ShowBuyConfirmationVehicle", 2);
   c.BuyInfoPanel = &buy;
   Button& next = Op(col, "VehicleSelection_To_ModesSelection", {0.5f, 0}, {0, 180}, {560, 130},
                     kGreen, fa::kArrowRight, "NEXT: MODE", c);
   Button& levels = Op(col, "VehicleSelection_To_LevelSelection", {0.5f, 0}, {0, 60}, {560, 100},
                       kBlue, fa::kFlag, "CAREER LEVELS", c);
-  (void)next;
+  // The offer's own way out stands where the levels button was: it turns the offer down.
+  Button& noThanks = Op(col, "FirstBikeNoThanks", {0.5f, 0}, {0, 60}, {560, 100}, 0x55657f,
+                        fa::kTimes, "NO THANKS", c);
+  noThanks.gameObject().SetActive(false);
+  c.firstBikeNoThanks = &noThanks.gameObject();
+  ui::DeclareFocus(vs, &next, &back);
   (void)levels;
   // The first-bike offer points at the price of the bike after the equipped one.
   Icon& hand =
@@ -243,6 +261,7 @@ void BuildBike(MainMenuController& c, GameObject& canvas) {
   c.handTutorial = &hand.gameObject();
   // Out of the offer's way: the screen's way back.
   c.hideObjects.push_back(&back.gameObject());
+  c.hideObjects.push_back(&levels.gameObject());
 }
 
 // ------------------------------------------------------------------ mode and level screens
@@ -282,6 +301,7 @@ void BuildModes(MainMenuController& c, GameObject& canvas) {
                                {x, -40}, {540, 620}, Color::hex(look.color));
     b.playClickSound = false;
     b.onClick.AddCall(c.gameObject(), "SelectModeButton", set);
+    if (set == 0) ui::DeclareFocus(modes, &b);
     GameObject& g = b.gameObject();
     // First child: the picture of the open set; second: of the closed set.
     Image& open = ui::MakeImage("OpenPicture", g, {0.5f, 0.5f}, {0, 70}, {300, 300},
@@ -368,6 +388,7 @@ ScrollRect& LevelStrip(MainMenuController& c, GameObject& panel, int set,
     b.playClickSound = false;
     b.setInteractable(false);  // the menu opens the unlocked ones at start
     b.onClick.AddCall(c.gameObject(), "StartMission_FromLevelSelection", level);
+    if (level == 1) ui::DeclareFocus(panel, &b);
     GameObject& g = b.gameObject();
     Text& number = Label(g, "Number", {0.5f, 0.5f}, {0, 26}, {200, 120}, std::to_string(level), 96,
                          kTitleFont);
@@ -445,7 +466,9 @@ void BuildCareerLevels(MainMenuController& c, GameObject& canvas) {
   Label(card, "Line", {0.5f, 0.5f}, {0, 30}, {760, 140},
         "More maps are on their way.\nFinish these levels first!", 44, kTextFont, Color::hex(kInk))
       .wrap = true;
-  Op(card, "CloseComingSoonMaps", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c);
+  ui::DeclareFocus(card, nullptr,
+                   &Op(card, "CloseComingSoonMaps", {0.5f, 0}, {0, 100}, {320, 120}, kGreen,
+                       fa::kCheck, "OK", c));
   c.comingSoonMapsPanel = &soon;
 }
 
@@ -479,7 +502,8 @@ void BuildMission(MainMenuController& c, GameObject& canvas) {
   Text& progress = Label(card, "missionProgressText", {0.5f, 0}, {0, 210}, {900, 50}, "", 34,
                          kTextFont, Color::hex(kMuted));
   c.missionProgressText = &progress;
-  Op(card, "StartMission", {0.5f, 0}, {0, 100}, {440, 130}, kGreen, fa::kPlay, "RIDE", c);
+  ui::DeclareFocus(mis, &Op(card, "StartMission", {0.5f, 0}, {0, 100}, {440, 130}, kGreen,
+                            fa::kPlay, "RIDE", c));
 }
 
 }  // namespace
@@ -534,7 +558,7 @@ void BuildStatusBar(MainMenuController& c, GameObject& canvas) {
   Text& countdown = Label(e, "energyRefillTimeLeftText", {0, 0.5f}, {190, -26}, {200, 30}, "", 26,
                           kTextFont, Color(1, 1, 1, 0.85f));
   c.energyRefillTimeLeftText = &countdown;
-  Round(e, "OpenMarketPanel", {1, 0.5f}, {-46, 0}, 72, kGreen, kPlus, c);
+  Round(e, "OpenEnergyPanel", {1, 0.5f}, {-46, 0}, 72, kGreen, kPlus, c);
 
   // The market entry of the rider screen, left of the status bar's pills.
   Button& market = Op(canvas, "OpenMarketPanel", {1, 1}, {-1380, -64}, {300, 92}, kOrange,
@@ -551,7 +575,9 @@ void BuildMenuNotices(MainMenuController& c, GameObject& canvas) {
                      Color::hex(kInk));
   text.wrap = true;
   c.unlockModeText = &text;
-  Op(card, "CloseUnlockModeWarning", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c);
+  ui::DeclareFocus(card, nullptr,
+                   &Op(card, "CloseUnlockModeWarning", {0.5f, 0}, {0, 100}, {320, 120}, kGreen,
+                       fa::kCheck, "OK", c));
   c.unlockModeWarning = &warn;
 
   GameObject& notice = Hidden(Dim(canvas, "menuNotice"));
@@ -560,22 +586,11 @@ void BuildMenuNotices(MainMenuController& c, GameObject& canvas) {
                       Color::hex(kInk));
   ntext.wrap = true;
   c.menuNoticeText = &ntext;
-  Op(ncard, "CloseMenuNotice", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c);
+  ui::DeclareFocus(
+      ncard, nullptr,
+      &Op(ncard, "CloseMenuNotice", {0.5f, 0}, {0, 100}, {320, 120}, kGreen, fa::kCheck, "OK", c));
   c.menuNotice = &notice;
-
-  // The market's counter: what it will sell, and that nothing is sold yet.
-  GameObject& market = Hidden(Dim(canvas, "MarketPanel"));
-  GameObject& mcard = Card(market, "Card", {0, -20}, {1200, 760}, "MARKET", kOrange);
-  Row(mcard, "Bikes", {0, 170}, 1000, fa::kBicycle, "BIKES AND RIDERS", "coins or gems");
-  Row(mcard, "Coins", {0, 80}, 1000, fa::kMoney, "COIN PACKS", "for gems", Color::hex(kGold));
-  Row(mcard, "Energy", {0, -10}, 1000, fa::kBolt, "ENERGY REFILL", "1 gem", Color::hex(kGold));
-  Label(mcard, "Closed", {0.5f, 0.5f}, {0, -130}, {1000, 100},
-        "The counter is not open yet: nothing can be bought here today.\nCoins come from finished "
-        "levels and the daily reward.",
-        34, kTextFont, Color::hex(kMuted))
-      .wrap = true;
-  Op(mcard, "MarketPanelClose", {0.5f, 0}, {0, 100}, {340, 120}, kBlue, fa::kTimes, "CLOSE", c);
-  c.MarketPanel = &market;
+  // The market and the shop's dialogs: BuildShopScreens.
 }
 
 void BuildLoadingAndFade(MainMenuController& c, GameObject& canvas) {

@@ -5,6 +5,7 @@
 #include "menu/MainMenuController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -117,12 +118,14 @@ void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& menu) {
                                 [](M& c) { c.ToggleInvertYAxisSetting(); });
   menu.invertYAxisToggle = axisMark;
 
-  onClick(hudkit::Action(card, "DiscardSettings", {0.5f, 0.0f}, {-230, 100}, {400, 116}, kRed,
-                         kTimes, "CANCEL", target, ""),
-          menu, [](M& c) { c.DiscardSettings(); });
-  onClick(hudkit::Action(card, "SaveSettings", {0.5f, 0.0f}, {230, 100}, {400, 116}, kGreen, kSave,
-                         "SAVE", target, ""),
-          menu, [](M& c) { c.SaveSettings(); });
+  Button& discard = hudkit::Action(card, "DiscardSettings", {0.5f, 0.0f}, {-230, 100}, {400, 116},
+                                   kRed, kTimes, "CANCEL", target, "");
+  onClick(discard, menu, [](M& c) { c.DiscardSettings(); });
+  Button& save = hudkit::Action(card, "SaveSettings", {0.5f, 0.0f}, {230, 100}, {400, 116}, kGreen,
+                                kSave, "SAVE", target, "");
+  onClick(save, menu, [](M& c) { c.SaveSettings(); });
+  // Escape leaves the stored settings as they were.
+  ui::DeclareFocus(card, nullptr, &discard);
 
   musicMark.SetActive(menu.music);
   axisMark.SetActive(menu.invertYAxis);

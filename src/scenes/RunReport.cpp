@@ -70,7 +70,13 @@ std::string RunReport::toJson() const {
                {"energyText", menu.energyText},
                {"dailyRewardAvailable", menu.dailyRewardAvailable},
                {"modeType", menu.modeType},
-               {"currentLevel", menu.currentLevel}};
+               {"currentLevel", menu.currentLevel},
+               {"vehicle", menu.vehicle},
+               {"character", menu.character},
+               {"unlockedVehicles", menu.unlockedVehicles},
+               {"unlockedCharacters", menu.unlockedCharacters},
+               {"doubleCoinsAvailable", menu.doubleCoinsAvailable},
+               {"doubleCoinsText", menu.doubleCoinsText}};
   if (frameMs) {
     j["frameMs"] = {{"p50", frameMs->p50},       {"p95", frameMs->p95},
                     {"p99", frameMs->p99},       {"max", frameMs->max},

@@ -75,6 +75,12 @@ struct RunReport {
     bool dailyRewardAvailable = false;
     int modeType = 0;      // the chosen set
     int currentLevel = 1;  // the level the menu (or Next) stored to start
+    int vehicle = 0;       // the equipped bike's record index (0-based, as in the save)
+    int character = 0;     // the equipped rider's record index
+    std::vector<int> unlockedVehicles;    // record indexes owned
+    std::vector<int> unlockedCharacters;  // record indexes owned
+    bool doubleCoinsAvailable = false;
+    std::string doubleCoinsText;  // the wait until the offer comes back; empty when available
   } menu;
   /// Windowed runs only: frame times (ms) outside loading, and how many took over 100 ms.
   struct FrameMs {

@@ -49,6 +49,9 @@ loading& BuildSplash(GameObject& canvasRoot, GameObject& menuRoot) {
   bg.gradientColor = Color::hex(0x3a86ff);
   loading& l = splash.AddComponent<loading>();
   l.Mainmenu = &menuRoot;
+  // The event log's start-up check, and the menu's start report each time it is shown.
+  splash.AddComponent<checkdepedency>();
+  l.onMenuShown.AddCall(splash, "Call2");
   menuRoot.SetActive(false);
 
   Text& title = Label(splash, "Title", {0.5f, 0.5f}, {0, 170}, {1400, 220}, "TRAILFLIP", 190,

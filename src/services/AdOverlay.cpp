@@ -3,6 +3,7 @@
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -117,6 +118,8 @@ void AdOverlay::build() {
     face->borderWidth = 4;
     face->borderColor = Color(1, 1, 1, 0.6f);
   }
+  // Escape (a phone's back key) closes the ad, as the close control does.
+  ui::DeclareFocus(full, &close, &close);
   Ref<AdOverlay> self(this);
   close.onClick.AddListener([self] {
     if (AdOverlay* o = self.get()) o->CloseAd();

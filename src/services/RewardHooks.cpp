@@ -1,6 +1,7 @@
 #include "services/RewardHooks.h"
 
 #include "data/EconomyManager.h"
+#include "data/PreferenceKeys.h"
 #include "data/ShopRules.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
@@ -27,8 +28,15 @@ bool PayDoubleCoins() {
     return false;
   }
   shop::DoubleCoins(EconomyManager::instance->Game_Eco);
-  PreferenceStore::shared().setString("DoubleAllCoinsTime",
-                                      Culture::current().formatDateTime(DateTime::now()));
+  {
+    // The UTC stamp is the one read back; the local text stays for older readers.
+    PreferenceStore& prefs = PreferenceStore::shared();
+    PreferenceStore::Batch batch(prefs);
+    prefs.setString(PreferenceKeys::DoubleAllCoinsTimeUtc,
+                    PreferenceKeys::formatUtcSeconds(DateTime::utcNowSeconds()));
+    prefs.setString(PreferenceKeys::DoubleAllCoinsTime,
+                    Culture::current().formatDateTime(DateTime::now()));
+  }
   // The menu controller is reached by its operations, so the ad manager needs no menu header.
   if (Behaviour* menu = FindHandler("DoubleAllCoinsButtonSetting")) {
     menu->ReceiveMessage("LoadStatusBarData", {});

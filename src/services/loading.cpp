@@ -28,6 +28,7 @@ void loading::Awake() {
 void loading::Start() {
   if (splashShownOnce) {
     show(Mainmenu, true);
+    onMenuShown.Invoke();
     Time::setTimeScale(1.0f);
     gameObject().SetActive(false);
     return;
@@ -69,6 +70,7 @@ Coroutine loading::menuReveal() {
   playFade();
   co_await WaitSeconds(1.0f);
   show(Mainmenu, true);
+  onMenuShown.Invoke();
   gameObject().SetActive(false);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Coroutine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneEvent.h"
 #include "platform/services/Reachability.h"
 
 namespace tf {
@@ -26,6 +27,8 @@ class loading : public Behaviour {
   Ref<PanelAnimation> fadePanel;
   Ref<GameObject> networkConnectionTestPanel;
   Ref<GameObject> networkConnectionTryAgainPanel;
+  /// Raised once the menu is shown (the scene binds its start report here).
+  SceneEvent onMenuShown;
 
   void Awake() override;
   void Start() override;

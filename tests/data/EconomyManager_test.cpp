@@ -392,11 +392,11 @@ TEST(Energy, Rules) {
     int expectBar;
     double expectProgress;
   };
-  const std::int64_t base = 1772366400;  // 1 March 2026 12:00 UTC
-  auto restoreAfter = [base](std::int64_t seconds) {
-    return [base, seconds] {
-      EconomyManager::lastSaved = base;
-      DateTime::setFixedUtcNow(base + seconds);
+  constexpr std::int64_t kBase = 1772366400;  // 1 March 2026 12:00 UTC
+  auto restoreAfter = [](std::int64_t seconds) {
+    return [seconds] {
+      EconomyManager::lastSaved = kBase;
+      DateTime::setFixedUtcNow(kBase + seconds);
       EconomyManager::RestoreEnergy();
       DateTime::setFixedUtcNow(std::nullopt);
     };

@@ -66,6 +66,19 @@ TEST(GameSounds, EveryClipIsAudibleWithASaneLength) {
   EXPECT_EQ(lib.get("no such clip"), nullptr);
 }
 
+// A run nobody hears takes its clips' lengths from the shapes: they must be the lengths made.
+TEST(GameSounds, ShapesAreWhatIsMade) {
+  const auto made = sounds::MakeAll();
+  const auto shapes = sounds::Shapes();
+  ASSERT_EQ(shapes.size(), made.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(made[i].name);
+    EXPECT_EQ(shapes[i].name, made[i].name);
+    EXPECT_EQ(shapes[i].samples, made[i].samples.size());
+    EXPECT_EQ(shapes[i].loopable, made[i].loopable);
+  }
+}
+
 TEST(GameSounds, SameSeedSameSamples) {
   auto a = sounds::MakeAll(3);
   auto b = sounds::MakeAll(3);

@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
 #include "support/StandardEngine.h"
@@ -176,6 +177,34 @@ TEST_F(FailureScreens, EveryPanelHasAWayOnByMouseTouchKeysAndPad) {
     EXPECT_EQ(levelLoads, c.then == Then::LevelReloads ? 1 : 0);
     EXPECT_EQ(menuLoads, c.then == Then::MenuLoads ? 1 : 0);
   }
+}
+
+TEST_F(FailureScreens, ArrowsMoveTheFocusOnTheScreenAndEnterPressesWhereItIs) {
+  InputSystem& in = engine.system<InputSystem>();
+  auto tap = [&](KeyCode k) {
+    in.keyDown(k);
+    engine.frame(8333);
+    in.keyUp(k);
+    engine.frame(8333);
+  };
+  // An arrow held on the ride when the screen comes up leaves the focus on the main button.
+  in.keyDown(KeyCode::LeftArrow);
+  run(0.2);
+  funeralThenFailure();
+  ASSERT_TRUE(on(ui->restartGameOver_Panel));
+  run(1.0);
+  in.keyUp(KeyCode::LeftArrow);
+  UiSystem& canvas = engine.system<UiSystem>();
+  ASSERT_NE(canvas.focused(), nullptr);
+  EXPECT_EQ(canvas.focused()->gameObject().name, "Restart");
+
+  tap(KeyCode::LeftArrow);  // shows the ring where it is
+  tap(KeyCode::LeftArrow);
+  EXPECT_EQ(canvas.focused()->gameObject().name, "Menu");
+  tap(KeyCode::Return);
+  run(2.5);
+  EXPECT_EQ(menuLoads, 1);
+  EXPECT_EQ(levelLoads, 0);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ TEST(SplitHintText, SignedHundredthsWithATrueMinusWhenAhead) {
     const char* text;
   };
   for (const Case& c : {Case{-0.42, "\u22120.42"}, Case{1.1, "+1.10"}, Case{0.0, "\u22120.00"},
-                        Case{0.004, "\u22120.00"}, Case{0.005, "+0.01"}, Case{-61.239, "\u221261.24"},
-                        Case{12.0, "+12.00"}}) {
+                        Case{0.004, "\u22120.00"}, Case{0.005, "+0.01"},
+                        Case{-61.239, "\u221261.24"}, Case{12.0, "+12.00"}}) {
     SCOPED_TRACE(c.delta);
     EXPECT_EQ(SplitHintText(c.delta), c.text);
   }

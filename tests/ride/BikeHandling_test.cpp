@@ -8,6 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "ride/CameraFollow2D.h"
+#include "ride/PlayerScript.h"
 #include "ride/RideRules.h"
 
 using namespace tf;
@@ -59,6 +60,25 @@ TEST(BikeHandling, FasterBikeIsFaster) {
     return w.speed();
   };
   EXPECT_GT(topSpeed(75.0f), topSpeed(55.0f) + 1.0f);
+}
+
+TEST(BikeHandling, TheChosenVehicleSetsTheHandlingAndTheSpinLimit) {
+  BikeWorld w;
+  PlayerScript* player = w.bike->GetComponent<PlayerScript>();
+  ASSERT_NE(player, nullptr);
+  PlayerScript::Vehicle fast;
+  fast.speed = 75.0f;
+  fast.groundedWeightFactor = 140.0f;
+  fast.inAirRotationSpeed = 112.0f;
+  player->vehicles = {PlayerScript::Vehicle{}, fast};
+  player->activeVehicle = 1;
+  player->SetupVehicle();
+  EXPECT_FLOAT_EQ(w.mc->speed, 75.0f);
+  EXPECT_FLOAT_EQ(w.mc->groundedWeightFactor, 140.0f);
+  EXPECT_FLOAT_EQ(w.mc->inAirRotationSpeed, 112.0f);
+  // A spin limit left at the template's would cap every bike at the same top speed.
+  EXPECT_FLOAT_EQ(w.mc->rearWheel->maxAngularVelocity(), 75.0f);
+  EXPECT_FLOAT_EQ(w.mc->frontWheel->maxAngularVelocity(), 75.0f);
 }
 
 TEST(BikeHandling, WheelieLiftsAndComesBackDown) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
@@ -14,6 +15,9 @@
 
 namespace tf {
 namespace {
+
+// A window nobody sees still runs (music, timers, the daily clock), a few frames a second.
+constexpr int kHiddenFrameRate = 10;
 
 std::int64_t wallMicros() {
   using namespace std::chrono;
@@ -61,7 +65,35 @@ std::string MainLoop::open() {
   if (config_.fullscreen && device_->window()) {
     SDL_SetWindowFullscreen(device_->window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
+  readRefreshRate();
   return {};
+}
+
+void MainLoop::readRefreshRate() {
+  refreshHz_ = 60;
+  SDL_Window* w = device_ ? device_->window() : nullptr;
+  const int display = w ? SDL_GetWindowDisplayIndex(w) : -1;
+  SDL_DisplayMode mode;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    refreshHz_ = mode.refresh_rate;
+}
+
+int MainLoop::pacedFrameRate() const {
+  const int target = Application::targetFrameRate();
+  return target > 0 ? std::min(target, refreshHz_) : refreshHz_;
+}
+
+bool MainLoop::windowHidden() const {
+  SDL_Window* w = device_ ? device_->window() : nullptr;
+  return w && (SDL_GetWindowFlags(w) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void MainLoop::pace(std::int64_t frameStart) {
+  const int fps = windowHidden() ? kHiddenFrameRate : pacedFrameRate();
+  // A swap that waited for the display has used up the frame's share already; a driver that
+  // does not wait leaves the rest to sleep out.
+  const std::int64_t left = 1000000 / fps - (wallMicros() - frameStart);
+  if (left > 1000) std::this_thread::sleep_for(std::chrono::microseconds(left));
 }
 
 double MainLoop::wallSeconds() const {
@@ -95,6 +127,7 @@ void MainLoop::pollEvents() {
         }
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) readRefreshRate();
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           if (!paused_) broadcastPause(engine_, paused_ = true);
@@ -121,8 +154,15 @@ void MainLoop::step() {
   }
   if (frameTime) dt = frameTime(dt);
   pollEvents();
+  // Nobody sees a minimised window: the frame runs without drawing.
+  const bool hidden = !config_.headless && windowHidden();
+  const bool draws = engine_.renderFrames;
+  if (hidden) engine_.renderFrames = false;
   engine_.frame(dt);
-  if (device_ && !config_.headless) {
+  engine_.renderFrames = draws;
+  if (hidden) {
+    lastShownMicros_ = 0;  // the hidden time is no frame time
+  } else if (device_ && !config_.headless) {
     device_->swap();
     const std::int64_t shown = wallMicros();
     if (engine_.scenesLoaded() != loadsSeen_) {
@@ -163,14 +203,7 @@ void MainLoop::run() {
     std::int64_t frameStart = wallMicros();
     step();
     if (afterFrame && !afterFrame()) break;
-    if (!config_.headless) {
-      int fps = Application::targetFrameRate();
-      if (fps > 0) {
-        std::int64_t budget = 1000000 / fps;
-        std::int64_t spent = wallMicros() - frameStart;
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) / 1000));
-      }
-    }
+    if (!config_.headless) pace(frameStart);
   }
   broadcastQuit(engine_);
 }

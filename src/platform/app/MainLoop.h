@@ -12,7 +12,9 @@ class Engine;
 class RenderDevice;
 
 /// How the loop runs: headless (fixed frame time, no window, as fast as it can) or in a window
-/// paced to the target frame rate.
+/// paced to the display: the swap waits for it where the driver syncs to it, a timer at the
+/// display's refresh rate (or the lower target frame rate) holds each frame back otherwise. A
+/// hidden or minimised window is not drawn and runs a few frames a second.
 struct LoopConfig {
   bool headless = true;
   /// Render offscreen even when headless (screenshots of headless runs).
@@ -59,9 +61,17 @@ class MainLoop {
   };
   FrameTimes frameTimes() const;
 
+  /// Frames a second a window is held to: the display's refresh rate (60 where it reports
+  /// none), or the target frame rate when that is lower.
+  int pacedFrameRate() const;
+  /// A minimised or hidden window: nothing is drawn.
+  bool windowHidden() const;
+
  private:
   std::int64_t nextHeadlessMicros();
   void pollEvents();
+  void readRefreshRate();
+  void pace(std::int64_t frameStart);
 
   Engine& engine_;
   LoopConfig config_;
@@ -74,6 +84,7 @@ class MainLoop {
   std::int64_t lastShownMicros_ = 0;
   std::int64_t loadsSeen_ = 0;
   int loadingFrames_ = 0;
+  int refreshHz_ = 60;
 };
 
 }  // namespace tf

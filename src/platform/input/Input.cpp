@@ -230,6 +230,7 @@ void InputSystem::applyTouch(const Event& e) {
 
 void InputSystem::beginFrame() {
   for (auto& k : keys_) k.down = k.up = false;
+  mouseMoved_ = false;
   for (auto& [n, v] : virtual_) v.edge.down = v.edge.up = false;
 
   // Fingers whose end was shown last frame are gone now.
@@ -281,6 +282,7 @@ void InputSystem::beginFrame() {
       case EvKind::MouseMove: {
         const bool moved = mouse_ != Vec2(e.x, e.y);
         mouse_ = Vec2(e.x, e.y);
+        mouseMoved_ = mouseMoved_ || moved;
         // A held mouse button drags its finger along.
         if (moved) {
           Event m = e;
@@ -373,6 +375,14 @@ ButtonEdge InputSystem::key(KeyCode k) const {
 ButtonEdge InputSystem::virtualButton(std::string_view name) const {
   auto it = virtual_.find(name);
   return it == virtual_.end() ? ButtonEdge{} : it->second.edge;
+}
+
+Vec2 InputSystem::leftStick() const {
+  for (int pad : {1, 2, 0}) {
+    const Vec2 v{padAxes_[pad][0], padAxes_[pad][1]};
+    if (std::fabs(v.x) > kStickDeadZone || std::fabs(v.y) > kStickDeadZone) return v;
+  }
+  return Vec2(0.0f);
 }
 
 float InputSystem::axisRaw(std::string_view name) const {

@@ -96,6 +96,10 @@ class InputSystem final : public EngineSystem {
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }
   Vec2 mousePosition() const { return mouse_; }
+  /// The mouse moved since the previous frame began.
+  bool mouseMoved() const { return mouseMoved_; }
+  /// The left stick of the first pad that leans past the dead zone (x right, y up), else 0.
+  Vec2 leftStick() const;
 
   bool multiTouchEnabled = true;
   /// -1 turns the pad stick's vertical axis (and the buttons it holds) and the steering tilt
@@ -169,6 +173,7 @@ class InputSystem final : public EngineSystem {
   ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
   int screenW_ = 1920, screenH_ = 1080;
   Vec2 mouse_{0.0f};
+  bool mouseMoved_ = false;
 };
 
 /// The game's view of input for the current engine. Everything reads false/zero when no

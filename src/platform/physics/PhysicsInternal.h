@@ -77,6 +77,12 @@ struct PhysObject {
   bool aabbKept = false;
   const btCollisionShape* aabbShape = nullptr;
   btTransform aabbPose, aabbInterpolated;
+  // A static, trigger or kinematic object whose pose and shape are those of the last step: its
+  // trigger pairs with other such objects keep the overlap they found then.
+  bool still = false;
+  bool stillKnown = false;
+  const btCollisionShape* stillShape = nullptr;
+  btTransform stillPose;
 
   btRigidBody* body() const {
     return kind == Kind::Body ? static_cast<btRigidBody*>(co.get()) : nullptr;

@@ -106,6 +106,10 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     // Trigger overlaps must be fresh each step; kept points would outlive the overlap.
     if (pair.m_algorithm &&
         (oa->kind == PhysObject::Kind::Trigger || ob->kind == PhysObject::Kind::Trigger)) {
+      // Unless neither side moved since the last step tested the pair (a trigger is never
+      // asleep, so every step tests its pairs): the points found then still hold. Triggers
+      // laid along the track next to ground, coins and each other cost nothing this way.
+      if (oa->still && ob->still) return;
       auto& held = impl.triggerManifolds;
       held.resize(0);
       pair.m_algorithm->getAllContactManifolds(held);
@@ -148,6 +152,15 @@ void PhysicsWorld::Impl::World::updateAabbs() {
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* co = m_collisionObjects[i];
     PhysObject* o = detail::objectOf(co);
+    if (o) {
+      // Only what the step does not move itself can stay still between two steps.
+      const bool fixed = co->isStaticOrKinematicObject();
+      o->still = fixed && o->stillKnown && o->stillShape == co->getCollisionShape() &&
+                 same(o->stillPose, co->getWorldTransform());
+      o->stillKnown = fixed;
+      o->stillShape = co->getCollisionShape();
+      o->stillPose = co->getWorldTransform();
+    }
     if (co->isActive()) {
       updateSingleAabb(co);
       if (o) o->aabbKept = false;
@@ -278,6 +291,7 @@ void PhysicsWorld::Impl::destroyObject(PhysObject* o) {
 
 void PhysicsWorld::Impl::addToWorld(PhysObject& o) {
   o.aabbKept = false;
+  o.still = o.stillKnown = false;
   if (o.inWorld || !o.co) return;
   if (btRigidBody* b = o.body()) {
     world->addRigidBody(b);

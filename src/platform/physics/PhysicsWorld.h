@@ -30,7 +30,9 @@ class Rigidbody;
 ///
 /// Filtering: a pair is tested when one side is a dynamic body (or, for triggers, when one
 /// side rides on any body), the layer matrix allows the two layers, and the pair is not
-/// ignored. The layer of a body's colliders is the layer of the body's object.
+/// ignored. The layer of a body's colliders is the layer of the body's object. A trigger pair
+/// whose two sides (static, triggers or kinematic) did not move since the last step keeps the
+/// overlap that step found instead of testing again.
 class PhysicsWorld final : public EngineSystem {
  public:
   PhysicsWorld();

@@ -19,6 +19,9 @@ class Canvas : public Component {
   bool expand = false;
   /// Canvases draw lowest first; equal orders draw in the order they were enabled.
   int sortingOrder = 0;
+  /// A ride's controls, whose arrows and Space ride the bike: while it shows, the keys move a
+  /// focus (on any canvas) only under a screen that covers the ride, and Space presses nothing.
+  bool focusNeedsBlockingPanel = false;
 
   /// Screen pixels per canvas unit.
   float scaleFactor() const;

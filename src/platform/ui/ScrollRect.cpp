@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollRect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -52,6 +53,36 @@ void ScrollRect::moveBy(float dx) {
   content->anchoredPosition.x += next - cl;
   if (next == lo || next == hi) velocity_ = 0.0f;
   if (onValueChanged) onValueChanged(horizontalNormalizedPosition());
+}
+
+void ScrollRect::reveal(const RectTransform& item, float margin) {
+  auto* vp = gameObject().GetComponent<RectTransform>();
+  if (!vp || !content || !horizontal) return;
+  Vec2 v[4], it[4];
+  vp->canvasCorners(v);
+  item.canvasCorners(it);
+  auto span = [](const Vec2 c[4], float& lo, float& hi) {
+    lo = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    hi = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+  };
+  float vl = 0, vr = 0, il = 0, ir = 0;
+  span(v, vl, vr);
+  span(it, il, ir);
+  float dx = 0.0f;
+  if (ir - il + 2.0f * margin >= vr - vl) {
+    dx = (vl + vr) * 0.5f - (il + ir) * 0.5f;
+  } else if (il - margin < vl) {
+    dx = vl - (il - margin);
+  } else if (ir + margin > vr) {
+    dx = vr - (ir + margin);
+  }
+  if (dx == 0.0f) return;
+  // Canvas units to the view's own, in which the content is placed.
+  const Mat3 m = vp->localToCanvas();
+  const float scale = std::hypot(m[0][0], m[0][1]);
+  if (scale > 1e-6f) dx /= scale;
+  velocity_ = 0.0f;
+  moveBy(dx);
 }
 
 void ScrollRect::beginDrag() {

@@ -29,6 +29,10 @@ class ScrollRect : public Behaviour {
   void Awake() override;
   void Update() override;
 
+  /// Scrolls the least distance that shows an element of the content whole, `margin` canvas
+  /// units clear of the view's edges (centred when it is wider than the view).
+  void reveal(const RectTransform& item, float margin = 0.0f);
+
   // Called by the UI system.
   void beginDrag();
   void drag(Vec2 canvasDelta);

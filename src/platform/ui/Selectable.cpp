@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tf {
 
@@ -46,6 +48,10 @@ void Selectable::refreshLook() {
 }
 
 void Selectable::OnDisable() {
+  // A closed screen starts from its first control when it opens again.
+  if (Engine::exists()) {
+    if (auto* ui = Engine::current().findSystem<UiSystem>()) ui->forgetFocus(*this);
+  }
   // A hidden control must not stay held (a virtual button would stick down).
   if (pressCount_ > 0) {
     pressCount_ = 0;

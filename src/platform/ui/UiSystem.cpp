@@ -13,6 +13,7 @@
 #include "platform/render/UiSpriteAtlas.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FocusPanel.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/HorizontalLayout.h"
 #include "platform/ui/RectTransform.h"
@@ -89,6 +90,7 @@ void UiSystem::walk(GameObject& go, const Rect& parentRect, const Mat3& parentTo
     // A faded-out overlay left active must not swallow the touches meant for what is below.
     if (alpha <= 0.0f) return;
   }
+  const std::size_t first = elements_.size();
   for (const auto& c : go.components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g || !g->enabled() || g->destroyRequested()) continue;
@@ -111,10 +113,14 @@ void UiSystem::walk(GameObject& go, const Rect& parentRect, const Mat3& parentTo
   for (Transform* child : go.transform().children()) {
     walk(child->gameObject(), rect, toScreen, alpha, ppu, clip, canvas, blocks);
   }
+  if (auto* fp = go.GetComponent<FocusPanel>();
+      fp && fp->enabled() && fp->modal && elements_.size() > first)
+    modalStarts_.push_back(first);
 }
 
 void UiSystem::collect() {
   elements_.clear();
+  modalStarts_.clear();
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
   std::vector<Canvas*> order;
   for (const auto& r : canvases_) {
@@ -147,6 +153,7 @@ const UiDrawList& UiSystem::buildDrawList() {
   }
   list_.setClip(std::nullopt);
   graphicCount_ = elements_.size();
+  if (readFocusKeys) emitFocusRing();
   return list_;
 }
 
@@ -168,7 +175,21 @@ std::optional<UiSystem::Hit> UiSystem::raycast(Vec2 screenPixels) {
     collectedFrame_ = startOfFrame ? frame : -1;
   }
   Vec2 screen = screenSize();
-  Vec2 p{screenPixels.x, screen.y - screenPixels.y};  // bottom-left origin, like the draw list
+  // Bottom-left origin, like the draw list.
+  const Element* it = elementAt({screenPixels.x, screen.y - screenPixels.y});
+  if (!it) return std::nullopt;
+  Hit h;
+  h.graphic = it->graphic;
+  h.canvas = it->canvas;
+  h.canvasPoint = it->canvas->screenToCanvas(screenPixels);
+  h.selectable = it->graphic->gameObject().GetComponentInParent<Selectable>();
+  if (h.selectable && !h.selectable->isActiveAndEnabled()) h.selectable = nullptr;
+  h.scroll = it->graphic->gameObject().GetComponentInParent<ScrollRect>();
+  if (h.scroll && !h.scroll->isActiveAndEnabled()) h.scroll = nullptr;
+  return h;
+}
+
+const UiSystem::Element* UiSystem::elementAt(Vec2 p) const {
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     if (!it->blocks) continue;
     const Mat3& m = it->paint.toScreen;
@@ -178,17 +199,9 @@ std::optional<UiSystem::Hit> UiSystem::raycast(Vec2 screenPixels) {
       continue;
     Vec3 local = glm::inverse(m) * Vec3(p, 1.0f);
     if (!it->paint.rect.contains({local.x, local.y})) continue;
-    Hit h;
-    h.graphic = it->graphic;
-    h.canvas = it->canvas;
-    h.canvasPoint = it->canvas->screenToCanvas(screenPixels);
-    h.selectable = it->graphic->gameObject().GetComponentInParent<Selectable>();
-    if (h.selectable && !h.selectable->isActiveAndEnabled()) h.selectable = nullptr;
-    h.scroll = it->graphic->gameObject().GetComponentInParent<ScrollRect>();
-    if (h.scroll && !h.scroll->isActiveAndEnabled()) h.scroll = nullptr;
-    return h;
+    return &*it;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 std::optional<Vec2> UiSystem::drawnCentre(const GameObject& element) const {
@@ -435,6 +448,7 @@ void UiSystem::beginFrame() {
     }
   }
   dispatchPointers();
+  if (readFocusKeys) readFocusInput();
 }
 
 }  // namespace tf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneEvent.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/ui/Graphic.h"
 
@@ -85,6 +87,40 @@ class UiSystem : public EngineSystem {
   /// Take the input layer's touches (and the mouse standing in for a finger) as pointers.
   bool readInputTouches = true;
 
+  // ----- keys and pads -----
+  // The arrows (a pad's d-pad or left stick) move a focus between the controls a click could
+  // reach on the topmost screen that takes input: everything drawn from the topmost
+  // full-screen touch blocker (a dimmer) or modal FocusPanel up, else the whole UI. Enter,
+  // pad A and, in scenes without a ride, Space press the focused control the way a click
+  // does (down with the key, the click on its release); Escape or pad B take the topmost
+  // FocusPanel's way back. A mouse move or a touch hides the ring until a key is used again.
+  enum class FocusStep { Left, Right, Up, Down };
+  /// A control the keys can reach now, as drawn.
+  struct FocusTarget {
+    Selectable* control;
+    std::size_t element;  // its first graphic in drawing order
+    Vec2 lo, hi;          // screen pixels, origin bottom-left
+    Vec2 centre() const { return (lo + hi) * 0.5f; }
+  };
+  /// Moves the focus to the nearest control that way (no wrapping at the edges). False when
+  /// there is none; a slider takes left and right as steps of its value.
+  bool moveFocus(FocusStep step);
+  /// The control the keys act on now (chosen when needed), or null when none can be.
+  Selectable* focused();
+  /// Focuses a control the keys can reach now; false when they cannot.
+  bool setFocus(Selectable& control);
+  bool focusRingShown() const { return ringShown_; }
+  /// What Escape / pad B does when no panel shown declares a way back. Bind it to objects
+  /// of the scene (AddCall), so it goes with the scene.
+  SceneEvent backFallback;
+  /// Read the keys and pads for the focus each frame.
+  bool readFocusKeys = true;
+  /// A held direction steps again after the delay, then at the interval (real seconds).
+  float focusRepeatDelay = 0.4f;
+  float focusRepeatInterval = 0.12f;
+  /// A control being disabled: it no longer holds or gets back the focus.
+  void forgetFocus(const Selectable& control);
+
   void beginFrame() override;
 
   void addCanvas(Canvas& c);
@@ -115,6 +151,25 @@ class UiSystem : public EngineSystem {
   };
 
   void collect();
+  const Element* elementAt(Vec2 bottomLeftPixels) const;
+  /// First element of the topmost screen that takes input; `blocked` when something covers
+  /// what lies below it.
+  std::size_t focusScopeStart(bool& blocked) const;
+  /// A canvas of a ride's controls is up: the focus waits for a screen over it.
+  bool rideShown() const;
+  bool focusReachable(const Selectable& s, const Element& e, Vec2 centre) const;
+  std::vector<FocusTarget> focusTargets() const;
+  /// Keeps a valid focus, else takes back an earlier one, the panel's first, or the first
+  /// in reading order.
+  Selectable* chooseFocus(const std::vector<FocusTarget>& targets);
+  void focusOn(Selectable* s, bool reveal);
+  /// Scrolls the focused control into its scroll view, once after each change.
+  void applyPendingReveal();
+  bool stepFocus(FocusStep step, const std::vector<FocusTarget>& targets);
+  /// The back button or event of the topmost panel that declares one.
+  bool runBack(const std::vector<FocusTarget>& targets, bool keyDown);
+  void readFocusInput();
+  void emitFocusRing();
   void walk(GameObject& go, const Rect& parentRect, const Mat3& parentToScreen, float alpha,
             float ppu, std::optional<UiClipRect> clip, Canvas& canvas, bool blocks);
   PointerState* state(int pointer);
@@ -133,6 +188,17 @@ class UiSystem : public EngineSystem {
   int dispatchedFrame_ = -1;  // frame whose pointers were dispatched
   int collectedFrame_ = -1;   // frame whose start-of-frame walk elements_ holds
   int overlay_ = 0;
+
+  std::vector<std::size_t> modalStarts_;  // elements_ index where a modal panel begins
+  Ref<Selectable> focused_;
+  std::vector<Ref<Selectable>> focusHistory_;  // earlier focus, most recent last
+  Ref<Selectable> submitHeld_;                 // pressed by Enter, pad A or Space
+  Ref<Selectable> backHeld_;                   // pressed by Escape or pad B
+  bool ringShown_ = false;                     // until a key is used
+  bool revealPending_ = false;
+  std::array<float, 4> heldFor_{-1.0f, -1.0f, -1.0f, -1.0f};  // per FocusStep, <0 when up
+  std::array<float, 4> nextStep_{};
+  std::array<bool, 4> leant_{};  // the stick leant that way last frame
 };
 
 }  // namespace tf

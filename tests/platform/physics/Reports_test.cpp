@@ -67,6 +67,47 @@ TEST(Reports, TriggerToTriggerReportsOnlyWhenOneSideHasABody) {
   EXPECT_EQ(recB.triggerEnter, 1);
 }
 
+// A trigger on a kinematic body resting against a static trigger: the overlap keeps reporting
+// while neither moves, and a move of either side that ends it (with their boxes still
+// overlapping, so the pair stays) ends it in the very next step.
+TEST(Reports, RestingTriggerOverlapHoldsUntilEitherSideMoves) {
+  struct Case {
+    const char* what;
+    void (*change)(GameObject& piece, GameObject& coin);
+  };
+  // The coin ends up just off the piece's corner.
+  const Case cases[] = {
+      {"piece moved",
+       [](GameObject& p, GameObject&) { p.transform().setPosition(Vec3(-0.45f, -0.35f, 0)); }},
+      {"coin moved",
+       [](GameObject&, GameObject& c) { c.transform().setPosition(Vec3(1.25f, 0.75f, 0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineWith<PhysicsWorld> engine;
+    MakeMeshGround("ground", -0.5f);  // touching the piece's trigger throughout
+    GameObject& piece = GameObject::Create("piece");
+    piece.AddComponent<BoxCollider>(Vec3(2.0f, 1.0f, 1.0f)).setIsTrigger(true);
+    piece.AddComponent<Rigidbody>().setIsKinematic(true);
+    auto& pieceRec = piece.AddComponent<Recorder>();
+    GameObject& coin = GameObject::Create("coin");
+    coin.transform().setPosition(Vec3(0.8f, 0.4f, 0));
+    coin.AddComponent<SphereCollider>(0.3f).setIsTrigger(true);
+    auto& coinRec = coin.AddComponent<Recorder>();
+    Step(engine, 20);
+    EXPECT_EQ(coinRec.triggerEnter, 1);
+    EXPECT_EQ(coinRec.triggerStay, 19);
+    EXPECT_EQ(pieceRec.triggerEnter, 2);  // the coin and the ground
+    c.change(piece, coin);
+    Step(engine, 1);
+    EXPECT_EQ(coinRec.triggerExit, 1);
+    EXPECT_EQ(coinRec.triggerStay, 19);
+    Step(engine, 5);
+    EXPECT_EQ(coinRec.triggerEnter, 1);
+    EXPECT_EQ(coinRec.triggerExit, 1);
+  }
+}
+
 TEST(Reports, CompoundChildReportsToItsObjectAndToTheBodyObject) {
   EngineWith<PhysicsWorld> engine;
   MakeMeshGround("ground", 0.0f);

@@ -1,0 +1,88 @@
+#include "data/SoundCache.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#ifndef TRAILFLIP_SOUND_FINGERPRINT
+#define TRAILFLIP_SOUND_FINGERPRINT "unknown"
+#endif
+
+namespace tf::sounds {
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'F', 'S', 'N', 'D', '1', '\n', '\0'};
+constexpr std::uint64_t kMaxSamples = 1ull << 28;  // far beyond any sound the game makes
+
+template <class T>
+bool get(std::istream& in, T& v) {
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(&v), sizeof v));
+}
+template <class T>
+void put(std::ostream& out, const T& v) {
+  out.write(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+}  // namespace
+
+std::string CacheFile(const std::string& folder, const std::string& set) {
+  return folder + "/" + set + "-" TRAILFLIP_VERSION "-" TRAILFLIP_SOUND_FINGERPRINT ".sounds";
+}
+
+std::optional<std::vector<synth::Sound>> LoadSounds(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  char magic[sizeof kMagic];
+  if (!in.read(magic, sizeof magic) || !std::equal(magic, magic + sizeof magic, kMagic))
+    return std::nullopt;
+  std::uint32_t count = 0;
+  if (!get(in, count) || count > 1024) return std::nullopt;
+  std::vector<synth::Sound> out(count);
+  for (synth::Sound& s : out) {
+    std::uint32_t nameLength = 0;
+    std::uint8_t loop = 0;
+    std::uint64_t samples = 0;
+    if (!get(in, nameLength) || nameLength > 256) return std::nullopt;
+    s.name.resize(nameLength);
+    if (!in.read(s.name.data(), nameLength) || !get(in, loop) || !get(in, samples) ||
+        samples > kMaxSamples)
+      return std::nullopt;
+    s.loopable = loop != 0;
+    s.samples.resize(samples);
+    if (!in.read(reinterpret_cast<char*>(s.samples.data()),
+                 static_cast<std::streamsize>(samples * sizeof(float))))
+      return std::nullopt;
+  }
+  if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;  // trailing bytes
+  return out;
+}
+
+void SaveSounds(const std::string& file, const std::vector<synth::Sound>& sounds) {
+  const std::string part = file + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    out.write(kMagic, sizeof kMagic);
+    put(out, static_cast<std::uint32_t>(sounds.size()));
+    for (const synth::Sound& s : sounds) {
+      put(out, static_cast<std::uint32_t>(s.name.size()));
+      out.write(s.name.data(), static_cast<std::streamsize>(s.name.size()));
+      put(out, static_cast<std::uint8_t>(s.loopable ? 1 : 0));
+      put(out, static_cast<std::uint64_t>(s.samples.size()));
+      out.write(reinterpret_cast<const char*>(s.samples.data()),
+                static_cast<std::streamsize>(s.samples.size() * sizeof(float)));
+    }
+    if (!out) {
+      out.close();
+      std::remove(part.c_str());
+      return;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, file, ec);
+  if (ec) std::remove(part.c_str());
+}
+
+}  // namespace tf::sounds

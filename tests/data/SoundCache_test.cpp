@@ -1,0 +1,62 @@
+#include "data/SoundCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace tf {
+namespace {
+
+std::string readAll(const std::string& f) {
+  std::ifstream in(f, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void writeAll(const std::string& f, const std::string& bytes) {
+  std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(SoundCache, KeptSoundsReadBackExactlyAndDamageIsRefused) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "sound-cache").string();
+  std::filesystem::create_directories(dir);
+  const std::string file = sounds::CacheFile(dir, "clips");
+  EXPECT_NE(file, sounds::CacheFile(dir, "music"));
+  EXPECT_FALSE(sounds::LoadSounds(file));  // nothing kept yet
+
+  std::vector<synth::Sound> made = {{"a", {0.5f, -0.25f, 1.0f}, false}, {"loop", {}, true}};
+  sounds::SaveSounds(file, made);
+  auto back = sounds::LoadSounds(file);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), 2u);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ((*back)[i].name, made[i].name);
+    EXPECT_EQ((*back)[i].samples, made[i].samples);
+    EXPECT_EQ((*back)[i].loopable, made[i].loopable);
+  }
+  EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+
+  const std::string good = readAll(file);
+  ASSERT_GT(good.size(), 2u);
+  std::string longer = good;
+  longer.push_back('x');
+  std::string other = good;
+  other[0] = 'X';
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damaged[] = {
+      {"empty", std::string()},
+      {"cut short", good.substr(0, good.size() - 2)},
+      {"trailing bytes", longer},
+      {"other format", other},
+  };
+  for (const auto& d : damaged) {
+    writeAll(file, d.bytes);
+    EXPECT_FALSE(sounds::LoadSounds(file)) << d.what;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tf

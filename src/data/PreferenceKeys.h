@@ -18,6 +18,7 @@ struct PreferenceKeys {
   static constexpr const char* MultiplayerUnlocked = "MultiplayerUnlocked";
   static constexpr const char* Graphics = "Graphics";
   static constexpr const char* Music = "Music";
+  static constexpr const char* Ghosts = "Ghosts";  // 1 (default): race the best run's ghost
   static constexpr const char* YAxisInvertMultiplier = "YAxisInvertMultiplier";
   static constexpr const char* DoubleAllCoinsTime = "DoubleAllCoinsTime";
   static constexpr const char* BuyFirstBike = "BuyFirstBike";

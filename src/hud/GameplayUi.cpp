@@ -2,6 +2,7 @@
 
 #include "data/ClipLibrary.h"
 #include "hud/HudParts.h"
+#include "hud/SplitHint.h"
 #include "hud/Tutorialpanel.h"
 #include "hud/UIController.h"
 #include "platform/audio/AudioSource.h"
@@ -95,6 +96,7 @@ void BuildHud(UIController& ui, GameObject& canvas) {
   PopOnEnable(hint.gameObject());
   hint.gameObject().SetActive(false);
   ui.TimerHint = hint.gameObject();
+  BuildSplitHint(ui, hud);
 
   // The value is the distance left, so the bar is turned round: it empties from the right.
   Image& barBack = Pill(hud, "ProgressBack", {0.5f, 1}, {0, -168}, {800, 44});

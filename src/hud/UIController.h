@@ -56,6 +56,9 @@ class UIController : public Behaviour {
   Ref<GameObject> perfectPopup;
   float perfectPopupSeconds = 0.9f;
   Ref<GameObject> TimerHint;
+  Ref<GameObject> splitHint;
+  Ref<Image> splitHintImage;
+  Ref<Text> splitHintText;
   Ref<GameObject> FailedTimesUp;
   Ref<Text> levelNumberText;
   Ref<Slider> playerProgressSlider;

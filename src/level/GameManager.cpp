@@ -5,6 +5,7 @@
 #include "data/EconomyManager.h"
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
+#include "level/GhostRun.h"
 #include "level/LevelMenu.h"
 #include "level/LevelRules.h"
 #include "platform/audio/AudioSource.h"
@@ -393,6 +394,7 @@ void GameManager::LevelComplete(float delay) {
                                          levelCount(set)))
     batch.SetPrefInt(key, *next);
   reports::LevelComplete(set, currentLevel, t);
+  if (GhostRun::instance) GhostRun::instance->LevelCompleted(t);
   StartCoroutine("LevelCompleteCoroutine", LevelCompleteCoroutine(delay));
 }
 

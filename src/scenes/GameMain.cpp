@@ -7,6 +7,7 @@
 #include "data/ClipLibrary.h"
 #include "data/GameEconomyLoader.h"
 #include "data/MusicLibrary.h"
+#include "level/GhostRun.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
@@ -33,6 +34,7 @@
 #include "ride/RiderTemplate.h"
 #include "scenes/GameState.h"
 #include "scenes/HeadlessRun.h"
+#include "scenes/ReplayRun.h"
 #include "scenes/SceneRegistry.h"
 #include "services/AdsManager.h"
 #include "services/CaptureScreen.h"
@@ -40,13 +42,45 @@
 
 namespace tf {
 
+namespace {
+
+/// A replay names its own run: its level, seed, run length, ad answers and frame size.
+bool ApplyReplayOptions(const Replay& r, AppOptions& opt, std::string& why) {
+  const GameEconomy& eco = *GameEconomyAsset().economy;
+  const std::size_t count = r.mode == 0   ? eco.level_details.size()
+                            : r.mode == 1 ? eco.level_detailsChallange.size()
+                                          : eco.level_detailsMultiplayer.size();
+  if (static_cast<std::size_t>(r.level) > count) {
+    why = "replay " + opt.replayFile + ": level " + std::to_string(r.level) + " of set " +
+          std::to_string(r.mode) + " does not exist (the set has " + std::to_string(count) + ")";
+    return false;
+  }
+  opt.mode = r.mode;
+  opt.level = r.level;
+  opt.seed = r.seed;
+  opt.seedGiven = true;
+  opt.maxSeconds = r.maxSeconds;
+  opt.maxSecondsGiven = true;
+  opt.linger = r.linger;
+  static const char* const kAds[] = {"fill", "empty", "skip"};
+  opt.ads = kAds[r.ads % 3];
+  opt.adsGiven = r.ads >= 3;
+  opt.frameDt = r.frameDt;
+  opt.network = r.network;
+  opt.width = r.screenW;
+  opt.height = r.screenH;
+  return true;
+}
+
+}  // namespace
+
 int RunGame(int argc, char** argv) {
   ParseResult parsed = ParseCommandLine(argc, argv);
   if (!parsed.options) {
     std::fprintf(stderr, "trailflip: %s\n%s", parsed.error.c_str(), UsageText());
     return 2;
   }
-  const AppOptions& opt = *parsed.options;
+  AppOptions opt = *parsed.options;
   if (opt.help) {
     std::fputs(UsageText(), stdout);
     return 0;
@@ -102,6 +136,16 @@ int RunGame(int argc, char** argv) {
   if (const ride::RiderAnimationResult& clips = ride::RiderAnimationAsset(); !clips.controller) {
     std::fprintf(stderr, "trailflip: %s\n", clips.error.c_str());
     return 2;
+  }
+  std::optional<Replay> replay;
+  if (!opt.replayFile.empty()) {
+    std::string why;
+    replay = Replay::load(opt.replayFile, why);
+    if (replay && !ApplyReplayOptions(*replay, opt, why)) replay.reset();
+    if (!replay) {
+      std::fprintf(stderr, "trailflip: %s\n", why.c_str());
+      return 2;
+    }
   }
   Random::InitState(opt.seed);
   RegisterGameResets();
@@ -187,8 +231,48 @@ int RunGame(int argc, char** argv) {
         return 2;
       }
     }
-    return opt.menuRun ? RunHeadlessMenu(main, std::move(run))
-                       : RunHeadlessLevel(main, std::move(run));
+    GhostRun::ghostFile = opt.ghostFile;
+    // Every level run keeps its inputs while it goes; --record writes them at the end.
+    ReplaySession session;
+    if (replay) {
+      run.errors = replay->errors;
+      session.play(main, input, std::move(*replay));
+    }
+    if (!opt.recordFile.empty()) {
+      Replay header;
+      header.version = TRAILFLIP_VERSION;
+      header.contentHash = ContentHash();
+      header.mode = run.mode;
+      header.level = run.level;
+      header.seed = opt.seed;
+      header.bike = CurrentBikeName();
+      header.rider = CurrentRiderName();
+      header.maxSeconds = opt.maxSeconds;
+      header.linger = opt.linger;
+      header.ads = static_cast<int>(run.ads) + (opt.adsGiven ? 3 : 0);
+      header.frameDt = opt.frameDt;
+      header.network = !opt.network.empty() ? opt.network : opt.headless ? "lan" : "";
+      header.screenW = input.screenWidth();
+      header.screenH = input.screenHeight();
+      session.record(main, input, std::move(header));
+    }
+    const int code = opt.menuRun ? RunHeadlessMenu(main, std::move(run))
+                                 : RunHeadlessLevel(main, std::move(run));
+    if (session.recorder && HeadlessRunner::instance)
+      session.recorder->replay.errors = HeadlessRunner::instance->report.errors;
+    if (!opt.recordFile.empty()) {
+      if (std::string err = session.save(opt.recordFile); !err.empty()) {
+        std::fprintf(stderr, "trailflip: %s\n", err.c_str());
+        return code == 0 ? 1 : code;
+      }
+    }
+    if (session.player && code == 0 && session.player->diverged()) {
+      std::fprintf(stderr,
+                   "trailflip: replay %s: the run ended at frame %lld, the recording at %lld\n",
+                   opt.replayFile.c_str(), static_cast<long long>(main.framesRun()),
+                   static_cast<long long>(session.player->replay.frames()));
+    }
+    return code;
   }
   int first = 0;
   if (!opt.scene.empty()) {

@@ -3,6 +3,7 @@
 #include "data/EconomyManager.h"
 #include "data/GameLayers.h"
 #include "level/Checkpoint.h"
+#include "level/GhostRun.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/ProcessState.h"
 #include "ride/BodyTrigger.h"
@@ -35,6 +36,7 @@ void RegisterGameResets() {
   ProcessState::Register(R::Ride, "IK_Snap1", &IK_Snap1::ResetClassState);
   ProcessState::Register(R::Ride, "Motorcycle_Controller", &Motorcycle_Controller::ResetClassState);
   ProcessState::Register(R::Level, "Checkpoint", &Checkpoint::ResetClassState);
+  ProcessState::Register(R::Level, "GhostRun", &GhostRun::ResetClassState);
   ProcessState::Register(R::Menu, "MainMenuController", &MainMenuController::ResetClassState);
   ProcessState::Register(R::Scenes, "HeadlessRunner", &HeadlessRunner::ResetClassState);
 }

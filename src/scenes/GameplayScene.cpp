@@ -9,6 +9,7 @@
 #include "hud/GameplayUi.h"
 #include "hud/UIController.h"
 #include "level/GameManager.h"
+#include "level/GhostRun.h"
 #include "level/RideCameraRig.h"
 #include "level/TutorialActive.h"
 #include "menu/MainMenuController.h"
@@ -161,6 +162,8 @@ void BuildGameplayScene(Scene&, int buildIndex) {
 
   GameObject& gmObject = GameObject::Create("GameManager");
   GameManager& gm = gmObject.AddComponent<GameManager>();
+  // The best run's ghost and the checkpoint splits against it.
+  GameObject::Create("GhostRun").AddComponent<GhostRun>();
   gm.trackGenerator = gen;
   gm.bikeVirtualCamAnimator = &rigAnimator;
   gm.checkpointSliderPrefab = checkpointMarkTemplate();

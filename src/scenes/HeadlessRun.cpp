@@ -13,6 +13,7 @@
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
+#include "level/GhostRun.h"
 #include "menu/MainMenuController.h"
 #include "platform/app/MainLoop.h"
 #include "platform/core/Engine.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/ReferenceRider.h"
+#include "scenes/ReplayRun.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/ScreenButtons.h"
 #include "services/AdsManager.h"
@@ -321,6 +323,14 @@ void HeadlessRunner::collect() {
     report.gameplayCoinsCollected = gm->gameplayCoinsCollected;
     report.showBestTimeNewRecord = gm->showBestTimeNewRecord;
   }
+  if (GhostRun* g = GhostRun::instance) {
+    report.splits.clear();
+    for (const Split& x : g->splits)
+      report.splits.push_back({x.checkpoint, x.time, x.best, x.delta});
+    report.ghost.loaded = g->best.has_value();
+    report.ghost.finishTime =
+        g->best ? std::optional<double>(g->best->finishTime) : std::optional<double>();
+  }
   report.score = Motorcycle_Controller::score;
   if (UIController* ui = UIController::instance) {
     report.backflipScore = ui->backflipScore;
@@ -438,8 +448,11 @@ int runHeadless(MainLoop& loop, HeadlessRunConfig config) {
     runnerObject = &GameObject::Create("HeadlessRunner");
     HeadlessRunner& r = runnerObject->AddComponent<HeadlessRunner>();
     r.config = std::move(config);
+    r.report.errors = r.config.errors;
     r.loop = &loop;
     if (r.config.bot) runnerObject->AddComponent<ReferenceRider>();
+    if (ReplaySession::current && ReplaySession::current->player)
+      runnerObject->AddComponent<ReplayTapper>();
   }
   HeadlessRunner::reportError.clear();
   HeadlessRunner::instance->StartLevel();

@@ -32,6 +32,8 @@ struct HeadlessRunConfig {
   std::string screenshotFile;
   double screenshotAt = -1.0;
   AdFill ads = AdFill::Fill;
+  /// Errors reported from the start (a replay's, whose script is not there to make them).
+  std::vector<std::string> errors;
   /// Write the report and quit once the run is over. A player's windowed level never does.
   bool quitWhenDone = true;
 };

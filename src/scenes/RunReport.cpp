@@ -52,6 +52,18 @@ std::string RunReport::toJson() const {
   j["starts"] = starts;
   j["sinceStart"] = sinceStart;
   j["errors"] = errors;
+  auto orNull = [](const std::optional<double>& v) {
+    return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
+  };
+  nlohmann::ordered_json splitList = nlohmann::ordered_json::array();
+  for (const Split& s : splits) {
+    splitList.push_back({{"checkpoint", s.checkpoint},
+                         {"time", s.time},
+                         {"best", orNull(s.best)},
+                         {"delta", orNull(s.delta)}});
+  }
+  j["splits"] = splitList;
+  j["ghost"] = {{"loaded", ghost.loaded}, {"finishTime", orNull(ghost.finishTime)}};
   j["menu"] = {{"coins", menu.coins},
                {"gems", menu.gems},
                {"energy", menu.energy},

@@ -54,6 +54,18 @@ struct RunReport {
   int starts = 0;                   // level starts in the run
   double sinceStart = 0;            // unscaled seconds since the latest level start
   std::vector<std::string> errors;  // script events that could not act
+  /// The latest level's time at each checkpoint passed against the raced best run's there
+  /// (best and delta empty without one).
+  struct Split {
+    int checkpoint = 0;
+    double time = 0;
+    std::optional<double> best, delta;
+  };
+  std::vector<Split> splits;
+  struct GhostRace {
+    bool loaded = false;               // a ghost was raced
+    std::optional<double> finishTime;  // its finish time
+  } ghost;
   /// The status bar's values and the menu's choices, at the end (in every run).
   struct Menu {
     int coins = 0;

@@ -1,13 +1,17 @@
 #include "scenes/ScreenButtons.h"
 
+#include "level/Replay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 
 namespace tf {
 
 bool TapVisibleButton(std::string_view operation) {
+  // A recorded run keeps the call, so its replay presses the same control at the same frame.
+  if (ReplayRecorder* r = ReplayRecorder::active) r->tap(Time::frameCount(), operation);
   for (Scene* s : Engine::current().scenes()) {
     for (const auto& g : s->objects()) {
       if (!g || !g->activeInHierarchy()) continue;

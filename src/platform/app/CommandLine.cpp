@@ -46,6 +46,10 @@ const char* UsageText() {
          "  --report-every S       also rewrite the report every S seconds while the run goes on\n"
          "  --screenshot FILE      save the frame at --screenshot-at S seconds as PNG\n"
          "  --screenshot-at S\n"
+         "  --record FILE          save the level run's inputs to FILE (a replay)\n"
+         "  --replay FILE          re-simulate the run a replay recorded (its level, seed, "
+         "inputs)\n"
+         "  --ghost FILE           race the ghost in FILE instead of the level's kept best\n"
          "  --width W --height H   window or headless frame size (default 1280x720)\n"
          "  --fullscreen           start in full screen (F11 toggles)\n";
 }
@@ -72,13 +76,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--home" || a == "--scene" || a == "--input" || a == "--report" ||
-               a == "--screenshot" || a == "--ads" || a == "--network") {
+               a == "--screenshot" || a == "--ads" || a == "--network" || a == "--record" ||
+               a == "--replay" || a == "--ghost") {
       if (!value(v) || v.empty() || v.size() > 4096) return fail(std::string(a) + " needs a value");
       if (a == "--home") o.home = v;
       if (a == "--scene") o.scene = v;
       if (a == "--input") o.inputFile = v;
       if (a == "--report") o.reportFile = v;
       if (a == "--screenshot") o.screenshotFile = v;
+      if (a == "--record") o.recordFile = v;
+      if (a == "--replay") o.replayFile = v;
+      if (a == "--ghost") o.ghostFile = v;
       if (a == "--ads") {
         if (v != "fill" && v != "empty" && v != "skip")
           return fail("--ads must be fill, empty or skip");
@@ -139,10 +147,24 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   if (!o.screenshotFile.empty() && o.screenshotAt < 0) o.screenshotAt = 0;
   if (o.screenshotAt >= 0 && o.screenshotFile.empty())
     return fail("--screenshot-at needs --screenshot FILE");
+  if (!o.replayFile.empty()) {
+    // The replay names its own level, seed and inputs.
+    for (const auto& [given, name] :
+         {std::pair{o.mode >= 0 || o.level >= 0, "--mode/--level"},
+          std::pair{!o.inputFile.empty(), "--input"}, std::pair{o.bot, "--bot"},
+          std::pair{o.seedGiven, "--seed"}, std::pair{o.adsGiven, "--ads"},
+          std::pair{o.maxSecondsGiven, "--max-seconds"}, std::pair{!o.scene.empty(), "--scene"},
+          std::pair{!o.network.empty(), "--network"}}) {
+      if (given) return fail(std::string("--replay cannot be combined with ") + name);
+    }
+    return {o, {}};
+  }
   const bool levelRun = o.mode >= 0 || o.level >= 0;
   if (o.mode >= 0 && o.level < 0) return fail("--mode needs --level N");
   if (levelRun && !o.scene.empty())
     return fail("--scene cannot be combined with --mode or --level");
+  if (!levelRun && !o.recordFile.empty()) return fail("--record needs --level N");
+  if (!levelRun && !o.ghostFile.empty()) return fail("--ghost needs --level N");
   if (!levelRun) {
     // These make a run of the menu, which a developer scene has not.
     for (const auto& [given, name] :

@@ -29,6 +29,9 @@ struct AppOptions {
   double reportEvery = 0.0;      // --report-every S; 0 = only at the end
   std::string screenshotFile;    // --screenshot FILE
   double screenshotAt = -1.0;    // --screenshot-at S
+  std::string recordFile;        // --record FILE: the level run's inputs, to replay
+  std::string replayFile;        // --replay FILE: re-simulate a recorded run
+  std::string ghostFile;         // --ghost FILE: race this ghost instead of the kept best
   int width = 1280;
   int height = 720;
   bool fullscreen = false;

@@ -152,6 +152,7 @@ void MainLoop::step() {
     dt = std::clamp<std::int64_t>(now - lastTicks_, 0, 250000);
     lastTicks_ = now;
   }
+  if (frameTime) dt = frameTime(dt);
   pollEvents();
   // Nobody sees a minimised window: the frame runs without drawing.
   const bool hidden = !config_.headless && windowHidden();

@@ -42,6 +42,9 @@ class MainLoop {
 
   /// Called after every frame; return false to end the loop.
   std::function<bool()> afterFrame;
+  /// Given the time the loop chose for the next frame (microseconds), returns the one to run
+  /// it with: a recorder keeps it, a replay gives back the recorded one.
+  std::function<std::int64_t(std::int64_t dtMicros)> frameTime;
   /// Sees every window event (an SDL_Event*) after the loop's own handling: input goes here.
   std::function<void(const void* sdlEvent)> eventHook;
 

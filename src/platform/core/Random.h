@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace tf {
@@ -16,6 +17,12 @@ class RandomStream {
   int Range(int min, int maxExclusive);
   /// Float in [min, max].
   float Range(float min, float max);
+  /// The whole state, so a run can be resumed from a known point of the stream.
+  std::array<std::uint32_t, 4> state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+  void setState(const std::array<std::uint32_t, 4>& s) {
+    for (int i = 0; i < 4; ++i) s_[i] = s[static_cast<std::size_t>(i)];
+    if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+  }
 
  private:
   void seedState(std::uint64_t s);

@@ -247,6 +247,7 @@ void InputSystem::beginFrame() {
   // Pads: a button counts for "any pad" while any pad holds it.
   std::vector<Event> events;
   events.swap(queue_);
+  if (frameEvents) frameEvents(events);
   for (const Event& e : events) {
     switch (e.kind) {
       case EvKind::KeyDown:

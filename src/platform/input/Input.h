@@ -117,7 +117,6 @@ class InputSystem final : public EngineSystem {
 
   void beginFrame() override;
 
- private:
   enum class EvKind : std::uint8_t {
     KeyDown,
     KeyUp,
@@ -127,6 +126,7 @@ class InputSystem final : public EngineSystem {
     Axis,
     MouseMove
   };
+  /// One raw input event as the queue holds it until the next frame applies it.
   struct Event {
     EvKind kind;
     KeyCode key = KeyCode::None;
@@ -136,6 +136,11 @@ class InputSystem final : public EngineSystem {
     int index = 0;
     std::string name;
   };
+  /// Sees the events each frame applies, in arrival order, before they act: a recorder
+  /// copies them, a replay puts the recorded ones in their place.
+  std::function<void(std::vector<Event>& events)> frameEvents;
+
+ private:
   struct Finger {
     std::int64_t platformId = 0;
     int fingerId = 0;

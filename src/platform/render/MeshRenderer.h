@@ -61,6 +61,9 @@ class SkinnedMeshRenderer : public MeshRenderer {
   std::vector<Ref<GameObject>> bones;
   /// Records the current world pose of every bone as its rest pose.
   void bindPose();
+  /// The rest pose bindPose() recorded; a copy of a figure (a ghost) takes its original's.
+  const std::vector<Mat4>& inverseBindPoses() const { return inverseBind_; }
+  void setInverseBindPoses(std::vector<Mat4> m) { inverseBind_ = std::move(m); }
   /// Bone matrices for this frame, relative to the object's own transform.
   std::vector<Mat4> boneMatrices() const;
 

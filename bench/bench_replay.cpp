@@ -1,0 +1,146 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "data/ClipLibrary.h"
+#include "data/EconomyManager.h"
+#include "level/GameManager.h"
+#include "level/GhostRun.h"
+#include "level/Replay.h"
+#include "menu/MainMenuController.h"
+#include "platform/app/EngineSetup.h"
+#include "platform/app/MainLoop.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Template.h"
+#include "platform/input/Input.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/PreferenceStore.h"
+#include "scenes/HeadlessRun.h"
+#include "scenes/ReplayRun.h"
+#include "scenes/SceneRegistry.h"
+#include "services/AdsManager.h"
+
+using namespace tf;
+
+namespace {
+
+std::string benchPath(const char* name) {
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
+/// The inputs of a whole career level ridden by the reference rider, as --record keeps them.
+Replay RecordBotRun(int level, double& simSeconds) {
+  Log::setLevel(Log::Level::Error);
+  const std::string home = benchPath("trailflip-bench-replay-home");
+  std::filesystem::remove_all(home);
+  Paths::setHome(home);
+  ClipLibrary::instance();
+  Random::InitState(1);
+  Engine engine;
+  AddStandardSystems(engine);
+  RegisterScenes();
+  MainLoop loop(engine, LoopConfig{});
+  ReplaySession session;
+  Replay header;
+  header.version = TRAILFLIP_VERSION;
+  header.mode = 0;
+  header.level = level;
+  session.record(loop, engine.system<InputSystem>(), header);
+  HeadlessRunConfig run;
+  run.mode = 0;
+  run.level = level;
+  run.bot = true;
+  run.maxSeconds = 300;
+  run.reportFile = benchPath("trailflip-bench-replay-report.json");
+  RunHeadlessLevel(loop, run);
+  simSeconds = HeadlessRunner::instance ? HeadlessRunner::instance->report.simSeconds : 0.0;
+  Replay r = session.recorder->replay;
+  session.detach();
+  return r;
+}
+
+// Bytes a minute of riding takes, from a real recorded run of the career level given.
+void BM_ReplayEncode(benchmark::State& state) {
+  double simSeconds = 0;
+  const Replay r = RecordBotRun(static_cast<int>(state.range(0)), simSeconds);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out = r.encode();
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["sim_seconds"] = simSeconds;
+  state.counters["bytes_per_minute"] = simSeconds > 0 ? bytes * 60.0 / simSeconds : 0;
+}
+BENCHMARK(BM_ReplayEncode)->ArgName("level")->Arg(5)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// The same inputs with a window's frame times at 120 a second, each off by up to 0.4 ms (a
+// loop paced by the display, not a fixed step): the worst case for the frame time runs.
+void BM_ReplayEncodeWindow(benchmark::State& state) {
+  double simSeconds = 0;
+  Replay r = RecordBotRun(static_cast<int>(state.range(0)), simSeconds);
+  const std::int64_t frames = r.frames();
+  r.frameTimes.clear();
+  std::uint32_t x = 12345;
+  for (std::int64_t f = 0; f < frames; ++f) {
+    x = x * 1664525u + 1013904223u;
+    r.frameTimes.emplace_back(1, 8333 + static_cast<std::int64_t>((x >> 12) % 801) - 400);
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out = r.encode();
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes_per_minute"] = simSeconds > 0 ? bytes * 60.0 / simSeconds : 0;
+}
+BENCHMARK(BM_ReplayEncodeWindow)->ArgName("level")->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// The ghost's work in one frame of a level (career 3) racing the bot's kept run: its parts
+// placed between two samples, this run's poses sampled, the split checked.
+void BM_GhostFrame(benchmark::State& state) {
+  double simSeconds = 0;
+  RecordBotRun(3, simSeconds);  // leaves the bot's run kept as the level's ghost
+  Engine engine;
+  AddStandardSystems(engine);
+  RegisterScenes();
+  MainLoop loop(engine, LoopConfig{});
+  {
+    ConstructionScope scope;
+    GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
+    GameObject::Create("AdsManager").AddComponent<AdsManager>();
+  }
+  PreferenceStore::shared().setInt("CurrentLevel", 3);
+  MainMenuController::modeType = 0;
+  engine.loadSceneNow(kCareerScene);
+  for (int i = 0; i < 240; ++i) loop.step();
+  GhostRun* ghost = GhostRun::instance;
+  GameManager* gm = GameManager::instance;
+  if (!ghost || !gm || !ghost->best) {
+    state.SkipWithError("no ghost raced");
+    return;
+  }
+  std::size_t drawn = 0;
+  for (MeshRenderer* m : GameObject::Find("Ghost")->GetComponentsInChildren<MeshRenderer>(true))
+    drawn += m ? 1 : 0;
+  float t = 0;
+  for (auto _ : state) {
+    gm->gameplayTimer = t;
+    ghost->LateUpdate();
+    t = t > static_cast<float>(ghost->best->finishTime) ? 0.0f : t + 1.0f / 120.0f;
+  }
+  state.counters["parts"] = static_cast<double>(ghost->best->parts.size());
+  state.counters["drawn"] = static_cast<double>(drawn);
+}
+BENCHMARK(BM_GhostFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -404,13 +404,8 @@ void UIController::ShareScreenShot() {
 Coroutine UIController::TakeSSAndShare() {
   co_await EndOfFrame{};
   filePath = lvl().temporaryCachePath() + "/shared img.png";
-  const bool written = share::WritePng(TempTexture2, filePath);
-  ShareRequest request;
-  if (written) request.file = filePath;
-  request.subject = "Beat Me!";
-  request.text = "I Just Beat This Level in " + hudw::LabelText(finalTimeText) +
-                 ".Check out how quick you are:\n" + storeLink;
-  const std::string notice = ShareSheet::Share(request);
+  const std::string notice = ShareSheet::Share(
+      share::ResultRequest(TempTexture2, filePath, hudw::LabelText(finalTimeText), storeLink));
   SSTaken = true;
   if (!notice.empty()) {
     SetLabel(shareNoticeText, notice);

@@ -99,17 +99,34 @@ void MainMenuController::registerShopOperations() {
 
 // ---------------------------------------------------------------- browsing
 
+namespace {
+
+// What the next arrow does for the display at 1-based `current` with `models` models and
+// `records` records: step on, tell that more are coming (models past the records), or nothing
+// (the last model). Without a 3D display (no models at all) the records alone bound it.
+enum class Step { None, Change, ComingSoon };
+Step NextStep(int current, std::size_t models, std::size_t records) {
+  const int shown = static_cast<int>(models == 0 ? records : models);
+  if (current - 1 >= shown - 1) return Step::None;
+  return current - 1 < static_cast<int>(records) - 1 ? Step::Change : Step::ComingSoon;
+}
+
+}  // namespace
+
 void MainMenuController::NextItem() {
   playClick();
   const GameEconomy* e = Economy();
-  // Without a 3D display (no models at all) the records alone bound the browsing.
-  const int models =
-      static_cast<int>(itemsObjects.empty() && e ? e->vehicles.size() : itemsObjects.size());
-  if (!e || changingItem || currentItemId - 1 >= models - 1) return;
-  if (currentItemId - 1 < static_cast<int>(e->vehicles.size()) - 1)
-    StartCoroutine("ItemChange", ItemChange(true));
-  else if (!Shown(comingSoonItemsPanel))
-    Show(comingSoonItemsPanel, true);
+  if (!e || changingItem) return;
+  switch (NextStep(currentItemId, itemsObjects.size(), e->vehicles.size())) {
+    case Step::Change:
+      StartCoroutine("ItemChange", ItemChange(true));
+      break;
+    case Step::ComingSoon:
+      if (!Shown(comingSoonItemsPanel)) Show(comingSoonItemsPanel, true);
+      break;
+    case Step::None:
+      break;
+  }
 }
 
 void MainMenuController::PreviousItem() {
@@ -131,13 +148,17 @@ Coroutine MainMenuController::ItemChange(bool changeToNext) {
 void MainMenuController::NextItemForCharacters() {
   playClick();
   const GameEconomy* e = Economy();
-  const int models = static_cast<int>(characterobjects.empty() && e ? e->characters.size()
-                                                                    : characterobjects.size());
-  if (!e || changingCharacter || CharactercurrentItemId - 1 >= models - 1) return;
-  if (CharactercurrentItemId - 1 < static_cast<int>(e->characters.size()) - 1)
-    StartCoroutine("CharacterChange", CharacterChange(true));
-  else if (!Shown(comingSoonItemsPanel))
-    Show(comingSoonItemsPanel, true);
+  if (!e || changingCharacter) return;
+  switch (NextStep(CharactercurrentItemId, characterobjects.size(), e->characters.size())) {
+    case Step::Change:
+      StartCoroutine("CharacterChange", CharacterChange(true));
+      break;
+    case Step::ComingSoon:
+      if (!Shown(comingSoonItemsPanel)) Show(comingSoonItemsPanel, true);
+      break;
+    case Step::None:
+      break;
+  }
 }
 
 void MainMenuController::PreviousItemorCharacters() {

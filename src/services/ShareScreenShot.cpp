@@ -56,6 +56,15 @@ int SquareLeft(int width, int height) {
   return static_cast<int>(static_cast<double>(width - height) / 3.5);
 }
 
+ShareRequest ResultRequest(const std::shared_ptr<RgbImage>& card, const std::string& file,
+                           const std::string& time, const std::string& link) {
+  ShareRequest r;
+  if (WritePng(card, file)) r.file = file;
+  r.subject = "Beat Me!";
+  r.text = "I Just Beat This Level in " + time + ".Check out how quick you are:\n" + link;
+  return r;
+}
+
 }  // namespace share
 
 namespace {
@@ -113,12 +122,9 @@ void ShareScreenShot::Share_screen_shot() {
 Coroutine ShareScreenShot::TakeSSAndShare() {
   co_await EndOfFrame{};
   filePath = Paths::join(Paths::temporaryCachePath(), "shared img.png");
-  ShareRequest r;
   // Without a capture (no screen, nothing taken yet) the text goes alone.
-  if (share::WritePng(TempTexture2, filePath)) r.file = filePath;
-  r.subject = "Beat Me!";
-  const std::string time = finalTimeText ? finalTimeText->text : std::string();
-  r.text = "I Just Beat This Level in " + time + ".Check out how quick you are:\n" + linkShare;
+  const ShareRequest r = share::ResultRequest(
+      TempTexture2, filePath, finalTimeText ? finalTimeText->text : std::string(), linkShare);
   lastNotice_ = ShareSheet::Share(r);
   SSTaken = !r.file.empty();
 }

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/services/ShareSheet.h"
 
 namespace tf {
 
@@ -23,6 +24,10 @@ void ShowPicture(const Ref<Image>& image, const std::shared_ptr<RgbImage>& pictu
 bool WritePng(const std::shared_ptr<RgbImage>& picture, const std::string& path);
 /// Left edge of the square capture on a W x H screen.
 int SquareLeft(int width, int height);
+/// The share of a finished level: the card written to `file` (left out of the request when
+/// there is no card or it cannot be written, so the text goes alone), the time and the link.
+ShareRequest ResultRequest(const std::shared_ptr<RgbImage>& card, const std::string& file,
+                           const std::string& time, const std::string& link);
 }  // namespace share
 
 /// Sharing from a scene: a plain invitation, or a result card captured in two steps (a square

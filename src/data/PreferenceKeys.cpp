@@ -14,9 +14,11 @@ using K = PreferenceKeys;
 int PreferenceKeys::defaultInt(std::string_view key) {
   if (key == K::CurrentLevel || key == K::LevelsUnlocked || key == K::ChallangeUnlocked ||
       key == K::MultiplayerUnlocked || key == K::YAxisInvertMultiplier || key == K::M_Day ||
-      key == K::Screenshot) {
+      key == K::Screenshot || key == K::Ghosts || key == K::CrashMarkers ||
+      key == K::GraphicsAuto || key == K::Rumble) {
     return 1;
   }
+  if (key == K::ButtonSize || key == K::ButtonOpacity || key == K::UiScale) return 100;
   if (key == K::Graphics) return Device::systemMemorySize() > 1536 ? 1 : 0;
   return 0;
 }

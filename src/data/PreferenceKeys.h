@@ -19,6 +19,28 @@ struct PreferenceKeys {
   static constexpr const char* Graphics = "Graphics";
   static constexpr const char* Music = "Music";
   static constexpr const char* Ghosts = "Ghosts";  // 1 (default): race the best run's ghost
+  /// 1 (default): marks where the player crashed in the last runs of a level.
+  static constexpr const char* CrashMarkers = "CrashMarkers";
+  /// 1 (default): the graphics level follows the measured frame time; a player's own pick
+  /// of a level sets it to 0.
+  static constexpr const char* GraphicsAuto = "GraphicsAuto";
+  // On-screen riding buttons: size and opacity in percent (100 by default), and mirrored for
+  // the left hand.
+  static constexpr const char* ButtonSize = "ButtonSize";
+  static constexpr const char* ButtonOpacity = "ButtonOpacity";
+  static constexpr const char* LeftHanded = "LeftHanded";
+  /// Menu and HUD scale in percent, 80 to 150 (100 by default).
+  static constexpr const char* UiScale = "UiScale";
+  /// 1: cues drawn in blue and orange instead of green and red.
+  static constexpr const char* ColourSafe = "ColourSafe";
+  /// 1: the camera neither shakes nor swings ahead.
+  static constexpr const char* ReducedMotion = "ReducedMotion";
+  /// 1: a press of the throttle turns it on until the next press; 0 (default): hold it.
+  static constexpr const char* ThrottleToggle = "ThrottleToggle";
+  /// 1 (default): a pad rumbles on crashes and hard landings.
+  static constexpr const char* Rumble = "Rumble";
+  /// The player's key and pad bindings, as JSON text; missing means the defaults.
+  static constexpr const char* Bindings = "Bindings";
   static constexpr const char* YAxisInvertMultiplier = "YAxisInvertMultiplier";
   static constexpr const char* DoubleAllCoinsTime = "DoubleAllCoinsTime";
   static constexpr const char* BuyFirstBike = "BuyFirstBike";

@@ -168,7 +168,7 @@ std::string Ghost::keptPath(int mode, int level) {
                      "set" + std::to_string(mode) + "-level" + std::to_string(level) + ".ghost");
 }
 
-bool GhostRun::Shown() { return PreferenceStore::shared().getInt(PreferenceKeys::Ghosts, 1) != 0; }
+bool GhostRun::Shown() { return PreferenceKeys::getInt(PreferenceKeys::Ghosts) != 0; }
 
 std::string GhostRun::SplitText(double delta) { return SplitHintText(delta); }
 

@@ -27,7 +27,18 @@ TEST(PreferenceKeys, MissingKeysReadAsTheirDefaults) {
                        {K::FirstDailyReward, 0},
                        {K::showConsent, 0},
                        {K::setConsent, 0},
-                       {K::Screenshot, 1}};
+                       {K::Screenshot, 1},
+                       {K::Ghosts, 1},
+                       {K::CrashMarkers, 1},
+                       {K::GraphicsAuto, 1},
+                       {K::Rumble, 1},
+                       {K::ButtonSize, 100},
+                       {K::ButtonOpacity, 100},
+                       {K::UiScale, 100},
+                       {K::LeftHanded, 0},
+                       {K::ColourSafe, 0},
+                       {K::ReducedMotion, 0},
+                       {K::ThrottleToggle, 0}};
   for (const Case& c : ints) EXPECT_EQ(K::getInt(c.key), c.value) << c.key;
   const int graphics = K::getInt(K::Graphics);
   EXPECT_TRUE(graphics == 0 || graphics == 1);

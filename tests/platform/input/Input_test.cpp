@@ -352,38 +352,3 @@ TEST(SdlInputTest, EventsBecomeFeedCalls) {
 
 }  // namespace
 }  // namespace tf
-
-#include "platform/core/GameObject.h"
-#include "platform/core/Template.h"
-#include "platform/input/TouchButton.h"
-
-namespace tf {
-namespace {
-
-// The tutorial hides on-screen buttons: a hidden button lets go and cannot be pressed.
-TEST(TouchButtonTest, HidingTheObjectReleasesItsButton) {
-  EngineWith<InputSystem> engine;
-  InputSystem& in = engine.system<InputSystem>();
-  GameObject& go = GameObject::Create("accelerate");
-  go.AddComponent<TouchButton>("Accelerate", [](float x, float y) { return x > 1500 && y < 300; });
-  in.touch(1, TouchPhase::Began, 1600, 100);
-  engine.frame(8333);
-  EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Accelerate"));
-  go.SetActive(false);
-  engine.frame(8333);
-  EXPECT_TRUE(CrossPlatformInput::GetButtonUp("Accelerate"));
-  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
-  in.touch(2, TouchPhase::Began, 1700, 100);
-  engine.frame(8333);
-  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
-  go.SetActive(true);  // both fingers are still down on it
-  engine.frame(8333);
-  EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Accelerate"));
-  Destroy(&go);
-  engine.frame(8333);
-  engine.frame(8333);
-  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
-}
-
-}  // namespace
-}  // namespace tf

@@ -222,6 +222,8 @@ void BuildControls(UIController& ui, GameObject& canvas) {
           kTitleFont, Color::hex(kGold));
     controls.controls.push_back(s.gameObject());
   }
+  // Left-handed, lean back stays left of lean forward and the stunts still read 1, 2, 3.
+  controls.mirrorSlots = {1, 0, 2, 3, 4, 5, 8, 7, 6};
 
   // Tutorial hints: one bubble per control, centred over the track. Each closes itself
   // once its control is used and gives back the controls taught so far: level 1 teaches

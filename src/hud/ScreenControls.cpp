@@ -53,7 +53,9 @@ void ScreenControls::applySettings() {
     GameObject* g = controls[i].get();
     RectTransform* rt = g ? g->GetComponent<RectTransform>() : nullptr;
     if (!rt) continue;
-    const Placement& p = built_[i];
+    const std::size_t slot =
+        mirror && i < mirrorSlots.size() && mirrorSlots[i] < built_.size() ? mirrorSlots[i] : i;
+    const Placement& p = built_[slot];
     // Grown or shrunk from its corner, so the cluster keeps its shape and its gaps.
     Vec2 pos = p.position * size;
     Vec2 lo = p.anchorMin, hi = p.anchorMax;

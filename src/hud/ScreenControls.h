@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -19,6 +20,10 @@ class ScreenControls : public Behaviour {
  public:
   /// The buttons, each placed in a bottom corner of the screen as built for the right hand.
   std::vector<Ref<GameObject>> controls;
+  /// Mirrored, control i takes the mirrored place of control mirrorSlots[i] (itself when
+  /// empty or out of range): rows whose order means something, lean back left of lean
+  /// forward, stunts 1-2-3, keep it.
+  std::vector<std::size_t> mirrorSlots;
   float fadeSeconds = 0.3f;
 
   /// Reads "ButtonSize", "ButtonOpacity", "LeftHanded" (and "ReducedMotion": no fade) and

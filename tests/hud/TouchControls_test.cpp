@@ -141,6 +141,7 @@ TEST(ScreenButtons, SettingsSizeFadeAndMirrorThem) {
   struct Seen {
     float width, edge, alpha;  // edge: the throttle's centre from its own side of the screen
     bool gasOnLeft, leanOnLeft, held;
+    bool rowsInOrder;  // lean back left of lean forward, stunts 1-2-3 from the left
   };
   auto see = [](const Look& look) {
     PreferenceKeys::setInt(PreferenceKeys::ButtonSize, look.size);
@@ -158,6 +159,12 @@ TEST(ScreenButtons, SettingsSizeFadeAndMirrorThem) {
     s.leanOnLeft = lean.x < 640.0f;
     s.edge = s.gasOnLeft ? gas.x : 1280.0f - gas.x;
     s.alpha = r.alpha(*r.ui->accelerate);
+    Transform& hud = r.ui->inGameUIPanel->transform();
+    s.rowsInOrder = lean.x < ScreenCentre(*r.ui->right).x &&
+                    ScreenCentre(hud.Find("Stunt1")->gameObject()).x <
+                        ScreenCentre(hud.Find("Stunt2")->gameObject()).x &&
+                    ScreenCentre(hud.Find("Stunt2")->gameObject()).x <
+                        ScreenCentre(hud.Find("Stunt3")->gameObject()).x;
     // The hit test follows the layout: a finger on the drawn throttle holds it.
     r.sdl.finger(1, gas.x, gas.y);
     r.run(0.05f);
@@ -176,6 +183,7 @@ TEST(ScreenButtons, SettingsSizeFadeAndMirrorThem) {
     EXPECT_EQ(s.gasOnLeft, look.leftHanded == 1);
     EXPECT_EQ(s.leanOnLeft, look.leftHanded == 0);
     EXPECT_TRUE(s.held) << look.size << "% " << look.leftHanded;
+    EXPECT_TRUE(s.rowsInOrder) << look.leftHanded;
   }
   for (const char* key :
        {PreferenceKeys::ButtonSize, PreferenceKeys::ButtonOpacity, PreferenceKeys::LeftHanded})

@@ -135,8 +135,12 @@ void BuildHud(UIController& ui, GameObject& canvas) {
   restart.onPointerUp.AddCall(canvas, "CheckpointButtonUp");
 
   Image& wheelie = Pill(hud, "WheelieHint", {0.5f, 1}, {0, -260}, {620, 84});
-  Label(wheelie.gameObject(), "Text", {0.5f, 0.5f}, {0, 2}, {580, 64},
-        "Lean back to pull a wheelie!", 38);
+  Text& wheelieText = Label(wheelie.gameObject(), "Text", {0.5f, 0.5f}, {0, 2}, {580, 64}, "", 38);
+  wheelieText.shrinkToFit = true;
+  NameDeviceKeys(wheelieText.gameObject(), [](InputDevice d) -> std::string {
+    if (d == InputDevice::Touch) return "Lean back to pull a wheelie!";
+    return "Hold " + ActionLabel(InputAction::LeanBack, d) + " to pull a wheelie!";
+  });
   wheelie.gameObject().SetActive(false);
   ui.wheeleBG = wheelie.gameObject();
 

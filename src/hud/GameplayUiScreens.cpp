@@ -233,6 +233,11 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
                         "NEXT", canvas, "LoadNextLevelButton");
   ui::AddPulse(next.gameObject(), 0.04f);
   ui::DeclareFocus(card, &next, &home);
+  // Under the buttons, in the strip along the card's edge; it comes with them.
+  Text& keys = Label(buttons, "Keys", {0.5f, 0}, {0, -17}, {1100, 30}, "", 24, kTextFont,
+                     Color::hex(kMuted));
+  NameDeviceKeys(keys.gameObject(),
+                 [](InputDevice d) { return PanelKeysLine(d, "next level", "menu"); });
   PanelAnimation& reveal = ui::AddPopAnimation(buttons, 0.35f, 0.7f);
   ui.ButtonsAppComplete = reveal;
   // Closed, the buttons must not take taps either.

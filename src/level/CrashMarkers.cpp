@@ -148,6 +148,11 @@ float CrashMarkers::GroundBelow(Vec2 p) {
   return p.y;
 }
 
+int CrashMarkers::Drawn() const {
+  return root_ && root_->activeInHierarchy() ? static_cast<int>(root_->transform().childCount())
+                                             : 0;
+}
+
 void CrashMarkers::Awake() { instance = this; }
 
 void CrashMarkers::OnDestroy() {

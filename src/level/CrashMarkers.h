@@ -48,6 +48,8 @@ class CrashMarkers : public Behaviour {
   void LateUpdate() override;
 
   static bool Shown();
+  /// Markers on screen now.
+  int Drawn() const;
   /// The ground height under x near y (the point itself when no ground is found there).
   static float GroundBelow(Vec2 p);
 

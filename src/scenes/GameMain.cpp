@@ -238,7 +238,8 @@ int RunGame(int argc, char** argv) {
       run.errors = replay->errors;
       session.play(main, input, std::move(*replay));
     }
-    if (!opt.recordFile.empty()) {
+    // A menu run's inputs begin before its level: only --level runs are kept as replays.
+    if (!opt.recordFile.empty() || !opt.menuRun) {
       Replay header;
       header.version = TRAILFLIP_VERSION;
       header.contentHash = ContentHash();

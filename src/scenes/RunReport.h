@@ -70,6 +70,7 @@ struct RunReport {
   struct CrashMarkerCount {
     int shown = 0;
     int added = 0;
+    int drawn = 0;  // markers on screen at the end (none while the setting hides them)
   } crashMarkers;
   /// The status bar's values and the menu's choices, at the end (in every run).
   struct Menu {

@@ -137,7 +137,7 @@ void CrashMarkers::ResetClassState() { instance = nullptr; }
 
 bool CrashMarkers::Shown() { return PreferenceKeys::getInt(PreferenceKeys::CrashMarkers) != 0; }
 
-float CrashMarkers::GroundBelow(Vec2 p) {
+float CrashMarkers::groundBelow(Vec2 p) {
   // Ground only: not the bike, the fallen rider or a level's trigger volumes.
   const int mask = LayerMask::kDefaultRaycastLayers & ~(1 << layers::kMotorcycle) &
                    ~(1 << layers::kRagdoll) & ~(1 << layers::kLevelTriggers);
@@ -148,7 +148,7 @@ float CrashMarkers::GroundBelow(Vec2 p) {
   return p.y;
 }
 
-int CrashMarkers::Drawn() const {
+int CrashMarkers::drawn() const {
   return root_ && root_->activeInHierarchy() ? static_cast<int>(root_->transform().childCount())
                                              : 0;
 }
@@ -175,7 +175,7 @@ void CrashMarkers::bind() {
   int n = 0;
   for (const Vec2& p : kept.points) {
     GameObject& g = GameObject::Create("Crash Marker " + std::to_string(++n), &root_->transform());
-    g.transform().setPosition(Vec3(p.x, GroundBelow(p), kMarkerZ));
+    g.transform().setPosition(Vec3(p.x, groundBelow(p), kMarkerZ));
     g.AddComponent<MeshFilter>(flagMesh());
     g.AddComponent<MeshRenderer>(mat).castShadows = false;
   }
@@ -203,7 +203,7 @@ void CrashMarkers::record() {
 void CrashMarkers::LateUpdate() {
   if (!bound_) bind();
   if (!bound_) return;
-  if (root_ && root_->activeSelf() != Shown()) root_->SetActive(Shown());
+  if (const bool show = Shown(); root_ && root_->activeSelf() != show) root_->SetActive(show);
   GameManager* gm = GameManager::instance;
   // Each crash once: a continue from a checkpoint rides on and may crash again.
   const bool crash = Motorcycle_Controller::crash;

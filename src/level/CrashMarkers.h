@@ -49,9 +49,9 @@ class CrashMarkers : public Behaviour {
 
   static bool Shown();
   /// Markers on screen now.
-  int Drawn() const;
+  int drawn() const;
   /// The ground height under x near y (the point itself when no ground is found there).
-  static float GroundBelow(Vec2 p);
+  static float groundBelow(Vec2 p);
 
  private:
   void bind();

@@ -199,7 +199,8 @@ void GhostRun::loadBest(int mode, int level) {
   for (const std::string& file : DroppedRideFiles()) {
     std::optional<Ghost> ride;
     if (ImportRide(file, mode, level, ride, why) == ImportStatus::Refused) {
-      Log::warn(why, "; it is not raced");
+      // Once a session: every restart would say it again.
+      Log::warnOnce(why, why + "; it is not raced");
     } else if (ride && (!best || ride->finishTime < best->finishTime)) {
       best = std::move(ride);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "level/GameManager.h"
@@ -58,6 +59,16 @@ bool isKeptName(std::string_view name) {
   if (at == 3 || name.substr(at, 6) != "-level") return false;
   const std::size_t end = digits(at + 6);
   return end > at + 6 && name.substr(end) == ".ghost";
+}
+
+// What makes a replay of another game: its version, content, bike or rider.
+std::string replayFault(const Replay& r) {
+  if (r.version != TRAILFLIP_VERSION)
+    return "it was recorded by trailflip " + r.version + ", this is " + TRAILFLIP_VERSION;
+  if (r.contentHash != ContentHash()) return "it was recorded on other content";
+  if (r.bike != CurrentBikeName() || r.rider != CurrentRiderName())
+    return "it rides a bike or rider this game does not have";
+  return {};
 }
 
 const char* setName(int mode) {
@@ -220,12 +231,7 @@ ImportStatus ImportRide(const std::string& path, int mode, int level, std::optio
   } else if (startsWith(bytes, kMagic)) {
     std::optional<SharedRun> run = SharedRun::decode(bytes, reason);
     if (!run) return refuse(reason);
-    const Replay& r = run->replay;
-    if (r.version != TRAILFLIP_VERSION)
-      return refuse("it was recorded by trailflip " + r.version + ", this is " + TRAILFLIP_VERSION);
-    if (r.contentHash != ContentHash()) return refuse("it was recorded on other content");
-    if (r.bike != CurrentBikeName() || r.rider != CurrentRiderName())
-      return refuse("it rides a bike or rider this game does not have");
+    if (const std::string fault = replayFault(run->replay); !fault.empty()) return refuse(fault);
     if (!run->ride) return refuse("its run did not finish, so there is no ride to race");
     ride = std::move(run->ride);
   } else if (startsWith(bytes, kReplayMagic)) {
@@ -244,6 +250,30 @@ ImportStatus ImportRide(const std::string& path, int mode, int level, std::optio
   why.clear();
   out = std::move(ride);
   return ImportStatus::Ok;
+}
+
+std::optional<Replay> LoadReplayOrExport(const std::string& path, std::string& why) {
+  // Only an exported run is read here: anything else is the replay reader's to judge.
+  char magic[sizeof kMagic] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0)
+    return Replay::load(path, why);
+  in.close();
+  std::optional<SharedRun> run;
+  std::error_code ec;
+  std::string bytes;
+  if (const auto size = std::filesystem::file_size(path, ec); ec || size > SharedRun::kMaxBytes)
+    why = "it is more than an exported run can be (" + std::to_string(SharedRun::kMaxBytes) +
+          " bytes)";
+  else if (DurableFile::readChecked(path, bytes, &why) != DurableFile::ReadStatus::Ok)
+    why = "it cannot be read (" + why + ")";
+  else if ((run = SharedRun::decode(bytes, why)))
+    why = replayFault(run->replay);
+  if (!run || !why.empty()) {
+    why = "replay " + path + ": " + why;
+    return std::nullopt;
+  }
+  return std::move(run->replay);
 }
 
 std::vector<std::string> DroppedRideFiles() {

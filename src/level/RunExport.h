@@ -40,6 +40,9 @@ enum class ImportStatus { Ok, OtherLevel, Refused };
 /// refused says why in why, naming the file; one of another level only says which it is.
 ImportStatus ImportRide(const std::string& path, int mode, int level, std::optional<Ghost>& out,
                         std::string& why);
+/// Reads a replay to watch again: a --record file, or the inputs of an exported run, held to
+/// the same checks (this game's version, content, bike and rider). Messages name the file.
+std::optional<Replay> LoadReplayOrExport(const std::string& path, std::string& why);
 /// Files dropped into ghosts/ (besides the kept bests), in name order.
 std::vector<std::string> DroppedRideFiles();
 

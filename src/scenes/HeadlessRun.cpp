@@ -333,7 +333,7 @@ void HeadlessRunner::collect() {
         g->best ? std::optional<double>(g->best->finishTime) : std::optional<double>();
   }
   if (CrashMarkers* c = CrashMarkers::instance)
-    report.crashMarkers = {c->shownAtStart, c->recorded, c->Drawn()};
+    report.crashMarkers = {c->shownAtStart, c->recorded, c->drawn()};
   report.score = Motorcycle_Controller::score;
   if (UIController* ui = UIController::instance) {
     report.backflipScore = ui->backflipScore;

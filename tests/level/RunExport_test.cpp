@@ -59,7 +59,7 @@ std::string Resealed(std::string b) {
 }
 
 std::string GhostsDir() {
-  const std::string dir = Paths::join(Paths::persistentDataPath(), "ghosts");
+  std::string dir = Paths::join(Paths::persistentDataPath(), "ghosts");
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -90,6 +90,19 @@ TEST(RunExport, AnExportedRunIsRacedAndKeepsBoth) {
   std::optional<SharedRun> run = SharedRun::decode(*DurableFile::read(*path), why);
   ASSERT_TRUE(run) << why;
   EXPECT_EQ(run->replay.frames(), 600);
+  // Watched again as a --record file is, with the same checks.
+  std::optional<Replay> watched = LoadReplayOrExport(*path, why);
+  ASSERT_TRUE(watched) << why;
+  EXPECT_EQ(watched->encode(), SampleReplay().encode());
+  Replay other = SampleReplay();
+  other.contentHash ^= 1;
+  const std::string otherPath = Paths::join(GhostsDir(), "other.tfrun");
+  ASSERT_TRUE(DurableFile::replace(otherPath, Shared(other, SampleRide())));
+  EXPECT_FALSE(LoadReplayOrExport(otherPath, why));
+  EXPECT_EQ(why, "replay " + otherPath + ": it was recorded on other content");
+  const std::string recorded = Paths::join(GhostsDir(), "plain.replay");
+  ASSERT_TRUE(DurableFile::replace(recorded, SampleReplay().encode()));
+  EXPECT_TRUE(LoadReplayOrExport(recorded, why)) << why;
   EXPECT_EQ(ExportName(SampleReplay(1, 5), std::nullopt, "20261225-101500"),
             "challenge-level05-unfinished-20261225-101500.tfrun");
 }

@@ -8,6 +8,7 @@
 #include "data/GameEconomyLoader.h"
 #include "data/MusicLibrary.h"
 #include "level/GhostRun.h"
+#include "level/RunExport.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
@@ -140,7 +141,7 @@ int RunGame(int argc, char** argv) {
   std::optional<Replay> replay;
   if (!opt.replayFile.empty()) {
     std::string why;
-    replay = Replay::load(opt.replayFile, why);
+    replay = LoadReplayOrExport(opt.replayFile, why);
     if (replay && !ApplyReplayOptions(*replay, opt, why)) replay.reset();
     if (!replay) {
       std::fprintf(stderr, "trailflip: %s\n", why.c_str());
@@ -238,7 +239,8 @@ int RunGame(int argc, char** argv) {
       run.errors = replay->errors;
       session.play(main, input, std::move(*replay));
     }
-    if (!opt.recordFile.empty()) {
+    // A menu run's inputs begin before its level: only --level runs are kept as replays.
+    if (!opt.recordFile.empty() || !opt.menuRun) {
       Replay header;
       header.version = TRAILFLIP_VERSION;
       header.contentHash = ContentHash();

@@ -22,7 +22,7 @@ using namespace bytes;
 
 namespace {
 
-constexpr char kMagic[8] = {'T', 'F', 'S', 'H', 'A', 'R', 'E', 'D'};
+constexpr char kRunMagic[8] = {'T', 'F', 'S', 'H', 'A', 'R', 'E', 'D'};
 constexpr char kGhostMagic[8] = {'T', 'F', 'G', 'H', 'O', 'S', 'T', '1'};
 constexpr char kReplayMagic[8] = {'T', 'F', 'R', 'E', 'P', 'L', 'A', 'Y'};
 // Far past the end of any track, and a ghost's rotations are unit quaternions give or take
@@ -79,7 +79,7 @@ const char* setName(int mode) {
 
 std::string SharedRun::encode() const {
   Writer w;
-  w.out.append(kMagic, sizeof kMagic);
+  w.out.append(kRunMagic, sizeof kRunMagic);
   w.var(kFormat);
   const std::string r = replay.encode();
   w.var(r.size());
@@ -96,7 +96,7 @@ std::optional<SharedRun> SharedRun::decode(std::string_view bytes, std::string& 
     why = "it is more than an exported run can be (" + std::to_string(kMaxBytes) + " bytes)";
     return std::nullopt;
   }
-  if (!startsWith(bytes, kMagic) || bytes.size() < sizeof kMagic + 4) {
+  if (!startsWith(bytes, kRunMagic) || bytes.size() < sizeof kRunMagic + 4) {
     why = "it is not a trailflip exported run";
     return std::nullopt;
   }
@@ -106,7 +106,7 @@ std::optional<SharedRun> SharedRun::decode(std::string_view bytes, std::string& 
     return std::nullopt;
   }
   Reader r(body);
-  for (std::size_t i = 0; i < sizeof kMagic; ++i) r.u8("magic");
+  for (std::size_t i = 0; i < sizeof kRunMagic; ++i) r.u8("magic");
   if (const std::uint64_t f = r.var("format"); r.ok() && f != kFormat) {
     why = "its format " + std::to_string(f) + " is not the one this game reads (" +
           std::to_string(kFormat) + ")";
@@ -228,7 +228,7 @@ ImportStatus ImportRide(const std::string& path, int mode, int level, std::optio
   if (startsWith(bytes, kGhostMagic)) {
     ride = Ghost::decode(bytes, reason);
     if (!ride) return refuse(reason);
-  } else if (startsWith(bytes, kMagic)) {
+  } else if (startsWith(bytes, kRunMagic)) {
     std::optional<SharedRun> run = SharedRun::decode(bytes, reason);
     if (!run) return refuse(reason);
     if (const std::string fault = replayFault(run->replay); !fault.empty()) return refuse(fault);
@@ -254,9 +254,9 @@ ImportStatus ImportRide(const std::string& path, int mode, int level, std::optio
 
 std::optional<Replay> LoadReplayOrExport(const std::string& path, std::string& why) {
   // Only an exported run is read here: anything else is the replay reader's to judge.
-  char magic[sizeof kMagic] = {};
+  char magic[sizeof kRunMagic] = {};
   std::ifstream in(path, std::ios::binary);
-  if (!in.read(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0)
+  if (!in.read(magic, sizeof magic) || std::memcmp(magic, kRunMagic, sizeof kRunMagic) != 0)
     return Replay::load(path, why);
   in.close();
   std::optional<SharedRun> run;

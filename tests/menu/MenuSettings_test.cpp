@@ -120,6 +120,7 @@ TEST_F(MenuSettings, SavedGraphicsLevelSetsViewSizeShadowsAndAntiAliasing) {
         Case{0, 1024, 576, ShadowQuality::Off, 0}}) {
     SCOPED_TRACE(c.level);
     menu.ShowSettings();
+    click("SelectSettingsPage 2");
     click("SelectGraphicsSetting " + std::to_string(c.level));
     click("SaveSettings");
     EXPECT_EQ(PreferenceStore::shared().getInt("Graphics", -1), c.level);
@@ -152,9 +153,11 @@ TEST_F(MenuSettings, PanelMarksFollowTheEditsAndDiscardReadsTheStoredValuesBack)
   EXPECT_TRUE(shown(menu.musicToggle));
   EXPECT_FALSE(shown(menu.invertYAxisToggle));
 
-  click("SelectGraphicsSetting 2");
   click("ToggleMusicSetting");
+  click("SelectSettingsPage 1");
   click("ToggleInvertYAxisSetting");
+  click("SelectSettingsPage 2");
+  click("SelectGraphicsSetting 2");
   EXPECT_EQ(menu.graphicsQuality, 2);
   EXPECT_FALSE(shown(menu.graphicsLevelButtons[1]));
   EXPECT_TRUE(shown(menu.graphicsLevelButtons[2]));

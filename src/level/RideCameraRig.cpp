@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 #include "data/PreferenceKeys.h"
 #include "level/GameManager.h"
@@ -215,6 +216,8 @@ Animator& BuildRideCameraRig(GameObject& mainCamera) {
   link.rig = &rig;
   link.reducedMotion = PreferenceKeys::getInt(PreferenceKeys::ReducedMotion) != 0;
   for (const ViewSpec& s : kViews) {
+    // Nor does it draw back over every jump: the side view stays through the air.
+    if (link.reducedMotion && std::string_view(s.flag) == "InAir") continue;
     GameObject& v = GameObject::Create(s.name, &go.transform());
     v.transform().setPosition(mainCamera.transform().position());
     auto& cam = v.AddComponent<VirtualCamera>();

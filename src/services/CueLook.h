@@ -21,8 +21,8 @@ unsigned badCue();
 /// drawn larger only as far as that room stays on the screen.
 void ApplyUiScale(Canvas& canvas, Vec2 needs);
 /// What the layouts take: the menu's screens fill the whole reference; the riding screen's
-/// pieces keep apart down to a smaller canvas.
+/// pieces keep apart on a narrower canvas, and its tallest card, the result, needs 1000.
 inline constexpr Vec2 kMenuLayoutNeeds{1920.0f, 1080.0f};
-inline constexpr Vec2 kHudLayoutNeeds{1560.0f, 880.0f};
+inline constexpr Vec2 kHudLayoutNeeds{1560.0f, 1000.0f};
 
 }  // namespace tf

@@ -220,9 +220,10 @@ TEST_F(RideCamera, ReducedMotionHoldsTheFrameStillAtSpeed) {
     Input::system()->keyDown(KeyCode::UpArrow);
     Vec3 fastOffset = restOffset;
     float fastFov = restFov;
-    bool fast = false;
+    bool fast = false, otherView = false;
     for (int i = 0; i < 8 * 120 && !Motorcycle_Controller::crash; ++i) {
       run(1.0 / 120.0);
+      otherView |= view() != "Side Cam";
       if (bike.bodySpeed() > 10.0f) {
         fast = true;
         fastOffset = side.followOffset;
@@ -233,6 +234,7 @@ TEST_F(RideCamera, ReducedMotionHoldsTheFrameStillAtSpeed) {
     run(0.1);
     ASSERT_TRUE(fast) << "the bike got up to speed";
     if (c.still) {
+      EXPECT_FALSE(otherView) << "no view of its own in the air";
       EXPECT_LT(glm::length(fastOffset - restOffset), 1e-3f);
       EXPECT_NEAR(fastFov, restFov, 1e-3f);
     } else {

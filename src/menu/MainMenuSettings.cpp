@@ -44,8 +44,7 @@ void readAxis(PreferenceStore& prefs, bool& invert) {
 
 // The stored values of the further settings, each held to its row's bounds.
 void readRows(std::map<std::string, int, std::less<>>& values) {
-  for (const SettingRow& r : SettingRows())
-    values[r.key] = r.clamp(PreferenceKeys::getInt(r.key));
+  for (const SettingRow& r : SettingRows()) values[r.key] = r.clamp(PreferenceKeys::getInt(r.key));
 }
 
 }  // namespace
@@ -168,7 +167,8 @@ void MainMenuController::SaveSettings() {
   // A replayed run's throttle setting lasts only until the run saved its own.
   ride::ThrottleLatch::replayed.reset();
   // The menu takes its new scale at once; the HUD reads it when a level starts.
-  if (Canvas* canvas = gameObject().GetComponentInParent<Canvas>()) ApplyUiScale(*canvas, kMenuLayoutNeeds);
+  if (Canvas* canvas = gameObject().GetComponentInParent<Canvas>())
+    ApplyUiScale(*canvas, kMenuLayoutNeeds);
   showMark(settingsPanel, false);
 }
 

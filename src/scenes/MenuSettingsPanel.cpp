@@ -60,8 +60,8 @@ void rowCaption(GameObject& page, const std::string& name, float y, char32_t ico
   ui::MakeIcon(name + " Icon", page, {0.5f, 0.5f}, {-540, y}, 52, icon, Color::hex(kBlue));
   hudkit::Label(page, name + " Caption", {0.5f, 0.5f}, {-190, y + 18}, {620, 60}, caption, 44,
                 kTitleFont, Color::hex(kInk), TextAnchor::MiddleLeft);
-  hudkit::Label(page, name + " Line", {0.5f, 0.5f}, {-190, y - 30}, {620, 40}, line, 28,
-                kTextFont, Color::hex(kMuted), TextAnchor::MiddleLeft);
+  hudkit::Label(page, name + " Line", {0.5f, 0.5f}, {-190, y - 30}, {620, 40}, line, 28, kTextFont,
+                Color::hex(kMuted), TextAnchor::MiddleLeft);
 }
 
 // The buttons call the controller straight (not by operation name), so they act whether or
@@ -77,8 +77,8 @@ void onClick(Button& b, MainMenuController& menu, F op) {
 
 // A gold ring with a tick badge around a choice button, shown while it is the chosen one.
 GameObject& choiceRing(Button& b, Vec2 size) {
-  Image& ring = ui::MakeImage("Selected", b.gameObject(), {0.5f, 0.5f}, {0, 0},
-                              size + Vec2(16, 16), Color(0, 0, 0, 0), 40);
+  Image& ring = ui::MakeImage("Selected", b.gameObject(), {0.5f, 0.5f}, {0, 0}, size + Vec2(16, 16),
+                              Color(0, 0, 0, 0), 40);
   ring.borderWidth = 8;
   ring.borderColor = Color::hex(kGold);
   ring.raycastTarget = false;
@@ -135,13 +135,13 @@ void stepperRow(GameObject& page, float y, MainMenuController& menu, const Row& 
   rowCaption(page, r.key, y, r.icon, r.caption, r.line);
   const std::string key = r.key;
   for (const int dir : {-1, 1}) {
-    Button& b = hudkit::Action(page, "Step" + key + "Setting " + std::to_string(dir),
-                               {0.5f, 0.5f}, {kControlX + 150.0f * static_cast<float>(dir), y},
-                               {96, 96}, kBlue, dir < 0 ? kMinus : kPlus, "", menu.gameObject(), "");
+    Button& b = hudkit::Action(page, "Step" + key + "Setting " + std::to_string(dir), {0.5f, 0.5f},
+                               {kControlX + 150.0f * static_cast<float>(dir), y}, {96, 96}, kBlue,
+                               dir < 0 ? kMinus : kPlus, "", menu.gameObject(), "");
     onClick(b, menu, [key, dir](M& c) { c.StepSetting(key, dir); });
   }
-  Text& value = hudkit::Label(page, key + " Value", {0.5f, 0.5f}, {kControlX, y + 2}, {200, 70},
-                              "", 46, kTitleFont, Color::hex(kInk));
+  Text& value = hudkit::Label(page, key + " Value", {0.5f, 0.5f}, {kControlX, y + 2}, {200, 70}, "",
+                              46, kTitleFont, Color::hex(kInk));
   menu.settingTexts[key] = value;
 }
 
@@ -152,8 +152,8 @@ GameObject& addPage(GameObject& card, MainMenuController& menu, int n, const cha
   Button& tab = hudkit::Action(card, "SelectSettingsPage " + std::to_string(n), {0.5f, 0.5f},
                                {x, 300}, size, kOffGrey, 0, title, menu.gameObject(), "");
   onClick(tab, menu, [n](M& c) { c.SelectSettingsPage(n); });
-  Image& on = ui::MakeImage("On", tab.gameObject(), {0.5f, 0.5f}, {0, 0}, size, Color::hex(kBlue),
-                            30);
+  Image& on =
+      ui::MakeImage("On", tab.gameObject(), {0.5f, 0.5f}, {0, 0}, size, Color::hex(kBlue), 30);
   on.gradient = Image::Gradient::Vertical;
   on.gradientColor = Color::hex(0x5b97df);
   on.borderWidth = 5;
@@ -243,8 +243,9 @@ void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& menu) {
 
   GameObject& screen = addPage(card, menu, 2, "SCREEN");
   buildGraphics(screen, menu);
-  stepperRow(screen, -88, menu,
-             {K::UiScale, kSearchPlus, "INTERFACE SIZE", "Riding screen, and menus where they fit"});
+  stepperRow(
+      screen, -88, menu,
+      {K::UiScale, kSearchPlus, "INTERFACE SIZE", "Riding screen, and menus where they fit"});
   switchRow(screen, -196, menu,
             {K::ColourSafe, kAdjust, "COLOUR-SAFE CUES", "Blue and orange for green and red"});
 
@@ -256,9 +257,9 @@ void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& menu) {
   switchRow(controls, kRowY[2], menu,
             {K::LeftHanded, kHand, "LEFT-HANDED", "Throttle and brake swap sides"});
   rowCaption(controls, "Bindings", kRowY[3], kKeyboard, "KEYS AND PAD", "Change what each does");
-  Button& bindings = hudkit::Action(controls, "OpenControlsSettings", {0.5f, 0.5f},
-                                    {kControlX, kRowY[3]}, {300, 96}, kBlue, kGamepad, "CONTROLS",
-                                    target, "");
+  Button& bindings =
+      hudkit::Action(controls, "OpenControlsSettings", {0.5f, 0.5f}, {kControlX, kRowY[3]},
+                     {300, 96}, kBlue, kGamepad, "CONTROLS", target, "");
   onClick(bindings, menu, [](M& c) { c.OpenControlsSettings(); });
 
   Button& discard = hudkit::Action(card, "DiscardSettings", {0.5f, 0.0f}, {-230, 100}, {400, 116},

@@ -33,10 +33,13 @@ struct Aspect {
 
 void PrintTo(const Aspect& a, std::ostream* os) { *os << a.name; }
 
-const Aspect kAspects[] = {
-    {"16x9", {1280, 720}},          {"16x10", {1440, 900}},          {"4x3", {960, 720}},
-    {"21x9", {1680, 720}},          {"16x9_large", {1280, 720}, 150}, {"4x3_large", {960, 720}, 150},
-    {"21x9_large", {1680, 720}, 150}};
+const Aspect kAspects[] = {{"16x9", {1280, 720}},
+                           {"16x10", {1440, 900}},
+                           {"4x3", {960, 720}},
+                           {"21x9", {1680, 720}},
+                           {"16x9_large", {1280, 720}, 150},
+                           {"4x3_large", {960, 720}, 150},
+                           {"21x9_large", {1680, 720}, 150}};
 
 // The axis-aligned box around an element as laid out (turns and scales included).
 Rect Box(const GameObject& go) {

@@ -395,10 +395,10 @@ TEST_F(MenuSettings, StoredValuesOutsideTheBoundsAreHeldToThem) {
     const char* key;
     int stored, read;
   };
-  for (const Case c : {Case{"UiScale", 500, 150}, Case{"UiScale", 10, 80}, Case{"UiScale", 125, 130},
-                       Case{"UiScale", 124, 120}, Case{"ButtonOpacity", 0, 30},
-                       Case{"ButtonSize", 141, 140}, Case{"Ghosts", 7, 1},
-                       Case{"ReducedMotion", -3, 0}}) {
+  for (const Case c :
+       {Case{"UiScale", 500, 150}, Case{"UiScale", 10, 80}, Case{"UiScale", 125, 130},
+        Case{"UiScale", 124, 120}, Case{"ButtonOpacity", 0, 30}, Case{"ButtonSize", 141, 140},
+        Case{"Ghosts", 7, 1}, Case{"ReducedMotion", -3, 0}}) {
     SCOPED_TRACE(::testing::Message() << c.key << " " << c.stored);
     PreferenceKeys::setInt(c.key, c.stored);
     EXPECT_EQ(startMenu().settingValue(c.key), c.read);

@@ -5,12 +5,14 @@
 
 #include "data/PreferenceKeys.h"
 #include "menu/MainMenuController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "platform/ui/UiSystem.h"
 #include "services/GameplayUiKit.h"
 
 // The menu's settings card, in four pages picked by the tabs across its top
@@ -146,12 +148,14 @@ void stepperRow(GameObject& page, float y, MainMenuController& menu, const Row& 
 }
 
 // The card's pages and their tabs; each page is an empty element over the card's middle.
-GameObject& addPage(GameObject& card, MainMenuController& menu, int n, const char* title) {
+GameObject& addPage(GameObject& card, MainMenuController& menu, int n, const char* title,
+                    std::vector<Ref<Button>>& tabs) {
   const Vec2 size{280, 84};
   const float x = -450.0f + 300.0f * static_cast<float>(n);
   Button& tab = hudkit::Action(card, "SelectSettingsPage " + std::to_string(n), {0.5f, 0.5f},
                                {x, 300}, size, kOffGrey, 0, title, menu.gameObject(), "");
   onClick(tab, menu, [n](M& c) { c.SelectSettingsPage(n); });
+  tabs.emplace_back(tab);
   Image& on =
       ui::MakeImage("On", tab.gameObject(), {0.5f, 0.5f}, {0, 0}, size, Color::hex(kBlue), 30);
   on.gradient = Image::Gradient::Vertical;
@@ -220,8 +224,9 @@ void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& menu) {
   menu.settingsTabMarks.clear();
   menu.settingMarks.clear();
   menu.settingTexts.clear();
+  std::vector<Ref<Button>> tabs;
 
-  GameObject& game = addPage(card, menu, 0, "GAME");
+  GameObject& game = addPage(card, menu, 0, "GAME", tabs);
   rowCaption(game, "Music", kRowY[0], kMusic, "MUSIC", "Menu and ride music");
   GameObject& musicMark =
       toggle(game, "ToggleMusicSetting", kRowY[0], menu, [](M& c) { c.ToggleMusicSetting(); });
@@ -230,7 +235,7 @@ void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& menu) {
   switchRow(game, kRowY[2], menu,
             {K::CrashMarkers, kMarker, "CRASH MARKERS", "Show where your last runs crashed"});
 
-  GameObject& ride = addPage(card, menu, 1, "RIDE");
+  GameObject& ride = addPage(card, menu, 1, "RIDE", tabs);
   buildThrottle(ride, kRowY[0], menu);
   rowCaption(ride, "Axis", kRowY[1], kArrowsV, "INVERT Y AXIS",
              "Tilt and stick up/down turned round");
@@ -241,7 +246,7 @@ void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& menu) {
             {K::ReducedMotion, kEye, "REDUCED MOTION", "The camera keeps still, no swinging"});
   switchRow(ride, kRowY[3], menu, {K::Rumble, kGamepad, "RUMBLE", "The pad shakes on crashes"});
 
-  GameObject& screen = addPage(card, menu, 2, "SCREEN");
+  GameObject& screen = addPage(card, menu, 2, "SCREEN", tabs);
   buildGraphics(screen, menu);
   stepperRow(
       screen, -88, menu,
@@ -249,7 +254,7 @@ void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& menu) {
   switchRow(screen, -196, menu,
             {K::ColourSafe, kAdjust, "COLOUR-SAFE CUES", "Blue and orange for green and red"});
 
-  GameObject& controls = addPage(card, menu, 3, "CONTROLS");
+  GameObject& controls = addPage(card, menu, 3, "CONTROLS", tabs);
   stepperRow(controls, kRowY[0], menu,
              {K::ButtonSize, kExpand, "BUTTON SIZE", "On-screen riding buttons"});
   stepperRow(controls, kRowY[1], menu,
@@ -261,6 +266,19 @@ void BuildSettingsPanel(GameObject& canvasRoot, MainMenuController& menu) {
       hudkit::Action(controls, "OpenControlsSettings", {0.5f, 0.5f}, {kControlX, kRowY[3]},
                      {300, 96}, kBlue, kGamepad, "CONTROLS", target, "");
   onClick(bindings, menu, [](M& c) { c.OpenControlsSettings(); });
+
+  // The row controls sit in the right-hand column, out of a straight step down from the tabs
+  // on the left: a pressed tab hands the keys to its page's first control (a mouse player
+  // sees no ring until a key is pressed).
+  for (std::size_t n = 0; n < tabs.size(); ++n) {
+    const std::vector<Button*> controls =
+        menu.settingsPages[n]->GetComponentsInChildren<Button>(true);
+    if (controls.empty() || !tabs[n]) continue;
+    Ref<Button> first(*controls.front());
+    tabs[n]->onClick.AddListener([first] {
+      if (Button* b = first.get()) Engine::current().system<UiSystem>().setFocus(*b);
+    });
+  }
 
   Button& discard = hudkit::Action(card, "DiscardSettings", {0.5f, 0.0f}, {-230, 100}, {400, 116},
                                    kRed, kTimes, "CANCEL", target, "");

@@ -143,7 +143,7 @@ void MainMenuController::StepSetting(std::string_view key, int steps) {
     SetSetting(key, settingValue(key) + steps * r->step);
 }
 
-// The bindings panel is built with the remapping; until then the button only clicks.
+// Opens the key and pad remapping panel once that panel is built; until then it does nothing.
 void MainMenuController::OpenControlsSettings() {}
 
 void MainMenuController::ToggleMusicSetting(bool isOn) {

@@ -17,6 +17,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiFactory.h"
+#include "services/CueLook.h"
 #include "services/GameplayUiKit.h"
 
 namespace tf {
@@ -36,6 +37,7 @@ UIController& BuildGameplayUi(Transform* parent, const std::string& storeLink) {
   if (parent) canvas.transform().SetParent(parent, false);
   // Narrow tablets keep the phone layout whole, with room above and below.
   canvas.GetComponent<Canvas>()->expand = true;
+  ApplyUiScale(*canvas.GetComponent<Canvas>(), kHudLayoutNeeds);
   // The arrows ride the bike: the keys move a focus here only on the screens over the ride.
   canvas.GetComponent<Canvas>()->focusNeedsBlockingPanel = true;
   UIController& ui = canvas.AddComponent<UIController>();
@@ -90,7 +92,7 @@ void BuildHud(UIController& ui, GameObject& canvas) {
   ui.gameplayTimerText = timer;
 
   Image& hint =
-      ui::MakeImage("TimerHint", hud, {0.5f, 1}, {340, -78}, {170, 84}, Color::hex(kGreen), 42);
+      ui::MakeImage("TimerHint", hud, {0.5f, 1}, {340, -78}, {170, 84}, Color::hex(goodCue()), 42);
   hint.borderWidth = 4;
   hint.borderColor = Color(1, 1, 1, 0.9f);
   Label(hint.gameObject(), "Bonus", {0.5f, 0.5f}, {0, 2}, {150, 70}, "+5s", 52, kTitleFont);

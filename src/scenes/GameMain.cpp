@@ -33,6 +33,7 @@
 #include "ride/BikeConfig.h"
 #include "ride/RideAnimation.h"
 #include "ride/RiderTemplate.h"
+#include "ride/ThrottleLatch.h"
 #include "scenes/GameState.h"
 #include "scenes/HeadlessRun.h"
 #include "scenes/ReplayRun.h"
@@ -70,6 +71,7 @@ bool ApplyReplayOptions(const Replay& r, AppOptions& opt, std::string& why) {
   opt.network = r.network;
   opt.width = r.screenW;
   opt.height = r.screenH;
+  ride::ThrottleLatch::replayed = r.throttleToggle != 0;
   return true;
 }
 
@@ -256,6 +258,7 @@ int RunGame(int argc, char** argv) {
       header.network = !opt.network.empty() ? opt.network : opt.headless ? "lan" : "";
       header.screenW = input.screenWidth();
       header.screenH = input.screenHeight();
+      header.throttleToggle = ride::ThrottleLatch::toggles() ? 1 : 0;
       session.record(main, input, std::move(header));
     }
     const int code = opt.menuRun ? RunHeadlessMenu(main, std::move(run))

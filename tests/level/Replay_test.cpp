@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "level/Resealed.h"
 #include "platform/storage/DurableFile.h"
 
 using namespace tf;
@@ -87,15 +88,6 @@ std::string Write(const std::string& name, const std::string& bytes) {
   std::string path = (std::filesystem::temp_directory_path() / ("tf-replay-test-" + name)).string();
   EXPECT_TRUE(DurableFile::replace(path, bytes));
   return path;
-}
-
-// A copy with its checksum made good again, so the field itself is what is read or refused.
-std::string Resealed(std::string b) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i + 4 < b.size(); ++i)
-    h = (h ^ static_cast<unsigned char>(b[i])) * 16777619u;
-  for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<char>(h >> (8 * i));
-  return b;
 }
 
 }  // namespace

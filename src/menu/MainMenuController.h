@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/ControlsSettings.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Coroutine.h"
 #include "platform/core/GameObject.h"
@@ -166,6 +167,12 @@ class MainMenuController : public Behaviour {
   std::vector<Ref<GameObject>> graphicsLevelButtons;
   Ref<GameObject> musicToggle;
   Ref<GameObject> invertYAxisToggle;
+  // Controls: the bindings panel ("controlsPanel"), one row per action of Bindings.
+  Ref<GameObject> controlsPanel;
+  std::vector<Ref<Text>> bindingKeyTexts, bindingPadTexts;
+  std::vector<Ref<Image>> bindingRows;
+  Ref<Text> controlsNotice;
+  ControlsEditor controlsEditor;
   /// The menu's two background-sound players.
   Ref<AudioSource> musicAudioSource;
   Ref<AudioSource> GamaBgAudioSource;
@@ -254,6 +261,17 @@ class MainMenuController : public Behaviour {
   /// 1536 MB of memory, else 0), "Music" and "YAxisInvertMultiplier", then applies and stores
   /// all three.
   void LoadSettings();
+  /// Opens the controls panel with the stored bindings; every change is stored at once.
+  void OpenControlsSettings();
+  void CloseControlsSettings();
+  /// The row of action n waits for the next key or pad button.
+  void CaptureBinding(int n);
+  /// A key or pad button went down while the panel is open (its capture behaviour calls it).
+  void BindingKeyDown(KeyCode k);
+  /// Every action back to the game's keys and buttons.
+  void ResetBindings();
+  /// Shows the bindings, the waiting row and the last notice.
+  void RefreshControlsPanel();
 
   // ---- Shop: browsing, buying and equipping bikes and riders, the market, coin packs, the
   // energy refill and the double-coins offer (MainMenuShop.cpp).
@@ -331,6 +349,7 @@ class MainMenuController : public Behaviour {
  private:
   void registerOperations();
   void registerSettingsOperations();
+  void registerControlsOperations();
   void registerDisplayOperations();
   void registerShopOperations();
   Coroutine ItemChange(bool changeToNext);

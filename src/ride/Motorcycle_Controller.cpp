@@ -134,6 +134,7 @@ void Motorcycle_Controller::readInput() {
                             ride::engine::joystickButton(1, 2));
   }
   accelerate = f.accelerate;
+  throttle = forMobile ? ride::engine::throttleShare() : 1.0f;
   brake = f.brake;
   reverse = f.reverse;
   left = f.left;
@@ -241,6 +242,7 @@ void Motorcycle_Controller::resetKeys() {
 
 void Motorcycle_Controller::DisableControls() {
   right = leftORright = accelerate = brake = reverse = left = false;
+  throttle = 1.0f;
 }
 
 void Motorcycle_Controller::ResetLevel() {

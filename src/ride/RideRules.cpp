@@ -56,7 +56,8 @@ DriveResult DecideDrive(const DriveInput& in) {
     if (r.inReverse) {
       if (slow) r.inReverse = false;
     } else {
-      r.wheelTorqueZ += mathf::LerpUnclamped(in.rootQz, -in.speedParam, 0.5f) * in.dt;
+      r.wheelTorqueZ +=
+          mathf::LerpUnclamped(in.rootQz, -in.speedParam, 0.5f) * in.dt * in.throttle;
     }
   }
   // Reverse gear.

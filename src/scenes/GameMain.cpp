@@ -34,6 +34,7 @@
 #include "ride/RiderTemplate.h"
 #include "scenes/GameState.h"
 #include "scenes/HeadlessRun.h"
+#include "menu/ControlsSettings.h"
 #include "scenes/ReplayRun.h"
 #include "scenes/SceneRegistry.h"
 #include "services/AdsManager.h"
@@ -167,6 +168,7 @@ int RunGame(int argc, char** argv) {
   }
 
   InputSystem& input = engine.system<InputSystem>();
+  ApplyStoredBindings(input);
   if (RenderDevice* dev = main.device()) {
     input.setScreenSize(dev->drawableWidth(), dev->drawableHeight());
   } else {

@@ -12,6 +12,7 @@
 #include "scenes/MenuDailyPanel.h"
 #include "scenes/MenuDisplays.h"
 #include "scenes/MenuScreens.h"
+#include "scenes/MenuControlsPanel.h"
 #include "scenes/MenuSettingsPanel.h"
 #include "scenes/MenuShopScreens.h"
 #include "scenes/ShellPanels.h"
@@ -68,6 +69,7 @@ void BuildMenuScene(Scene& scene) {
   menubuild::BuildMenuNotices(c, root);
   BuildShopScreens(c, root, economy->Game_Eco);
   BuildSettingsPanel(root, c);
+  BuildControlsPanel(root, c);
   BuildDailyRewardPanel(root, c);
   menubuild::BuildLoadingAndFade(c, root);
   BuildSplash(canvas, root);

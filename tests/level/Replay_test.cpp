@@ -35,6 +35,8 @@ Replay Sample() {
   r.frameDt = 1.0 / 120.0;
   r.network = "carrier";
   r.frameTimes = {{300, 8333}, {1, 16500}, {1, 16800}, {1, 0}, {40, 8334}};
+  r.bindings.rebind("Accelerate", KeyCode::I);
+  r.bindings.rebind("Hop", JoystickButtonKey(0, 9));
   auto add = [&](std::int64_t frame, InputSystem::Event e) {
     Replay::Entry x;
     x.frame = frame;
@@ -70,6 +72,10 @@ Replay Sample() {
   axis.index = 5;
   axis.x = -0.75f;
   add(201, axis);
+  InputSystem::Event trigger = ev(Kind::Axis);  // the second pad's right trigger
+  trigger.index = 11;
+  trigger.x = 0.375f;
+  add(201, trigger);
   InputSystem::Event move = ev(Kind::MouseMove);
   move.x = 12;
   move.y = 700;
@@ -104,6 +110,8 @@ TEST(Replay, EveryInputKindSurvivesTheBytes) {
   EXPECT_EQ(back->linger, 1.5);
   EXPECT_EQ(back->network, "carrier");
   EXPECT_EQ(back->frameTimes, r.frameTimes);
+  EXPECT_EQ(back->bindings, r.bindings);
+  EXPECT_NE(back->bindings, Bindings());
   EXPECT_EQ(back->frames(), 343);
   EXPECT_EQ(back->frameMicros(301), 16500);
   EXPECT_EQ(back->frameMicros(303), 0);
@@ -172,6 +180,14 @@ TEST(Replay, DamagedBytesAreRefusedWithTheirFault) {
     r.entries[3].event.x = std::numeric_limits<float>::infinity();
     touch = r.encode();
   }
+  std::string pulled = good;
+  {
+    Replay r = Sample();
+    for (auto& e : r.entries) {
+      if (e.event.kind == Kind::Axis && e.event.index == 11) e.event.x = -0.5f;  // a trigger
+    }
+    pulled = r.encode();
+  }
   std::string past = good;
   {
     Replay r = Sample();
@@ -192,6 +208,7 @@ TEST(Replay, DamagedBytesAreRefusedWithTheirFault) {
       {"level", level, "level 20000 is out of range"},
       {"touch", touch, "touch x is out of range"},
       {"past the end", past, "outside the recorded frames"},
+      {"trigger below rest", pulled, "axis value is out of range"},
       {"trailing", resealed(good.substr(0, good.size() - 4) + "xx" + good.substr(good.size() - 4)),
        "bytes after its end"},
       {"huge", std::string(Replay::kMaxBytes + 1, 'x'), "more than a replay can be"},

@@ -159,6 +159,10 @@ TEST(Gear, Rules) {
   EXPECT_FLOAT_EQ(r.wheelTorqueZ, -30.0f * dt);
   EXPECT_FALSE(r.lockWheels);
   EXPECT_FALSE(r.inReverse);
+  // A trigger pulled part way drives that share.
+  in.throttle = 0.25f;
+  EXPECT_FLOAT_EQ(DecideDrive(in).wheelTorqueZ, r.wheelTorqueZ * 0.25f);
+  in.throttle = 1.0f;
 
   // Brake wins: locked, no torque, with either throttle.
   in.brake = true;

@@ -5,9 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "level/ReplayBytes.h"
 #include "platform/storage/DurableFile.h"

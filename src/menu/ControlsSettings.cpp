@@ -11,8 +11,8 @@ Bindings LoadBindings() {
   if (text.empty()) return Bindings();
   std::string why;
   if (std::optional<Bindings> b = Bindings::fromJson(text, why)) return *b;
-  Log::warnOnce("bindings.damaged",
-                "Bindings: the stored key bindings cannot be read (" + why + "); the defaults ride");
+  Log::warnOnce("bindings.damaged", "Bindings: the stored key bindings cannot be read (" + why +
+                                        "); the defaults ride");
   return Bindings();
 }
 

@@ -75,10 +75,12 @@ void MainMenuController::RefreshControlsPanel() {
   for (std::size_t i = 0; i < actions.size(); ++i) {
     const bool waiting = controlsEditor.capturing == static_cast<int>(i);
     if (i < bindingKeyTexts.size()) {
-      if (Text* t = bindingKeyTexts[i].get()) t->text = waiting ? "..." : listLabel(b.keys(actions[i].id));
+      if (Text* t = bindingKeyTexts[i].get())
+        t->text = waiting ? "..." : listLabel(b.keys(actions[i].id));
     }
     if (i < bindingPadTexts.size()) {
-      if (Text* t = bindingPadTexts[i].get()) t->text = waiting ? "..." : listLabel(b.pads(actions[i].id));
+      if (Text* t = bindingPadTexts[i].get())
+        t->text = waiting ? "..." : listLabel(b.pads(actions[i].id));
     }
     if (i < bindingRows.size()) {
       if (Image* ring = bindingRows[i].get())

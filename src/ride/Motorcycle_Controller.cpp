@@ -134,7 +134,8 @@ void Motorcycle_Controller::readInput() {
                             ride::engine::joystickButton(1, 2));
   }
   accelerate = f.accelerate;
-  throttle = forMobile ? ride::engine::throttleShare() : 1.0f;
+  throttle = forMobile ? ride::engine::share("Accelerate") : 1.0f;
+  lean = forMobile ? ride::engine::share(f.left ? "Left" : "Right") : 1.0f;
   brake = f.brake;
   reverse = f.reverse;
   left = f.left;
@@ -242,7 +243,7 @@ void Motorcycle_Controller::resetKeys() {
 
 void Motorcycle_Controller::DisableControls() {
   right = leftORright = accelerate = brake = reverse = left = false;
-  throttle = 1.0f;
+  throttle = lean = 1.0f;
 }
 
 void Motorcycle_Controller::ResetLevel() {

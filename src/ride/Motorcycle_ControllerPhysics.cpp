@@ -87,6 +87,7 @@ void Motorcycle_Controller::physicsStep() {
       ride::LeanInput li;
       li.left = left;
       li.right = right;
+      li.amount = lean;
       li.leanBackLocked = RideLevel::get().leanBackLocked();
       li.leanForwardLocked = RideLevel::get().leanForwardLocked();
       li.inAir = inAir;

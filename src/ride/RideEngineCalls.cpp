@@ -1,10 +1,10 @@
 #include "ride/RideEngineCalls.h"
 
+#include "data/PreferenceKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "data/PreferenceKeys.h"
 #include "platform/input/GameControllers.h"
 #include "platform/input/Input.h"
 
@@ -29,7 +29,9 @@ bool keyDown(char key) {
   }
 }
 
-float throttleShare() { return Input::system() ? Input::system()->virtualShare("Accelerate") : 1.0f; }
+float share(const char* virtualButton) {
+  return Input::system() ? Input::system()->virtualShare(virtualButton) : 1.0f;
+}
 
 float tiltX() { return Input::acceleration().x; }
 

@@ -26,8 +26,9 @@ bool joystickButton(int joystick, int button);
 /// 'R' or 'C' went down this frame: the keys and pad buttons bound to restart and to the
 /// last checkpoint.
 bool keyDown(char key);
-/// The share of full throttle the held "Accelerate" stands for (a pad trigger pulled part way).
-float throttleShare();
+/// The share of full travel a held virtual button stands for (a pad trigger pulled or the stick
+/// pushed part way); 1 from keys and on-screen buttons.
+float share(const char* virtualButton);
 float tiltX();
 bool landscape();
 /// A full-screen interruption (an ad) covers the game and takes its input.

@@ -83,8 +83,8 @@ void BuildControlsPanel(GameObject& canvasRoot, MainMenuController& menu) {
     const int col = a.menu ? 1 : 0;
     const float x = col ? 440.0f : -440.0f;
     const float y = 295.0f - 80.0f * static_cast<float>(rowInColumn[col]++);
-    Button& row = hudkit::Action(card, std::string("Bind ") + a.id, {0.5f, 0.5f}, {x, y},
-                                 {840, 70}, 0xeef2f8, 0, "", target, "");
+    Button& row = hudkit::Action(card, std::string("Bind ") + a.id, {0.5f, 0.5f}, {x, y}, {840, 70},
+                                 0xeef2f8, 0, "", target, "");
     const int n = static_cast<int>(i);
     Ref<MainMenuController> m(menu);
     row.onClick.AddListener([m, n] {
@@ -92,7 +92,8 @@ void BuildControlsPanel(GameObject& canvasRoot, MainMenuController& menu) {
     });
     if (!first) first = &row;
     GameObject& g = row.gameObject();
-    Image& ring = ui::MakeImage("Waiting", g, {0.5f, 0.5f}, {0, 0}, {840, 70}, Color(0, 0, 0, 0), 18);
+    Image& ring =
+        ui::MakeImage("Waiting", g, {0.5f, 0.5f}, {0, 0}, {840, 70}, Color(0, 0, 0, 0), 18);
     ring.borderWidth = 6;
     ring.borderColor = Color(0, 0, 0, 0);
     ring.raycastTarget = false;
@@ -113,8 +114,8 @@ void BuildControlsPanel(GameObject& canvasRoot, MainMenuController& menu) {
   Button& reset = hudkit::Action(card, "ResetBindings", {0.5f, 0.0f}, {-230, 80}, {400, 110},
                                  kOrange, kUndo, "DEFAULTS", target, "");
   onClick(reset, menu, [](M& c) { c.ResetBindings(); });
-  Button& close = hudkit::Action(card, "CloseControlsSettings", {0.5f, 0.0f}, {230, 80},
-                                 {400, 110}, kBlue, kTimes, "DONE", target, "");
+  Button& close = hudkit::Action(card, "CloseControlsSettings", {0.5f, 0.0f}, {230, 80}, {400, 110},
+                                 kBlue, kTimes, "DONE", target, "");
   onClick(close, menu, [](M& c) { c.CloseControlsSettings(); });
   ui::DeclareFocus(card, first, &close);
 
@@ -126,9 +127,9 @@ void BuildControlsPanel(GameObject& canvasRoot, MainMenuController& menu) {
   if (GameObject* settings = menu.settingsPanel.get()) {
     Transform* settingsCard = settings->transform().Find("Card");
     if (settingsCard && !settingsCard->Find("OpenControlsSettings")) {
-      Button& open = hudkit::Action(settingsCard->gameObject(), "OpenControlsSettings",
-                                    {1.0f, 0.0f}, {-110, 100}, {180, 116}, kBlue, kKeyboard,
-                                    "KEYS", target, "");
+      Button& open =
+          hudkit::Action(settingsCard->gameObject(), "OpenControlsSettings", {1.0f, 0.0f},
+                         {-110, 100}, {180, 116}, kBlue, kKeyboard, "KEYS", target, "");
       onClick(open, menu, [](M& c) { c.OpenControlsSettings(); });
     }
   }

@@ -239,6 +239,11 @@ TEST(Lean, TorqueChoiceByWheel) {
   in.right = false;
   in.left = true;
   EXPECT_FLOAT_EQ(DecideLean(in).torqueZ, 0.02f * 20 * 100);
+  // A stick pushed part way leans that share, lift included.
+  in.amount = 0.6f;
+  EXPECT_FLOAT_EQ(DecideLean(in).torqueZ, 0.02f * 20 * 100 * 0.6f);
+  EXPECT_FLOAT_EQ(DecideLean(in).liftScale, 0.6f);
+  in.amount = 1.0f;
   // Both held: back wins. Tutorial lock passes on to forward.
   in.right = true;
   EXPECT_GT(DecideLean(in).torqueZ, 0.0f);

@@ -1,9 +1,8 @@
 #include "platform/input/Bindings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace tf {
 
@@ -41,27 +40,50 @@ const Default kDefaults[] = {
 constexpr int kBack = 13;
 
 // Stored names, in the order of KeyCode up to the first pad's buttons.
-const char* const kNames[] = {
-    "",          "Backspace",  "Tab",          "Return",      "Escape",     "Space",
-    "Delete",    "Alpha0",     "Alpha1",       "Alpha2",      "Alpha3",     "Alpha4",
-    "Alpha5",    "Alpha6",     "Alpha7",       "Alpha8",      "Alpha9",     "A",
-    "B",         "C",          "D",            "E",           "F",          "G",
-    "H",         "I",          "J",            "K",           "L",          "M",
-    "N",         "O",          "P",            "Q",           "R",          "S",
-    "T",         "U",          "V",            "W",           "X",          "Y",
-    "Z",         "UpArrow",    "DownArrow",    "RightArrow",  "LeftArrow",  "LeftShift",
-    "RightShift", "LeftControl", "RightControl", "LeftAlt",   "RightAlt",   "F1",
-    "F2",        "F3",         "F4",           "F5",          "F6",         "F7",
-    "F8",        "F9",         "F10",          "F11",         "F12",        "Mouse0",
-    "Mouse1",    "Mouse2",     "PadA",         "PadB",        "PadX",       "PadY",
-    "PadLB",     "PadRB",      "PadBack",      "PadStart",    "PadLStick",  "PadRStick",
-    "PadUp",     "PadDown",    "PadLeft",      "PadRight"};
+const char* const kNames[] = {"",           "Backspace",   "Tab",
+                              "Return",     "Escape",      "Space",
+                              "Delete",     "Alpha0",      "Alpha1",
+                              "Alpha2",     "Alpha3",      "Alpha4",
+                              "Alpha5",     "Alpha6",      "Alpha7",
+                              "Alpha8",     "Alpha9",      "A",
+                              "B",          "C",           "D",
+                              "E",          "F",           "G",
+                              "H",          "I",           "J",
+                              "K",          "L",           "M",
+                              "N",          "O",           "P",
+                              "Q",          "R",           "S",
+                              "T",          "U",           "V",
+                              "W",          "X",           "Y",
+                              "Z",          "UpArrow",     "DownArrow",
+                              "RightArrow", "LeftArrow",   "LeftShift",
+                              "RightShift", "LeftControl", "RightControl",
+                              "LeftAlt",    "RightAlt",    "F1",
+                              "F2",         "F3",          "F4",
+                              "F5",         "F6",          "F7",
+                              "F8",         "F9",          "F10",
+                              "F11",        "F12",         "Mouse0",
+                              "Mouse1",     "Mouse2",      "PadA",
+                              "PadB",       "PadX",        "PadY",
+                              "PadLB",      "PadRB",       "PadBack",
+                              "PadStart",   "PadLStick",   "PadRStick",
+                              "PadUp",      "PadDown",     "PadLeft",
+                              "PadRight"};
 static_assert(std::size(kNames) == static_cast<std::size_t>(KeyCode::Joystick1Button0));
 
-const char* const kPadLabels[kJoystickButtonCount] = {
-    "Pad A",     "Pad B",   "Pad X",          "Pad Y",     "Pad LB",        "Pad RB",
-    "Pad Back",  "Pad Start", "Left stick press", "Right stick press", "D-pad up",
-    "D-pad down", "D-pad left", "D-pad right"};
+const char* const kPadLabels[kJoystickButtonCount] = {"Pad A",
+                                                      "Pad B",
+                                                      "Pad X",
+                                                      "Pad Y",
+                                                      "Pad LB",
+                                                      "Pad RB",
+                                                      "Pad Back",
+                                                      "Pad Start",
+                                                      "Left stick press",
+                                                      "Right stick press",
+                                                      "D-pad up",
+                                                      "D-pad down",
+                                                      "D-pad left",
+                                                      "D-pad right"};
 
 // Keys and buttons do one thing per group. Back's keys also pause the ride, so they are
 // kept from the riding actions too; its pad button has always been the ride's brake as well.
@@ -174,10 +196,10 @@ Bindings::Change Bindings::rebind(std::string_view id, KeyCode k) {
     }
     std::erase(theirs, KeyCode::None);
     const std::string theirLabel = all[static_cast<std::size_t>(other)].label;
-    c.message = KeyCodeLabel(k) + " moved from " + theirLabel + " to " + label + "; " +
-                theirLabel + (giveFormer ? " took " + KeyCodeLabel(former)
-                                         : std::string(" has no ") + (isPad ? "button" : "key") +
-                                               " of that kind now");
+    c.message =
+        KeyCodeLabel(k) + " moved from " + theirLabel + " to " + label + "; " + theirLabel +
+        (giveFormer ? " took " + KeyCodeLabel(former)
+                    : std::string(" has no ") + (isPad ? "button" : "key") + " of that kind now");
     c.swappedWith = other;
   } else {
     c.message = label + ": " + KeyCodeLabel(k);

@@ -138,7 +138,7 @@ void InputSystem::bindVirtual(KeyCode k, std::string name) {
 void InputSystem::clearVirtualBindings() { bindings_.clear(); }
 
 void InputSystem::setBindings(const Bindings& b) {
-  bindings_table_ = b;
+  actionBindings_ = b;
   clearVirtualBindings();
   for (const BindingAction& a : Bindings::actions()) {
     if (!a.virtualName) continue;
@@ -147,7 +147,7 @@ void InputSystem::setBindings(const Bindings& b) {
 }
 
 bool InputSystem::actionHeld(std::string_view id) const {
-  for (KeyCode k : bindings_table_.codes(id)) {
+  for (KeyCode k : actionBindings_.codes(id)) {
     if (keys_[idx(k)].held) return true;
   }
   return false;
@@ -155,7 +155,7 @@ bool InputSystem::actionHeld(std::string_view id) const {
 
 bool InputSystem::actionDown(std::string_view id) const {
   bool down = false;
-  for (KeyCode k : bindings_table_.codes(id)) {
+  for (KeyCode k : actionBindings_.codes(id)) {
     const ButtonEdge& e = keys_[idx(k)];
     if (e.held && !e.down) return false;
     down = down || e.down;
@@ -324,6 +324,7 @@ void InputSystem::beginFrame() {
 
   // The first pad's stick also holds the lean and throttle buttons.
   const float sx = padAxes_[1][0] != 0.0f ? padAxes_[1][0] : padAxes_[0][0];
+  stickX_ = sx;
   const float sy =
       (padAxes_[1][1] != 0.0f ? padAxes_[1][1] : padAxes_[0][1]) * yAxisInvertMultiplier;
   auto holdBy = [this](const char* name, std::int64_t source, bool on) {
@@ -422,14 +423,20 @@ Vec2 InputSystem::leftStick() const {
 float InputSystem::trigger(int side) const {
   if (side < 0 || side > 1) return 0.0f;
   float v = 0.0f;
-  for (const auto& p : padAxes_) v = std::max(v, p[static_cast<std::size_t>(2 + side)]);
-  return v <= kTriggerDeadZone ? 0.0f : std::min(1.0f, (v - kTriggerDeadZone) / (1.0f - kTriggerDeadZone));
+  for (const auto& p : padAxes_) v = std::max(v, p[2 + static_cast<std::size_t>(side)]);
+  return v <= kTriggerDeadZone ? 0.0f
+                               : std::min(1.0f, (v - kTriggerDeadZone) / (1.0f - kTriggerDeadZone));
 }
 
 float InputSystem::virtualShare(std::string_view name) const {
   auto it = virtual_.find(name);
   if (it == virtual_.end() || it->second.sources.size() != 1) return 1.0f;
-  return *it->second.sources.begin() == kThrottleSource ? trigger(1) : 1.0f;
+  const std::int64_t only = *it->second.sources.begin();
+  if (only == kThrottleSource) return trigger(1);
+  // The stick leans as far as it is pushed, from half way (where it begins to lean) on.
+  if (only == kStickSource && (name == "Left" || name == "Right"))
+    return std::min(1.0f, std::fabs(stickX_));
+  return 1.0f;
 }
 
 float InputSystem::axisRaw(std::string_view name) const {

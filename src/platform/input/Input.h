@@ -80,7 +80,7 @@ class InputSystem final : public EngineSystem {
   /// The player's bindings: riding actions hold their virtual buttons through them, and the
   /// actions below read them. Replaces every virtual binding.
   void setBindings(const Bindings& b);
-  const Bindings& bindings() const { return bindings_table_; }
+  const Bindings& bindings() const { return actionBindings_; }
   /// An action of Bindings::actions() by its id: one of its keys or pad buttons is held /
   /// went down this frame while none of the others was already held.
   bool actionHeld(std::string_view id) const;
@@ -114,7 +114,8 @@ class InputSystem final : public EngineSystem {
   /// 0 the left (brake), 1 the right (throttle).
   float trigger(int side) const;
   /// The share of full travel a held virtual button stands for: below 1 only while the right
-  /// trigger alone holds "Accelerate" (a half pull is half the throttle); 1 otherwise.
+  /// trigger alone holds "Accelerate" (a half pull is half the throttle) or the stick alone
+  /// holds "Left" or "Right" (pushed 0.7 leans at 0.7); 1 otherwise.
   float virtualShare(std::string_view name) const;
 
   bool multiTouchEnabled = true;
@@ -176,12 +177,13 @@ class InputSystem final : public EngineSystem {
   int freeFingerId() const;
 
   std::vector<Event> queue_;
-  int stickHeld_ = 0;  // virtual buttons the pad stick holds now
+  int stickHeld_ = 0;          // virtual buttons the pad stick holds now
   bool triggersHold_ = false;  // a trigger holds "Accelerate" or "Brake" now
+  float stickX_ = 0.0f;        // the stick x that holds the leans
   std::array<ButtonEdge, static_cast<std::size_t>(KeyCode::Count)> keys_{};
   std::map<std::string, Virtual, std::less<>> virtual_;
   std::multimap<KeyCode, std::string> bindings_;
-  Bindings bindings_table_;
+  Bindings actionBindings_;
   std::vector<Finger> fingers_;
   std::vector<Touch> visibleTouches_;
   std::map<int, TouchZone> zones_;

@@ -17,8 +17,7 @@ constexpr K pad(int b) { return JoystickButtonKey(0, b); }
 
 TEST(BindingsTest, DefaultsHaveNoConflictsAndSurviveTheirText) {
   const Bindings d;
-  for (const BindingAction& a : Bindings::actions())
-    EXPECT_FALSE(d.codes(a.id).empty()) << a.id;
+  for (const BindingAction& a : Bindings::actions()) EXPECT_FALSE(d.codes(a.id).empty()) << a.id;
   std::string why;
   const auto back = Bindings::fromJson(d.toJson(), why);
   ASSERT_TRUE(back) << why;
@@ -32,9 +31,9 @@ TEST(BindingsTest, RebindSwapsWithinAGroupAndKeepsBacksKeys) {
     const char* action;
     KeyCode k;
     bool done;
-    Codes mine;          // the action's codes of k's kind afterwards
-    const char* other;   // the action that had k, or null
-    Codes theirs;        // its codes of k's kind afterwards
+    Codes mine;         // the action's codes of k's kind afterwards
+    const char* other;  // the action that had k, or null
+    Codes theirs;       // its codes of k's kind afterwards
   };
   const Case cases[] = {
       {"Accelerate", K::I, true, {K::I}, nullptr, {}},

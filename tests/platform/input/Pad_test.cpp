@@ -85,6 +85,7 @@ TEST_F(VirtualPadTest, PluggedPadRidesAndLetsGoWhenUnplugged) {
   EXPECT_NEAR(in.virtualShare("Accelerate"), (0.5f - 0.08f) / 0.92f, 0.01f);
   EXPECT_TRUE(CrossPlatformInput::GetButton("Reverse"));
   EXPECT_TRUE(CrossPlatformInput::GetButton("Left"));
+  EXPECT_NEAR(in.virtualShare("Left"), 30000.0f / 32767.0f, 0.001f);
 
   // A key on top of the trigger is full throttle.
   in.keyDown(KeyCode::UpArrow);

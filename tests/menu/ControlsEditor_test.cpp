@@ -1,6 +1,6 @@
-#include "menu/ControlsSettings.h"
-
 #include <gtest/gtest.h>
+
+#include "menu/ControlsSettings.h"
 
 namespace tf {
 namespace {

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #ifndef TRAILFLIP_SOUND_FINGERPRINT
 #define TRAILFLIP_SOUND_FINGERPRINT "unknown"
@@ -60,7 +63,8 @@ std::optional<std::vector<synth::Sound>> LoadSounds(const std::string& file) {
 }
 
 void SaveSounds(const std::string& file, const std::vector<synth::Sound>& sounds) {
-  const std::string part = file + ".part";
+  // Two games (or test programs) may write the same set at once: each writes its own part.
+  const std::string part = file + ".part" + std::to_string(getpid());
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     if (!out) return;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "data/ClipLibrary.h"
+#include "data/MusicLibrary.h"
 #include "scenes/GameState.h"
 
 namespace {
@@ -14,6 +18,14 @@ class GameLinksEnvironment : public ::testing::Environment {
   void SetUp() override {
     tf::RegisterGameResets();
     tf::InstallGameLinks();
+#ifdef TRAILFLIP_TEST_SOUND_CACHE
+    // Every suite's sounds and music are the same: synthesised by the first test that needs
+    // them, read back by the rest.
+    std::error_code ec;
+    std::filesystem::create_directories(TRAILFLIP_TEST_SOUND_CACHE, ec);
+    tf::ClipLibrary::setCacheFolder(TRAILFLIP_TEST_SOUND_CACHE);
+    tf::MusicLibrary::setCacheFolder(TRAILFLIP_TEST_SOUND_CACHE);
+#endif
   }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/Renderer.h"
 
 namespace tf {
 namespace {
@@ -128,6 +129,12 @@ void MainLoop::pollEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) readRefreshRate();
+        // What was on screen may be gone (uncovered, resized, shown again): draw it anew.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          if (Renderer* r = engine_.findSystem<Renderer>()) r->invalidate();
+        }
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           if (!paused_) broadcastPause(engine_, paused_ = true);
@@ -158,10 +165,15 @@ void MainLoop::step() {
   const bool hidden = !config_.headless && windowHidden();
   const bool draws = engine_.renderFrames;
   if (hidden) engine_.renderFrames = false;
+  // A window draws only the frames that differ from the one it shows.
+  Renderer* renderer = config_.headless ? nullptr : engine_.findSystem<Renderer>();
+  if (renderer) renderer->drawOnlyOnChange = true;
   engine_.frame(dt);
   engine_.renderFrames = draws;
-  if (hidden) {
-    lastShownMicros_ = 0;  // the hidden time is no frame time
+  const bool unchanged = renderer && engine_.renderFrames && !renderer->drewLastFrame();
+  if (hidden || unchanged) {
+    lastShownMicros_ = 0;  // the hidden or resting time is no frame time
+    if (unchanged && !hidden) ++restingFrames_;
   } else if (device_ && !config_.headless) {
     device_->swap();
     const std::int64_t shown = wallMicros();

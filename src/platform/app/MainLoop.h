@@ -66,6 +66,8 @@ class MainLoop {
   int pacedFrameRate() const;
   /// A minimised or hidden window: nothing is drawn.
   bool windowHidden() const;
+  /// Frames of a window that showed nothing new and so were neither drawn nor swapped.
+  std::int64_t restingFrames() const { return restingFrames_; }
 
  private:
   std::int64_t nextHeadlessMicros();
@@ -85,6 +87,7 @@ class MainLoop {
   std::int64_t loadsSeen_ = 0;
   int loadingFrames_ = 0;
   int refreshHz_ = 60;
+  std::int64_t restingFrames_ = 0;
 };
 
 }  // namespace tf

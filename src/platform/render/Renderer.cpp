@@ -167,10 +167,16 @@ Renderer::~Renderer() {
 
 int Renderer::addOverlay(OverlayFn fn, int order) {
   const int id = nextOverlay_++;
-  overlays_.push_back({id, order, std::move(fn)});
+  overlays_.push_back({id, order, std::move(fn), nullptr});
   std::stable_sort(overlays_.begin(), overlays_.end(),
                    [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
   return id;
+}
+
+void Renderer::setOverlaySignature(int id, OverlaySignatureFn fn) {
+  for (Overlay& o : overlays_) {
+    if (o.id == id) o.signature = std::move(fn);
+  }
 }
 
 void Renderer::removeOverlay(int id) {
@@ -471,6 +477,13 @@ Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 void Renderer::render() {
   RenderDevice* device = RenderDevice::current();
   if (!device) return;
+  drewLast_ = true;
+  if (drawOnlyOnChange) {
+    const std::uint64_t sig = frameSignature(device->drawableWidth(), device->drawableHeight());
+    drewLast_ = sig == kAlwaysDraw || sig != lastSignature_;
+    lastSignature_ = sig;
+    if (!drewLast_) return;
+  }
   device->bindDefaultFramebuffer();
   const int width = device->drawableWidth(), height = device->drawableHeight();
   int vw = width, vh = height;

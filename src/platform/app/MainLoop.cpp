@@ -1,6 +1,7 @@
 #include "platform/app/MainLoop.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,15 @@ namespace {
 
 // A window nobody sees still runs (music, timers, the daily clock), a few frames a second.
 constexpr int kHiddenFrameRate = 10;
+
+std::int64_t processCpuMicros() {
+  rusage u{};
+  if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
+  auto micros = [](const timeval& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000 + static_cast<std::int64_t>(t.tv_usec);
+  };
+  return micros(u.ru_utime) + micros(u.ru_stime);
+}
 
 std::int64_t wallMicros() {
   using namespace std::chrono;
@@ -209,7 +219,21 @@ MainLoop::FrameTimes MainLoop::frameTimes() const {
   return t;
 }
 
+double MainLoop::cpuPercent() const {
+  const std::int64_t wall = wallMicros() - startTicks_;
+  if (wall <= 0) return 0.0;
+  return 100.0 * static_cast<double>(processCpuMicros() - startCpuMicros_) /
+         static_cast<double>(wall);
+}
+
+double MainLoop::peakResidentMB() {
+  rusage u{};
+  if (getrusage(RUSAGE_SELF, &u) != 0) return 0.0;
+  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 void MainLoop::run() {
+  startCpuMicros_ = processCpuMicros();
   startTicks_ = lastTicks_ = wallMicros();
   while (!engine_.quitRequested) {
     std::int64_t frameStart = wallMicros();

@@ -68,6 +68,11 @@ class MainLoop {
   bool windowHidden() const;
   /// Frames of a window that showed nothing new and so were neither drawn nor swapped.
   std::int64_t restingFrames() const { return restingFrames_; }
+  /// CPU time of the whole process (every thread, the driver's too) since run() began, as a
+  /// share of the wall time: 100 is one core kept busy.
+  double cpuPercent() const;
+  /// The most memory the process has had resident so far, in megabytes (MiB).
+  static double peakResidentMB();
 
  private:
   std::int64_t nextHeadlessMicros();
@@ -88,6 +93,7 @@ class MainLoop {
   int loadingFrames_ = 0;
   int refreshHz_ = 60;
   std::int64_t restingFrames_ = 0;
+  std::int64_t startCpuMicros_ = 0;
 };
 
 }  // namespace tf

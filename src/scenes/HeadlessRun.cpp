@@ -391,6 +391,7 @@ void HeadlessRunner::collect() {
     report.cpuPercent = loop->cpuPercent();
     report.rssMB = MainLoop::peakResidentMB();
     report.restingFrames = loop->restingFrames();
+    report.launchSeconds = loop->launchSeconds();
   }
 }
 

@@ -85,6 +85,7 @@ std::string RunReport::toJson() const {
   if (cpuPercent) j["cpuPercent"] = *cpuPercent;
   if (rssMB) j["rssMB"] = *rssMB;
   if (restingFrames) j["restingFrames"] = *restingFrames;
+  if (launchSeconds) j["launchSeconds"] = *launchSeconds;
   return j.dump(2) + "\n";
 }
 

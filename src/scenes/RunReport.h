@@ -94,6 +94,8 @@ struct RunReport {
   std::optional<double> cpuPercent;
   std::optional<double> rssMB;
   std::optional<long long> restingFrames;
+  /// Windowed runs only: seconds from the start of the process to the first frame shown.
+  std::optional<double> launchSeconds;
 
   /// The report as one JSON object (keys in the order above), with a trailing newline.
   std::string toJson() const;

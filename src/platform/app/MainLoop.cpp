@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 #include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "platform/core/Behaviour.h"
@@ -28,6 +32,28 @@ std::int64_t processCpuMicros() {
     return static_cast<std::int64_t>(t.tv_sec) * 1000000 + static_cast<std::int64_t>(t.tv_usec);
   };
   return micros(u.ru_utime) + micros(u.ru_stime);
+}
+
+// Seconds since this process was started (its libraries' loading included).
+double secondsSinceLaunch() {
+  std::FILE* f = std::fopen("/proc/self/stat", "r");
+  if (!f) return 0.0;
+  char buf[1024];
+  const std::size_t n = std::fread(buf, 1, sizeof(buf) - 1, f);
+  std::fclose(f);
+  buf[n] = 0;
+  // Field 22, the start time in clock ticks after boot, counted past the command's ")".
+  const char* p = std::strrchr(buf, ')');
+  unsigned long long start = 0;
+  for (int field = 2; p && *p && field < 22; ++p) {
+    if (*p == ' ') ++field;
+  }
+  if (!p || std::sscanf(p, "%llu", &start) != 1) return 0.0;
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+         static_cast<double>(start) / ticks;
 }
 
 std::int64_t wallMicros() {
@@ -68,6 +94,9 @@ std::string MainLoop::open() {
   o.title = config_.title;
   o.offscreen = config_.headless;
   o.vsync = !config_.headless;
+  // The renderer draws the 3D view into its own multisampled target and the interface
+  // smooths its own edges: a multisampled window would only hold memory (22 MB at 720p).
+  o.msaaSamples = 0;
   DeviceResult r = device_->create(o);
   if (!r) {
     device_.reset();
@@ -186,6 +215,7 @@ void MainLoop::step() {
     if (unchanged && !hidden) ++restingFrames_;
   } else if (device_ && !config_.headless) {
     device_->swap();
+    if (launchSeconds_ < 0.0) launchSeconds_ = secondsSinceLaunch();
     const std::int64_t shown = wallMicros();
     if (engine_.scenesLoaded() != loadsSeen_) {
       loadsSeen_ = engine_.scenesLoaded();

@@ -73,6 +73,8 @@ class MainLoop {
   double cpuPercent() const;
   /// The most memory the process has had resident so far, in megabytes (MiB).
   static double peakResidentMB();
+  /// Seconds from the start of the process to the first frame a window showed (-1 before).
+  double launchSeconds() const { return launchSeconds_; }
 
  private:
   std::int64_t nextHeadlessMicros();
@@ -94,6 +96,7 @@ class MainLoop {
   int refreshHz_ = 60;
   std::int64_t restingFrames_ = 0;
   std::int64_t startCpuMicros_ = 0;
+  double launchSeconds_ = -1.0;
 };
 
 }  // namespace tf

@@ -488,8 +488,10 @@ void Renderer::render() {
   const int width = device->drawableWidth(), height = device->drawableHeight();
   int vw = width, vh = height;
   RenderSettings::renderSize(width, height, vw, vh);
-  if (RenderSettings::renderHeight <= 0 || width <= 0 || height <= 0 || !ensureGl() ||
-      !ensureView(vw, vh, RenderSettings::msaaSamples)) {
+  // Without a render height the view still goes through its own target when it is to be
+  // multisampled: the window itself has no samples.
+  if ((RenderSettings::renderHeight <= 0 && RenderSettings::msaaSamples <= 0) || width <= 0 ||
+      height <= 0 || !ensureGl() || !ensureView(vw, vh, RenderSettings::msaaSamples)) {
     renderTo(width, height);
     return;
   }

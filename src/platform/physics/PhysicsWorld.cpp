@@ -195,7 +195,19 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
   return a->rb != b->rb;
 }
 
-PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), dispatcher(&config, *this) {
+namespace {
+// A ride keeps a few dozen contact pairs; Bullet's default pools hold 4096 of each (3.6 MB
+// held from the first frame) and take more from the heap when full.
+btDefaultCollisionConstructionInfo smallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+}  // namespace
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& o)
+    : owner(o), config(smallPools()), dispatcher(&config, *this) {
   world = std::make_unique<World>(&dispatcher, &broadphase, &solver, &config);
   world->getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(&nearCallback);

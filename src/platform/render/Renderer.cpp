@@ -175,7 +175,10 @@ int Renderer::addOverlay(OverlayFn fn, int order) {
 
 void Renderer::setOverlaySignature(int id, OverlaySignatureFn fn) {
   for (Overlay& o : overlays_) {
-    if (o.id == id) o.signature = std::move(fn);
+    if (o.id == id) {
+      o.signature = std::move(fn);
+      return;
+    }
   }
 }
 

@@ -44,6 +44,7 @@ bench: build
 	  echo "== $$name"; \
 	  $$b --benchmark_out=bench-results/$$name.json --benchmark_out_format=json || exit 1; \
 	done
+	@bash bench/windowed.sh $(BUILD)/trailflip bench-results/windowed.json
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)

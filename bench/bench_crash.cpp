@@ -129,14 +129,17 @@ class StepClock final : public EngineSystem {
 // beside the physics time while riding (after the countdown, before the crash).
 void BM_CrashPilePhysics(benchmark::State& state) {
   Log::setLevel(Log::Level::Error);
-  Paths::setHome(
-      (std::filesystem::temp_directory_path() / "trailflip-bench-crash-pile-home").string());
+  const std::string home =
+      (std::filesystem::temp_directory_path() / "trailflip-bench-crash-pile-home").string();
   ClipLibrary::instance();
   auto script = CrashScript(state);
   if (!script) return;
   double failedMs = 0, ridingMs = 0, awakeSum = 0, lastAwake = 0;
   int failedFrames = 0, ridingFrames = 0;
   for (auto _ : state) {
+    // A fresh home each time: a second run of a kept one is offered other screens.
+    std::filesystem::remove_all(home);
+    Paths::setHome(home);
     Random::InitState(1);
     Engine engine;
     double stepMs = 0;

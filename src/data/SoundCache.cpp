@@ -1,12 +1,12 @@
 #include "data/SoundCache.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #ifndef TRAILFLIP_SOUND_FINGERPRINT
 #define TRAILFLIP_SOUND_FINGERPRINT "unknown"

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/input/Input.h"
 
 namespace tf {
 
@@ -22,6 +23,10 @@ class MenuTurntable : public Behaviour {
   float spinKeptPerSecond = 0.08f;
   /// A display bike whose look follows the equipped vehicle (the riders' stand).
   Ref<GameObject> wornBike;
+  /// After this long with no input at all the slow turn eases to a stop, and the figures on
+  /// the stand with it, so a menu left alone comes to rest and stops redrawing; any key, pad,
+  /// mouse or touch starts them again.
+  float restAfterSeconds = InputSystem::kRestAfterSeconds;
 
   void OnEnable() override;
   void Update() override;
@@ -29,6 +34,8 @@ class MenuTurntable : public Behaviour {
   /// The stand's turn about its axis, degrees.
   float angle() const { return angle_; }
   bool dragging() const { return dragging_; }
+  /// Share of the slow turn running now: 1 turning, 0 at rest.
+  float turning() const { return turning_; }
 
  private:
   float angle_ = -35.0f;
@@ -36,6 +43,8 @@ class MenuTurntable : public Behaviour {
   bool dragging_ = false;
   int finger_ = 0;
   float lastX_ = 0.0f;
+  float turning_ = 1.0f;
+  float lastTurning_ = 1.0f;
 };
 
 }  // namespace tf

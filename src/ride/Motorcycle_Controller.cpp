@@ -201,6 +201,11 @@ void Motorcycle_Controller::crashHandOff() {
       if (rb) rb->setConstraints(RigidbodyConstraints::None);
     }
   }
+  // The riderless bike lies in the heap: it sleeps when the heap does.
+  for (Rigidbody* rb :
+       {body.get(), frontFork.get(), frontWheel.get(), rearFork.get(), rearWheel.get()}) {
+    if (rb) rb->setSleepsOnAverage(true);
+  }
   for (Rigidbody* w : {rearWheel.get(), frontWheel.get()}) {
     if (!w) continue;
     if (Joint* j = w->gameObject().GetComponent<Joint>()) Destroy(j);

@@ -340,6 +340,8 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
       bodyOf[b.name] = &rb;
       rb.setMass(mass);
       rb.setAngularDrag(0.5f);
+      // The limbs keep trembling on their limits at rest: judged over a second they sleep.
+      rb.setSleepsOnAverage(true);
       rb.setConstraints(RigidbodyConstraints::FreezePositionZ |
                         RigidbodyConstraints::FreezeRotationX |
                         RigidbodyConstraints::FreezeRotationY);

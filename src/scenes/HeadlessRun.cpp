@@ -429,6 +429,10 @@ void HeadlessRunner::collect() {
   if (loop && !Engine::current().headless) {
     const MainLoop::FrameTimes t = loop->frameTimes();
     report.frameMs = RunReport::FrameMs{t.p50, t.p95, t.p99, t.max, t.frames, t.over100};
+    report.cpuPercent = loop->cpuPercent();
+    report.rssMB = MainLoop::peakResidentMB();
+    report.restingFrames = loop->restingFrames();
+    report.launchSeconds = loop->launchSeconds();
   }
 }
 

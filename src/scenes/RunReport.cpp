@@ -84,6 +84,10 @@ std::string RunReport::toJson() const {
                     {"p99", frameMs->p99},       {"max", frameMs->max},
                     {"frames", frameMs->frames}, {"over100", frameMs->over100}};
   }
+  if (cpuPercent) j["cpuPercent"] = *cpuPercent;
+  if (rssMB) j["rssMB"] = *rssMB;
+  if (restingFrames) j["restingFrames"] = *restingFrames;
+  if (launchSeconds) j["launchSeconds"] = *launchSeconds;
   return j.dump(2) + "\n";
 }
 

@@ -94,6 +94,14 @@ struct RunReport {
     long long frames = 0, over100 = 0;
   };
   std::optional<FrameMs> frameMs;
+  /// Windowed runs only: the process's CPU time over the run as a share of its wall time (100
+  /// is one core busy), its peak resident memory (MiB) and the frames that showed nothing new
+  /// and were not drawn.
+  std::optional<double> cpuPercent;
+  std::optional<double> rssMB;
+  std::optional<long long> restingFrames;
+  /// Windowed runs only: seconds from the start of the process to the first frame shown.
+  std::optional<double> launchSeconds;
 
   /// The report as one JSON object (keys in the order above), with a trailing newline.
   std::string toJson() const;

@@ -276,7 +276,11 @@ check("career 4 complete after the restart", r["outcome"] == "complete")
 r = press_on("LevelComplete/Card/Buttons/Menu", "the menu", lambda r: r.get("scene") == 0)
 check("the menu button leads to the menu", r["starts"] == 5 and not r["errors"])
 
-log("played through; the window stayed open until the end; frame times:", r.get("frameMs"))
+check("the window's report measures its CPU, memory and launch",
+      r.get("cpuPercent", 0) > 0 and 10 < r.get("rssMB", 0) < 4096
+      and 0 < r.get("launchSeconds", 0) < 30 and r.get("restingFrames", -1) >= 0)
+log("played through; the window stayed open until the end; frame times:", r.get("frameMs"),
+    "cpu", r.get("cpuPercent"), "rss", r.get("rssMB"), "launch", r.get("launchSeconds"))
 cleanup()
 shutil.rmtree(work, ignore_errors=True)
 print("1 passed, 0 failed")

@@ -1,10 +1,15 @@
 #include "platform/app/MainLoop.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "platform/core/Behaviour.h"
@@ -12,12 +17,44 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/Renderer.h"
 
 namespace tf {
 namespace {
 
 // A window nobody sees still runs (music, timers, the daily clock), a few frames a second.
 constexpr int kHiddenFrameRate = 10;
+
+std::int64_t processCpuMicros() {
+  rusage u{};
+  if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
+  auto micros = [](const timeval& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000 + static_cast<std::int64_t>(t.tv_usec);
+  };
+  return micros(u.ru_utime) + micros(u.ru_stime);
+}
+
+// Seconds since this process was started (its libraries' loading included).
+double secondsSinceLaunch() {
+  std::FILE* f = std::fopen("/proc/self/stat", "r");
+  if (!f) return 0.0;
+  char buf[1024];
+  const std::size_t n = std::fread(buf, 1, sizeof(buf) - 1, f);
+  std::fclose(f);
+  buf[n] = 0;
+  // Field 22, the start time in clock ticks after boot, counted past the command's ")".
+  const char* p = std::strrchr(buf, ')');
+  unsigned long long start = 0;
+  for (int field = 2; p && *p && field < 22; ++p) {
+    if (*p == ' ') ++field;
+  }
+  if (!p || std::sscanf(p, "%llu", &start) != 1) return 0.0;
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+         static_cast<double>(start) / ticks;
+}
 
 std::int64_t wallMicros() {
   using namespace std::chrono;
@@ -57,6 +94,9 @@ std::string MainLoop::open() {
   o.title = config_.title;
   o.offscreen = config_.headless;
   o.vsync = !config_.headless;
+  // The renderer draws the 3D view into its own multisampled target and the interface
+  // smooths its own edges: a multisampled window would only hold memory (22 MB at 720p).
+  o.msaaSamples = 0;
   DeviceResult r = device_->create(o);
   if (!r) {
     device_.reset();
@@ -128,6 +168,12 @@ void MainLoop::pollEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) readRefreshRate();
+        // What was on screen may be gone (uncovered, resized, shown again): draw it anew.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          if (Renderer* r = engine_.findSystem<Renderer>()) r->invalidate();
+        }
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           if (!paused_) broadcastPause(engine_, paused_ = true);
@@ -158,12 +204,18 @@ void MainLoop::step() {
   const bool hidden = !config_.headless && windowHidden();
   const bool draws = engine_.renderFrames;
   if (hidden) engine_.renderFrames = false;
+  // A window draws only the frames that differ from the one it shows.
+  Renderer* renderer = config_.headless ? nullptr : engine_.findSystem<Renderer>();
+  if (renderer) renderer->drawOnlyOnChange = true;
   engine_.frame(dt);
   engine_.renderFrames = draws;
-  if (hidden) {
-    lastShownMicros_ = 0;  // the hidden time is no frame time
+  const bool unchanged = renderer && engine_.renderFrames && !renderer->drewLastFrame();
+  if (hidden || unchanged) {
+    lastShownMicros_ = 0;  // the hidden or resting time is no frame time
+    if (unchanged && !hidden) ++restingFrames_;
   } else if (device_ && !config_.headless) {
     device_->swap();
+    if (launchSeconds_ < 0.0) launchSeconds_ = secondsSinceLaunch();
     const std::int64_t shown = wallMicros();
     if (engine_.scenesLoaded() != loadsSeen_) {
       loadsSeen_ = engine_.scenesLoaded();
@@ -197,7 +249,21 @@ MainLoop::FrameTimes MainLoop::frameTimes() const {
   return t;
 }
 
+double MainLoop::cpuPercent() const {
+  const std::int64_t wall = wallMicros() - startTicks_;
+  if (wall <= 0) return 0.0;
+  return 100.0 * static_cast<double>(processCpuMicros() - startCpuMicros_) /
+         static_cast<double>(wall);
+}
+
+double MainLoop::peakResidentMB() {
+  rusage u{};
+  if (getrusage(RUSAGE_SELF, &u) != 0) return 0.0;
+  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 void MainLoop::run() {
+  startCpuMicros_ = processCpuMicros();
   startTicks_ = lastTicks_ = wallMicros();
   while (!engine_.quitRequested) {
     std::int64_t frameStart = wallMicros();

@@ -66,6 +66,15 @@ class MainLoop {
   int pacedFrameRate() const;
   /// A minimised or hidden window: nothing is drawn.
   bool windowHidden() const;
+  /// Frames of a window that showed nothing new and so were neither drawn nor swapped.
+  std::int64_t restingFrames() const { return restingFrames_; }
+  /// CPU time of the whole process (every thread, the driver's too) since run() began, as a
+  /// share of the wall time: 100 is one core kept busy.
+  double cpuPercent() const;
+  /// The most memory the process has had resident so far, in megabytes (MiB).
+  static double peakResidentMB();
+  /// Seconds from the start of the process to the first frame a window showed (-1 before).
+  double launchSeconds() const { return launchSeconds_; }
 
  private:
   std::int64_t nextHeadlessMicros();
@@ -85,6 +94,9 @@ class MainLoop {
   std::int64_t loadsSeen_ = 0;
   int loadingFrames_ = 0;
   int refreshHz_ = 60;
+  std::int64_t restingFrames_ = 0;
+  std::int64_t startCpuMicros_ = 0;
+  double launchSeconds_ = -1.0;
 };
 
 }  // namespace tf

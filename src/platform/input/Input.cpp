@@ -276,6 +276,13 @@ void InputSystem::beginFrame() {
   std::vector<Event> events;
   events.swap(queue_);
   if (frameEvents) frameEvents(events);
+  inputThisFrame_ = !fingers_.empty();
+  for (const Event& e : events) {
+    if (e.kind != EvKind::MouseMove || mouse_ != Vec2(e.x, e.y)) inputThisFrame_ = true;
+  }
+  for (std::size_t i = 0; i < keys_.size() && !inputThisFrame_; ++i)
+    inputThisFrame_ = keys_[i].held;
+  idleSeconds_ = inputThisFrame_ ? 0.0f : idleSeconds_ + Time::unscaledDeltaTime();
   for (const Event& e : events) {
     switch (e.kind) {
       case EvKind::KeyDown:

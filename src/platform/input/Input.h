@@ -111,6 +111,13 @@ class InputSystem final : public EngineSystem {
   Vec2 mousePosition() const { return mouse_; }
   /// The mouse moved since the previous frame began.
   bool mouseMoved() const { return mouseMoved_; }
+  /// Anything reached the input this frame: a key, button, pad, touch, click or mouse move,
+  /// or a key or finger still held.
+  bool inputThisFrame() const { return inputThisFrame_; }
+  /// Real seconds since the last frame with input: a screen left alone this long comes to
+  /// rest (kRestAfterSeconds), its endless motions easing to a stop until input comes.
+  float idleSeconds() const { return idleSeconds_; }
+  static constexpr float kRestAfterSeconds = 20.0f;
   /// The left stick of the first pad that leans past the dead zone (x right, y up), else 0.
   Vec2 leftStick() const;
   /// The device of the last press, touch or stick push the frames applied: a key, a pad
@@ -202,6 +209,8 @@ class InputSystem final : public EngineSystem {
   Vec2 mouse_{0.0f};
   bool mouseMoved_ = false;
   InputDevice lastDevice_ = InputDevice::None;
+  bool inputThisFrame_ = false;
+  float idleSeconds_ = 0.0f;
 };
 
 /// The game's view of input for the current engine. Everything reads false/zero when no

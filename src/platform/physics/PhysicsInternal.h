@@ -71,7 +71,13 @@ struct PhysObject {
   std::unique_ptr<btCollisionShape> emptyShape;
   bool shapeDirty = true;
   bool wasSleeping = false;  // asleep when the current step began
-  int depth = 0;             // of its transform in the hierarchy, as of the last write-back
+  // Where the body was at the start of the current second, and how long it has been calm.
+  bool restKnown = false;
+  float restSeconds = 0.0f;
+  float restClock = 0.0f;
+  btVector3 restOrigin{0, 0, 0};
+  btQuaternion restRotation = btQuaternion::getIdentity();
+  int depth = 0;  // of its transform in the hierarchy, as of the last write-back
   Vec3 preVelocity{0.0f};
   // A sleeping body's broadphase box, kept while its poses and shape stay as they were.
   bool aabbKept = false;
@@ -130,6 +136,13 @@ struct JointRecord {
 /// Bodies slower than this (m/s, rad/s) for Bullet's deactivation time (2 s) fall asleep.
 inline constexpr float kSleepLinearSpeed = 0.15f;
 inline constexpr float kSleepAngularSpeed = 0.3f;
+/// Seconds over which a body's average speed is judged for resting, and Bullet's
+/// deactivation time.
+inline constexpr float kRestWindow = 1.0f;
+inline constexpr float kDeactivationSeconds = 2.0f;
+/// Fastest a body sleeping on average may tremble (m/s, rad/s): more is real motion.
+inline constexpr float kTrembleLinear = 1.0f;
+inline constexpr float kTrembleAngular = 8.0f;
 
 }  // namespace detail
 }  // namespace tf

@@ -195,7 +195,19 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
   return a->rb != b->rb;
 }
 
-PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), dispatcher(&config, *this) {
+namespace {
+// A ride keeps a few dozen contact pairs; Bullet's default pools hold 4096 of each (3.6 MB
+// held from the first frame) and take more from the heap when full.
+btDefaultCollisionConstructionInfo smallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+}  // namespace
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& o)
+    : owner(o), config(smallPools()), dispatcher(&config, *this) {
   world = std::make_unique<World>(&dispatcher, &broadphase, &solver, &config);
   world->getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(&nearCallback);
@@ -299,6 +311,7 @@ void PhysicsWorld::Impl::addToWorld(PhysObject& o) {
     world->addCollisionObject(o.co.get());
   }
   o.inWorld = true;
+  if (o.kind != PhysObject::Kind::Body) floorDirty = true;
 }
 
 void PhysicsWorld::Impl::removeFromWorld(PhysObject& o) {
@@ -309,6 +322,7 @@ void PhysicsWorld::Impl::removeFromWorld(PhysObject& o) {
     world->removeCollisionObject(o.co.get());
   }
   o.inWorld = false;
+  if (o.kind != PhysObject::Kind::Body) floorDirty = true;
 }
 
 Rigidbody* PhysicsWorld::Impl::ownerBodyOf(const Collider& c) const {
@@ -350,6 +364,7 @@ void PhysicsWorld::Impl::placeStatic(PhysObject& o) {
   o.co->setWorldTransform(poseOf(o.collider->transform(), offset));
   if (o.inWorld) world->updateSingleAabb(o.co.get());
   if (ground) wakeAround(o);
+  floorDirty = true;
 }
 
 void PhysicsWorld::Impl::wakeNear(const btVector3& lo, const btVector3& hi) {
@@ -382,6 +397,84 @@ void PhysicsWorld::Impl::wakeAround(PhysObject& o) {
     btVector3 lo, hi;
     shape->getAabb(o.co->getWorldTransform(), lo, hi);
     wakeNear(lo, hi);
+  }
+}
+
+void PhysicsWorld::Impl::sleepFallen() {
+  // A wheel that rolled off the end of the world would otherwise fall, awake, for ever.
+  constexpr btScalar kFallDepth = 25;
+  if (floorDirty) {
+    floorDirty = false;
+    floorKnown = false;
+    for (const auto& o : objects) {
+      const btBroadphaseProxy* p = o->co ? o->co->getBroadphaseHandle() : nullptr;
+      if (o->kind == PhysObject::Kind::Body || !o->inWorld || !p) continue;
+      floorY = floorKnown ? std::min(floorY, p->m_aabbMin.y()) : p->m_aabbMin.y();
+      floorKnown = true;
+    }
+  }
+  if (!floorKnown) return;
+  btScalar floor = floorY;
+  // Kinematic movers go anywhere: what lies under them is still within reach.
+  for (Rigidbody* rb : bodies) {
+    const btRigidBody* b = rb->object_ ? rb->object_->body() : nullptr;
+    const btBroadphaseProxy* p = b ? b->getBroadphaseHandle() : nullptr;
+    if (p && rb->object_->inWorld && b->isKinematicObject())
+      floor = std::min(floor, p->m_aabbMin.y());
+  }
+  for (Rigidbody* rb : bodies) {
+    btRigidBody* b = rb->object_ ? rb->object_->body() : nullptr;
+    const btBroadphaseProxy* p = b ? b->getBroadphaseHandle() : nullptr;
+    if (!p || !rb->object_->inWorld || b->isStaticOrKinematicObject() || !b->isActive() ||
+        b->getActivationState() == DISABLE_DEACTIVATION)
+      continue;
+    if (p->m_aabbMax.y() < floor - kFallDepth && b->getLinearVelocity().y() <= 0) {
+      b->setLinearVelocity(btVector3(0, 0, 0));
+      b->setAngularVelocity(btVector3(0, 0, 0));
+      b->setActivationState(ISLAND_SLEEPING);
+    }
+  }
+}
+
+void PhysicsWorld::Impl::settleResting(float dt) {
+  // Bullet's test looks at one step's speed, which a trembling heap never gets under. Over a
+  // whole second the trembling cancels out.
+  constexpr btScalar kLinearShare = detail::kSleepLinearSpeed;
+  constexpr btScalar kAngularShare = detail::kSleepAngularSpeed;
+  for (Rigidbody* rb : bodies) {
+    PhysObject* o = rb->object_;
+    btRigidBody* b = o ? o->body() : nullptr;
+    if (!b || !o->inWorld || b->isStaticOrKinematicObject()) continue;
+    const int state = b->getActivationState();
+    const btTransform& t = b->getWorldTransform();
+    const btScalar moved = (t.getOrigin() - o->restOrigin).length();
+    const btScalar turned = t.getRotation().angleShortestPath(o->restRotation);
+    // Anything faster than the trembling, or gone further than a whole second allows, is
+    // moving for real: it starts again from here.
+    const bool moving =
+        b->getLinearVelocity().length2() > detail::kTrembleLinear * detail::kTrembleLinear ||
+        b->getAngularVelocity().length2() > detail::kTrembleAngular * detail::kTrembleAngular ||
+        moved > kLinearShare * detail::kRestWindow || turned > kAngularShare * detail::kRestWindow;
+    if (!rb->sleepsOnAverage() || state == ISLAND_SLEEPING || state == DISABLE_DEACTIVATION ||
+        !o->restKnown || moving) {
+      o->restKnown = rb->sleepsOnAverage();
+      o->restSeconds = o->restClock = 0.0f;
+      o->restOrigin = t.getOrigin();
+      o->restRotation = t.getRotation();
+      continue;
+    }
+    o->restClock += dt;
+    if (o->restClock >= detail::kRestWindow) {
+      o->restSeconds += o->restClock;
+      o->restClock = 0.0f;
+      o->restOrigin = t.getOrigin();
+      o->restRotation = t.getRotation();
+    }
+    // Bullet puts an island to sleep at the next step when every body in it wants to.
+    if (o->restSeconds >= detail::kDeactivationSeconds && !b->wantsSleeping()) {
+      b->setActivationState(WANTS_DEACTIVATION);
+      b->setDeactivationTime(o->restSeconds);
+    }
   }
 }
 
@@ -767,6 +860,8 @@ void PhysicsWorld::fixedStep(float dt) {
   w.world->stepSimulation(dt, 0, dt);
   w.jointsAfterStep();
   w.writeBack();
+  w.sleepFallen();
+  w.settleResting(dt);
   w.collectContacts();
   w.dispatchReports();
 }

@@ -23,10 +23,12 @@ class Rigidbody;
 /// began with. Only active, enabled behaviours hear them. A collider disabled or destroyed
 /// before its report is due gets no further reports (no exit either).
 ///
-/// Sleeping: a dynamic body that stays slower than 0.15 m/s and 0.3 rad/s for 2 s falls asleep
-/// and drops out of the step. It wakes on forces, velocity or pose changes, settings changes,
-/// contact with a moving body, a kinematic mover, driven or destroyed joints, gravity or layer
-/// changes, and when static ground under or around it moves, changes layer or goes away.
+/// Sleeping: a dynamic body that stays slower than its sleep speeds (0.15 m/s and 0.3 rad/s
+/// unless set) for 2 s falls asleep and drops out of the step, as does one that has fallen
+/// 25 m below the lowest static ground, trigger and kinematic body. It wakes on forces,
+/// velocity or pose changes, settings changes, contact with a moving body, a kinematic mover,
+/// driven or destroyed joints, gravity or layer changes, and when static ground under or around
+/// it moves, changes layer or goes away.
 ///
 /// Filtering: a pair is tested when one side is a dynamic body (or, for triggers, when one
 /// side rides on any body), the layer matrix allows the two layers, and the pair is not

@@ -97,6 +97,10 @@ struct PhysicsWorld::Impl {
   void wakeTouching(const btCollisionObject* co);
   void wakeAround(detail::PhysObject& o);
   void wakeAll();
+  /// Puts to sleep the bodies that have fallen far below everything they could meet, and
+  /// lets those that stay put fall asleep however they tremble.
+  void sleepFallen();
+  void settleResting(float dt);
   static void wakeBody(const btCollisionObject* b) {
     if (b && !b->isStaticOrKinematicObject() && b->getActivationState() != DISABLE_DEACTIVATION)
       b->activate(true);
@@ -133,6 +137,10 @@ struct PhysicsWorld::Impl {
   std::vector<Joint*> joints;
   bool reassignAll = false;
   bool writeOrderDirty = true;
+  // The lowest point of the static ground and triggers, worked out again after they change.
+  bool floorDirty = true;
+  bool floorKnown = false;
+  btScalar floorY = 0;
   bool ignoresDirty = false;
   bool shapesDirty = false;    // some body has shapeDirty set
   bool jointsUnbuilt = false;  // some joint may still lack its constraint

@@ -87,6 +87,11 @@ class Rigidbody : public Component {
   /// PhysicsWorld); a sleeping body reads zero velocity.
   bool IsSleeping() const;
   void WakeUp();
+  /// Also falls asleep when its average speed over each second stays under the sleep speeds
+  /// for 2 s, however much it trembles from step to step: for loose heaps (a crashed
+  /// rider on its joints) whose solver jitter never lets the per-step test pass. Off by default.
+  bool sleepsOnAverage() const { return sleepsOnAverage_; }
+  void setSleepsOnAverage(bool on) { sleepsOnAverage_ = on; }
 
   /// Velocity of a world point moving with the body.
   Vec3 GetPointVelocity(const Vec3& worldPoint) const;
@@ -103,6 +108,7 @@ class Rigidbody : public Component {
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   float maxAngularVelocity_ = 7.0f;
+  bool sleepsOnAverage_ = false;
   bool useGravity_ = true;
   bool isKinematic_ = false;
   bool massRefused_ = false;

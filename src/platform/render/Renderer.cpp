@@ -167,10 +167,19 @@ Renderer::~Renderer() {
 
 int Renderer::addOverlay(OverlayFn fn, int order) {
   const int id = nextOverlay_++;
-  overlays_.push_back({id, order, std::move(fn)});
+  overlays_.push_back({id, order, std::move(fn), nullptr});
   std::stable_sort(overlays_.begin(), overlays_.end(),
                    [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
   return id;
+}
+
+void Renderer::setOverlaySignature(int id, OverlaySignatureFn fn) {
+  for (Overlay& o : overlays_) {
+    if (o.id == id) {
+      o.signature = std::move(fn);
+      return;
+    }
+  }
 }
 
 void Renderer::removeOverlay(int id) {
@@ -471,12 +480,21 @@ Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 void Renderer::render() {
   RenderDevice* device = RenderDevice::current();
   if (!device) return;
+  drewLast_ = true;
+  if (drawOnlyOnChange) {
+    const std::uint64_t sig = frameSignature(device->drawableWidth(), device->drawableHeight());
+    drewLast_ = sig == kAlwaysDraw || sig != lastSignature_;
+    lastSignature_ = sig;
+    if (!drewLast_) return;
+  }
   device->bindDefaultFramebuffer();
   const int width = device->drawableWidth(), height = device->drawableHeight();
   int vw = width, vh = height;
   RenderSettings::renderSize(width, height, vw, vh);
-  if (RenderSettings::renderHeight <= 0 || width <= 0 || height <= 0 || !ensureGl() ||
-      !ensureView(vw, vh, RenderSettings::msaaSamples)) {
+  // Without a render height the view still goes through its own target when it is to be
+  // multisampled: the window itself has no samples.
+  if ((RenderSettings::renderHeight <= 0 && RenderSettings::msaaSamples <= 0) || width <= 0 ||
+      height <= 0 || !ensureGl() || !ensureView(vw, vh, RenderSettings::msaaSamples)) {
     renderTo(width, height);
     return;
   }

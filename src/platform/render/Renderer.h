@@ -53,6 +53,23 @@ class Renderer : public EngineSystem {
   using OverlayFn = std::function<void(OverlayContext&)>;
   int addOverlay(OverlayFn fn, int order = 0);
   void removeOverlay(int id);
+  /// A hash of what the overlay would draw now, asked when the renderer weighs up a redraw;
+  /// kAlwaysDraw (or no signature at all) redraws every frame.
+  using OverlaySignatureFn = std::function<std::uint64_t()>;
+  void setOverlaySignature(int id, OverlaySignatureFn fn);
+  static constexpr std::uint64_t kAlwaysDraw = 0;
+
+  /// A window draws a frame only when it would differ from the one on screen (the main loop
+  /// turns this on for windows): nothing moving, nothing is drawn and nothing swapped.
+  bool drawOnlyOnChange = false;
+  /// Whether the last render() drew.
+  bool drewLastFrame() const { return drewLast_; }
+  /// The next render() draws whatever it finds (the window was uncovered, a capture waits).
+  void invalidate() { lastSignature_ = kAlwaysDraw; }
+  /// Hash of everything a frame of this size would show: settings, cameras, the sun, every
+  /// active renderer with its mesh, material, pose and bones, live particles and the
+  /// overlays' signatures; kAlwaysDraw while an overlay has no signature.
+  std::uint64_t frameSignature(int width, int height) const;
 
   // Registration (components do this themselves when enabled).
   void add(MeshRenderer& r);
@@ -127,9 +144,12 @@ class Renderer : public EngineSystem {
     int id;
     int order;
     OverlayFn fn;
+    OverlaySignatureFn signature;
   };
   std::vector<Overlay> overlays_;
   int nextOverlay_ = 1;
+  bool drewLast_ = true;
+  std::uint64_t lastSignature_ = kAlwaysDraw;
   std::uint64_t particleSeed_ = 0x5eed;
 
   std::vector<DrawItem> items_;

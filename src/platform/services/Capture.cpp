@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
 
 namespace tf {
 
@@ -22,9 +23,18 @@ class CaptureSystem : public EngineSystem {
     std::optional<PixelRect> rect;
   };
   std::vector<Request> requests;
+  bool waited = false;
 
   void endFrame() override {
     if (requests.empty()) return;
+    // A window that had nothing new to draw left this frame unpainted: take the next one.
+    Renderer* renderer = Engine::current().findSystem<Renderer>();
+    if (renderer && !renderer->drewLastFrame() && !waited) {
+      waited = true;
+      renderer->invalidate();
+      return;
+    }
+    waited = false;
     std::vector<Request> now = std::move(requests);
     requests.clear();
     for (Request& r : now) {

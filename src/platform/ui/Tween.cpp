@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 
@@ -47,6 +48,7 @@ void Tween::PlayReverse() { Play(false); }
 void Tween::Play(bool forward) {
   forward_ = forward;
   playing_ = true;
+  resting_ = false;
   delayLeft_ = toMicros(delay);
   // The frame that starts a play does not advance it, whatever order behaviours update in.
   startFrame_ = Engine::exists() ? Engine::current().clock().frameCount : -1;
@@ -73,6 +75,13 @@ void Tween::Update() {
   if (!playing_) return;
   const Engine::Clock& clock = Engine::current().clock();
   if (clock.frameCount == startFrame_) return;
+  const InputSystem* input = Input::system();
+  const bool idle =
+      restWhenIdle > 0.0f && style != Style::Once && input && input->idleSeconds() >= restWhenIdle;
+  if (resting_) {
+    if (idle) return;
+    resting_ = false;
+  }
   std::int64_t step = ignoreTimeScale ? clock.frameMicros : clock.scaledMicros;
   if (delayLeft_ > 0) {
     std::int64_t used = std::min(step, delayLeft_);
@@ -101,6 +110,12 @@ void Tween::Update() {
       position_ = forward_ ? 0 : d;
     } else {
       forward_ = !forward_;
+    }
+    // Back at the start with nobody about: hold there.
+    if (idle && position_ == 0) {
+      resting_ = true;
+      forward_ = true;
+      break;
     }
     if (step == 0) break;
   }

@@ -26,6 +26,9 @@ class Tween : public Behaviour {
   bool ignoreTimeScale = false;
   /// Start playing forward from the beginning whenever the object is enabled (pulses).
   bool playOnEnable = false;
+  /// A looping or ping-ponging tween that comes back to its start once no input has come
+  /// for this many seconds holds there until input comes again (0: never rests).
+  float restWhenIdle = 0.0f;
   SceneEvent onFinished;
 
   /// Plays toward the end from where it is now.
@@ -63,6 +66,7 @@ class Tween : public Behaviour {
   int startFrame_ = -1;
   bool playing_ = false;
   bool forward_ = false;
+  bool resting_ = false;  // held at the start by restWhenIdle
 };
 
 /// Local position (or anchored offset of a UI element, which adds to its layout).

@@ -1,6 +1,7 @@
 #include "platform/ui/UiFactory.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -138,6 +139,7 @@ TweenScale& AddPulse(GameObject& go, float amount, float halfPeriod) {
   t.style = Tween::Style::PingPong;
   t.ignoreTimeScale = true;
   t.playOnEnable = true;
+  t.restWhenIdle = InputSystem::kRestAfterSeconds;
   t.PlayForward();
   return t;
 }

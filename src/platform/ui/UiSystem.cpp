@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -39,6 +40,8 @@ UiSystem::UiSystem() : alive_(std::make_shared<bool>(true)) {
         if (*alive) ctx.drawCalls += drawNow(ctx.width, ctx.height);
       },
       100);
+  Engine::current().system<Renderer>().setOverlaySignature(
+      overlay_, [this, alive]() { return *alive ? drawSignature() : Renderer::kAlwaysDraw; });
 }
 
 // The renderer may outlive this system while the engine is torn down: the flag keeps the
@@ -157,8 +160,33 @@ const UiDrawList& UiSystem::buildDrawList() {
   return list_;
 }
 
-int UiSystem::drawNow(int width, int height) {
+std::uint64_t UiSystem::drawSignature() {
   buildDrawList();
+  signedFrame_ = Engine::current().clock().frameCount;
+  std::uint64_t h = 0x84222325cbf29ce4ull;
+  auto mix = [&h](const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (; n >= 8; n -= 8, p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (h ^ w) * 0x100000001b3ull;
+      h ^= h >> 29;
+    }
+    for (; n > 0; --n, ++p) h = (h ^ *p) * 0x100000001b3ull;
+  };
+  const auto& v = list_.vertices();
+  const auto& ix = list_.indices();
+  mix(v.data(), v.size() * sizeof(UiVertex));
+  mix(ix.data(), ix.size() * sizeof(std::uint32_t));
+  const std::uint64_t versions[2] = {FontLibrary::shared().atlas().version(),
+                                     UiSpriteAtlas::shared().version()};
+  mix(versions, sizeof(versions));
+  return h == Renderer::kAlwaysDraw ? 1 : h;
+}
+
+int UiSystem::drawNow(int width, int height) {
+  if (signedFrame_ != Engine::current().clock().frameCount) buildDrawList();
+  signedFrame_ = -1;
   if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
   drawCalls_ =
       renderer_->draw(list_, width, height, FontLibrary::shared().atlas(), UiSpriteAtlas::shared());

@@ -84,6 +84,10 @@ class UiSystem : public EngineSystem {
   /// Builds and draws into the bound framebuffer (needs a current GL context). The
   /// renderer calls this as its overlay after the 3D pass each frame.
   int drawNow(int width, int height);
+  /// Builds the draw list and hashes it (with the atlases it reads): the renderer compares it
+  /// with the last frame's to tell whether the interface changed. A draw in the same frame
+  /// uses the list built here.
+  std::uint64_t drawSignature();
   /// Take the input layer's touches (and the mouse standing in for a finger) as pointers.
   bool readInputTouches = true;
 
@@ -185,8 +189,9 @@ class UiSystem : public EngineSystem {
   int drawCalls_ = 0;
   std::unique_ptr<UiRenderer> renderer_;
   std::shared_ptr<bool> alive_;
-  int dispatchedFrame_ = -1;  // frame whose pointers were dispatched
-  int collectedFrame_ = -1;   // frame whose start-of-frame walk elements_ holds
+  int dispatchedFrame_ = -1;       // frame whose pointers were dispatched
+  int collectedFrame_ = -1;        // frame whose start-of-frame walk elements_ holds
+  std::int64_t signedFrame_ = -1;  // frame whose list drawSignature() built
   int overlay_ = 0;
 
   std::vector<std::size_t> modalStarts_;  // elements_ index where a modal panel begins

@@ -41,6 +41,52 @@ TEST(Sleep, RestingBodySleepsAndKeepsItsPoseButASlowSlideGoesOn) {
   EXPECT_EQ(World().awakeBodyCount(), 1u);
 }
 
+// A body that has left the world (fallen far below every piece of ground and every trigger)
+// stops being simulated; a trigger further down keeps what falls towards it going.
+TEST(Sleep, ABodyFallenFarBelowTheWorldSleeps) {
+  struct Case {
+    const char* name;
+    float netDepth;  // a trigger this far down (0: none)
+    float sleepsBelow, sleepsAbove;
+  };
+  for (const Case& c : {Case{"ground only", 0.0f, -25.0f, -35.0f},
+                        Case{"a catching net below", 60.0f, -86.0f, -96.0f}}) {
+    SCOPED_TRACE(c.name);
+    EngineWith<PhysicsWorld> engine;
+    MakeMeshGround("ground", 0.0f, 5.0f);
+    if (c.netDepth > 0.0f) {
+      GameObject& net = GameObject::Create("net");
+      net.transform().setPosition(Vec3(60, -c.netDepth, 0));
+      net.AddComponent<BoxCollider>(Vec3(2.0f)).setIsTrigger(true);
+    }
+    Rigidbody& lost = MakeBody<SphereCollider>("lost", Vec3(20, 1, 0), 1.0f, 0.5f);
+    Step(engine, 100);  // 2 s: about 20 m down
+    EXPECT_FALSE(lost.IsSleeping());
+    Step(engine, 400);
+    EXPECT_TRUE(lost.IsSleeping());
+    EXPECT_LT(lost.position().y, c.sleepsBelow);
+    EXPECT_GT(lost.position().y, c.sleepsAbove) << "it stops soon after it passes the depth";
+  }
+}
+
+// Judged on average speed, a heap that trembles in place falls asleep; a body gliding on at a
+// steady walking pace is moving for real and stays awake.
+TEST(Sleep, SleepingOnAverageLeavesRealMotionAlone) {
+  EngineWith<PhysicsWorld> engine;
+  GameObject& ice = GameObject::Create("ice");
+  ice.AddComponent<BoxCollider>(Vec3(200, 1, 4), Vec3(0, -0.5f, 0)).setMaterial({0.0f, 0.0f});
+  Rigidbody& slider = MakeBody<BoxCollider>("slider", Vec3(-50, 0.5f, 0), 1.0f, Vec3(1.0f));
+  slider.gameObject().GetComponent<Collider>()->setMaterial({0.0f, 0.0f});
+  slider.setSleepsOnAverage(true);
+  slider.setVelocity(Vec3(0.5f, 0, 0));
+  Rigidbody& box = MakeBody<BoxCollider>("box", Vec3(0, 0.5f, 2.0f), 1.0f, Vec3(1.0f));
+  box.setSleepsOnAverage(true);
+  Step(engine, 300);
+  EXPECT_TRUE(box.IsSleeping());
+  EXPECT_FALSE(slider.IsSleeping());
+  EXPECT_NEAR(slider.position().x, -50.0f + 0.5f * 0.02f * 300, 0.05f);
+}
+
 // A sleeping box on mesh ground, and what must wake it.
 struct Scene {
   MeshCollider* ground = nullptr;

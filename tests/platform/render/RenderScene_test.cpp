@@ -318,10 +318,17 @@ TEST_F(LitScene, ViewDrawnAtTheRenderHeightIsScaledToTheWindowUnderFullSizeOverl
     }
   }
   r.removeOverlay(id);
+  // Without a render height the view is window-sized; it still goes through its own target
+  // when the quality asks for samples (the window has none), and straight to the window else.
   RenderSettings::renderHeight = 0;
-  drawFrame();
-  EXPECT_EQ(r.viewHeight(), kH);
-  EXPECT_EQ(r.viewSamples(), 0);
+  for (const int level : {2, 0}) {
+    SCOPED_TRACE(::testing::Message() << "level " << level << " at window size");
+    QualitySettings::SetQualityLevel(level);
+    drawFrame();
+    EXPECT_EQ(r.viewHeight(), kH);
+    EXPECT_EQ(r.viewSamples(),
+              std::min(QualitySettings::preset(level).msaaSamples, static_cast<int>(maxSamples)));
+  }
 }
 
 TEST_F(LitScene, ParticlesAreDrawnInTwoBlendGroups) {

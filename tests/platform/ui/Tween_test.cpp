@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Easing.h"
 #include "platform/ui/PanelAnimation.h"
@@ -246,3 +247,24 @@ TEST_F(TweenTest, PanelThatDeactivatesShowsItselfToOpenAndHidesOnceClosed) {
 }
 
 }  // namespace
+
+// A pulse left alone comes back to its start and holds there, so a screen nobody touches
+// stops changing; the next input sets it going again.
+TEST_F(TweenTest, AnEndlessTweenRestsAtItsStartWhileNobodyIsThere) {
+  GameObject& go = GameObject::Create("play");
+  auto& t = go.AddComponent<TweenPosition>();
+  t.from = {0, 0, 0};
+  t.to = {0, 1, 0};
+  t.duration = 0.5f;
+  t.style = Tween::Style::PingPong;
+  t.restWhenIdle = 2.0f;
+  t.PlayForward();
+  frames(120 * 2 + 30);  // idle, then on to the end of the swing it is in
+  frames(120);
+  EXPECT_EQ(go.transform().localPosition(), Vec3(0.0f));
+  frames(120);
+  EXPECT_EQ(go.transform().localPosition(), Vec3(0.0f));
+  Input::system()->keyDown(KeyCode::Space);
+  frames(30);
+  EXPECT_GT(go.transform().localPosition().y, 0.1f);
+}

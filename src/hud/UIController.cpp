@@ -1,5 +1,7 @@
 #include "hud/UIController.h"
 
+#include "data/WatchMode.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -56,6 +58,8 @@ void UIController::registerMessages() {
   op("PauseButton", &UIController::PauseButton);
   op("ResumeButton", &UIController::ResumeButton);
   op("RestartButton", &UIController::RestartButton);
+  op("RaceGhostButton", &UIController::RaceGhostButton);
+  op("WatchReplayButton", &UIController::WatchReplayButton);
   op("LoadMainMenu", &UIController::LoadMainMenu);
   op("LoadNextLevelButton", &UIController::LoadNextLevelButton);
   op("nextScene", &UIController::nextScene);
@@ -342,7 +346,7 @@ Coroutine UIController::TakeSSOnLevelComplete() {
   SetLabel(finalTimeText, clocktext::Thousandths(l.gameplayTimer()));
   SetActive(inGameUIPanel, false);
   SetActive(levelCompletePanel, true);
-  if (AdsManager::Instance) AdsManager::Instance->ShowBigBanner(4);
+  if (AdsManager::Instance && !WatchMode::on) AdsManager::Instance->ShowBigBanner(4);
   co_await EndOfFrame{};
   LerpScoreText(0, frontflipScore, 0.0f, frontFlipText, "", "", 0);
   LerpScoreText(0, backflipScore, 0.0f, backFlipText, "", "", 0);
@@ -462,6 +466,16 @@ void UIController::RestartButton() {
   DeleteScreenShot();
   reports::LevelButton(reports::Button::Restart, l.levelModes(), l.currentLevel());
   if (AdsManager::Instance) AdsManager::Instance->HideBigBanner();
+}
+
+void UIController::RaceGhostButton() {
+  if (raceGhost) raceGhost();
+  RestartButton();
+}
+
+void UIController::WatchReplayButton() {
+  playButtonSound();
+  if (watchReplay) watchReplay();
 }
 
 void UIController::LoadMainMenu() {

@@ -56,6 +56,13 @@ class GhostRun : public Behaviour {
   static inline GhostRun* instance = nullptr;
   /// --ghost FILE: race this one instead of the level's kept best.
   static inline std::string ghostFile;
+  /// The next level load races the level's kept best (the result screen's "Race ghost"),
+  /// shown whatever the "Ghosts" preference says.
+  static inline bool raceRequested = false;
+  /// Asks the next load of the level to race its kept best.
+  static void RequestRace();
+  /// Whether the level has a kept best to race.
+  static bool HasKeptBest(int mode, int level);
   static void ResetClassState();
 
   std::optional<Ghost> best;
@@ -79,7 +86,10 @@ class GhostRun : public Behaviour {
   void sample(double t);
   void place(double t);
 
+  bool shown() const { return racing_ || Shown(); }
+
   bool bound_ = false;
+  bool racing_ = false;  // asked for by "Race ghost": shown whatever the preference
   Ref<GameObject> bikeRoot_;
   std::vector<Ref<GameObject>> live_;   // this run's parts, by Ghost::parts
   std::vector<Ref<GameObject>> shown_;  // the ghost's parts (null when the bike has none)

@@ -32,6 +32,7 @@
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/ReferenceRider.h"
 #include "scenes/ReplayRun.h"
+#include "scenes/ReplayViewer.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/ScreenButtons.h"
 #include "services/AdsManager.h"
@@ -146,16 +147,28 @@ void HeadlessRunner::beginLevel() {
   }
 }
 
+void HeadlessRunner::adoptLevel() {
+  if (GameManager* gm = GameManager::instance) levelObject_ = Ref<GameObject>(&gm->gameObject());
+}
+
 void HeadlessRunner::Update() {
+  // A watched run is being ridden: its script acted when it was recorded; only its taps are
+  // pressed again, here, where the script pressed them.
+  if (ReplayViewer::simulating()) {
+    ReplayViewer::PressTaps();
+    return;
+  }
+  const bool watching = ReplayViewer::active() != nullptr;
   if (config.fromMenu && runStartMicros_ < 0 &&
       SceneManager::GetActiveScene().buildIndex() == kMenuScene)
     beginMenu();
-  if (GameManager* gm = GameManager::instance; gm && !(levelObject_ == &gm->gameObject()))
+  if (GameManager* gm = GameManager::instance;
+      gm && !watching && !(levelObject_ == &gm->gameObject()))
     beginLevel();
   if (startMicros_ < 0) return;
   releaseDue();
   applyEvents();
-  if (GameManager::instance) observe();
+  if (GameManager::instance && !watching) observe();
   // Only the captured frame is drawn: a headless run stays fast with a screenshot asked for.
   // A window always draws, or the player sees a black screen.
   Engine& engine = Engine::current();
@@ -286,8 +299,8 @@ void HeadlessRunner::observe() {
 }
 
 void HeadlessRunner::LateUpdate() {
-  if (finished || startMicros_ < 0) return;
-  if (endedAt_ < 0) {
+  if (finished || startMicros_ < 0 || ReplayViewer::simulating()) return;
+  if (endedAt_ < 0 && !ReplayViewer::active()) {
     UIController* ui = UIController::instance;
     auto open = [](const Ref<GameObject>& g) { return g && g->activeInHierarchy(); };
     if (GameManager::instance && ui) {

@@ -158,7 +158,13 @@ void MainLoop::step() {
   const bool hidden = !config_.headless && windowHidden();
   const bool draws = engine_.renderFrames;
   if (hidden) engine_.renderFrames = false;
-  engine_.frame(dt);
+  if (runFrame) {
+    // A copy: the call may end the watching that set it.
+    const auto run = runFrame;
+    run(dt);
+  } else {
+    engine_.frame(dt);
+  }
   engine_.renderFrames = draws;
   if (hidden) {
     lastShownMicros_ = 0;  // the hidden time is no frame time

@@ -192,11 +192,49 @@ PreferenceStore& PreferenceStore::shared() {
 void PreferenceStore::closeShared() { gShared.reset(); }
 
 const PreferenceStore::Pending* PreferenceStore::pendingFor(std::string_view key) const {
+  if (scratch_) {
+    if (auto it = scratch_->find(key); it != scratch_->end()) return &it->second;
+  }
   auto it = pending_.find(key);
   return it == pending_.end() ? nullptr : &it->second;
 }
 
+PreferenceStore::Pending PreferenceStore::stored(std::string_view key) {
+  Pending out;
+  out.kind = Pending::Delete;
+  if (const Pending* p = pendingFor(key)) return *p;
+  if (clearAll_) return out;
+  sqlite3_stmt* s = prepare(get_, "SELECT value FROM prefs WHERE key = ?1");
+  if (!s) return out;
+  bindKey(s, key);
+  if (sqlite3_step(s) == SQLITE_ROW) {
+    if (sqlite3_column_type(s, 0) == SQLITE_INTEGER) {
+      out.kind = Pending::Int;
+      out.number = sqlite3_column_int64(s, 0);
+    } else if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {
+      out.kind = Pending::Text;
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      out.text.assign(t, static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+    }
+  }
+  sqlite3_reset(s);
+  return out;
+}
+
+void PreferenceStore::logBefore(std::string_view key) {
+  if (undo_ && undo_->find(key) == undo_->end()) undo_->emplace(std::string(key), stored(key));
+}
+
+void PreferenceStore::beginUndoLog() { undo_.emplace(); }
+
+void PreferenceStore::openScratch(Values start) { scratch_ = std::move(start); }
+
 void PreferenceStore::enqueue(std::string_view key, Pending p) {
+  if (scratch_) {
+    (*scratch_)[std::string(key)] = std::move(p);
+    return;
+  }
+  logBefore(key);
   auto it = pending_.find(key);
   if (it == pending_.end())
     pending_.emplace(std::string(key), std::move(p));
@@ -311,6 +349,11 @@ void PreferenceStore::deleteKey(std::string_view key) {
 }
 
 void PreferenceStore::deleteAll() {
+  if (scratch_) {
+    // The scratch layer cannot hide the stored keys; it only drops its own changes.
+    scratch_->clear();
+    return;
+  }
   pending_.clear();
   clearAll_ = true;
   if (batchDepth_ == 0) flushPending();

@@ -126,6 +126,7 @@ void UiSystem::collect() {
   for (const auto& r : canvases_) {
     Canvas* c = r.get();
     if (!c->isActiveAndEnabled()) continue;
+    if (skipCanvas && skipCanvas(*c)) continue;
     // A canvas inside another canvas is just a container of the outer one.
     const Transform* p = c->transform().parent();
     if (p && p->gameObject().GetComponentInParent<Canvas>()) continue;

@@ -86,6 +86,9 @@ class UiSystem : public EngineSystem {
   int drawNow(int width, int height);
   /// Take the input layer's touches (and the mouse standing in for a finger) as pointers.
   bool readInputTouches = true;
+  /// Canvases it answers true for are left out of drawing, hit tests and the lists of what is
+  /// shown, without being touched (a screen shown over a scene it must not change).
+  std::function<bool(const Canvas&)> skipCanvas;
 
   // ----- keys and pads -----
   // The arrows (a pad's d-pad or left stick) move a focus between the controls a click could

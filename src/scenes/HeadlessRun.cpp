@@ -396,6 +396,19 @@ void HeadlessRunner::collect() {
           {c.name, c.path, c.text, {c.rect.x, c.rect.y, c.rect.width, c.rect.height}});
     }
   }
+  if (const ReplayViewer* v = ReplayViewer::latest()) {
+    RunReport::Viewer r;
+    r.watching = v == ReplayViewer::active();
+    r.position = static_cast<double>(v->position()) * 1e-6;
+    r.length = static_cast<double>(v->length()) * 1e-6;
+    r.framesRidden = v->framesRidden();
+    r.frames = v->frames();
+    r.speed = v->speed();
+    r.paused = v->paused();
+    r.following = v->following();
+    r.restarts = v->restarts();
+    report.viewer = r;
+  }
   report.frames = loop ? loop->framesRun() + 1 : Time::frameCount();
   report.wallSeconds = loop ? loop->wallSeconds() : 0.0;
   if (loop && !Engine::current().headless) {

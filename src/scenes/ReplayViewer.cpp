@@ -173,7 +173,9 @@ void ReplayViewer::restart() {
 void ReplayViewer::catchUp() {
   if (!started_) enter();
   if (restarts_ == 0 || playhead_ < simMicros_) restart();
-  if (simFrame_ >= frames() || simMicros_ >= playhead_) return;
+  if (simFrame_ >= frames() ||
+      simMicros_ + run_->frames[static_cast<std::size_t>(simFrame_)].micros > playhead_)
+    return;
   InputSystem& input = engine_.system<InputSystem>();
   UiSystem& ui = engine_.system<UiSystem>();
   liveClock_ = engine_.clock();
@@ -184,9 +186,10 @@ void ReplayViewer::catchUp() {
   const Canvas* own = canvas_.get();
   ui.skipCanvas = [own](const Canvas& c) { return &c == own; };
   simulating_ = true;
-  // The frame that reaches the playhead is ridden; the one after it waits.
-  while (simFrame_ < frames() && simMicros_ < playhead_) {
+  // Frames that end by the playhead are ridden; the one across it waits.
+  while (simFrame_ < frames()) {
     const std::int64_t dt = run_->frames[static_cast<std::size_t>(simFrame_)].micros;
+    if (simMicros_ + dt > playhead_) break;
     engine_.frame(dt);
     simMicros_ += dt;
     ++simFrame_;

@@ -39,6 +39,8 @@ class ReplayViewer {
   static inline MainLoop* loop = nullptr;
   /// The viewer while a run is watched, else null.
   static ReplayViewer* active() { return active_.get(); }
+  /// The viewer open now, else the one left last; null when none was opened.
+  static const ReplayViewer* latest() { return active_ ? active_.get() : retired_.get(); }
   /// A frame of the watched run is being ridden now.
   static bool simulating() { return simulating_; }
   /// Starts watching the recorder's last run; false when there is none (or no loop).

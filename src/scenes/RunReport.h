@@ -88,6 +88,17 @@ struct RunReport {
     long long frames = 0, over100 = 0;
   };
   std::optional<FrameMs> frameMs;
+  /// Runs that watched a replay only: the viewer as it is now (or as it was left).
+  struct Viewer {
+    bool watching = false;    // still open
+    double position = 0;      // seconds of the run ridden so far
+    double length = 0;        // seconds the recorded run lasts
+    long long framesRidden = 0, frames = 0;
+    double speed = 1;
+    bool paused = false, following = true;
+    int restarts = 0;  // times the run was ridden again from its start
+  };
+  std::optional<Viewer> viewer;
 
   /// The report as one JSON object (keys in the order above), with a trailing newline.
   std::string toJson() const;

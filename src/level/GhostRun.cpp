@@ -46,6 +46,7 @@ void GhostRun::ResetClassState() {
   instance = nullptr;
   ghostFile.clear();
   raceRequested = false;
+  watchedBest.reset();
 }
 
 void GhostRun::RequestRace() {
@@ -192,6 +193,10 @@ void GhostRun::loadBest(int mode, int level) {
   run_.mode = mode;
   run_.level = level;
   std::string why;
+  if (WatchMode::on) {
+    best = watchedBest;
+    return;
+  }
   if (!ghostFile.empty()) {
     best = Ghost::load(ghostFile, why);
     if (!best && why.empty()) why = "ghost " + ghostFile + ": there is no such file";

@@ -61,6 +61,9 @@ class GhostRun : public Behaviour {
   static inline bool raceRequested = false;
   /// Asks the next load of the level to race its kept best.
   static void RequestRace();
+  /// What a run being watched again raced when it was ridden (WatchMode): files kept since
+  /// then do not change what it shows.
+  static inline std::optional<Ghost> watchedBest;
   /// Whether the level has a kept best to race.
   static bool HasKeptBest(int mode, int level);
   static void ResetClassState();

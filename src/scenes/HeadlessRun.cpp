@@ -149,6 +149,8 @@ void HeadlessRunner::beginLevel() {
 
 void HeadlessRunner::adoptLevel() {
   if (GameManager* gm = GameManager::instance) levelObject_ = Ref<GameObject>(&gm->gameObject());
+  lastPoint_ = Checkpoint::lastPoint;
+  wasCrashed_ = Motorcycle_Controller::crashed;
 }
 
 void HeadlessRunner::Update() {

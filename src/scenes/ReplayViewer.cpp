@@ -7,6 +7,7 @@
 #include "data/EconomyManager.h"
 #include "data/WatchMode.h"
 #include "level/Checkpoint.h"
+#include "level/GhostRun.h"
 #include "menu/MainMenuController.h"
 #include "platform/app/MainLoop.h"
 #include "platform/audio/AudioSource.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
 #include "platform/render/Camera.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -68,12 +70,14 @@ void ReplayViewer::ResetClassState() {
   simulating_ = false;
   loop = nullptr;
   WatchMode::on = false;
+  Analytics::held = false;
   RunRecorder::instance().reset();
 }
 
 bool ReplayViewer::Watch() {
   std::shared_ptr<const LevelRun> run = RunRecorder::instance().last();
   if (!run || run->frames.empty() || !loop || active_) return false;
+  RunRecorder::instance().close();
   active_ = std::make_unique<ReplayViewer>(*loop, Engine::current(), std::move(run));
   ReplayViewer* v = active_.get();
   loop->runFrame = [v](std::int64_t dt) { v->runFrame(dt); };
@@ -125,6 +129,7 @@ void ReplayViewer::enter() {
   liveSound_ = AudioListener::enabled();
   AudioListener::setEnabled(false);
   WatchMode::on = true;
+  Analytics::held = true;
   RunRecorder::instance().held = true;
   simInput_ = std::make_shared<InputSystem>();
   buildOverlay();
@@ -159,6 +164,7 @@ void ReplayViewer::restart() {
   Motorcycle_Controller::cleanLandings = r.cleanLandings;
   Motorcycle_Controller::perfectLandings = r.perfectLandings;
   Checkpoint::scoreAtLastPoint = r.scoreAtLastPoint;
+  GhostRun::watchedBest = run_->ghost;
   simulating_ = true;
   engine_.loadSceneNow(run_->buildIndex);
   simulating_ = false;
@@ -415,6 +421,7 @@ void ReplayViewer::leave() {
   EconomyManager::lastSaved = liveSaved_;
   PreferenceStore::shared().closeScratch();
   WatchMode::on = false;
+  Analytics::held = false;
   AudioListener::setEnabled(liveSound_);
   RunRecorder::instance().held = false;
   if (overlay_) Destroy(overlay_.get());

@@ -44,6 +44,12 @@ void RunRecorder::install(MainLoop& loop, Engine& engine) {
     if (events) events(e);
     if (recording() && !run_->frames.empty()) {
       run_->frames.back().events = e;
+      // The ghost the level raced, once it has loaded it.
+      if (!run_->ghostTaken && GhostRun::instance && GameManager::instance &&
+          GameManager::instance->playerBike) {
+        run_->ghost = GhostRun::instance->best;
+        run_->ghostTaken = true;
+      }
       // The frame the ride ended in: the recording goes on a little, then stops.
       if (run_->endFrame < 0 && GameManager::instance && GameManager::instance->ended)
         run_->endFrame = static_cast<std::int64_t>(run_->frames.size()) - 1;

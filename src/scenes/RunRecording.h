@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/GameEconomy.h"
+#include "level/GhostRun.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/storage/PreferenceStore.h"
@@ -47,6 +48,9 @@ struct LevelRun {
   std::vector<Frame> frames;
   /// The end of the ride (finish or crash) and the frame it came in; -1 while riding.
   std::int64_t endFrame = -1;
+  /// The ghost the run raced, as loaded at its start.
+  std::optional<Ghost> ghost;
+  bool ghostTaken = false;
 
   std::int64_t lengthMicros() const;
 };
@@ -57,7 +61,7 @@ class RunRecorder {
  public:
   static RunRecorder& instance();
   /// How long a run is kept going after its ride ends (the finish celebration, the crash).
-  static constexpr std::int64_t kAfterEndMicros = 3'000'000;
+  static constexpr std::int64_t kAfterEndMicros = 6'000'000;
   /// Longer runs stop being recorded (about 20 minutes at 120 frames a second).
   static constexpr std::size_t kMaxFrames = 150'000;
 
@@ -66,6 +70,8 @@ class RunRecorder {
   void install(MainLoop& loop, Engine& engine);
   /// Forgets the hooks' targets (the loop is going).
   void uninstall();
+  /// Ends the recording of the current run (it is being watched).
+  void close() { afterEnd_ = kAfterEndMicros; }
   /// Forgets the last run (a new process state).
   void reset();
   /// The run of the level shown now, or the last one; null when no level ran.

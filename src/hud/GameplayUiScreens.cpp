@@ -1,4 +1,6 @@
 // Briefing, countdown, failure, result, pause and loading screens of the in-level interface.
+#include <tuple>
+
 #include "hud/GameplayUi.h"
 #include "hud/HudParts.h"
 #include "hud/UIController.h"
@@ -220,10 +222,15 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
          "ShareScreenShot");
   Quiet(Action(buttons, "Restart", {0.5f, 0.5f}, {-150, 0}, {140, 140}, kOrange, fa::kRefresh, "",
                canvas, "RestartButton"));
-  Quiet(Action(buttons, "RaceGhost", {0.5f, 0.5f}, {0, 0}, {140, 140}, 0x3a8fb7, kFlag, "", canvas,
-               "RaceGhostButton"));
-  Quiet(Action(buttons, "WatchReplay", {0.5f, 0.5f}, {150, 0}, {140, 140}, 0x2b3a55, kFilm, "",
-               canvas, "WatchReplayButton"));
+  // Newer than the others: an icon and a word, so a player reads what they do.
+  for (auto [name, x, color, icon, word, op] :
+       {std::tuple{"RaceGhost", 0.0f, 0x3a8fb7u, kFlag, "GHOST", "RaceGhostButton"},
+        std::tuple{"WatchReplay", 150.0f, 0x2b3a55u, kFilm, "REPLAY", "WatchReplayButton"}}) {
+    Button& b = Quiet(Action(buttons, name, {0.5f, 0.5f}, {x, 0}, {140, 140}, color, 0, "", canvas, op));
+    ui::MakeIcon("Icon", b.gameObject(), {0.5f, 0.5f}, {0, 16}, 58, icon);
+    Text& t = Label(b.gameObject(), "Label", {0.5f, 0}, {0, 26}, {130, 34}, word, 26, kTitleFont);
+    t.shrinkToFit = true;
+  }
   Button& next = Action(buttons, "Next", {0.5f, 0.5f}, {380, 0}, {280, 140}, kGreen, kForward,
                         "NEXT", canvas, "LoadNextLevelButton");
   ui::AddPulse(next.gameObject(), 0.04f);

@@ -24,8 +24,8 @@
 #include "scenes/ReplayRun.h"
 #include "scenes/ReplayViewer.h"
 #include "scenes/RunRecording.h"
-#include "scenes/ScriptedInput.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/ScriptedInput.h"
 #include "services/AdsManager.h"
 
 using namespace tf;

@@ -226,7 +226,8 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
   for (auto [name, x, color, icon, word, op] :
        {std::tuple{"RaceGhost", 0.0f, 0x3a8fb7u, kFlag, "GHOST", "RaceGhostButton"},
         std::tuple{"WatchReplay", 150.0f, 0x2b3a55u, kFilm, "REPLAY", "WatchReplayButton"}}) {
-    Button& b = Quiet(Action(buttons, name, {0.5f, 0.5f}, {x, 0}, {140, 140}, color, 0, "", canvas, op));
+    Button& b =
+        Quiet(Action(buttons, name, {0.5f, 0.5f}, {x, 0}, {140, 140}, color, 0, "", canvas, op));
     ui::MakeIcon("Icon", b.gameObject(), {0.5f, 0.5f}, {0, 16}, 58, icon);
     Text& t = Label(b.gameObject(), "Label", {0.5f, 0}, {0, 26}, {130, 34}, word, 26, kTitleFont);
     t.shrinkToFit = true;

@@ -1,10 +1,9 @@
 #include "hud/UIController.h"
 
-#include "data/WatchMode.h"
-
 #include <algorithm>
 #include <cstdio>
 
+#include "data/WatchMode.h"
 #include "hud/ClockText.h"
 #include "hud/HudLevel.h"
 #include "hud/HudWidgets.h"

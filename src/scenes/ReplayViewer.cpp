@@ -102,7 +102,9 @@ bool ReplayViewer::inScene(const Canvas& c) const {
   return c.gameObject().scene() == &engine_.activeScene();
 }
 
-void ReplayViewer::seek(std::int64_t micros) { playhead_ = std::clamp<std::int64_t>(micros, 0, length_); }
+void ReplayViewer::seek(std::int64_t micros) {
+  playhead_ = std::clamp<std::int64_t>(micros, 0, length_);
+}
 
 void ReplayViewer::seekFraction(double f) {
   seek(static_cast<std::int64_t>(std::clamp(f, 0.0, 1.0) * static_cast<double>(length_)));
@@ -150,7 +152,8 @@ void ReplayViewer::restart() {
   MainMenuController::modeType = run_->modeType;
   PreferenceStore::shared().closeScratch();
   PreferenceStore::shared().openScratch(run_->prefs);
-  if (EconomyManager::instance && run_->economy) EconomyManager::instance->Game_Eco = *run_->economy;
+  if (EconomyManager::instance && run_->economy)
+    EconomyManager::instance->Game_Eco = *run_->economy;
   EconomyManager::energyBar = run_->energyBar;
   EconomyManager::previousEnergyRefillTime = run_->previousEnergyRefillTime;
   EconomyManager::timeAfterLastRun = run_->timeAfterLastRun;
@@ -214,8 +217,8 @@ void ReplayViewer::runFrame(std::int64_t dt) {
     return;
   }
   if (started_ && !paused_) {
-    playhead_ = std::min(
-        length_, playhead_ + static_cast<std::int64_t>(std::llround(static_cast<double>(dt) * speed())));
+    playhead_ = std::min(length_, playhead_ + static_cast<std::int64_t>(
+                                                  std::llround(static_cast<double>(dt) * speed())));
     if (playhead_ >= length_) paused_ = true;
   }
   catchUp();
@@ -321,17 +324,18 @@ void ReplayViewer::buildOverlay() {
         "REPLAY   Space pause  J/L 5 s  0-9 jump  Q/E speed  arrows, drag pan  W/S zoom  F follow  "
         "Esc leave",
         26);
-  Image& band = ui::MakeImage("Bar", root, {0.5f, 0}, {0, 120}, {1360, 230}, Color::hex(0x101827, 0.82f), 26);
+  Image& band =
+      ui::MakeImage("Bar", root, {0.5f, 0}, {0, 120}, {1360, 230}, Color::hex(0x101827, 0.82f), 26);
   GameObject& bar = band.gameObject();
   bar_ = bar;
   timeText_ = Label(bar, "Time", {0, 1}, {170, -34}, {300, 50}, "0:00.0 / 0:00.0", 34, kTitleFont,
                     Color::white(), TextAnchor::MiddleLeft);
   speedText_ = Label(bar, "Speed", {1, 1}, {-190, -34}, {300, 50}, "1x", 34, kTitleFont,
                      Color::hex(kGold), TextAnchor::MiddleRight);
-  cameraText_ = Label(bar, "Camera", {0.5f, 1}, {0, -34}, {420, 50}, "FOLLOW CAMERA", 28,
-                      kTextFont, Color::hex(0xb9c6da));
-  Button& seekBar = ui::MakeButton("SeekBar", bar, {0.5f, 1}, {0, -84}, {1280, 34},
-                                   Color::hex(0x33415c));
+  cameraText_ = Label(bar, "Camera", {0.5f, 1}, {0, -34}, {420, 50}, "FOLLOW CAMERA", 28, kTextFont,
+                      Color::hex(0xb9c6da));
+  Button& seekBar =
+      ui::MakeButton("SeekBar", bar, {0.5f, 1}, {0, -84}, {1280, 34}, Color::hex(0x33415c));
   Image& fill = ui::MakeImage("Fill", seekBar.gameObject(), {0, 0.5f}, {0, 0}, {0, 34},
                               Color::hex(kOrange), 17);
   if (auto* rt = fill.gameObject().GetComponent<RectTransform>())
@@ -370,8 +374,7 @@ void ReplayViewer::buildOverlay() {
   for (int i = 0; i < n; ++i) {
     const Control& c = controls[i];
     const float x = (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f) * 140.0f;
-    Button& b = Action(bar, c.name, {0.5f, 0}, {x, 74}, {120, 110}, c.color, c.icon, "",
-                       bar, "");
+    Button& b = Action(bar, c.name, {0.5f, 0}, {x, 74}, {120, 110}, c.color, c.icon, "", bar, "");
     const std::string name = c.name;
     auto op = c.op;
     b.onClick.AddListener([this, op, name] {
@@ -404,7 +407,8 @@ void ReplayViewer::refreshOverlay() {
   }
   if (barFill_) {
     if (auto* rt = barFill_->gameObject().GetComponent<RectTransform>()) {
-      const double f = length_ > 0 ? static_cast<double>(simMicros_) / static_cast<double>(length_) : 0;
+      const double f =
+          length_ > 0 ? static_cast<double>(simMicros_) / static_cast<double>(length_) : 0;
       rt->sizeDelta = {1280.0f * static_cast<float>(f), 34.0f};
     }
   }

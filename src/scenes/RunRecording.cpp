@@ -96,9 +96,9 @@ void RunRecorder::begin(Engine& engine, int buildIndex) {
   run->lastSaved = EconomyManager::lastSaved;
   run->input = std::make_shared<InputSystem>(engine.system<InputSystem>());
   run->input->frameEvents = nullptr;
-  run->ride = {Motorcycle_Controller::crash,          Motorcycle_Controller::crashed,
-               Motorcycle_Controller::isControllable, Motorcycle_Controller::hasEnterenCheckpoint,
-               Motorcycle_Controller::score,          Motorcycle_Controller::cleanLandings,
+  run->ride = {Motorcycle_Controller::crash,           Motorcycle_Controller::crashed,
+               Motorcycle_Controller::isControllable,  Motorcycle_Controller::hasEnterenCheckpoint,
+               Motorcycle_Controller::score,           Motorcycle_Controller::cleanLandings,
                Motorcycle_Controller::perfectLandings, Checkpoint::scoreAtLastPoint};
   run_ = std::move(run);
   afterEnd_ = 0;

@@ -83,10 +83,10 @@ std::string RunReport::toJson() const {
                     {"frames", frameMs->frames}, {"over100", frameMs->over100}};
   }
   if (viewer) {
-    j["viewer"] = {{"watching", viewer->watching},         {"position", viewer->position},
-                   {"length", viewer->length},             {"framesRidden", viewer->framesRidden},
-                   {"frames", viewer->frames},             {"speed", viewer->speed},
-                   {"paused", viewer->paused},             {"following", viewer->following},
+    j["viewer"] = {{"watching", viewer->watching}, {"position", viewer->position},
+                   {"length", viewer->length},     {"framesRidden", viewer->framesRidden},
+                   {"frames", viewer->frames},     {"speed", viewer->speed},
+                   {"paused", viewer->paused},     {"following", viewer->following},
                    {"restarts", viewer->restarts}};
   }
   return j.dump(2) + "\n";

@@ -90,9 +90,9 @@ struct RunReport {
   std::optional<FrameMs> frameMs;
   /// Runs that watched a replay only: the viewer as it is now (or as it was left).
   struct Viewer {
-    bool watching = false;    // still open
-    double position = 0;      // seconds of the run ridden so far
-    double length = 0;        // seconds the recorded run lasts
+    bool watching = false;  // still open
+    double position = 0;    // seconds of the run ridden so far
+    double length = 0;      // seconds the recorded run lasts
     long long framesRidden = 0, frames = 0;
     double speed = 1;
     bool paused = false, following = true;

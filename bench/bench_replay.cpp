@@ -14,12 +14,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
 #include "platform/core/Template.h"
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
+#include "scenes/GameState.h"
 #include "scenes/HeadlessRun.h"
 #include "scenes/ReplayRun.h"
 #include "scenes/ReplayViewer.h"
@@ -149,6 +151,9 @@ BENCHMARK(BM_GhostFrame)->Unit(benchmark::kMicrosecond);
 // throttle and brake until the rider falls (a little over a minute of riding).
 void BM_ReplaySeek(benchmark::State& state) {
   Log::setLevel(Log::Level::Error);
+  // Each repetition records the same run: nothing of the one before is left over.
+  RegisterGameResets();
+  ProcessState::ResetAll();
   const std::string home = benchPath("trailflip-bench-seek-home");
   std::filesystem::remove_all(home);
   Paths::setHome(home);
@@ -179,6 +184,7 @@ void BM_ReplaySeek(benchmark::State& state) {
   RunRecorder::instance().reset();
   RunRecorder::instance().install(loop, engine);
   RunHeadlessLevel(loop, run);
+  const float ridden = GameManager::instance ? GameManager::instance->gameplayTimer : -1.0f;
   std::shared_ptr<const LevelRun> rec = RunRecorder::instance().last();
   constexpr std::int64_t kMark = 60'000'000;
   if (!rec || rec->lengthMicros() < kMark) {
@@ -194,6 +200,11 @@ void BM_ReplaySeek(benchmark::State& state) {
     viewer.seek(kMark);
     viewer.catchUp();
   }
+  // What is timed must be the run as ridden.
+  viewer.seek(viewer.length());
+  viewer.catchUp();
+  if (!GameManager::instance || GameManager::instance->gameplayTimer != ridden)
+    state.SkipWithError("the ride seeked to its end is not the one recorded");
   state.counters["run_seconds"] = static_cast<double>(rec->lengthMicros()) * 1e-6;
   state.counters["frames_ridden"] = static_cast<double>(viewer.framesRidden());
   state.counters["restarts"] = viewer.restarts();

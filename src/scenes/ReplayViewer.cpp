@@ -93,14 +93,10 @@ void ReplayViewer::PressTaps() {
 
 ReplayViewer::ReplayViewer(MainLoop& l, Engine& engine, std::shared_ptr<const LevelRun> run)
     : loop_(l), engine_(engine), run_(std::move(run)) {
-  length_ = run_->lengthMicros();
+  length_ = run_->watchMicros();
 }
 
 ReplayViewer::~ReplayViewer() = default;
-
-bool ReplayViewer::inScene(const Canvas& c) const {
-  return c.gameObject().scene() == &engine_.activeScene();
-}
 
 void ReplayViewer::seek(std::int64_t micros) {
   playhead_ = std::clamp<std::int64_t>(micros, 0, length_);
@@ -232,7 +228,10 @@ void ReplayViewer::present(std::int64_t dt) {
   c.realMicros += dt;
   c.scaledMicros = 0;
   UiSystem& ui = engine_.system<UiSystem>();
-  ui.skipCanvas = [this](const Canvas& k) { return inScene(k); };
+  // Only the viewer shows: the level's interface, and what the watched run opens over it (an
+  // ad, a notice), stay as they are underneath.
+  const Canvas* own = canvas_.get();
+  ui.skipCanvas = [own](const Canvas& k) { return &k != own; };
   engine_.system<InputSystem>().beginFrame();
   const bool focusKeys = ui.readFocusKeys;
   ui.readFocusKeys = false;
@@ -415,8 +414,9 @@ void ReplayViewer::refreshOverlay() {
 }
 
 void ReplayViewer::leave() {
-  // The rest of the run is ridden, and its end is the player's again.
-  seek(length_);
+  // The rest of the run is ridden, up to the click that opened the viewer, and the scene is
+  // the player's again as they left it.
+  playhead_ = run_->lengthMicros();
   catchUp();
   if (EconomyManager::instance && liveEconomy_) EconomyManager::instance->Game_Eco = *liveEconomy_;
   EconomyManager::energyBar = liveEnergy_;

@@ -94,7 +94,6 @@ class ReplayViewer {
   void buildOverlay();
   void refreshOverlay();
   std::int64_t target() const { return playhead_; }
-  bool inScene(const Canvas& c) const;
 
   static inline std::unique_ptr<ReplayViewer> active_;
   /// The viewer that just left; it goes when the next one comes.

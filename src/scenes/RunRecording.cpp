@@ -17,13 +17,25 @@ std::int64_t LevelRun::lengthMicros() const {
   return t;
 }
 
+std::int64_t LevelRun::watchMicros() const {
+  std::int64_t t = 0, after = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (endFrame >= 0 && static_cast<std::int64_t>(i) > endFrame) {
+      if (after + frames[i].micros > RunRecorder::kAfterEndMicros) break;
+      after += frames[i].micros;
+    }
+    t += frames[i].micros;
+  }
+  return t;
+}
+
 RunRecorder& RunRecorder::instance() {
   static RunRecorder r;
   return r;
 }
 
 bool RunRecorder::recording() const {
-  return run_ && !held && run_->frames.size() < kMaxFrames && afterEnd_ < kAfterEndMicros;
+  return run_ && !held && !closed_ && run_->frames.size() < kMaxFrames;
 }
 
 void RunRecorder::install(MainLoop& loop, Engine& engine) {
@@ -32,10 +44,7 @@ void RunRecorder::install(MainLoop& loop, Engine& engine) {
   auto frameTime = loop.frameTime;
   loop.frameTime = [this, frameTime](std::int64_t dt) {
     if (frameTime) dt = frameTime(dt);
-    if (recording()) {
-      if (run_->endFrame >= 0) afterEnd_ += dt;
-      if (afterEnd_ < kAfterEndMicros) run_->frames.push_back({dt, {}, {}});
-    }
+    if (recording()) run_->frames.push_back({dt, {}, {}});
     return dt;
   };
   InputSystem& input = engine.system<InputSystem>();
@@ -50,7 +59,7 @@ void RunRecorder::install(MainLoop& loop, Engine& engine) {
         run_->ghost = GhostRun::instance->best;
         run_->ghostTaken = true;
       }
-      // The frame the ride ended in: the recording goes on a little, then stops.
+      // The frame the ride ended in: watching stops a little after it.
       if (run_->endFrame < 0 && GameManager::instance && GameManager::instance->ended)
         run_->endFrame = static_cast<std::int64_t>(run_->frames.size()) - 1;
     }
@@ -77,7 +86,7 @@ void RunRecorder::uninstall() {
 void RunRecorder::reset() {
   run_.reset();
   held = false;
-  afterEnd_ = 0;
+  closed_ = false;
 }
 
 void RunRecorder::begin(Engine& engine, int buildIndex) {
@@ -101,7 +110,7 @@ void RunRecorder::begin(Engine& engine, int buildIndex) {
                Motorcycle_Controller::score,           Motorcycle_Controller::cleanLandings,
                Motorcycle_Controller::perfectLandings, Checkpoint::scoreAtLastPoint};
   run_ = std::move(run);
-  afterEnd_ = 0;
+  closed_ = false;
 }
 
 void RunRecorder::tap(std::string_view operation) {

@@ -53,14 +53,18 @@ struct LevelRun {
   bool ghostTaken = false;
 
   std::int64_t lengthMicros() const;
+  /// What is worth watching: up to a little after the ride's end (all of it without one).
+  std::int64_t watchMicros() const;
 };
 
-/// Records every level run of the process in memory (the last one is kept until the next
-/// level begins): the result screen's "Watch replay" plays it back.
+/// Records every level run of the process in memory, from its load until it is left or
+/// watched (the last one is kept until the next level begins): the result screen's "Watch
+/// replay" plays it back, and leaving the replay rides all of it, so the scene handed back is
+/// the one the player left.
 class RunRecorder {
  public:
   static RunRecorder& instance();
-  /// How long a run is kept going after its ride ends (the finish celebration, the crash).
+  /// How much of the time after the ride's end is worth watching (the finish celebration).
   static constexpr std::int64_t kAfterEndMicros = 6'000'000;
   /// Longer runs stop being recorded (about 20 minutes at 120 frames a second).
   static constexpr std::size_t kMaxFrames = 150'000;
@@ -71,7 +75,7 @@ class RunRecorder {
   /// Forgets the hooks' targets (the loop is going).
   void uninstall();
   /// Ends the recording of the current run (it is being watched).
-  void close() { afterEnd_ = kAfterEndMicros; }
+  void close() { closed_ = true; }
   /// Forgets the last run (a new process state).
   void reset();
   /// The run of the level shown now, or the last one; null when no level ran.
@@ -88,7 +92,7 @@ class RunRecorder {
   std::shared_ptr<LevelRun> run_;
   MainLoop* loop_ = nullptr;
   Engine* engine_ = nullptr;
-  std::int64_t afterEnd_ = 0;
+  bool closed_ = false;
 };
 
 }  // namespace tf

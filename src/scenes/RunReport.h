@@ -92,8 +92,8 @@ struct RunReport {
   struct Viewer {
     bool watching = false;  // still open
     double position = 0;    // seconds of the run ridden so far
-    double length = 0;      // seconds the recorded run lasts
-    long long framesRidden = 0, frames = 0;
+    double length = 0;      // seconds worth watching: up to a little after the ride's end
+    long long framesRidden = 0, frames = 0;  // frames recorded: until the viewer was opened
     double speed = 1;
     bool paused = false, following = true;
     int restarts = 0;  // times the run was ridden again from its start

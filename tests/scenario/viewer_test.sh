@@ -36,7 +36,7 @@ check plain '.outcome == "complete"' "the scripted ride does not finish level 3"
 run watch "{\"events\":[$ride_in,{\"t\":22,\"click\":\"WatchReplay\"},
   {\"t\":22.5,\"click\":\"SpeedUp\"},{\"t\":23,\"click\":\"SpeedUp\"}]}" 25
 check watch '.viewer.watching and .viewer.speed == 4 and .viewer.paused and .viewer.restarts == 1
-  and .viewer.position == .viewer.length and .viewer.framesRidden == .viewer.frames' \
+  and .viewer.position == .viewer.length and .viewer.framesRidden < .viewer.frames' \
   "the replay did not play to its end at 4x"
 check watch '.starts == 1 and .errors == []' "watching counted as a level start or a click missed"
 diff <(ride plain) <(ride watch) >/dev/null || { echo "FAIL: the watched ride differs from the ridden one"; fail=1; }
@@ -69,8 +69,17 @@ diff <(same plain) <(same back) ||
   { echo "FAIL: the result screen handed back differs from the one ridden"; fail=1; }
 run leave "{\"events\":[$ride_in,{\"t\":22,\"click\":\"WatchReplay\"},{\"t\":23,\"click\":\"ExitViewer\"},
   {\"t\":30,\"click\":\"Next\"}]}" 25
-check leave '.viewer.watching == false and .viewer.position == .viewer.length' "leaving did not end the replay"
+check leave '.viewer.watching == false and .viewer.framesRidden == .viewer.frames' "leaving did not ride the whole run"
 check leave '.starts == 2 and .level == 4 and .errors == []' "the result screen's Next did not work after leaving"
+
+# An ad closed on the result screen before watching stays closed when the screen is handed back.
+mkdir -p "$work/ad"
+printf '%s' "{\"events\":[$ride_in,{\"t\":24,\"click\":\"AdClose\"},{\"t\":30,\"click\":\"WatchReplay\"},
+  {\"t\":31,\"click\":\"ExitViewer\"}]}" >"$work/ad.input.json"
+"$bin" --headless --home "$work/ad" --mode 0 --level 3 --seed 1 --ads fill --linger 20 \
+  --input "$work/ad.input.json" --report "$work/ad.json" >"$work/ad.log" 2>&1 || { echo "FAIL: ad: the run failed"; fail=1; }
+check ad '.errors == [] and (.screens | index("FullScreenAd") | not) and (.buttons | map(.name) | index("Next"))' \
+  "the result screen came back under the ad"
 
 # Race ghost: the level again, against the run just kept.
 run race "{\"events\":[$ride_in,{\"t\":22,\"click\":\"RaceGhost\"}]}" 5

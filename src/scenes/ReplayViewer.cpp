@@ -62,6 +62,29 @@ void swapInput(InputSystem& engineInput, InputSystem& other) {
   other = std::move(held);
 }
 
+// The interface laid out at the size the run was ridden at, so its recorded clicks land on
+// what they pressed even in a window resized since.
+class RecordedScreen {
+ public:
+  RecordedScreen(UiSystem& ui, const InputSystem& recorded) : ui_(ui), was_(ui.screenSizeSet()) {
+    ui.setScreenSize(
+        {static_cast<float>(recorded.screenWidth()), static_cast<float>(recorded.screenHeight())});
+  }
+  ~RecordedScreen() {
+    if (was_) {
+      ui_.setScreenSize(*was_);
+    } else {
+      ui_.clearScreenSize();
+    }
+  }
+  RecordedScreen(const RecordedScreen&) = delete;
+  RecordedScreen& operator=(const RecordedScreen&) = delete;
+
+ private:
+  UiSystem& ui_;
+  std::optional<Vec2> was_;
+};
+
 }  // namespace
 
 void ReplayViewer::ResetClassState() {
@@ -165,7 +188,10 @@ void ReplayViewer::restart() {
   Checkpoint::scoreAtLastPoint = r.scoreAtLastPoint;
   GhostRun::watchedBest = run_->ghost;
   simulating_ = true;
-  engine_.loadSceneNow(run_->buildIndex);
+  {
+    RecordedScreen screen(engine_.system<UiSystem>(), *run_->input);
+    engine_.loadSceneNow(run_->buildIndex);
+  }
   simulating_ = false;
   simClock_ = engine_.clock();
   engine_.clock() = liveClock_;
@@ -191,6 +217,7 @@ void ReplayViewer::catchUp() {
   const Canvas* own = canvas_.get();
   ui.skipCanvas = [own](const Canvas& c) { return &c == own; };
   simulating_ = true;
+  RecordedScreen screen(ui, *run_->input);
   // Frames that end by the playhead are ridden; the one across it waits.
   while (simFrame_ < frames()) {
     const std::int64_t dt = run_->frames[static_cast<std::size_t>(simFrame_)].micros;

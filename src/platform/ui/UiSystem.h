@@ -35,6 +35,7 @@ class UiSystem : public EngineSystem {
   Vec2 screenSize() const;
   void setScreenSize(Vec2 pixels) { screenOverride_ = pixels; }
   void clearScreenSize() { screenOverride_.reset(); }
+  std::optional<Vec2> screenSizeSet() const { return screenOverride_; }
 
   // Pointer input (ids: finger ids; the mouse is one more pointer).
   void pointerDown(int pointer, Vec2 screenPixels);

@@ -31,7 +31,7 @@ test: build asan
 
 # Every suite again under AddressSanitizer and UBSan (no benchmarks, no tools).
 asan: deps
-	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAILFLIP_SANITIZE=ON -DTRAILFLIP_ASAN_ONLY=ON \
+	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAILFLIP_SANITIZE=ON -DTRAILFLIP_ASAN_ONLY=ON -DTRAILFLIP_UNITY=ON \
 	  -DTRAILFLIP_WERROR=ON > /dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS) --target asan_suites
 	@cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) --timeout 600

@@ -1,7 +1,9 @@
 #include "hud/GameplayUi.h"
 
 #include "data/ClipLibrary.h"
+#include "hud/DeviceHint.h"
 #include "hud/HudParts.h"
+#include "hud/ScreenControls.h"
 #include "hud/SplitHint.h"
 #include "hud/Tutorialpanel.h"
 #include "hud/UIController.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiFactory.h"
+#include "services/CueLook.h"
 #include "services/GameplayUiKit.h"
 
 namespace tf {
@@ -34,6 +37,7 @@ UIController& BuildGameplayUi(Transform* parent, const std::string& storeLink) {
   if (parent) canvas.transform().SetParent(parent, false);
   // Narrow tablets keep the phone layout whole, with room above and below.
   canvas.GetComponent<Canvas>()->expand = true;
+  ApplyUiScale(*canvas.GetComponent<Canvas>(), kHudLayoutNeeds);
   // The arrows ride the bike: the keys move a focus here only on the screens over the ride.
   canvas.GetComponent<Canvas>()->focusNeedsBlockingPanel = true;
   UIController& ui = canvas.AddComponent<UIController>();
@@ -88,7 +92,7 @@ void BuildHud(UIController& ui, GameObject& canvas) {
   ui.gameplayTimerText = timer;
 
   Image& hint =
-      ui::MakeImage("TimerHint", hud, {0.5f, 1}, {340, -78}, {170, 84}, Color::hex(kGreen), 42);
+      ui::MakeImage("TimerHint", hud, {0.5f, 1}, {340, -78}, {170, 84}, Color::hex(goodCue()), 42);
   hint.borderWidth = 4;
   hint.borderColor = Color(1, 1, 1, 0.9f);
   Label(hint.gameObject(), "Bonus", {0.5f, 0.5f}, {0, 2}, {150, 70}, "+5s", 52, kTitleFont);
@@ -133,8 +137,12 @@ void BuildHud(UIController& ui, GameObject& canvas) {
   restart.onPointerUp.AddCall(canvas, "CheckpointButtonUp");
 
   Image& wheelie = Pill(hud, "WheelieHint", {0.5f, 1}, {0, -260}, {620, 84});
-  Label(wheelie.gameObject(), "Text", {0.5f, 0.5f}, {0, 2}, {580, 64},
-        "Lean back to pull a wheelie!", 38);
+  Text& wheelieText = Label(wheelie.gameObject(), "Text", {0.5f, 0.5f}, {0, 2}, {580, 64}, "", 38);
+  wheelieText.shrinkToFit = true;
+  NameDeviceKeys(wheelieText.gameObject(), [](InputDevice d) -> std::string {
+    if (d == InputDevice::Touch) return "Lean back to pull a wheelie!";
+    return "Hold " + ActionLabel(InputAction::LeanBack, d) + " to pull a wheelie!";
+  });
   wheelie.gameObject().SetActive(false);
   ui.wheeleBG = wheelie.gameObject();
 
@@ -204,6 +212,11 @@ void BuildControls(UIController& ui, GameObject& canvas) {
   hop.gameObject().AddComponent<KeyShortcut>().key = KeyCode::Space;
   ui.hop = hop.gameObject();
 
+  ScreenControls& controls = hud.AddComponent<ScreenControls>();
+  for (Ref<GameObject> UIController::*f :
+       {&UIController::left, &UIController::right, &UIController::brake, &UIController::accelerate,
+        &UIController::reverse, &UIController::hop})
+    controls.controls.push_back(ui.*f);
   const char* stuntOps[] = {"StuntStart", "StuntStart_2", "StuntStart_3"};
   for (int i = 0; i < 3; ++i) {
     Button& s = Action(hud, "Stunt" + std::to_string(i + 1), {0, 0}, {110.0f + i * 130.0f, 370},
@@ -213,7 +226,10 @@ void BuildControls(UIController& ui, GameObject& canvas) {
         static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + i);
     Label(s.gameObject(), "Number", {1, 0}, {-18, 20}, {40, 40}, std::to_string(i + 1), 30,
           kTitleFont, Color::hex(kGold));
+    controls.controls.push_back(s.gameObject());
   }
+  // Left-handed, lean back stays left of lean forward and the stunts still read 1, 2, 3.
+  controls.mirrorSlots = {1, 0, 2, 3, 4, 5, 8, 7, 6};
 
   // Tutorial hints: one bubble per control, centred over the track. Each closes itself
   // once its control is used and gives back the controls taught so far: level 1 teaches
@@ -223,7 +239,10 @@ void BuildControls(UIController& ui, GameObject& canvas) {
   struct Hint {
     const char* name;
     const char* touchText;
-    const char* keyText;  // on a device with a keyboard
+    const char* verb;      // "Hold" or "Press", before the keys
+    InputAction action;    // whose keys or pad buttons it names
+    const char* orButton;  // the on-screen button beside the keys, while those show
+    const char* purpose;
     char32_t icon;
     Field field;
     Type type;
@@ -236,31 +255,39 @@ void BuildControls(UIController& ui, GameObject& canvas) {
     return v;
   };
   const Hint hints[] = {
-      {"RaceHint", "Hold the green button to ride", "Hold UP or W, or the green button, to ride",
-       kForward, &UIController::raceTutorial, Type::race, riding},
-      {"BrakeHint", "Hold the red button to brake", "Hold DOWN or S, or the red button, to brake",
-       kStop, &UIController::brakeTutorial, Type::brake, riding},
-      {"ReverseHint", "Hold the blue button to roll back",
-       "Hold X, or the blue button, to roll back", kBackward, &UIController::reverseTutorial,
-       Type::reverse, riding},
-      {"LeanBackHint", "Hold to lean back", "Hold LEFT or A, or the lean button, to lean back",
-       kUndo, &UIController::leftTutorial, Type::leftTilt,
+      {"RaceHint", "Hold the green button to ride", "Hold", InputAction::Accelerate,
+       "the green button", "to ride", kForward, &UIController::raceTutorial, Type::race, riding},
+      {"BrakeHint", "Hold the red button to brake", "Hold", InputAction::Brake, "the red button",
+       "to brake", kStop, &UIController::brakeTutorial, Type::brake, riding},
+      {"ReverseHint", "Hold the blue button to roll back", "Hold", InputAction::Reverse,
+       "the blue button", "to roll back", kBackward, &UIController::reverseTutorial, Type::reverse,
+       riding},
+      {"LeanBackHint", "Hold to lean back", "Hold", InputAction::LeanBack, "the lean button",
+       "to lean back", kUndo, &UIController::leftTutorial, Type::leftTilt,
        plus(riding, {&UIController::hop, &UIController::left})},
-      {"LeanForwardHint", "Hold to lean forward",
-       "Hold RIGHT or D, or the lean button, to lean forward", fa::kRepeat,
-       &UIController::rightTutorial, Type::rigtTile,
+      {"LeanForwardHint", "Hold to lean forward", "Hold", InputAction::LeanForward,
+       "the lean button", "to lean forward", fa::kRepeat, &UIController::rightTutorial,
+       Type::rigtTile,
        plus(riding, {&UIController::hop, &UIController::left, &UIController::right})},
-      {"HopHint", "Tap the orange button to hop", "Press SPACE, or tap the orange button, to hop",
-       kArrowUp, &UIController::hopTutorial, Type::hop, plus(riding, {&UIController::hop})},
+      {"HopHint", "Tap the orange button to hop", "Press", InputAction::Hop,
+       "tap the orange button", "to hop", kArrowUp, &UIController::hopTutorial, Type::hop,
+       plus(riding, {&UIController::hop})},
   };
-  const bool keys = Input::keyboardDevice();
   for (const Hint& h : hints) {
     // Held to the middle of the screen, so on taller screens it stays clear of the rider.
     Image& bubble = Pill(hud, h.name, {0.5f, 0.5f}, {0, 20}, {900, 110});
     bubble.color = Color::hex(kGlass, 0.86f);
     ui::MakeIcon("Icon", bubble.gameObject(), {0, 0.5f}, {70, 0}, 50, h.icon, Color::hex(kGold));
-    Label(bubble.gameObject(), "Text", {0.5f, 0.5f}, {40, 2}, {740, 80},
-          keys ? h.keyText : h.touchText, 44);
+    Text& text = Label(bubble.gameObject(), "Text", {0.5f, 0.5f}, {40, 2}, {740, 80}, "", 44);
+    text.shrinkToFit = true;
+    NameDeviceKeys(text.gameObject(), [h](InputDevice d) -> std::string {
+      if (d == InputDevice::Touch) return h.touchText;
+      const std::string keys = std::string(h.verb) + " " + ActionLabel(h.action, d);
+      // Keys alone once the on-screen buttons are gone (keys or pad in use); both while they
+      // show (mouse, or nothing used yet).
+      if (d == InputDevice::Keyboard || d == InputDevice::Pad) return keys + " " + h.purpose;
+      return keys + ", or " + h.orButton + ", " + h.purpose;
+    });
     PopOnEnable(bubble.gameObject(), 0.6f);
     Tutorialpanel& lesson = bubble.gameObject().AddComponent<Tutorialpanel>();
     lesson.GetTutorialType = h.type;

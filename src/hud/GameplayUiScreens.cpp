@@ -1,6 +1,7 @@
 // Briefing, countdown, failure, result, pause and loading screens of the in-level interface.
 #include <tuple>
 
+#include "hud/DeviceHint.h"
 #include "hud/GameplayUi.h"
 #include "hud/HudParts.h"
 #include "hud/UIController.h"
@@ -30,12 +31,16 @@ Button& Quiet(Button& b) {
 }
 
 // The keyboard and pad way through a panel: the focus starts on the main button, Escape takes
-// the way back; the hint sits along the card's bottom edge.
+// the way back; the hint sits along the card's bottom edge and names the keys of the device
+// in use (none by touch).
 void PanelShortcuts(GameObject& card, float cardWidth, Button& submit, Button& cancel,
-                    const std::string& hint) {
+                    const std::string& submitWords, const std::string& cancelWords) {
   ui::DeclareFocus(card, &submit, &cancel);
-  Label(card, "Keys", {0.5f, 0}, {0, 30}, {cardWidth - 60, 44}, hint, 28, kTextFont,
-        Color::hex(kMuted));
+  Text& keys = Label(card, "Keys", {0.5f, 0}, {0, 30}, {cardWidth - 60, 44}, "", 28, kTextFont,
+                     Color::hex(kMuted));
+  NameDeviceKeys(keys.gameObject(), [submitWords, cancelWords](InputDevice d) {
+    return PanelKeysLine(d, submitWords, cancelWords);
+  });
 }
 }  // namespace
 
@@ -44,9 +49,15 @@ void BuildStartScreens(UIController& ui, GameObject& canvas) {
   // The start button sits inside the card's lower edge, under the four rows.
   GameObject& card = Card(info, "Card", {0, -10}, {1000, 740}, "CHALLENGE", kBlue);
   // The briefing names the keys: a first flip is the wall a new player meets.
-  Label(card, "Goal", {0.5f, 1}, {0, -125}, {900, 56},
-        "In the air hold LEFT to flip back, RIGHT to flip forward", 32, kTextFont,
-        Color::hex(kMuted));
+  Text& goal =
+      Label(card, "Goal", {0.5f, 1}, {0, -125}, {900, 56}, "", 32, kTextFont, Color::hex(kMuted));
+  goal.shrinkToFit = true;
+  NameDeviceKeys(goal.gameObject(), [](InputDevice d) -> std::string {
+    if (d == InputDevice::Touch)
+      return "In the air lean back to flip back, forward to flip forward";
+    return "In the air hold " + ActionLabel(InputAction::LeanBack, d, 1) + " to flip back, " +
+           ActionLabel(InputAction::LeanForward, d, 1) + " to flip forward";
+  });
   ui.totalTimeText = Row(card, "Time", {0, 160}, 840, fa::kClock, "TIME LIMIT", "00:00:00");
   ui.totalStuntText = Row(card, "Flips", {0, 70}, 840, fa::kBolt, "FLIPS", "0");
   ui.frontFlipTextChallange = Row(card, "Front", {0, -20}, 840, fa::kRepeat, "FRONT FLIPS", "0");
@@ -120,9 +131,8 @@ void BuildFailureScreens(UIController& ui, GameObject& canvas) {
                                fa::kRefresh, "RESTART", canvas, "CallFailAd"));
   again.onClick.AddCall(canvas, "RestartButton");
   ui.restartGameOver_Panel = restart;
-  PanelShortcuts(offer, 960, watch, noThanks,
-                 "Enter / A  continue    \u00b7    Esc / B  no thanks");
-  PanelShortcuts(restart, 960, again, menu, "Enter / A  restart    \u00b7    Esc / B  menu");
+  PanelShortcuts(offer, 960, watch, noThanks, "continue", "no thanks");
+  PanelShortcuts(restart, 960, again, menu, "restart", "menu");
 
   // Declining the offer turns the screen into the restart choice.
   Ref<GameObject> offerRef = offer, restartRef = restart;
@@ -236,6 +246,11 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
                         "NEXT", canvas, "LoadNextLevelButton");
   ui::AddPulse(next.gameObject(), 0.04f);
   ui::DeclareFocus(card, &next, &home);
+  // Under the buttons, in the strip along the card's edge; it comes with them.
+  Text& keys = Label(buttons, "Keys", {0.5f, 0}, {0, -17}, {1100, 30}, "", 24, kTextFont,
+                     Color::hex(kMuted));
+  NameDeviceKeys(keys.gameObject(),
+                 [](InputDevice d) { return PanelKeysLine(d, "next level", "menu"); });
   PanelAnimation& reveal = ui::AddPopAnimation(buttons, 0.35f, 0.7f);
   ui.ButtonsAppComplete = reveal;
   // Closed, the buttons must not take taps either.
@@ -283,7 +298,7 @@ void BuildPauseAndLoading(UIController& ui, GameObject& canvas) {
                canvas, "RestartButton"));
   Quiet(Action(card, "Menu", {0.5f, 0}, {135, 120}, {250, 120}, 0x53627a, fa::kHome, "MENU", canvas,
                "LoadMainMenu"));
-  PanelShortcuts(card, 860, resume, resume, "Enter or Esc / A or B  resume");
+  PanelShortcuts(card, 860, resume, resume, "resume", "resume");
   pause.SetActive(false);
   ui.pausePanel = pause;
 

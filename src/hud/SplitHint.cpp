@@ -6,6 +6,7 @@
 #include "hud/HudParts.h"
 #include "hud/UIController.h"
 #include "platform/ui/UiFactory.h"
+#include "services/CueLook.h"
 #include "services/GameplayUiKit.h"
 
 namespace tf {
@@ -14,7 +15,7 @@ using namespace hudstyle;
 
 void BuildSplitHint(UIController& ui, GameObject& hud) {
   Image& hint =
-      ui::MakeImage("SplitHint", hud, {0.5f, 1}, {-350, -78}, {190, 84}, Color::hex(kGreen), 42);
+      ui::MakeImage("SplitHint", hud, {0.5f, 1}, {-350, -78}, {190, 84}, Color::hex(goodCue()), 42);
   hint.borderWidth = 4;
   hint.borderColor = Color(1, 1, 1, 0.9f);
   Text& text = hudkit::Label(hint.gameObject(), "Split", {0.5f, 0.5f}, {0, 2}, {170, 70}, "-0.00",
@@ -41,7 +42,7 @@ void ShowSplitHint(double delta) {
   if (!ui || !ui->splitHint) return;
   if (ui->splitHintText) ui->splitHintText->text = SplitHintText(delta);
   if (ui->splitHintImage)
-    ui->splitHintImage->color = Color::hex(SplitHintText(delta)[0] == '+' ? kRed : kGreen);
+    ui->splitHintImage->color = Color::hex(SplitHintText(delta)[0] == '+' ? badCue() : goodCue());
   // Shown again from the start when the next checkpoint comes within the two seconds.
   ui->splitHint->SetActive(false);
   ui->splitHint->SetActive(true);

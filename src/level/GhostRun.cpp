@@ -11,6 +11,7 @@
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
 #include "level/ReplayBytes.h"
+#include "level/RunExport.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/render/MeshRenderer.h"
@@ -198,9 +199,32 @@ void GhostRun::loadBest(int mode, int level) {
     return;
   }
   if (!ghostFile.empty()) {
-    best = Ghost::load(ghostFile, why);
-    if (!best && why.empty()) why = "ghost " + ghostFile + ": there is no such file";
-    if (!why.empty()) Log::warn(why);
+    imported_ = true;
+    switch (ImportRide(ghostFile, mode, level, best, why)) {
+      case ImportStatus::Ok:
+        break;
+      case ImportStatus::OtherLevel:
+        Log::warn(why, ", not set ", mode, " level ", level, "; the level runs without a ghost");
+        break;
+      case ImportStatus::Refused:
+        Log::warn(why, "; the level runs without a ghost");
+        break;
+    }
+    return;
+  }
+  // A ride dropped into ghosts/ for this level is raced in place of the kept best (the
+  // fastest, when there are several); "Race ghost" asks for the kept best itself.
+  for (const std::string& file : racing_ ? std::vector<std::string>{} : DroppedRideFiles()) {
+    std::optional<Ghost> ride;
+    if (ImportRide(file, mode, level, ride, why) == ImportStatus::Refused) {
+      // Once a session: every restart would say it again.
+      Log::warnOnce(why, why + "; it is not raced");
+    } else if (ride && (!best || ride->finishTime < best->finishTime)) {
+      best = std::move(ride);
+    }
+  }
+  if (best) {
+    imported_ = true;
     return;
   }
   const std::string kept = Ghost::keptPath(mode, level);
@@ -340,10 +364,10 @@ void GhostRun::LevelCompleted(double t) {
   // A run watched again was kept (or not) when it was ridden.
   if (WatchMode::on) return;
   if (!bound_ || live_.empty() || t <= 0) return;
-  if (best && best->finishTime <= t && ghostFile.empty()) return;
+  if (best && best->finishTime <= t && !imported_) return;
   sample(t);
   run_.finishTime = t;
-  if (!ghostFile.empty()) {
+  if (imported_) {
     // Racing a given ghost: the level's kept best is still compared against.
     std::string why;
     std::optional<Ghost> kept = Ghost::load(Ghost::keptPath(run_.mode, run_.level), why);

@@ -71,6 +71,8 @@ class GhostRun : public Behaviour {
   std::optional<Ghost> best;
   std::vector<Split> splits;
   bool kept = false;  // this run became the level's best
+  /// This run's ride so far (its poses and checkpoint times).
+  const Ghost& ride() const { return run_; }
 
   void Awake() override;
   void OnDestroy() override;
@@ -93,6 +95,7 @@ class GhostRun : public Behaviour {
 
   bool bound_ = false;
   bool racing_ = false;  // asked for by "Race ghost": shown whatever the preference
+  bool imported_ = false;  // racing a file from outside, not the level's kept best
   Ref<GameObject> bikeRoot_;
   std::vector<Ref<GameObject>> live_;   // this run's parts, by Ghost::parts
   std::vector<Ref<GameObject>> shown_;  // the ghost's parts (null when the bike has none)

@@ -143,6 +143,8 @@ std::string Replay::encode() const {
   }
   w.var(errors.size());
   for (const std::string& e : errors) w.str(e.substr(0, kMaxError));
+  // Later fields follow the errors, so files written before them still read.
+  w.var(static_cast<std::uint64_t>(throttleToggle));
   w.fixed(checksum(w.out), 4);
   return std::move(w.out);
 }
@@ -267,6 +269,8 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& why) {
   Reader texts(body.substr(sizeof kMagic + r.at()), kMaxError);
   for (std::int64_t i = 0; i < errors && r.ok() && texts.ok(); ++i)
     p.errors.push_back(texts.str("error"));
+  if (r.ok() && texts.ok() && !texts.done())
+    p.throttleToggle = static_cast<int>(texts.ranged("throttle toggle", 0, 1));
   if (!texts.ok()) r.fail(texts.error);
   if (r.ok() && !texts.done()) r.fail("it has bytes after its end");
   if (!r.ok()) {

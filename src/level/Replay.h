@@ -40,6 +40,9 @@ struct Replay {
   /// The loop's fixed frame time (seconds): frame times are stored as their difference from
   /// the loop's own, so a headless run's take no room.
   double frameDt = 1.0 / 120.0;
+  /// 1: the run started with presses toggling the throttle ("ThrottleToggle"). The ride
+  /// reads raw presses, so the setting must be the recorded one for them to ride the same.
+  int throttleToggle = 0;
 
   struct Entry {
     std::int64_t frame = 0;      // the frame whose start applies it (1 is the first)

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
+#include "data/PreferenceKeys.h"
 #include "level/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -126,7 +128,9 @@ void RideCameraLink::Update() {
     return;  // the field of view keeps its last value after a crash
   }
   if (VirtualCamera* side = sideView.get(); side && side == live_.get()) {
-    const float speed = bike->bodySpeed();
+    // With reduced motion the view is framed as for a bike at rest: it neither widens nor
+    // slides.
+    const float speed = reducedMotion ? 0.0f : bike->bodySpeed();
     const float dt = Time::deltaTime();
     side->fieldOfView = ride::FieldOfViewStep(side->fieldOfView, speed, maxFieldOfView,
                                               restingFieldOfView, fieldOfViewSpeed, dt);
@@ -210,7 +214,10 @@ Animator& BuildRideCameraRig(GameObject& mainCamera) {
   // The views glide on their own damping; the rig's cross-fade only bridges a frame or two.
   rig.blendTime = 0.02f;
   link.rig = &rig;
+  link.reducedMotion = PreferenceKeys::getInt(PreferenceKeys::ReducedMotion) != 0;
   for (const ViewSpec& s : kViews) {
+    // Nor does it draw back over every jump: the side view stays through the air.
+    if (link.reducedMotion && std::string_view(s.flag) == "InAir") continue;
     GameObject& v = GameObject::Create(s.name, &go.transform());
     v.transform().setPosition(mainCamera.transform().position());
     auto& cam = v.AddComponent<VirtualCamera>();

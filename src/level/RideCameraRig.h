@@ -46,6 +46,9 @@ class RideCameraLink : public Behaviour {
   /// After a change of view, for glideTime seconds the view's damping starts at glideDamping
   /// and relaxes to its own, so even a rigid view swings over instead of cutting.
   float glideTime = 0.7f;
+  /// The player asked for less motion ("ReducedMotion"): the side view neither slides ahead
+  /// nor widens with speed, and is kept in the air, so the track moves past a still frame.
+  bool reducedMotion = false;
   Vec3 glideDamping{0.18f, 0.3f, 0.35f};
   /// Each view's own field of view and damping, as built.
   struct ViewLook {

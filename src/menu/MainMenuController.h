@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -166,6 +168,18 @@ class MainMenuController : public Behaviour {
   std::vector<Ref<GameObject>> graphicsLevelButtons;
   Ref<GameObject> musicToggle;
   Ref<GameObject> invertYAxisToggle;
+  /// Edited copies of the card's further settings (SettingRows), by preference key.
+  std::map<std::string, int, std::less<>> settingValues;
+  /// What shows a copy: mark v is shown while the value is v (a switch has only mark 1, the
+  /// "on" face); a percentage shows its value in its text.
+  std::map<std::string, std::vector<Ref<GameObject>>, std::less<>> settingMarks;
+  std::map<std::string, Ref<Text>, std::less<>> settingTexts;
+  /// The ring of the automatic graphics choice.
+  Ref<GameObject> graphicsAutoMark;
+  /// The card's pages, one shown at a time, and the marks of their tabs.
+  std::vector<Ref<GameObject>> settingsPages;
+  std::vector<Ref<GameObject>> settingsTabMarks;
+  int settingsPage = 0;
   /// The menu's two background-sound players.
   Ref<AudioSource> musicAudioSource;
   Ref<AudioSource> GamaBgAudioSource;
@@ -250,6 +264,18 @@ class MainMenuController : public Behaviour {
   void SaveGraphicsSetting();
   void SaveMusicSetting();
   void SaveInvertYAxisSetting();
+  /// Lets the measured frame time pick the graphics level; choosing a level turns it off.
+  void SelectGraphicsAuto();
+  /// Shows page n of the card (0 game, 1 ride, 2 screen, 3 controls).
+  void SelectSettingsPage(int n);
+  /// The edited copy of a further setting; flips a switch; sets or steps one within its
+  /// bounds. Keys the card does not edit are ignored.
+  int settingValue(std::string_view key) const;
+  void ToggleSetting(std::string_view key);
+  void SetSetting(std::string_view key, int value);
+  void StepSetting(std::string_view key, int steps);
+  /// Opens the key and pad bindings panel over the settings card.
+  void OpenControlsSettings();
   /// The start-up's settings step: reads "Graphics" (by default 1 on a device with more than
   /// 1536 MB of memory, else 0), "Music" and "YAxisInvertMultiplier", then applies and stores
   /// all three.

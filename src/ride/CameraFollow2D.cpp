@@ -1,5 +1,6 @@
 #include "ride/CameraFollow2D.h"
 
+#include "data/PreferenceKeys.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -15,6 +16,7 @@ CameraFollow2D::~CameraFollow2D() = default;
 void CameraFollow2D::Awake() {
   cam = &gameObject();
   if (Camera* main = Camera::main()) currentfieldofView = main->fieldOfView;
+  reducedMotion = PreferenceKeys::getInt(PreferenceKeys::ReducedMotion) != 0;
 }
 
 void CameraFollow2D::FixedUpdate() {
@@ -31,7 +33,7 @@ void CameraFollow2D::FixedUpdate() {
   if (!bike) return;
   const float v = bike->bodySpeed();
   currentVelocity = v;
-  if (Camera* main = Camera::main()) {
+  if (Camera* main = Camera::main(); main && !reducedMotion) {
     main->fieldOfView =
         ride::FieldOfViewStep(main->fieldOfView, v, maxFieldOfView, currentfieldofView, Speed, dt);
   }

@@ -27,6 +27,8 @@ class CameraFollow2D : public Behaviour {
   Vec3 velocity{0.0f};
   float YDamping = 0.1f;
   float angle = 0.0f;
+  /// "ReducedMotion" (read on Awake): the view keeps its width whatever the speed.
+  bool reducedMotion = false;
 
   void Awake() override;
   void FixedUpdate() override;

@@ -51,6 +51,8 @@ void Motorcycle_Controller::Awake() {
   frontflipParticle = particlesOn("frontflip particle");
   playerScript = GetComponent<PlayerScript>();
   intutorial = false;
+  throttleToggles = ride::ThrottleLatch::toggles();
+  throttleLatch.reset();
   StartCoroutine("InitializeCamera", InitializeCamera());
 
   if (Rigidbody* b = body.get()) {
@@ -133,6 +135,9 @@ void Motorcycle_Controller::readInput() {
                             ride::engine::axisRaw("Vertical"), ride::engine::joystickButton(1, 1),
                             ride::engine::joystickButton(1, 2));
   }
+  // The latch sits after every source of the throttle, so keys, pads and on-screen buttons
+  // all toggle, and a replay's recorded presses toggle it the same way again.
+  if (throttleToggles) f.accelerate = throttleLatch.update(f.accelerate, f.brake);
   accelerate = f.accelerate;
   brake = f.brake;
   reverse = f.reverse;
@@ -241,6 +246,7 @@ void Motorcycle_Controller::resetKeys() {
 
 void Motorcycle_Controller::DisableControls() {
   right = leftORright = accelerate = brake = reverse = left = false;
+  throttleLatch.reset();
 }
 
 void Motorcycle_Controller::ResetLevel() {

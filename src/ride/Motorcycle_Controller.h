@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Template.h"
+#include "ride/ThrottleLatch.h"
 
 namespace tf {
 
@@ -137,7 +138,10 @@ class Motorcycle_Controller : public Behaviour {
   float wheelieLimit = 1.0f, wheelFrontLimit = 1.0f;
   /// While set, the pedals show no lean back (delay) or forward (delayfront) pose.
   bool delay = false, delayfront = false;
-  bool impactVibrate = false;           // the landing buzz has played since the last take-off
+  bool impactVibrate = false;  // the landing buzz has played since the last take-off
+  /// A press turns the throttle on until the next press ("ThrottleToggle", read on Awake).
+  bool throttleToggles = false;
+  ride::ThrottleLatch throttleLatch;
   bool brakingAfterFinishDone = false;  // stopped past the finish
 
   // Engine steps.

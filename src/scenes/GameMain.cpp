@@ -8,6 +8,7 @@
 #include "data/GameEconomyLoader.h"
 #include "data/MusicLibrary.h"
 #include "level/GhostRun.h"
+#include "level/RunExport.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
@@ -32,6 +33,7 @@
 #include "ride/BikeConfig.h"
 #include "ride/RideAnimation.h"
 #include "ride/RiderTemplate.h"
+#include "ride/ThrottleLatch.h"
 #include "scenes/GameState.h"
 #include "scenes/HeadlessRun.h"
 #include "scenes/ReplayRun.h"
@@ -71,6 +73,7 @@ bool ApplyReplayOptions(const Replay& r, AppOptions& opt, std::string& why) {
   opt.network = r.network;
   opt.width = r.screenW;
   opt.height = r.screenH;
+  ride::ThrottleLatch::replayed = r.throttleToggle != 0;
   return true;
 }
 
@@ -142,7 +145,7 @@ int RunGame(int argc, char** argv) {
   std::optional<Replay> replay;
   if (!opt.replayFile.empty()) {
     std::string why;
-    replay = Replay::load(opt.replayFile, why);
+    replay = LoadReplayOrExport(opt.replayFile, why);
     if (replay && !ApplyReplayOptions(*replay, opt, why)) replay.reset();
     if (!replay) {
       std::fprintf(stderr, "trailflip: %s\n", why.c_str());
@@ -240,7 +243,8 @@ int RunGame(int argc, char** argv) {
       run.errors = replay->errors;
       session.play(main, input, std::move(*replay));
     }
-    if (!opt.recordFile.empty()) {
+    // A menu run's inputs begin before its level: only --level runs are kept as replays.
+    if (!opt.recordFile.empty() || !opt.menuRun) {
       Replay header;
       header.version = TRAILFLIP_VERSION;
       header.contentHash = ContentHash();
@@ -256,6 +260,7 @@ int RunGame(int argc, char** argv) {
       header.network = !opt.network.empty() ? opt.network : opt.headless ? "lan" : "";
       header.screenW = input.screenWidth();
       header.screenH = input.screenHeight();
+      header.throttleToggle = ride::ThrottleLatch::toggles() ? 1 : 0;
       session.record(main, input, std::move(header));
     }
     // Last, so it wraps the replay session's hooks: the result screen can play the run back.

@@ -3,6 +3,7 @@
 #include "data/EconomyManager.h"
 #include "data/GameLayers.h"
 #include "level/Checkpoint.h"
+#include "level/CrashMarkers.h"
 #include "level/GhostRun.h"
 #include "menu/MainMenuController.h"
 #include "platform/core/ProcessState.h"
@@ -38,6 +39,7 @@ void RegisterGameResets() {
   ProcessState::Register(R::Ride, "Motorcycle_Controller", &Motorcycle_Controller::ResetClassState);
   ProcessState::Register(R::Level, "Checkpoint", &Checkpoint::ResetClassState);
   ProcessState::Register(R::Level, "GhostRun", &GhostRun::ResetClassState);
+  ProcessState::Register(R::Level, "CrashMarkers", &CrashMarkers::ResetClassState);
   ProcessState::Register(R::Menu, "MainMenuController", &MainMenuController::ResetClassState);
   ProcessState::Register(R::Scenes, "HeadlessRunner", &HeadlessRunner::ResetClassState);
   ProcessState::Register(R::Scenes, "ReplayViewer", &ReplayViewer::ResetClassState);

@@ -8,6 +8,7 @@
 #include "data/GameParticles.h"
 #include "hud/GameplayUi.h"
 #include "hud/UIController.h"
+#include "level/CrashMarkers.h"
 #include "level/GameManager.h"
 #include "level/GhostRun.h"
 #include "level/RideCameraRig.h"
@@ -164,6 +165,8 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   GameManager& gm = gmObject.AddComponent<GameManager>();
   // The best run's ghost and the checkpoint splits against it.
   GameObject::Create("GhostRun").AddComponent<GhostRun>();
+  // Where the last runs of this level crashed.
+  GameObject::Create("CrashMarkers").AddComponent<CrashMarkers>();
   gm.trackGenerator = gen;
   gm.bikeVirtualCamAnimator = &rigAnimator;
   gm.checkpointSliderPrefab = checkpointMarkTemplate();

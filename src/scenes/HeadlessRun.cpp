@@ -12,6 +12,7 @@
 #include "hud/Tutorialpanel.h"
 #include "hud/UIController.h"
 #include "level/Checkpoint.h"
+#include "level/CrashMarkers.h"
 #include "level/GameManager.h"
 #include "level/GhostRun.h"
 #include "menu/MainMenuController.h"
@@ -346,6 +347,8 @@ void HeadlessRunner::collect() {
     report.ghost.finishTime =
         g->best ? std::optional<double>(g->best->finishTime) : std::optional<double>();
   }
+  if (CrashMarkers* c = CrashMarkers::instance)
+    report.crashMarkers = {c->shownAtStart, c->recorded, c->drawn()};
   report.score = Motorcycle_Controller::score;
   if (UIController* ui = UIController::instance) {
     report.backflipScore = ui->backflipScore;

@@ -17,6 +17,7 @@
 #include "scenes/ShellPanels.h"
 #include "scenes/ShellServices.h"
 #include "services/AdsManager.h"
+#include "services/CueLook.h"
 #include "services/ShareScreenShot.h"
 #include "services/ShellConfig.h"
 
@@ -37,7 +38,9 @@ void BuildMenuScene(Scene& scene) {
   // above and below, a wide one at the sides.
   GameObject& canvas = GameObject::Create("Canvas");
   canvas.AddComponent<RectTransform>();
-  canvas.AddComponent<Canvas>().expand = true;
+  Canvas& scaler = canvas.AddComponent<Canvas>();
+  scaler.expand = true;
+  ApplyUiScale(scaler, kMenuLayoutNeeds);
 
   // The menu's root: the splash shows it once it is over, and the controller starts then.
   GameObject& root = ui::MakeFill("Mainmenu", canvas);

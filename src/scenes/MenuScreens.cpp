@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiFactory.h"
+#include "services/CueLook.h"
 #include "services/GameplayUiKit.h"
 
 namespace tf::menubuild {
@@ -569,8 +570,8 @@ void BuildStatusBar(MainMenuController& c, GameObject& canvas) {
 
 void BuildMenuNotices(MainMenuController& c, GameObject& canvas) {
   GameObject& warn = Hidden(Dim(canvas, "unlockModeWarning"));
-  GameObject& card = Card(warn, "Card", {0, 0}, {1000, 560}, "LOCKED", kRed);
-  ui::MakeIcon("Icon", card, {0.5f, 1}, {0, -150}, 80, fa::kLock, Color::hex(kRed));
+  GameObject& card = Card(warn, "Card", {0, 0}, {1000, 560}, "LOCKED", badCue());
+  ui::MakeIcon("Icon", card, {0.5f, 1}, {0, -150}, 80, fa::kLock, Color::hex(badCue()));
   Text& text = Label(card, "unlockModeText", {0.5f, 0.5f}, {0, -10}, {860, 150}, "", 44, kTextFont,
                      Color::hex(kInk));
   text.wrap = true;

@@ -64,6 +64,8 @@ std::string RunReport::toJson() const {
   }
   j["splits"] = splitList;
   j["ghost"] = {{"loaded", ghost.loaded}, {"finishTime", orNull(ghost.finishTime)}};
+  j["crashMarkers"] = {
+      {"shown", crashMarkers.shown}, {"added", crashMarkers.added}, {"drawn", crashMarkers.drawn}};
   j["menu"] = {{"coins", menu.coins},
                {"gems", menu.gems},
                {"energy", menu.energy},

@@ -66,6 +66,12 @@ struct RunReport {
     bool loaded = false;               // a ghost was raced
     std::optional<double> finishTime;  // its finish time
   } ghost;
+  /// The latest level's crash markers: those it began with, and this run's crashes added.
+  struct CrashMarkerCount {
+    int shown = 0;
+    int added = 0;
+    int drawn = 0;  // markers on screen at the end (none while the setting hides them)
+  } crashMarkers;
   /// The status bar's values and the menu's choices, at the end (in every run).
   struct Menu {
     int coins = 0;

@@ -1,5 +1,6 @@
 #include "scenes/ShellServices.h"
 
+#include "hud/DeviceHint.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/ui/Text.h"
@@ -28,8 +29,11 @@ void BuildExitDialog() {
          canvas, "Btn_No");
   Action(card, "Btn_Yes", {0.5f, 0}, {220, 120}, {380, 130}, kRed, fa::kTimes, "QUIT", canvas,
          "Btn_Yes");
-  Label(card, "Keys", {0.5f, 0}, {0, 30}, {900, 44}, "Esc keep playing", 28, kTextFont,
-        Color::hex(kMuted));
+  Text& keys =
+      Label(card, "Keys", {0.5f, 0}, {0, 30}, {900, 44}, "", 28, kTextFont, Color::hex(kMuted));
+  NameDeviceKeys(keys.gameObject(), [](InputDevice d) -> std::string {
+    return d == InputDevice::Touch ? "" : ActionLabel(InputAction::Back, d, 1) + "  keep playing";
+  });
   dim.SetActive(false);
   exit.PanelBg = &dim;
 }

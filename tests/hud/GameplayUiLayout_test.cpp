@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "data/PreferenceKeys.h"
 #include "hud/FakeHudLevel.h"
 #include "hud/GameplayUi.h"
 #include "hud/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/storage/TempHome.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -26,12 +28,18 @@ namespace {
 struct Aspect {
   const char* name;
   Vec2 screen;
+  int uiScale = 100;  // the player's interface size, percent
 };
 
 void PrintTo(const Aspect& a, std::ostream* os) { *os << a.name; }
 
-const Aspect kAspects[] = {
-    {"16x9", {1280, 720}}, {"16x10", {1440, 900}}, {"4x3", {960, 720}}, {"21x9", {1680, 720}}};
+const Aspect kAspects[] = {{"16x9", {1280, 720}},
+                           {"16x10", {1440, 900}},
+                           {"4x3", {960, 720}},
+                           {"21x9", {1680, 720}},
+                           {"16x9_large", {1280, 720}, 150},
+                           {"4x3_large", {960, 720}, 150},
+                           {"21x9_large", {1680, 720}, 150}};
 
 // The axis-aligned box around an element as laid out (turns and scales included).
 Rect Box(const GameObject& go) {
@@ -73,6 +81,7 @@ class ScreensLayout : public ::testing::TestWithParam<Aspect> {
  protected:
   void SetUp() override {
     engine.system<UiSystem>().setScreenSize(GetParam().screen);
+    PreferenceKeys::setInt(PreferenceKeys::UiScale, GetParam().uiScale);
     ui = &BuildGameplayUi();
     ui->level = std::make_shared<FakeHudLevel>();
     engine.frame(16666);
@@ -116,6 +125,7 @@ class ScreensLayout : public ::testing::TestWithParam<Aspect> {
     }
   }
 
+  TempHome home;
   StandardEngine engine;
   UIController* ui = nullptr;
   Rect screen;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "data/PreferenceKeys.h"
 #include "hud/HudFixture.h"
+#include "platform/storage/TempHome.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/GameplayUiStyle.h"
@@ -47,4 +49,28 @@ TEST_F(SplitHintShown, GreenAheadRedBehindForTwoSeconds) {
   EXPECT_TRUE(ui->splitHint->activeSelf());
   run(0.7);
   EXPECT_FALSE(ui->splitHint->activeSelf());
+}
+
+class SplitHintColourSafe : public tf::testing::HudFixture {
+ protected:
+  TempHome home;
+};
+
+TEST_F(SplitHintColourSafe, TheColourSafePairReplacesGreenAndRed) {
+  {
+    ConstructionScope scope;
+    BuildSplitHint(*ui, *ui->inGameUIPanel);
+  }
+  struct Case {
+    int colourSafe;
+    double delta;
+    unsigned colour;
+  };
+  for (const Case c : {Case{0, -0.42, hudstyle::kGreen}, Case{0, 1.1, hudstyle::kRed},
+                       Case{1, -0.42, hudstyle::kBlue}, Case{1, 1.1, 0xe08700}}) {
+    SCOPED_TRACE(::testing::Message() << c.colourSafe << " " << c.delta);
+    PreferenceKeys::setInt(PreferenceKeys::ColourSafe, c.colourSafe);
+    ShowSplitHint(c.delta);
+    EXPECT_EQ(ui->splitHintImage->color, Color::hex(c.colour));
+  }
 }

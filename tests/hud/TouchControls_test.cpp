@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "data/PreferenceKeys.h"
+#include "hud/DeviceHint.h"
 #include "hud/FakeHudLevel.h"
 #include "hud/GameplayUi.h"
 #include "hud/HudFixture.h"
 #include "hud/HudParts.h"
+#include "hud/ScreenControls.h"
 #include "hud/UIUICotroller.h"
 #include "platform/input/Input.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "support/SdlEvents.h"
 #include "support/StandardEngine.h"
 
 namespace tf::testing {
@@ -47,6 +53,180 @@ TEST(TouchControls, HeldButtonsHoldTheirVirtualButtonsPerFinger) {
   engine.frame(16666);
   engine.frame(16666);
   EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
+}
+
+// A gameplay interface at 1280x720 fed by real SDL events.
+struct ScreenButtonsRig {
+  StandardEngine engine;
+  InputSystem& in = engine.system<InputSystem>();
+  testing::SdlEvents sdl{in};
+  UIController* ui = nullptr;
+
+  ScreenButtonsRig() {
+    engine.system<UiSystem>().setScreenSize({1280, 720});
+    in.setScreenSize(1280, 720);
+    ui = &BuildGameplayUi();
+    ui->level = std::make_shared<FakeHudLevel>();
+    engine.frame(16666);
+  }
+  void run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) engine.frame(16666);
+  }
+  float alpha(GameObject& control) {
+    auto* g = control.GetComponent<CanvasGroup>();
+    return g ? g->alpha : 1.0f;
+  }
+  bool listed(const std::string& name) {
+    for (const auto& c : engine.system<UiSystem>().visibleControls()) {
+      if (c.name == name) return true;
+    }
+    return false;
+  }
+};
+
+TEST(ScreenButtons, KeysAndPadHideThemATouchOrAClickOnThemBringsThemBack) {
+  ScreenButtonsRig r;
+  GameObject& gas = *r.ui->accelerate;
+  // Nothing used yet: they show, so a new player sees what to press.
+  EXPECT_FLOAT_EQ(r.alpha(gas), 1.0f);
+  EXPECT_TRUE(r.listed("Accelerate"));
+
+  r.sdl.key(SDLK_UP);
+  r.run(0.15f);
+  EXPECT_GT(r.alpha(gas), 0.2f) << "they fade, not vanish";
+  EXPECT_LT(r.alpha(gas), 0.8f);
+  r.run(0.25f);
+  r.sdl.key(SDLK_UP, false);
+  for (GameObject* g : {r.ui->accelerate.get(), r.ui->left.get(), r.ui->hop.get()})
+    EXPECT_FLOAT_EQ(r.alpha(*g), 0.0f) << g->name;
+  for (const char* name : {"Accelerate", "Brake", "LeanBack", "Hop", "Stunt1"})
+    EXPECT_FALSE(r.listed(name)) << name;
+  EXPECT_TRUE(r.listed("Pause"));
+
+  // A click on the track (or the pause button) is not a wish for the buttons.
+  r.sdl.mouseButton(640, 300);
+  r.sdl.mouseButton(640, 300, false);
+  r.run(0.4f);
+  EXPECT_FLOAT_EQ(r.alpha(gas), 0.0f);
+
+  const Vec2 at = ScreenCentre(gas);
+  r.sdl.mouseButton(static_cast<int>(at.x), static_cast<int>(at.y));
+  r.run(0.4f);
+  EXPECT_FLOAT_EQ(r.alpha(gas), 1.0f);
+  EXPECT_TRUE(r.listed("Accelerate"));
+  r.sdl.mouseButton(static_cast<int>(at.x), static_cast<int>(at.y), false);
+  r.run(0.1f);
+
+  r.sdl.padButton(SDL_CONTROLLER_BUTTON_X);
+  r.run(0.4f);
+  r.sdl.padButton(SDL_CONTROLLER_BUTTON_X, false);
+  EXPECT_FLOAT_EQ(r.alpha(gas), 0.0f);
+  // A finger anywhere: a touch player wants them wherever the first touch lands.
+  r.sdl.finger(5, 640, 300);
+  r.run(0.4f);
+  EXPECT_FLOAT_EQ(r.alpha(gas), 1.0f);
+  r.sdl.finger(5, 640, 300, false);
+  r.run(0.1f);
+  // Shown again, a finger on the throttle rides.
+  r.sdl.finger(6, at.x, at.y);
+  r.run(0.05f);
+  EXPECT_TRUE(CrossPlatformInput::GetButton("Accelerate"));
+}
+
+TEST(ScreenButtons, SettingsSizeFadeAndMirrorThem) {
+  struct Look {
+    int size, opacity, leftHanded;
+  };
+  const Look looks[] = {{100, 100, 0}, {60, 100, 0}, {140, 50, 1}, {100, 30, 1}};
+  struct Seen {
+    float width, edge, alpha;  // edge: the throttle's centre from its own side of the screen
+    bool gasOnLeft, leanOnLeft, held;
+    bool rowsInOrder;  // lean back left of lean forward, stunts 1-2-3 from the left
+  };
+  auto see = [](const Look& look) {
+    PreferenceKeys::setInt(PreferenceKeys::ButtonSize, look.size);
+    PreferenceKeys::setInt(PreferenceKeys::ButtonOpacity, look.opacity);
+    PreferenceKeys::setInt(PreferenceKeys::LeftHanded, look.leftHanded);
+    ScreenButtonsRig r;
+    r.run(0.05f);
+    Vec2 c[4];
+    r.ui->accelerate->GetComponent<RectTransform>()->canvasCorners(c);
+    const Canvas* canvas = r.ui->accelerate->GetComponent<RectTransform>()->canvas();
+    const Vec2 gas = ScreenCentre(*r.ui->accelerate), lean = ScreenCentre(*r.ui->left);
+    Seen s{};
+    s.width = (canvas->canvasToScreen(c[1]) - canvas->canvasToScreen(c[0])).x;
+    s.gasOnLeft = gas.x < 640.0f;
+    s.leanOnLeft = lean.x < 640.0f;
+    s.edge = s.gasOnLeft ? gas.x : 1280.0f - gas.x;
+    s.alpha = r.alpha(*r.ui->accelerate);
+    Transform& hud = r.ui->inGameUIPanel->transform();
+    s.rowsInOrder = lean.x < ScreenCentre(*r.ui->right).x &&
+                    ScreenCentre(hud.Find("Stunt1")->gameObject()).x <
+                        ScreenCentre(hud.Find("Stunt2")->gameObject()).x &&
+                    ScreenCentre(hud.Find("Stunt2")->gameObject()).x <
+                        ScreenCentre(hud.Find("Stunt3")->gameObject()).x;
+    // The hit test follows the layout: a finger on the drawn throttle holds it.
+    r.sdl.finger(1, gas.x, gas.y);
+    r.run(0.05f);
+    s.held = CrossPlatformInput::GetButton("Accelerate");
+    return s;
+  };
+  const Seen base = see(looks[0]);
+  EXPECT_FALSE(base.gasOnLeft);
+  EXPECT_TRUE(base.leanOnLeft);
+  for (const Look& look : looks) {
+    const Seen s = see(look);
+    const float k = static_cast<float>(look.size) / 100.0f;
+    EXPECT_NEAR(s.width, base.width * k, 1.0f) << look.size;
+    EXPECT_NEAR(s.edge, base.edge * k, 1.0f) << "grown from its corner, " << look.size;
+    EXPECT_FLOAT_EQ(s.alpha, static_cast<float>(look.opacity) / 100.0f);
+    EXPECT_EQ(s.gasOnLeft, look.leftHanded == 1);
+    EXPECT_EQ(s.leanOnLeft, look.leftHanded == 0);
+    EXPECT_TRUE(s.held) << look.size << "% " << look.leftHanded;
+    EXPECT_TRUE(s.rowsInOrder) << look.leftHanded;
+  }
+  for (const char* key :
+       {PreferenceKeys::ButtonSize, PreferenceKeys::ButtonOpacity, PreferenceKeys::LeftHanded})
+    PreferenceStore::shared().deleteKey(key);
+}
+
+TEST(ScreenButtons, HintsNameTheDeviceInUse) {
+  ScreenButtonsRig r;
+  r.ui->raceTutorial->SetActive(true);
+  r.ui->challangeInfoPanel->SetActive(true);
+  Text& race = *r.ui->raceTutorial->transform().Find("Text")->gameObject().GetComponent<Text>();
+  Transform* goalAt = r.ui->challangeInfoPanel->transform().Find("Card/Goal");
+  ASSERT_NE(goalAt, nullptr);
+  Text& goal = *goalAt->gameObject().GetComponent<Text>();
+  struct Step {
+    const char* what;
+    std::function<void()> feed;
+    const char* raceText;
+    const char* goalText;
+  };
+  const Step steps[] = {
+      {"nothing yet", [] {}, "Hold UP or W, or the green button, to ride",
+       "In the air hold LEFT to flip back, RIGHT to flip forward"},
+      {"a key", [&] { r.sdl.key(SDLK_F1); }, "Hold UP or W to ride",
+       "In the air hold LEFT to flip back, RIGHT to flip forward"},
+      {"the pad's stick", [&] { r.sdl.padAxis(SDL_CONTROLLER_AXIS_LEFTX, 9000); },
+       "Hold X/D-PAD UP to ride", "In the air hold LB to flip back, RB to flip forward"},
+      {"a finger", [&] { r.sdl.finger(2, 20, 20); }, "Hold the green button to ride",
+       "In the air lean back to flip back, forward to flip forward"},
+      {"the mouse", [&] { r.sdl.mouseButton(20, 20); },
+       "Hold UP or W, or the green button, to ride",
+       "In the air hold LEFT to flip back, RIGHT to flip forward"},
+  };
+  for (const Step& s : steps) {
+    s.feed();
+    r.run(0.05f);
+    EXPECT_EQ(race.text, s.raceText) << s.what;
+    EXPECT_EQ(goal.text, s.goalText) << s.what;
+  }
+  EXPECT_EQ(PanelKeysLine(InputDevice::Keyboard, "restart", "menu"),
+            "ENTER  restart    \u00b7    ESC  menu");
+  EXPECT_EQ(PanelKeysLine(InputDevice::Pad, "resume", "resume"), "A or B  resume");
+  EXPECT_EQ(PanelKeysLine(InputDevice::Touch, "restart", "menu"), "");
 }
 
 TEST(TouchControls, HopButtonTapHopsThroughTheController) {

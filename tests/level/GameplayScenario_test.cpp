@@ -150,7 +150,8 @@ TEST_F(GameplayScenario, ChallengeLevelGetsItsTimeLimitAndWeather) {
 // throttle held: the designers' gaps and heights must let the default bike through. The two
 // big kickers land on steep downhills a bike flying as it left the lip meets too far off the
 // slope: they ask for a lean in the air (the reference rider's levels and the flip-ramp
-// tests ride them).
+// tests ride them). The drop gully asks for the brake: a bike that keeps the throttle on down
+// its slope flies off the lip into the far wall.
 TEST_F(GameplayScenario, EveryMiddlePieceCanBeRiddenAtFullThrottle) {
   Load(0, 3);
   const int count = static_cast<int>(gm().trackGenerator->trackSegments.size());
@@ -171,6 +172,10 @@ TEST_F(GameplayScenario, EveryMiddlePieceCanBeRiddenAtFullThrottle) {
     const std::string name = gm().trackGenerator->generatedTrackObjects[1]->name;
     if (name.find("Flip Ramp") != std::string::npos ||
         name.find("Double Kicker") != std::string::npos) {
+      continue;
+    }
+    if (name.find("Drop Gully") != std::string::npos) {
+      EXPECT_TRUE(Motorcycle_Controller::crashed) << name << " let the throttle alone through";
       continue;
     }
     EXPECT_FALSE(Motorcycle_Controller::crashed) << name;

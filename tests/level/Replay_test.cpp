@@ -34,6 +34,7 @@ Replay Sample() {
   r.ads = 4;
   r.frameDt = 1.0 / 120.0;
   r.network = "carrier";
+  r.throttleToggle = 1;
   r.frameTimes = {{300, 8333}, {1, 16500}, {1, 16800}, {1, 0}, {40, 8334}};
   auto add = [&](std::int64_t frame, InputSystem::Event e) {
     Replay::Entry x;
@@ -88,7 +89,27 @@ std::string Write(const std::string& name, const std::string& bytes) {
   return path;
 }
 
+// A copy with its checksum made good again, so the field itself is what is read or refused.
+std::string Resealed(std::string b) {
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i + 4 < b.size(); ++i)
+    h = (h ^ static_cast<unsigned char>(b[i])) * 16777619u;
+  for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<char>(h >> (8 * i));
+  return b;
+}
+
 }  // namespace
+
+TEST(Replay, FilesWrittenBeforeTheThrottleSettingReadAsHeldThrottle) {
+  // Those files end at the errors: the setting's byte, last before the checksum, is missing.
+  const std::string now = Sample().encode();
+  const std::string before = Resealed(now.substr(0, now.size() - 5) + now.substr(now.size() - 4));
+  std::string why;
+  std::optional<Replay> back = Replay::decode(before, why);
+  ASSERT_TRUE(back) << why;
+  EXPECT_EQ(back->throttleToggle, 0);
+  EXPECT_EQ(back->entries.size(), Sample().entries.size());
+}
 
 TEST(Replay, EveryInputKindSurvivesTheBytes) {
   const Replay r = Sample();
@@ -103,6 +124,7 @@ TEST(Replay, EveryInputKindSurvivesTheBytes) {
   EXPECT_EQ(back->ads, 4);
   EXPECT_EQ(back->linger, 1.5);
   EXPECT_EQ(back->network, "carrier");
+  EXPECT_EQ(back->throttleToggle, 1);
   EXPECT_EQ(back->frameTimes, r.frameTimes);
   EXPECT_EQ(back->frames(), 343);
   EXPECT_EQ(back->frameMicros(301), 16500);
@@ -148,14 +170,7 @@ TEST(Replay, PlayerHandsBackEachFramesInputOnce) {
 
 TEST(Replay, DamagedBytesAreRefusedWithTheirFault) {
   const std::string good = Sample().encode();
-  // A copy with its checksum made good again, so the field itself is what is refused.
-  auto resealed = [](std::string b) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i + 4 < b.size(); ++i)
-      h = (h ^ static_cast<unsigned char>(b[i])) * 16777619u;
-    for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<char>(h >> (8 * i));
-    return b;
-  };
+  auto resealed = Resealed;
   std::string flipped = good;
   flipped[20] ^= 0x10;
   std::string format = good;
@@ -171,6 +186,12 @@ TEST(Replay, DamagedBytesAreRefusedWithTheirFault) {
     Replay r = Sample();
     r.entries[3].event.x = std::numeric_limits<float>::infinity();
     touch = r.encode();
+  }
+  std::string throttle;
+  {
+    Replay r = Sample();
+    r.throttleToggle = 2;
+    throttle = r.encode();
   }
   std::string past = good;
   {
@@ -192,6 +213,7 @@ TEST(Replay, DamagedBytesAreRefusedWithTheirFault) {
       {"level", level, "level 20000 is out of range"},
       {"touch", touch, "touch x is out of range"},
       {"past the end", past, "outside the recorded frames"},
+      {"throttle", throttle, "throttle toggle 2 is out of range"},
       {"trailing", resealed(good.substr(0, good.size() - 4) + "xx" + good.substr(good.size() - 4)),
        "bytes after its end"},
       {"huge", std::string(Replay::kMaxBytes + 1, 'x'), "more than a replay can be"},

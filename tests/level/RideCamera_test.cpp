@@ -202,3 +202,44 @@ TEST_F(RideCamera, RiderReadsLargeAtRestAndTheViewReachesAheadWithSpeed) {
   EXPECT_GT(fastAhead, restAhead + 0.1f) << "at speed more of the track ahead is in view";
   EXPECT_GE(fastPx, 120.0f);
 }
+
+TEST_F(RideCamera, ReducedMotionHoldsTheFrameStillAtSpeed) {
+  struct Case {
+    int reducedMotion;
+    bool still;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.reducedMotion);
+    PreferenceStore::shared().setInt("ReducedMotion", c.reducedMotion);
+    Load(3);
+    run(1.5);
+    Motorcycle_Controller& bike = *gm().playerBike;
+    VirtualCamera& side = *rig().activeCamera();
+    const Vec3 restOffset = side.followOffset;
+    const float restFov = side.fieldOfView;
+    Input::system()->keyDown(KeyCode::UpArrow);
+    Vec3 fastOffset = restOffset;
+    float fastFov = restFov;
+    bool fast = false, otherView = false;
+    for (int i = 0; i < 8 * 120 && !Motorcycle_Controller::crash; ++i) {
+      run(1.0 / 120.0);
+      otherView |= view() != "Side Cam";
+      if (bike.bodySpeed() > 10.0f) {
+        fast = true;
+        fastOffset = side.followOffset;
+        fastFov = side.fieldOfView;
+      }
+    }
+    Input::system()->keyUp(KeyCode::UpArrow);
+    run(0.1);
+    ASSERT_TRUE(fast) << "the bike got up to speed";
+    if (c.still) {
+      EXPECT_FALSE(otherView) << "no view of its own in the air";
+      EXPECT_LT(glm::length(fastOffset - restOffset), 1e-3f);
+      EXPECT_NEAR(fastFov, restFov, 1e-3f);
+    } else {
+      EXPECT_GT(glm::length(fastOffset - restOffset), 0.5f) << "the view slides ahead";
+      EXPECT_GT(fastFov, restFov + 1.0f) << "and widens";
+    }
+  }
+}

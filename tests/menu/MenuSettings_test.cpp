@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/EconomyManager.h"
 #include "data/MusicLibrary.h"
+#include "data/PreferenceKeys.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
 #include "menu/MainMenuController.h"
@@ -13,11 +15,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyCode.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/storage/Device.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/TempHome.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/GameplayScene.h"
@@ -120,6 +125,7 @@ TEST_F(MenuSettings, SavedGraphicsLevelSetsViewSizeShadowsAndAntiAliasing) {
         Case{0, 1024, 576, ShadowQuality::Off, 0}}) {
     SCOPED_TRACE(c.level);
     menu.ShowSettings();
+    click("SelectSettingsPage 2");
     click("SelectGraphicsSetting " + std::to_string(c.level));
     click("SaveSettings");
     EXPECT_EQ(PreferenceStore::shared().getInt("Graphics", -1), c.level);
@@ -142,6 +148,8 @@ TEST_F(MenuSettings, SavedGraphicsLevelSetsViewSizeShadowsAndAntiAliasing) {
 }
 
 TEST_F(MenuSettings, PanelMarksFollowTheEditsAndDiscardReadsTheStoredValuesBack) {
+  // A level of the player's own choosing wears the ring (the automatic choice wears it else).
+  PreferenceKeys::setInt("GraphicsAuto", 0);
   MainMenuController& menu = startMenu();
   ASSERT_TRUE(menu.settingsPanel);
   EXPECT_FALSE(menu.settingsPanel->activeSelf()) << "hidden at start";
@@ -152,9 +160,11 @@ TEST_F(MenuSettings, PanelMarksFollowTheEditsAndDiscardReadsTheStoredValuesBack)
   EXPECT_TRUE(shown(menu.musicToggle));
   EXPECT_FALSE(shown(menu.invertYAxisToggle));
 
-  click("SelectGraphicsSetting 2");
   click("ToggleMusicSetting");
+  click("SelectSettingsPage 1");
   click("ToggleInvertYAxisSetting");
+  click("SelectSettingsPage 2");
+  click("SelectGraphicsSetting 2");
   EXPECT_EQ(menu.graphicsQuality, 2);
   EXPECT_FALSE(shown(menu.graphicsLevelButtons[1]));
   EXPECT_TRUE(shown(menu.graphicsLevelButtons[2]));
@@ -261,6 +271,172 @@ TEST_F(MenuSettings, OnlyOneAndMinusOneChangeTheAxisSwitch) {
   menu.ToggleInvertYAxisSetting(false);
   menu.DiscardSettings();
   EXPECT_TRUE(menu.invertYAxis) << "discard restores the stored -1";
+}
+
+}  // namespace
+
+namespace {
+
+// Which controls each page shows; a scripted click must open a control's page first.
+TEST_F(MenuSettings, EachTabShowsItsOwnPageOnly) {
+  const std::vector<std::vector<std::string>> pages = {
+      {"ToggleMusicSetting", "ToggleGhostsSetting", "ToggleCrashMarkersSetting"},
+      {"SelectThrottleToggle 0", "SelectThrottleToggle 1", "ToggleInvertYAxisSetting",
+       "ToggleReducedMotionSetting", "ToggleRumbleSetting"},
+      {"SelectGraphicsAuto", "SelectGraphicsSetting 0", "SelectGraphicsSetting 2",
+       "StepUiScaleSetting -1", "StepUiScaleSetting 1", "ToggleColourSafeSetting"},
+      {"StepButtonSizeSetting 1", "StepButtonOpacitySetting -1", "ToggleLeftHandedSetting",
+       "OpenControlsSettings"},
+  };
+  MainMenuController& menu = startMenu();
+  menu.ShowSettings();
+  EXPECT_EQ(menu.settingsPage, 0) << "the card opens on its first page";
+  for (int n : {2, 0, 3, 1}) {
+    SCOPED_TRACE(n);
+    click("SelectSettingsPage " + std::to_string(n));
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      EXPECT_EQ(shown(menu.settingsTabMarks[p]), static_cast<int>(p) == n);
+      for (const std::string& name : pages[p])
+        EXPECT_EQ(GameObject::Find(name) != nullptr, static_cast<int>(p) == n) << name;
+    }
+    for (const char* always : {"SaveSettings", "DiscardSettings", "SelectSettingsPage 3"})
+      EXPECT_NE(GameObject::Find(always), nullptr) << always;
+  }
+}
+
+// Every further setting: the clicks that change it (on its page) and the value they leave.
+struct Edit {
+  int page;
+  std::vector<std::string> clicks;
+  const char* key;
+  int value;
+};
+const std::vector<Edit>& Edits() {
+  static const std::vector<Edit> edits = {
+      {0, {"ToggleGhostsSetting"}, "Ghosts", 0},
+      {0, {"ToggleCrashMarkersSetting"}, "CrashMarkers", 0},
+      {1, {"SelectThrottleToggle 1"}, "ThrottleToggle", 1},
+      {1, {"ToggleReducedMotionSetting"}, "ReducedMotion", 1},
+      {1, {"ToggleRumbleSetting", "ToggleRumbleSetting", "ToggleRumbleSetting"}, "Rumble", 0},
+      {2, {"SelectGraphicsSetting 0"}, "GraphicsAuto", 0},
+      {2, {"ToggleColourSafeSetting"}, "ColourSafe", 1},
+      // Steppers stop at their bounds.
+      {2, std::vector<std::string>(7, "StepUiScaleSetting 1"), "UiScale", 150},
+      {3, std::vector<std::string>(5, "StepButtonSizeSetting -1"), "ButtonSize", 60},
+      {3, {"StepButtonOpacitySetting -1", "StepButtonOpacitySetting -1"}, "ButtonOpacity", 80},
+      {3, {"ToggleLeftHandedSetting"}, "LeftHanded", 1},
+  };
+  return edits;
+}
+
+TEST_F(MenuSettings, FurtherSettingsAreCopiesStoredOnSaveAndReadBackOnCancel) {
+  MainMenuController& menu = startMenu();
+  auto edit = [&] {
+    menu.ShowSettings();
+    for (const Edit& e : Edits()) {
+      click("SelectSettingsPage " + std::to_string(e.page));
+      for (const std::string& c : e.clicks) click(c);
+      EXPECT_EQ(menu.settingValue(e.key), e.value) << e.key;
+    }
+  };
+  edit();
+  click("DiscardSettings");
+  for (const Edit& e : Edits()) {
+    SCOPED_TRACE(e.key);
+    EXPECT_FALSE(PreferenceStore::shared().hasKey(e.key)) << "nothing stored";
+    EXPECT_EQ(menu.settingValue(e.key), PreferenceKeys::defaultInt(e.key)) << "copy read back";
+  }
+  edit();
+  click("SaveSettings");
+  EXPECT_FALSE(menu.settingsPanel->activeSelf());
+  for (const Edit& e : Edits()) EXPECT_EQ(PreferenceKeys::getInt(e.key), e.value) << e.key;
+
+  // Opened again (after a restart of the menu too) the card shows what was stored.
+  MainMenuController& again = startMenu();
+  again.ShowSettings();
+  click("SelectSettingsPage 2");
+  EXPECT_EQ(again.settingTexts.at("UiScale")->text, "150 %");
+  EXPECT_FALSE(shown(again.graphicsAutoMark));
+  EXPECT_TRUE(shown(again.graphicsLevelButtons[0]));
+  click("SelectSettingsPage 1");
+  EXPECT_TRUE(shown(again.settingMarks.at("ThrottleToggle")[1]));
+  EXPECT_FALSE(shown(again.settingMarks.at("ThrottleToggle")[0]));
+  click("SelectSettingsPage 0");
+  EXPECT_FALSE(shown(again.settingMarks.at("Ghosts")[1]));
+  // A later edit cancelled leaves the stored values alone.
+  click("ToggleGhostsSetting");
+  click("DiscardSettings");
+  EXPECT_EQ(PreferenceKeys::getInt("Ghosts"), 0);
+  EXPECT_EQ(again.settingValue("Ghosts"), 0);
+}
+
+TEST_F(MenuSettings, AutomaticGraphicsAndAChosenLevelRuleEachOtherOut) {
+  MainMenuController& menu = startMenu();
+  menu.ShowSettings();
+  click("SelectSettingsPage 2");
+  auto rings = [&] {
+    std::string s = shown(menu.graphicsAutoMark) ? "A" : "-";
+    for (const Ref<GameObject>& m : menu.graphicsLevelButtons) s += shown(m) ? "x" : "-";
+    return s;
+  };
+  EXPECT_EQ(rings(), "A---") << "automatic by default";
+  click("SelectGraphicsSetting 2");
+  EXPECT_EQ(rings(), "---x");
+  click("SelectGraphicsAuto");
+  EXPECT_EQ(rings(), "A---");
+  click("SaveSettings");
+  EXPECT_EQ(PreferenceKeys::getInt("GraphicsAuto"), 1);
+  // The level picked before AUTO is still the one the card remembers.
+  EXPECT_EQ(PreferenceKeys::getInt("Graphics"), 2);
+}
+
+TEST_F(MenuSettings, StoredValuesOutsideTheBoundsAreHeldToThem) {
+  struct Case {
+    const char* key;
+    int stored, read;
+  };
+  for (const Case c :
+       {Case{"UiScale", 500, 150}, Case{"UiScale", 10, 80}, Case{"UiScale", 125, 130},
+        Case{"UiScale", 124, 120}, Case{"ButtonOpacity", 0, 30}, Case{"ButtonSize", 141, 140},
+        Case{"Ghosts", 7, 1}, Case{"ReducedMotion", -3, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.key << " " << c.stored);
+    PreferenceKeys::setInt(c.key, c.stored);
+    EXPECT_EQ(startMenu().settingValue(c.key), c.read);
+  }
+}
+
+TEST_F(MenuSettings, ThrottleToggleKeepsTheBikeGoingAfterATap) {
+  // The throttle while Up is held and a second after it is let go, for two presses in a row.
+  struct Case {
+    int toggle;
+    bool held1, after1, held2, after2;
+  };
+  for (const Case c : {Case{0, true, false, true, false}, Case{1, true, true, false, false}}) {
+    SCOPED_TRACE(c.toggle);
+    MainMenuController& menu = startMenu();
+    menu.ShowSettings();
+    click("SelectSettingsPage 1");
+    click("SelectThrottleToggle " + std::to_string(c.toggle));
+    click("SaveSettings");
+    startLevel(3);
+    run(2.6);  // countdown
+    Motorcycle_Controller& bike = *GameManager::instance->playerBike;
+    ASSERT_TRUE(Motorcycle_Controller::isControllable);
+    InputSystem& in = *Input::system();
+    const float x0 = bike.body->position().x;
+    const bool expected[2][2] = {{c.held1, c.after1}, {c.held2, c.after2}};
+    for (const auto& press : expected) {
+      in.keyDown(KeyCode::UpArrow);
+      run(0.1);
+      EXPECT_EQ(bike.accelerate, press[0]) << "held";
+      in.keyUp(KeyCode::UpArrow);
+      run(1.0);
+      EXPECT_EQ(bike.accelerate, press[1]) << "let go";
+    }
+    if (c.toggle) {
+      EXPECT_GT(bike.body->position().x - x0, 3.0f) << "it rode on by itself";
+    }
+  }
 }
 
 }  // namespace

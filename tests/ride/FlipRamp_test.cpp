@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "RideFixture.h"
 #include "data/GameLayers.h"
@@ -30,14 +31,14 @@ struct Flight {
   bool standing = false;
 };
 
-// The content's "Flip Ramp" piece at x = 0 behind a flat run-up; the bike starts at rest
+// A flip-ramp piece of the content at x = 0 behind a flat run-up; the bike starts at rest
 // `runUp` before it and holds the throttle to the lip. In the air a player's script: hold the
 // lean from take-off until the bike has turned `holdTo` degrees, let it turn on, and lean the
 // other way from `counterFrom` degrees to slow it for the landing; once the flip has counted,
 // bring the nose in line with the ground below, as a player watching the landing does.
 // Builds the piece at x = 0 behind a flat run-up and a run-out after it; the bike at rest at
 // -runUp.
-Motorcycle_Controller* BuildFlipRamp(float runUp) {
+Motorcycle_Controller* BuildFlipRamp(float runUp, const std::string& name = "Flip Ramp") {
   IK_Snap1::alternateCall = false;
   IK_Snap1::alternateCall_Funeral = false;
   Motorcycle_Controller::score = 0;
@@ -46,7 +47,7 @@ Motorcycle_Controller* BuildFlipRamp(float runUp) {
   const track::SegmentDef* piece = nullptr;
   if (content.content) {
     for (const track::SegmentDef& d : content.content->middle) {
-      if (d.name == "Flip Ramp") piece = &d;
+      if (d.name == name) piece = &d;
     }
   }
   EXPECT_NE(piece, nullptr);
@@ -63,9 +64,10 @@ Motorcycle_Controller* BuildFlipRamp(float runUp) {
   return bike.GetComponent<Motorcycle_Controller>();
 }
 
-Flight RideFlipRamp(KeyCode lean, float runUp, float holdTo, float counterFrom) {
+Flight RideFlipRamp(KeyCode lean, float runUp, float holdTo, float counterFrom,
+                    const std::string& piece = "Flip Ramp") {
   StandardEngine engine;
-  Motorcycle_Controller* mc = BuildFlipRamp(runUp);
+  Motorcycle_Controller* mc = BuildFlipRamp(runUp, piece);
   if (!mc) return {};
   auto* in = Input::system();
   const KeyCode counter = lean == KeyCode::LeftArrow ? KeyCode::RightArrow : KeyCode::LeftArrow;
@@ -134,15 +136,18 @@ Flight RideFlipRamp(KeyCode lean, float runUp, float holdTo, float counterFrom) 
 }  // namespace
 
 TEST(FlipRamp, BackFlipOffTheContentPieceLands) {
-  // Run-ups of a short and a longer flat piece: the flip must not need a perfect arrival.
-  for (float runUp : {25.0f, 35.0f}) {
-    SCOPED_TRACE(runUp);
-    const Flight f = RideFlipRamp(KeyCode::LeftArrow, runUp, 250.0f, 330.0f);
-    ASSERT_TRUE(f.flew);
-    EXPECT_GT(f.turned, 250.0f) << "turned nose-up, most of a turn";
-    EXPECT_EQ(Motorcycle_Controller::score, ride::kFlipPoints);
-    EXPECT_FALSE(f.crashed);
-    EXPECT_TRUE(f.standing);
+  // Run-ups of a short and a longer flat piece: the flip must not need a perfect arrival. The
+  // long ramp is where the first challenge teaches the flip.
+  for (const char* piece : {"Flip Ramp", "Big Air"}) {
+    for (float runUp : {25.0f, 35.0f}) {
+      SCOPED_TRACE(std::string(piece) + " " + std::to_string(runUp));
+      const Flight f = RideFlipRamp(KeyCode::LeftArrow, runUp, 250.0f, 330.0f, piece);
+      ASSERT_TRUE(f.flew);
+      EXPECT_GT(f.turned, 250.0f) << "turned nose-up, most of a turn";
+      EXPECT_EQ(Motorcycle_Controller::score, ride::kFlipPoints);
+      EXPECT_FALSE(f.crashed);
+      EXPECT_TRUE(f.standing);
+    }
   }
 }
 

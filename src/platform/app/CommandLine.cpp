@@ -50,6 +50,7 @@ const char* UsageText() {
          "  --replay FILE          re-simulate the run a replay recorded (its level, seed, "
          "inputs)\n"
          "  --ghost FILE           race the ghost in FILE instead of the level's kept best\n"
+         "                         (a .ghost file or a run exported to replays/)\n"
          "  --width W --height H   window or headless frame size (default 1280x720)\n"
          "  --fullscreen           start in full screen (F11 toggles)\n";
 }

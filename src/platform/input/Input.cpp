@@ -143,6 +143,14 @@ void InputSystem::bindVirtual(KeyCode k, std::string name) {
 }
 void InputSystem::clearVirtualBindings() { bindings_.clear(); }
 
+std::vector<KeyCode> InputSystem::keysBoundTo(std::string_view name) const {
+  std::vector<KeyCode> out;
+  for (const auto& [k, n] : bindings_) {
+    if (n == name) out.push_back(k);
+  }
+  return out;
+}
+
 int InputSystem::addTouchZone(TouchZone zone) {
   const int h = nextZone_++;
   zones_.emplace(h, std::move(zone));
@@ -253,6 +261,11 @@ void InputSystem::beginFrame() {
       case EvKind::KeyDown:
       case EvKind::KeyUp: {
         const bool down = e.kind == EvKind::KeyDown;
+        if (down) {
+          lastDevice_ = IsPadKey(e.key)     ? InputDevice::Pad
+                        : IsMouseKey(e.key) ? InputDevice::Mouse
+                                            : InputDevice::Keyboard;
+        }
         const int anyBase = static_cast<int>(KeyCode::JoystickButton0);
         const int k = static_cast<int>(e.key);
         if (k >= anyBase && k < anyBase + kJoystickButtonCount) {
@@ -268,6 +281,9 @@ void InputSystem::beginFrame() {
         break;
       }
       case EvKind::Touch:
+        if (e.phase == TouchPhase::Began) {
+          lastDevice_ = e.id == kMouseTouchSource ? InputDevice::Mouse : InputDevice::Touch;
+        }
         applyTouch(e);
         break;
       case EvKind::VirtualDown:
@@ -277,6 +293,8 @@ void InputSystem::beginFrame() {
         applyVirtual(e.name, e.id, false);
         break;
       case EvKind::Axis:
+        // A stick resting in its dead zone (drift, a pad on the desk) is not the player.
+        if (std::fabs(e.x) > kStickDeadZone) lastDevice_ = InputDevice::Pad;
         padAxes_[e.index / 2][e.index % 2] = e.x;
         break;
       case EvKind::MouseMove: {
@@ -366,6 +384,11 @@ void InputSystem::updateZones() {
 }
 
 // ----- queries -----
+
+InputDevice InputSystem::lastDevice() const {
+  if (lastDevice_ != InputDevice::None) return lastDevice_;
+  return keyboardDevice ? InputDevice::None : InputDevice::Touch;
+}
 
 ButtonEdge InputSystem::key(KeyCode k) const {
   if (k == KeyCode::None || k >= KeyCode::Count) return {};
@@ -538,6 +561,11 @@ Vec2 Input::mousePosition() {
 bool Input::keyboardDevice() {
   auto* s = system();
   return s ? s->keyboardDevice : InputSystem::kKeyboardDeviceDefault;
+}
+InputDevice Input::lastDevice() {
+  auto* s = system();
+  if (s) return s->lastDevice();
+  return InputSystem::kKeyboardDeviceDefault ? InputDevice::None : InputDevice::Touch;
 }
 ScreenOrientation Input::screenOrientation() {
   auto* s = system();

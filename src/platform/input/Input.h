@@ -11,6 +11,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/input/InputDevice.h"
 #include "platform/input/KeyCode.h"
 
 namespace tf {
@@ -75,6 +76,8 @@ class InputSystem final : public EngineSystem {
   /// "ResetToCheckpoint".
   void bindVirtual(KeyCode k, std::string name);
   void clearVirtualBindings();
+  /// The keys and pad buttons bound to a virtual button, in key order.
+  std::vector<KeyCode> keysBoundTo(std::string_view name) const;
 
   // ----- touch zones -----
   int addTouchZone(TouchZone zone);
@@ -100,6 +103,10 @@ class InputSystem final : public EngineSystem {
   bool mouseMoved() const { return mouseMoved_; }
   /// The left stick of the first pad that leans past the dead zone (x right, y up), else 0.
   Vec2 leftStick() const;
+  /// The device of the last press, touch or stick push the frames applied: a key, a pad
+  /// button or stick, a mouse button, a finger. Moves and releases leave it, and so do
+  /// presses from code. Before any, Touch on a device without keyboard, else None.
+  InputDevice lastDevice() const;
 
   bool multiTouchEnabled = true;
   /// -1 turns the pad stick's vertical axis (and the buttons it holds) and the steering tilt
@@ -174,6 +181,7 @@ class InputSystem final : public EngineSystem {
   int screenW_ = 1920, screenH_ = 1080;
   Vec2 mouse_{0.0f};
   bool mouseMoved_ = false;
+  InputDevice lastDevice_ = InputDevice::None;
 };
 
 /// The game's view of input for the current engine. Everything reads false/zero when no
@@ -206,6 +214,9 @@ class Input {
   static ScreenOrientation screenOrientation();
   /// Whether the player has a keyboard (see InputSystem::keyboardDevice).
   static bool keyboardDevice();
+  /// The device the player last used (see InputSystem::lastDevice); without input state,
+  /// what the platform suggests.
+  static InputDevice lastDevice();
   /// The input state of the current engine; null when its set-up added none.
   static InputSystem* system();
   /// A screen that answered this frame's back press (Escape, pad B/back) says so, so that

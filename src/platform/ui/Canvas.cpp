@@ -14,11 +14,22 @@ float Canvas::scaleFactor() const {
   Vec2 screen = Engine::current().system<UiSystem>().screenSize();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
     return 1.0f;
-  if (expand) return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
-  float m = mathf::Clamp01(matchWidthOrHeight);
-  float lw = std::log2(screen.x / referenceResolution.x);
-  float lh = std::log2(screen.y / referenceResolution.y);
-  return std::exp2(lw + (lh - lw) * m);
+  float base = 0.0f;
+  if (expand) {
+    base = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+  } else {
+    float m = mathf::Clamp01(matchWidthOrHeight);
+    float lw = std::log2(screen.x / referenceResolution.x);
+    float lh = std::log2(screen.y / referenceResolution.y);
+    base = std::exp2(lw + (lh - lw) * m);
+  }
+  if (!(userScale > 0.0f) || userScale == 1.0f) return base;
+  float s = base * userScale;
+  if (userScale > 1.0f && minimumSize.x > 0 && minimumSize.y > 0) {
+    const float room = std::min(screen.x / minimumSize.x, screen.y / minimumSize.y);
+    s = std::min(s, std::max(base, room));
+  }
+  return s;
 }
 
 Vec2 Canvas::size() const {

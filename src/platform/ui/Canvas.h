@@ -17,6 +17,11 @@ class Canvas : public Component {
   /// canvas is at least the reference size both ways (a narrow screen gains room above and
   /// below, a wide one at the sides) and a layout made for the reference is never cut off.
   bool expand = false;
+  /// The player's scale on top of the match or expand: above 1 everything is drawn larger,
+  /// but only as far as the canvas keeps at least minimumSize (canvas units, 0: no limit),
+  /// and never smaller than at 1 on that account.
+  float userScale = 1.0f;
+  Vec2 minimumSize{0.0f, 0.0f};
   /// Canvases draw lowest first; equal orders draw in the order they were enabled.
   int sortingOrder = 0;
   /// A ride's controls, whose arrows and Space ride the bike: while it shows, the keys move a

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Engine.h"
 #include "platform/input/GameControllers.h"
 #include "platform/input/SdlKeys.h"
@@ -353,36 +355,85 @@ TEST(SdlInputTest, EventsBecomeFeedCalls) {
 }  // namespace
 }  // namespace tf
 
-#include "platform/core/GameObject.h"
-#include "platform/core/Template.h"
-#include "platform/input/TouchButton.h"
+#include "support/SdlEvents.h"
 
 namespace tf {
 namespace {
 
-// The tutorial hides on-screen buttons: a hidden button lets go and cannot be pressed.
-TEST(TouchButtonTest, HidingTheObjectReleasesItsButton) {
+// The last device follows presses from real SDL events; moves, releases, stick drift, the
+// mouse copy of a finger and presses from code leave it.
+TEST(LastDeviceTest, FollowsThePressesOfRealEvents) {
   EngineWith<InputSystem> engine;
   InputSystem& in = engine.system<InputSystem>();
-  GameObject& go = GameObject::Create("accelerate");
-  go.AddComponent<TouchButton>("Accelerate", [](float x, float y) { return x > 1500 && y < 300; });
-  in.touch(1, TouchPhase::Began, 1600, 100);
-  engine.frame(8333);
-  EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Accelerate"));
-  go.SetActive(false);
-  engine.frame(8333);
-  EXPECT_TRUE(CrossPlatformInput::GetButtonUp("Accelerate"));
-  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
-  in.touch(2, TouchPhase::Began, 1700, 100);
-  engine.frame(8333);
-  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
-  go.SetActive(true);  // both fingers are still down on it
-  engine.frame(8333);
-  EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Accelerate"));
-  Destroy(&go);
-  engine.frame(8333);
-  engine.frame(8333);
-  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
+  in.setScreenSize(1280, 720);
+  testing::SdlEvents sdl{in};
+  EXPECT_EQ(in.lastDevice(), InputDevice::None);
+  struct Step {
+    const char* what;
+    std::function<void()> feed;
+    InputDevice after;
+  };
+  const Step steps[] = {
+      {"key down", [&] { sdl.key(SDLK_UP); }, InputDevice::Keyboard},
+      {"mouse moves", [&] { sdl.mouseMotion(300, 200); }, InputDevice::Keyboard},
+      {"finger down", [&] { sdl.finger(7, 640, 360); }, InputDevice::Touch},
+      {"its mouse copy", [&] { sdl.mouseButton(640, 360, true, SDL_TOUCH_MOUSEID); },
+       InputDevice::Touch},
+      {"key up", [&] { sdl.key(SDLK_UP, false); }, InputDevice::Touch},
+      {"pad button", [&] { sdl.padButton(SDL_CONTROLLER_BUTTON_A); }, InputDevice::Pad},
+      {"mouse button", [&] { sdl.mouseButton(100, 100); }, InputDevice::Mouse},
+      {"stick drift", [&] { sdl.padAxis(SDL_CONTROLLER_AXIS_LEFTX, 3000); }, InputDevice::Mouse},
+      {"stick push", [&] { sdl.padAxis(SDL_CONTROLLER_AXIS_LEFTX, 30000); }, InputDevice::Pad},
+      {"press from code", [&] { CrossPlatformInput::SetButtonDown("Brake"); }, InputDevice::Pad},
+      {"letter key", [&] { sdl.key(SDLK_w); }, InputDevice::Keyboard},
+  };
+  for (const Step& s : steps) {
+    s.feed();
+    engine.frame(8333);
+    EXPECT_EQ(in.lastDevice(), s.after) << s.what;
+  }
+}
+
+TEST(LastDeviceTest, ADeviceWithoutKeyboardStartsOnTouch) {
+  EngineWith<InputSystem> engine;
+  engine.system<InputSystem>().keyboardDevice = false;
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Touch);
+}
+
+TEST(ActionLabelTest, NamesTheBoundKeysOfEachDevice) {
+  EngineWith<InputSystem> engine;
+  struct Case {
+    InputAction action;
+    InputDevice device;
+    int most;
+    const char* label;
+  };
+  const Case cases[] = {
+      {InputAction::Accelerate, InputDevice::Keyboard, 2, "UP or W"},
+      {InputAction::Accelerate, InputDevice::None, 2, "UP or W"},
+      {InputAction::Accelerate, InputDevice::Mouse, 2, "UP or W"},
+      {InputAction::Accelerate, InputDevice::Pad, 2, "X/D-PAD UP"},
+      {InputAction::Accelerate, InputDevice::Touch, 2, ""},
+      {InputAction::LeanBack, InputDevice::Keyboard, 1, "LEFT"},
+      {InputAction::LeanForward, InputDevice::Pad, 1, "RB"},
+      {InputAction::Reverse, InputDevice::Keyboard, 2, "X"},
+      {InputAction::Hop, InputDevice::Pad, 2, "SPACE"},  // no pad button: the key still works
+      {InputAction::Confirm, InputDevice::Pad, 2, "A"},
+      {InputAction::Back, InputDevice::Keyboard, 2, "ESC"},
+      {InputAction::ResetToCheckpoint, InputDevice::Pad, 2, "Y"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ActionLabel(c.action, c.device, c.most), c.label)
+        << static_cast<int>(c.action) << " on " << static_cast<int>(c.device);
+  }
+  // Hints read the bindings, so new bindings show in them.
+  InputSystem& in = engine.system<InputSystem>();
+  in.clearVirtualBindings();
+  in.bindVirtual(KeyCode::E, "Accelerate");
+  in.bindVirtual(KeyCode::JoystickButton5, "Accelerate");
+  EXPECT_EQ(ActionLabel(InputAction::Accelerate, InputDevice::Keyboard), "E");
+  EXPECT_EQ(ActionLabel(InputAction::Accelerate, InputDevice::Pad), "RB");
+  EXPECT_EQ(ActionLabel(InputAction::Brake, InputDevice::Pad), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -400,6 +401,33 @@ TEST_F(UiLayoutTest, TouchButtonsHoldVirtualButtonsPerFingerThroughTheScaling) {
   EXPECT_FALSE(CrossPlatformInput::GetButton("Brake"));
   in.touch(3, TouchPhase::Ended, 100, 100);
   engine.frame(16666);
+}
+
+// The tutorial hides on-screen buttons: a hidden button lets go and cannot be pressed, and
+// fingers still on it press it again once it shows.
+TEST_F(UiLayoutTest, HidingATouchButtonReleasesItsButton) {
+  ui().setScreenSize({1280, 720});
+  InputSystem& in = *Input::system();
+  in.setScreenSize(1280, 720);
+  Button& gas = button("accelerate", *canvasObject, {1, 0}, {-150, 150}, {200, 200});
+  gas.gameObject().AddComponent<TouchButton>("Accelerate");
+  in.touch(1, TouchPhase::Began, 1280 - 100, 100);
+  engine.frame(16666);
+  EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Accelerate"));
+  gas.gameObject().SetActive(false);
+  engine.frame(16666);
+  EXPECT_TRUE(CrossPlatformInput::GetButtonUp("Accelerate"));
+  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
+  in.touch(2, TouchPhase::Began, 1280 - 90, 90);
+  engine.frame(16666);
+  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
+  gas.gameObject().SetActive(true);
+  engine.frame(16666);
+  EXPECT_TRUE(CrossPlatformInput::GetButtonDown("Accelerate"));
+  Destroy(&gas.gameObject());
+  engine.frame(16666);
+  engine.frame(16666);
+  EXPECT_FALSE(CrossPlatformInput::GetButton("Accelerate"));
 }
 
 }  // namespace

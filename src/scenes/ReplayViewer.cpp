@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "data/EconomyManager.h"
 #include "data/WatchMode.h"
 #include "level/Checkpoint.h"
 #include "level/GhostRun.h"
+#include "level/RunExport.h"
 #include "menu/MainMenuController.h"
 #include "platform/app/MainLoop.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
@@ -36,8 +39,9 @@ using namespace hudkit;
 
 namespace {
 
-constexpr char32_t kBackward = 0xf04a, kForwardIcon = 0xf04e, kMinus = 0xf068, kPlus = 0xf067,
-                   kCrosshairs = 0xf05b, kSearchPlus = 0xf00e, kSearchMinus = 0xf010;
+constexpr char32_t kDownload = 0xf019, kBackward = 0xf04a, kForwardIcon = 0xf04e, kMinus = 0xf068,
+                   kPlus = 0xf067, kCrosshairs = 0xf05b, kSearchPlus = 0xf00e,
+                   kSearchMinus = 0xf010;
 // Metres the free camera moves per second of a held key, and per pixel dragged.
 constexpr float kPanSpeed = 6.0f, kZoomSpeed = 8.0f, kDragMetres = 0.02f;
 
@@ -103,6 +107,7 @@ bool ReplayViewer::Watch() {
   RunRecorder::instance().close();
   active_ = std::make_unique<ReplayViewer>(*loop, Engine::current(), std::move(run));
   ReplayViewer* v = active_.get();
+  v->openedAtFrame_ = Time::frameCount();
   loop->runFrame = [v](std::int64_t dt) { v->runFrame(dt); };
   return true;
 }
@@ -239,6 +244,7 @@ void ReplayViewer::runFrame(std::int64_t dt) {
     leave();
     return;
   }
+  if (exportAsked_) exportNow();
   if (started_ && !paused_) {
     playhead_ = std::min(length_, playhead_ + static_cast<std::int64_t>(
                                                   std::llround(static_cast<double>(dt) * speed())));
@@ -385,7 +391,7 @@ void ReplayViewer::buildOverlay() {
     unsigned color;
     void (ReplayViewer::*op)();
   };
-  const Control controls[] = {
+  std::vector<Control> controls = {
       {"ExitViewer", fa::kTimes, kRed, &ReplayViewer::exit},
       {"SeekBack", kBackward, kBlue, nullptr},
       {"PlayPause", fa::kPause, kGreen, &ReplayViewer::togglePause},
@@ -396,11 +402,16 @@ void ReplayViewer::buildOverlay() {
       {"ZoomIn", kSearchPlus, 0x3a8fb7, nullptr},
       {"FollowCamera", kCrosshairs, kOrange, &ReplayViewer::follow},
   };
-  const int n = static_cast<int>(std::size(controls));
+  // A process that keeps its inputs (a level run from the command line) can share them.
+  if (ReplaySession::current && ReplaySession::current->recorder)
+    controls.push_back({"Export", kDownload, 0x7a4fd6, &ReplayViewer::exportRun});
+  const int n = static_cast<int>(controls.size());
+  const float step = n > 9 ? 128.0f : 140.0f;
   for (int i = 0; i < n; ++i) {
-    const Control& c = controls[i];
-    const float x = (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f) * 140.0f;
-    Button& b = Action(bar, c.name, {0.5f, 0}, {x, 74}, {120, 110}, c.color, c.icon, "", bar, "");
+    const Control& c = controls[static_cast<std::size_t>(i)];
+    const float x = (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f) * step;
+    Button& b =
+        Action(bar, c.name, {0.5f, 0}, {x, 74}, {step - 20.0f, 110}, c.color, c.icon, "", bar, "");
     const std::string name = c.name;
     auto op = c.op;
     b.onClick.AddListener([this, op, name] {
@@ -426,7 +437,11 @@ void ReplayViewer::buildOverlay() {
 void ReplayViewer::refreshOverlay() {
   if (timeText_) timeText_->text = clockText(simMicros_) + " / " + clockText(length_);
   if (speedText_) speedText_->text = speedText(speed()) + (paused_ ? "  PAUSED" : "");
-  if (cameraText_) cameraText_->text = following_ ? "FOLLOW CAMERA" : "FREE CAMERA (F: follow)";
+  if (cameraText_) {
+    cameraText_->text = engine_.clock().realMicros < noticeUntil_ ? notice_
+                        : following_                              ? "FOLLOW CAMERA"
+                                                                  : "FREE CAMERA (F: follow)";
+  }
   if (pauseIcon_) {
     const char32_t want = paused_ ? fa::kPlay : fa::kPause;
     if (pauseIcon_->icon() != want) pauseIcon_->setIcon(want);
@@ -438,6 +453,34 @@ void ReplayViewer::refreshOverlay() {
       rt->sizeDelta = {1280.0f * static_cast<float>(f), 34.0f};
     }
   }
+}
+
+void ReplayViewer::exportNow() {
+  exportAsked_ = false;
+  ReplaySession* session = ReplaySession::current;
+  if (!session || !session->recorder) return;
+  // The ride goes with the inputs when the run finished: it is taken at the run's end.
+  const std::int64_t at = playhead_;
+  seek(length_);
+  catchUp();
+  // The process's inputs up to the click that opened the viewer: the run, not the watching.
+  Replay cut = session->recorder->replay;
+  const std::int64_t keep = openedAtFrame_ - 1;
+  std::erase_if(cut.entries, [keep](const Replay::Entry& e) { return e.frame > keep; });
+  std::vector<std::pair<std::int64_t, std::int64_t>> times;
+  std::int64_t left = keep;
+  for (const auto& [count, micros] : cut.frameTimes) {
+    if (left <= 0) break;
+    times.emplace_back(std::min(count, left), micros);
+    left -= times.back().first;
+  }
+  cut.frameTimes = std::move(times);
+  std::optional<std::string> path = ExportReplay(cut);
+  seek(at);
+  catchUp();
+  notice_ = path ? "EXPORTED " + std::filesystem::path(*path).filename().string()
+                 : "COULD NOT EXPORT (see the log)";
+  noticeUntil_ = engine_.clock().realMicros + 4'000'000;
 }
 
 void ReplayViewer::leave() {

@@ -65,6 +65,8 @@ class ReplayViewer {
   void pan(Vec2 by) { camPan_ += by, following_ = false; }
   void zoom(float by);
   void exit() { exitAsked_ = true; }
+  /// Shares the process's recorded inputs (ExportReplay), with the ride when it finished.
+  void exportRun() { exportAsked_ = true; }
 
   /// The loop's frame while watching.
   void runFrame(std::int64_t dtMicros);
@@ -86,6 +88,7 @@ class ReplayViewer {
  private:
   void enter();
   void leave();
+  void exportNow();
   void restart();
   void simStep();
   void present(std::int64_t dt);
@@ -124,7 +127,10 @@ class ReplayViewer {
 
   bool paused_ = false;
   int speed_ = 2;
-  bool exitAsked_ = false;
+  bool exitAsked_ = false, exportAsked_ = false;
+  std::string notice_;
+  std::int64_t noticeUntil_ = 0;    // live real time the notice shows until
+  std::int64_t openedAtFrame_ = 0;  // the process's frame whose click opened the viewer
   bool following_ = true;
   Vec2 camPan_{0.0f};
   float camZoom_ = 0.0f;  // metres towards the bike (negative: away)

@@ -81,6 +81,19 @@ printf '%s' "{\"events\":[$ride_in,{\"t\":24,\"click\":\"AdClose\"},{\"t\":30,\"
 check ad '.errors == [] and (.screens | index("FullScreenAd") | not) and (.buttons | map(.name) | index("Next"))' \
   "the result screen came back under the ad"
 
+# Export from the viewer shares the run itself: played back, it rides the same finish.
+run export "{\"events\":[$ride_in,{\"t\":22,\"click\":\"WatchReplay\"},{\"t\":23,\"click\":\"Export\"}]}" 5
+shared=$(ls "$work"/export/data/trailflip/replays/*.tfrun 2>/dev/null | head -n 1)
+if [ -z "$shared" ]; then
+  echo "FAIL: Export wrote no run"; fail=1
+else
+  mkdir -p "$work/again"
+  "$bin" --headless --home "$work/again" --replay "$shared" --report "$work/again.json" >"$work/again.log" 2>&1 ||
+    { echo "FAIL: the exported run does not play"; cat "$work/again.log"; fail=1; }
+  check again ".outcome == \"complete\" and .viewer == null and .gameplayTimer == $(jq .gameplayTimer "$work/plain.json")" \
+    "the exported run is not the ride"
+fi
+
 # Race ghost: the level again, against the run just kept.
 run race "{\"events\":[$ride_in,{\"t\":22,\"click\":\"RaceGhost\"}]}" 5
 check race ".starts == 2 and .ghost.loaded and .ghost.finishTime == $(jq .gameplayTimer "$work/plain.json")" \

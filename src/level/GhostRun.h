@@ -94,7 +94,7 @@ class GhostRun : public Behaviour {
   bool shown() const { return racing_ || Shown(); }
 
   bool bound_ = false;
-  bool racing_ = false;  // asked for by "Race ghost": shown whatever the preference
+  bool racing_ = false;    // asked for by "Race ghost": shown whatever the preference
   bool imported_ = false;  // racing a file from outside, not the level's kept best
   Ref<GameObject> bikeRoot_;
   std::vector<Ref<GameObject>> live_;   // this run's parts, by Ghost::parts

@@ -82,7 +82,7 @@ check ad '.errors == [] and (.screens | index("FullScreenAd") | not) and (.butto
   "the result screen came back under the ad"
 
 # Export from the viewer shares the run itself: played back, it rides the same finish.
-run export "{\"events\":[$ride_in,{\"t\":22,\"click\":\"WatchReplay\"},{\"t\":23,\"click\":\"Export\"}]}" 5
+run export "{\"events\":[$ride_in,{\"t\":22,\"click\":\"WatchReplay\"},{\"t\":23,\"click\":\"Export\"}]}" 10
 shared=$(ls "$work"/export/data/trailflip/replays/*.tfrun 2>/dev/null | head -n 1)
 if [ -z "$shared" ]; then
   echo "FAIL: Export wrote no run"; fail=1

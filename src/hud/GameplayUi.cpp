@@ -209,7 +209,7 @@ void BuildControls(UIController& ui, GameObject& canvas) {
   Button& hop = Action(hud, "Hop", {1, 0}, {-170, 430}, {170, 170}, kOrange, kArrowUp, "", canvas,
                        "BikeBunnyHop", 0.0f);
   if (auto* im = hop.gameObject().GetComponent<Image>()) im->cornerRadius = 85;
-  hop.gameObject().AddComponent<KeyShortcut>().key = KeyCode::Space;
+  hop.gameObject().AddComponent<KeyShortcut>().action = "Hop";
   ui.hop = hop.gameObject();
 
   ScreenControls& controls = hud.AddComponent<ScreenControls>();

@@ -32,7 +32,9 @@ void TouchHoldButton::OnDisable() {
 }
 
 void KeyShortcut::Update() {
-  if (key == KeyCode::None || !Input::GetKeyDown(key)) return;
+  const bool down = action.empty() ? key != KeyCode::None && Input::GetKeyDown(key)
+                                   : Input::GetActionDown(action);
+  if (!down) return;
   if (Button* b = GetComponent<Button>(); b && b->isActiveAndEnabled()) b->Press();
 }
 

@@ -35,6 +35,8 @@ class TouchHoldButton : public Selectable {
 class KeyShortcut : public Behaviour {
  public:
   KeyCode key = KeyCode::None;
+  /// An action of the player's bindings; when set it stands in for key.
+  std::string action;
 
   void Update() override;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "level/ReplayBytes.h"
@@ -75,6 +76,15 @@ std::string Replay::encode() const {
   w.var(static_cast<std::uint64_t>(screenH));
   w.str(network);
   w.f64(frameDt);
+  // Bindings: each action's keys, then its pad buttons, as key numbers.
+  const auto& actions = Bindings::actions();
+  w.var(actions.size());
+  for (const BindingAction& a : actions) {
+    for (const auto* list : {&bindings.keys(a.id), &bindings.pads(a.id)}) {
+      w.var(list->size());
+      for (KeyCode k : *list) w.var(static_cast<std::uint64_t>(k));
+    }
+  }
   // Frame times: each frame's difference from the loop's fixed time, in runs of equal
   // differences, each run as its change from the one before (a window's frame times wander
   // a little around the display's rate).
@@ -194,6 +204,34 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& why) {
   p.frameDt = r.f64("frame time");
   if (r.ok() && !(p.frameDt >= 0.001 && p.frameDt <= 0.25))
     r.fail("its frame time is out of range");
+  {
+    // Read back through the bindings' own checks, as stored preferences are.
+    const auto& actions = Bindings::actions();
+    const std::int64_t n = r.ranged("bindings", 0, 64);
+    if (r.ok() && n != static_cast<std::int64_t>(actions.size()))
+      r.fail("it binds " + std::to_string(n) + " actions, this game has " +
+             std::to_string(actions.size()));
+    nlohmann::json j = nlohmann::json::object();
+    for (std::int64_t i = 0; i < n && r.ok(); ++i) {
+      for (const char* kind : {"keys", "pads"}) {
+        nlohmann::json list = nlohmann::json::array();
+        const std::int64_t count =
+            r.ranged("bound keys", 0, static_cast<std::int64_t>(Bindings::kMaxPerKind));
+        for (std::int64_t k = 0; k < count && r.ok(); ++k)
+          list.push_back(KeyCodeName(static_cast<KeyCode>(
+              r.ranged("bound key", 1, static_cast<std::int64_t>(KeyCode::Count) - 1))));
+        j[actions[static_cast<std::size_t>(i)].id][kind] = std::move(list);
+      }
+    }
+    std::string bad;
+    if (r.ok()) {
+      if (std::optional<Bindings> b = Bindings::fromJson(j.dump(), bad)) {
+        p.bindings = *b;
+      } else {
+        r.fail("its bindings are damaged: " + bad);
+      }
+    }
+  }
   const std::int64_t runs = r.ranged("frame time runs", 0, kMaxFrames);
   std::int64_t diff = 0, total = 0;
   for (std::int64_t i = 0; i < runs && r.ok(); ++i) {
@@ -247,9 +285,11 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& why) {
         break;
       case kAxis:
         v.kind = Kind::Axis;
-        v.index = static_cast<int>(r.ranged("axis", 0, 5));
+        v.index = static_cast<int>(r.ranged("axis", 0, 11));
         v.x = r.f32("axis value");
-        if (r.ok() && std::fabs(v.x) > 1.0f) r.fail("axis value is out of range");
+        // Sticks run -1..1; the triggers (6 and up) 0..1.
+        if (r.ok() && !(std::fabs(v.x) <= 1.0f && (v.index < 6 || v.x >= 0.0f)))
+          r.fail("axis value is out of range");
         break;
       case kMouseMove:
         v.kind = Kind::MouseMove;

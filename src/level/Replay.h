@@ -19,7 +19,7 @@ namespace tf {
 /// called straight on a control (a scripted call, a hop) are kept as taps.
 struct Replay {
   /// Bumped whenever the bytes change meaning; older files are refused, not guessed at.
-  static constexpr std::uint32_t kFormat = 1;
+  static constexpr std::uint32_t kFormat = 2;
   /// Outside input: nothing bigger is read (an hour of riding takes well under 1 MB).
   static constexpr std::size_t kMaxBytes = 8u << 20;
   static constexpr std::int64_t kMaxFrames = 4'000'000;
@@ -43,6 +43,8 @@ struct Replay {
   /// 1: the run started with presses toggling the throttle ("ThrottleToggle"). The ride
   /// reads raw presses, so the setting must be the recorded one for them to ride the same.
   int throttleToggle = 0;
+  /// The keys and pad buttons the run rode with: the same key means the same action again.
+  Bindings bindings;
 
   struct Entry {
     std::int64_t frame = 0;      // the frame whose start applies it (1 is the first)

@@ -138,6 +138,7 @@ void MainMenuController::registerOperations() {
   op("MarketPanelClose", &MainMenuController::MarketPanelClose);
   op("LoadStatusBarData", &MainMenuController::LoadStatusBarData);
   registerSettingsOperations();
+  registerControlsOperations();
   registerDisplayOperations();
   registerShopOperations();
 }

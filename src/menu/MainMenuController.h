@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/ControlsSettings.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Coroutine.h"
 #include "platform/core/GameObject.h"
@@ -180,6 +181,12 @@ class MainMenuController : public Behaviour {
   std::vector<Ref<GameObject>> settingsPages;
   std::vector<Ref<GameObject>> settingsTabMarks;
   int settingsPage = 0;
+  // Controls: the bindings panel ("controlsPanel"), one row per action of Bindings.
+  Ref<GameObject> controlsPanel;
+  std::vector<Ref<Text>> bindingKeyTexts, bindingPadTexts;
+  std::vector<Ref<Image>> bindingRows;
+  Ref<Text> controlsNotice;
+  ControlsEditor controlsEditor;
   /// The menu's two background-sound players.
   Ref<AudioSource> musicAudioSource;
   Ref<AudioSource> GamaBgAudioSource;
@@ -274,12 +281,21 @@ class MainMenuController : public Behaviour {
   void ToggleSetting(std::string_view key);
   void SetSetting(std::string_view key, int value);
   void StepSetting(std::string_view key, int steps);
-  /// Opens the key and pad bindings panel over the settings card.
-  void OpenControlsSettings();
   /// The start-up's settings step: reads "Graphics" (by default 1 on a device with more than
   /// 1536 MB of memory, else 0), "Music" and "YAxisInvertMultiplier", then applies and stores
   /// all three.
   void LoadSettings();
+  /// Opens the controls panel with the stored bindings; every change is stored at once.
+  void OpenControlsSettings();
+  void CloseControlsSettings();
+  /// The row of action n waits for the next key or pad button.
+  void CaptureBinding(int n);
+  /// A key or pad button went down while the panel is open (its capture behaviour calls it).
+  void BindingKeyDown(KeyCode k);
+  /// Every action back to the game's keys and buttons.
+  void ResetBindings();
+  /// Shows the bindings, the waiting row and the last notice.
+  void RefreshControlsPanel();
 
   // ---- Shop: browsing, buying and equipping bikes and riders, the market, coin packs, the
   // energy refill and the double-coins offer (MainMenuShop.cpp).
@@ -357,6 +373,7 @@ class MainMenuController : public Behaviour {
  private:
   void registerOperations();
   void registerSettingsOperations();
+  void registerControlsOperations();
   void registerDisplayOperations();
   void registerShopOperations();
   Coroutine ItemChange(bool changeToNext);

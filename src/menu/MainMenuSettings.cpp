@@ -70,7 +70,6 @@ void MainMenuController::registerSettingsOperations() {
   RegisterMessage("SelectSettingsPage",
                   [this](const MessageArg& a) { SelectSettingsPage(ArgInt(a)); });
   RegisterMessage("ToggleSetting", [this](const MessageArg& a) { ToggleSetting(ArgString(a)); });
-  RegisterMessage("OpenControlsSettings", [this](const MessageArg&) { OpenControlsSettings(); });
   RegisterMessage("SaveSettings", [this](const MessageArg&) { SaveSettings(); });
   RegisterMessage("DiscardSettings", [this](const MessageArg&) { DiscardSettings(); });
 }
@@ -142,9 +141,6 @@ void MainMenuController::StepSetting(std::string_view key, int steps) {
   if (const SettingRow* r = FindSettingRow(key))
     SetSetting(key, settingValue(key) + steps * r->step);
 }
-
-// Opens the key and pad remapping panel once that panel is built; until then it does nothing.
-void MainMenuController::OpenControlsSettings() {}
 
 void MainMenuController::ToggleMusicSetting(bool isOn) {
   music = isOn;

@@ -139,6 +139,8 @@ void Motorcycle_Controller::readInput() {
   // all toggle, and a replay's recorded presses toggle it the same way again.
   if (throttleToggles) f.accelerate = throttleLatch.update(f.accelerate, f.brake);
   accelerate = f.accelerate;
+  throttle = forMobile ? ride::engine::share("Accelerate") : 1.0f;
+  lean = forMobile ? ride::engine::share(f.left ? "Left" : "Right") : 1.0f;
   brake = f.brake;
   reverse = f.reverse;
   left = f.left;
@@ -247,6 +249,7 @@ void Motorcycle_Controller::resetKeys() {
 void Motorcycle_Controller::DisableControls() {
   right = leftORright = accelerate = brake = reverse = left = false;
   throttleLatch.reset();
+  throttle = lean = 1.0f;
 }
 
 void Motorcycle_Controller::ResetLevel() {

@@ -125,6 +125,12 @@ class Motorcycle_Controller : public Behaviour {
   bool flip = false;             // a flip is under way (the body passed upside down)
   /// This frame's input; left leans back, right leans forward.
   bool accelerate = false, brake = false, reverse = false, left = false, right = false;
+  /// Share of the full drive while accelerate is set: 1 from keys and buttons, the pull of a
+  /// pad's trigger.
+  float throttle = 1.0f;
+  /// Share of the full lean while left or right is set: 1 from keys, how far a pad's stick is
+  /// pushed.
+  float lean = 1.0f;
   bool leftORright = false;      // either lean is held
   float ForceAfterDead = 30.0f;  // not read by the ride today
   Ref<IK_Snap1> CharacterIK;     // the rider's pose on this bike

@@ -64,6 +64,7 @@ void Motorcycle_Controller::physicsStep() {
     // Drive first: throttle and reverse turn the wheels, the brake locks them.
     ride::DriveInput in;
     in.accelerate = accelerate;
+    in.throttle = throttle;
     in.reverse = reverse;
     in.brake = brake;
     in.inReverse = inReverse;
@@ -86,6 +87,7 @@ void Motorcycle_Controller::physicsStep() {
       ride::LeanInput li;
       li.left = left;
       li.right = right;
+      li.amount = lean;
       li.leanBackLocked = RideLevel::get().leanBackLocked();
       li.leanForwardLocked = RideLevel::get().leanForwardLocked();
       li.inAir = inAir;
@@ -163,6 +165,10 @@ void Motorcycle_Controller::physicsStep() {
   }
 }
 
+namespace {
+constexpr float kHardLandingAir = 0.8f;  // seconds in the air that make a landing hard
+}  // namespace
+
 void Motorcycle_Controller::touchdown(const GroundProbeHit& rear, const GroundProbeHit& front,
                                       float dt) {
   // The probes reach well below the tyres; a landing is judged when a tyre is about to touch.
@@ -196,6 +202,8 @@ void Motorcycle_Controller::touchdown(const GroundProbeHit& rear, const GroundPr
   const float slope = ride::SlopeOfNormal(first.normal);
   const ride::Touchdown t = ride::JudgeTouchdown(rule, air, z > 180.0f ? z - 360.0f : z, slope);
   if (t == ride::Touchdown::None) return;
+  // A long fall lands hard in the hands too.
+  if (air >= kHardLandingAir) ride::engine::rumble(0.6f, 180);
   if (t == ride::Touchdown::Crash) {
     if (CharacterIK && CharacterIK->bodytrig) {
       CharacterIK->bodytrig->DeadPlayer();

@@ -1,9 +1,11 @@
 #include "ride/RideEngineCalls.h"
 
+#include "data/PreferenceKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/GameControllers.h"
 #include "platform/input/Input.h"
 
 namespace tf::ride::engine {
@@ -19,12 +21,16 @@ bool joystickButton(int joystick, int button) {
 bool keyDown(char key) {
   switch (key) {
     case 'R':
-      return Input::GetKeyDown(KeyCode::R);
+      return Input::system() && Input::system()->actionDown("ResetLevel");
     case 'C':
-      return Input::GetKeyDown(KeyCode::C);
+      return Input::system() && Input::system()->actionDown("ResetToCheckpoint");
     default:
       return false;
   }
+}
+
+float share(const char* virtualButton) {
+  return Input::system() ? Input::system()->virtualShare(virtualButton) : 1.0f;
 }
 
 float tiltX() { return Input::acceleration().x; }
@@ -135,6 +141,11 @@ bool mainSmoothFollowTarget(GameObject*) { return false; }
 bool smoothFollowOn(GameObject&, GameObject*, bool) { return false; }
 bool activeVirtualCamera(GameObject*, GameObject*) { return false; }
 
-void vibrate() {}
+void vibrate() { rumble(1.0f, 400); }
+
+void rumble(float strength, int milliseconds) {
+  if (PreferenceKeys::getInt(PreferenceKeys::Rumble) == 0) return;
+  GameControllers::rumble(strength, strength, milliseconds);
+}
 
 }  // namespace tf::ride::engine

@@ -23,8 +23,12 @@ bool virtualButton(const char* name);
 bool virtualButtonDown(const char* name);
 float axisRaw(const char* name);
 bool joystickButton(int joystick, int button);
-/// 'R' or 'C' went down this frame.
+/// 'R' or 'C' went down this frame: the keys and pad buttons bound to restart and to the
+/// last checkpoint.
 bool keyDown(char key);
+/// The share of full travel a held virtual button stands for (a pad trigger pulled or the stick
+/// pushed part way); 1 from keys and on-screen buttons.
+float share(const char* virtualButton);
 float tiltX();
 bool landscape();
 /// A full-screen interruption (an ad) covers the game and takes its input.
@@ -61,6 +65,8 @@ bool smoothFollowOn(GameObject& holder, GameObject* target, bool followRotation)
 bool activeVirtualCamera(GameObject* follow, GameObject* lookAtTarget);
 
 void vibrate();
+/// Shakes the pads when the player keeps "Rumble" on.
+void rumble(float strength, int milliseconds);
 
 }  // namespace ride::engine
 }  // namespace tf

@@ -56,7 +56,7 @@ DriveResult DecideDrive(const DriveInput& in) {
     if (r.inReverse) {
       if (slow) r.inReverse = false;
     } else {
-      r.wheelTorqueZ += mathf::LerpUnclamped(in.rootQz, -in.speedParam, 0.5f) * in.dt;
+      r.wheelTorqueZ += mathf::LerpUnclamped(in.rootQz, -in.speedParam, 0.5f) * in.dt * in.throttle;
     }
   }
   // Reverse gear.
@@ -85,12 +85,14 @@ LeanResult DecideLean(const LeanInput& in) {
       r.liftScale = std::max(0.0f, balance);
     }
     r.apply = true;
-    r.torqueZ = in.dt * k * kLeanTorqueScale;
+    r.torqueZ = in.dt * k * kLeanTorqueScale * in.amount;
+    r.liftScale *= in.amount;
     r.pivotFront = true;
   } else if (in.right && !in.leanForwardLocked) {
     const float k = in.inAirFrontWheel ? in.inAirRotationSpeed : in.groundedWeightFactorFrontWheel;
     r.apply = true;
-    r.torqueZ = in.dt * k * -kLeanTorqueScale;
+    r.torqueZ = in.dt * k * -kLeanTorqueScale * in.amount;
+    r.liftScale *= in.amount;
     r.pivotFront = false;
   } else if (!in.inAir && in.inAirFrontWheel && in.wheelieFadeAngle > 0.0f &&
              in.pitch > in.wheelieFadeAngle) {

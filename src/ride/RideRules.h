@@ -63,6 +63,7 @@ struct DriveInput {
   float speedParam = 60.0f;  // the bike's `speed`
   float rootQz = 0.0f;       // z of the bike root's local rotation quaternion
   float dt = 0.02f;
+  float throttle = 1.0f;  // share of the full drive (a pad trigger part way); keys give 1
 };
 
 struct DriveResult {
@@ -107,6 +108,7 @@ struct LeanInput {
   float leanHeldSeconds = 0.0f;
   float wheelieFadeAngle = 0.0f;
   float wheelieCreep = 0.0f;
+  float amount = 1.0f;  // share of the full lean (a pad stick part way); keys give 1
 };
 
 struct LeanResult {

@@ -9,6 +9,7 @@
 #include "data/MusicLibrary.h"
 #include "level/GhostRun.h"
 #include "level/RunExport.h"
+#include "menu/ControlsSettings.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineSetup.h"
 #include "platform/app/MainLoop.h"
@@ -172,6 +173,7 @@ int RunGame(int argc, char** argv) {
   }
 
   InputSystem& input = engine.system<InputSystem>();
+  ApplyStoredBindings(input);
   if (RenderDevice* dev = main.device()) {
     input.setScreenSize(dev->drawableWidth(), dev->drawableHeight());
   } else {

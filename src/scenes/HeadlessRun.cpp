@@ -25,6 +25,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
+#include "platform/input/SdlKeys.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Capture.h"
 #include "platform/storage/PreferenceStore.h"
@@ -201,6 +202,9 @@ void HeadlessRunner::releaseDue() {
       case PendingRelease::Kind::Key:
         SdlInput::pushKey(p.key, false);
         break;
+      case PendingRelease::Kind::Pad:
+        SdlInput::pushPadButton(p.key, false);
+        break;
     }
     return true;
   });
@@ -216,6 +220,26 @@ void HeadlessRunner::applyEvents() {
   }
 }
 
+namespace {
+
+// What a script's key or press name presses: an action's bound key or pad button, a pad
+// button by name, or a key.
+std::optional<KeyCode> PressedCode(const std::string& name) {
+  if (Bindings::actionIndex(name) >= 0) {
+    const InputSystem* in = Input::system();
+    const Bindings b = in ? in->bindings() : Bindings();
+    const std::vector<KeyCode> codes = b.codes(name);
+    if (codes.empty()) return std::nullopt;
+    return codes.front();
+  }
+  if (const std::optional<KeyCode> pad = KeyCodeFromName(name); pad && IsPadButton(*pad))
+    return pad;
+  const KeyCode k = KeyCodeFromSdl(SdlInput::keyFromName(name.c_str()));
+  return k == KeyCode::None ? std::nullopt : std::optional<KeyCode>(k);
+}
+
+}  // namespace
+
 void HeadlessRunner::act(const ScriptedEvent& e) {
   for (const auto& b : e.hold) CrossPlatformInput::SetButtonDown(b);
   for (const auto& b : e.release) CrossPlatformInput::SetButtonUp(b);
@@ -225,9 +249,23 @@ void HeadlessRunner::act(const ScriptedEvent& e) {
       Time::realMicros() + static_cast<std::int64_t>(std::llround(e.holdSeconds * 1e6));
   for (const std::string* name : {&e.key, &e.press}) {
     if (name->empty()) continue;
-    const int key = SdlInput::keyFromName(name->c_str());
-    SdlInput::pushKey(key, true);
-    PendingRelease r{PendingRelease::Kind::Key};
+    // An action presses what the player's bindings give it: its first key, else its first
+    // pad button.
+    const std::optional<KeyCode> code = PressedCode(*name);
+    if (!code) {
+      report.errors.push_back("events[" + std::to_string(e.index) + "]: " + *name +
+                              " has no key or pad button bound");
+      continue;
+    }
+    const bool pad = IsPadButton(*code);
+    const int key = pad ? static_cast<int>(*code) - static_cast<int>(KeyCode::JoystickButton0)
+                        : SdlKeyFromKeyCode(*code);
+    if (pad) {
+      SdlInput::pushPadButton(key, true);
+    } else {
+      SdlInput::pushKey(key, true);
+    }
+    PendingRelease r{pad ? PendingRelease::Kind::Pad : PendingRelease::Kind::Key};
     r.dueMicros = name == &e.key ? 0 : due;
     r.pressFrame = frame;
     r.key = key;

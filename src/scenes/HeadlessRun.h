@@ -68,13 +68,13 @@ class HeadlessRunner : public Behaviour {
  private:
   /// A press whose release is due (a click's button, a tap's finger, a held key).
   struct PendingRelease {
-    enum class Kind { Mouse, Finger, Key } kind;
+    enum class Kind { Mouse, Finger, Key, Pad } kind;
     std::int64_t dueMicros = 0;
     int pressFrame = 0;
     int x = 0, y = 0;  // mouse
     long long finger = 0;
     float fx = 0, fy = 0;
-    int key = 0;
+    int key = 0;  // SDL key, or pad button
   };
 
   double sinceStart() const;

@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/GameLinks.h"
+#include "scenes/MenuControlsPanel.h"
 #include "scenes/MenuDailyPanel.h"
 #include "scenes/MenuDisplays.h"
 #include "scenes/MenuScreens.h"
@@ -71,6 +72,7 @@ void BuildMenuScene(Scene& scene) {
   menubuild::BuildMenuNotices(c, root);
   BuildShopScreens(c, root, economy->Game_Eco);
   BuildSettingsPanel(root, c);
+  BuildControlsPanel(root, c);
   BuildDailyRewardPanel(root, c);
   menubuild::BuildLoadingAndFade(c, root);
   BuildSplash(canvas, root);

@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/MenuGlyphs.h"
 #include "services/CueLook.h"
 #include "services/GameplayUiKit.h"
 
@@ -31,13 +32,13 @@ using namespace hudkit;
 
 namespace {
 
+using namespace menuglyph;
+
 // The right column of the front screens, from the right edge in.
 constexpr float kColumnX = -440.0f;
 constexpr float kColumnWidth = 760.0f;
 constexpr Vec2 kRight{1.0f, 0.5f};
 constexpr unsigned kNight = 0x101a30;
-constexpr char32_t kPowerOff = 0xf011, kThLarge = 0xf009, kHandPointer = 0xf0a5;
-constexpr char32_t kSpinner = 0xf110, kPlus = 0xf067, kUsers = 0xf0c0;
 
 // A button bound to the controller operation it is named after. The operation plays the
 // click itself, so the button stays quiet.

@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/MenuGlyphs.h"
 #include "services/GameplayUiKit.h"
 
 // The menu's settings card, in four pages picked by the tabs across its top
@@ -26,29 +27,11 @@
 namespace tf {
 namespace {
 
+using namespace menuglyph;
+
 using namespace hudstyle;
 using K = PreferenceKeys;
 using M = MainMenuController;
-
-constexpr char32_t kCheck = 0xf00c;
-constexpr char32_t kMusic = 0xf001;
-constexpr char32_t kArrowsV = 0xf07d;
-constexpr char32_t kDesktop = 0xf108;
-constexpr char32_t kTimes = 0xf00d;
-constexpr char32_t kSave = 0xf0c7;
-constexpr char32_t kUsers = 0xf0c0;
-constexpr char32_t kMarker = 0xf041;
-constexpr char32_t kTachometer = 0xf0e4;
-constexpr char32_t kGamepad = 0xf11b;
-constexpr char32_t kEye = 0xf06e;
-constexpr char32_t kAdjust = 0xf042;
-constexpr char32_t kSearchPlus = 0xf00e;
-constexpr char32_t kExpand = 0xf065;
-constexpr char32_t kTint = 0xf043;
-constexpr char32_t kHand = 0xf256;
-constexpr char32_t kKeyboard = 0xf11c;
-constexpr char32_t kMinus = 0xf068;
-constexpr char32_t kPlus = 0xf067;
 
 constexpr unsigned kOffGrey = 0x9aa6b8;
 // Rows of a page, top to bottom, in card units from the card's centre.

@@ -14,6 +14,8 @@ namespace tf {
 void ReplaySession::record(MainLoop& loop, InputSystem& input, Replay header) {
   recorder = std::make_unique<ReplayRecorder>();
   recorder->replay = std::move(header);
+  // Replayed runs keep the bindings they were played with.
+  recorder->replay.bindings = player ? player->replay.bindings : input.bindings();
   ReplayRecorder::active = recorder.get();
   current = this;
   loop_ = &loop;
@@ -34,6 +36,8 @@ void ReplaySession::record(MainLoop& loop, InputSystem& input, Replay header) {
 
 void ReplaySession::play(MainLoop& loop, InputSystem& input, Replay replay) {
   player = std::make_unique<ReplayPlayer>(std::move(replay));
+  // The recorded keys mean what they meant to the rider, whatever this player's bindings.
+  input.setBindings(player->replay.bindings);
   current = this;
   loop_ = &loop;
   input_ = &input;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/input/Bindings.h"
 #include "platform/input/SdlInput.h"
 
 namespace tf {
@@ -147,9 +148,13 @@ bool readEvent(const nlohmann::json& ev, int firstStart, ScriptedEvent& e, std::
       why = std::string("field \"") + field + "\" must be a key name";
       return false;
     }
-    if (SdlInput::keyFromName(v.get<std::string>().c_str()) == 0) {
-      why = std::string("field \"") + field + "\" names no key the game knows: \"" +
-            v.get<std::string>() + "\"";
+    // An action of the bindings presses the key (or pad button) bound to it when it acts.
+    const std::string& name = v.get<std::string>();
+    const std::optional<KeyCode> pad = KeyCodeFromName(name);
+    if (Bindings::actionIndex(name) < 0 && !(pad && IsPadButton(*pad)) &&
+        SdlInput::keyFromName(name.c_str()) == 0) {
+      why = std::string("field \"") + field +
+            "\" names no key, pad button or action the game knows: \"" + name + "\"";
       return false;
     }
     (std::string_view(field) == "key" ? e.key : e.press) = v.get<std::string>();

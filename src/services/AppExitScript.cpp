@@ -24,11 +24,11 @@ void AppExitScript::OnDestroy() {
 // After every Update: a screen that answered the back key this frame has said so.
 void AppExitScript::LateUpdate() {
   if (PanelShowed) {
-    // The dialog's own keys: Escape again keeps playing, Enter leaves.
-    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton1)) Btn_No();
+    // The dialog's own keys: Back (Escape) again keeps playing, Enter leaves.
+    if (Input::GetActionDown("Back")) Btn_No();
     return;
   }
-  const bool back = Input::GetKeyDown(KeyCode::Escape) ||
+  const bool back = Input::GetActionKeyDown("Back") ||
                     Input::GetKeyDown(KeyCode::JoystickButton6) ||  // back
                     Input::GetKeyDown(KeyCode::JoystickButton7);    // start
   if (!back || Input::backUsed()) return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "level/Resealed.h"
 #include "platform/storage/DurableFile.h"
 
 using namespace tf;
@@ -36,6 +37,8 @@ Replay Sample() {
   r.network = "carrier";
   r.throttleToggle = 1;
   r.frameTimes = {{300, 8333}, {1, 16500}, {1, 16800}, {1, 0}, {40, 8334}};
+  r.bindings.rebind("Accelerate", KeyCode::I);
+  r.bindings.rebind("Hop", JoystickButtonKey(0, 9));
   auto add = [&](std::int64_t frame, InputSystem::Event e) {
     Replay::Entry x;
     x.frame = frame;
@@ -71,6 +74,10 @@ Replay Sample() {
   axis.index = 5;
   axis.x = -0.75f;
   add(201, axis);
+  InputSystem::Event trigger = ev(Kind::Axis);  // the second pad's right trigger
+  trigger.index = 11;
+  trigger.x = 0.375f;
+  add(201, trigger);
   InputSystem::Event move = ev(Kind::MouseMove);
   move.x = 12;
   move.y = 700;
@@ -87,15 +94,6 @@ std::string Write(const std::string& name, const std::string& bytes) {
   std::string path = (std::filesystem::temp_directory_path() / ("tf-replay-test-" + name)).string();
   EXPECT_TRUE(DurableFile::replace(path, bytes));
   return path;
-}
-
-// A copy with its checksum made good again, so the field itself is what is read or refused.
-std::string Resealed(std::string b) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i + 4 < b.size(); ++i)
-    h = (h ^ static_cast<unsigned char>(b[i])) * 16777619u;
-  for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<char>(h >> (8 * i));
-  return b;
 }
 
 }  // namespace
@@ -126,6 +124,8 @@ TEST(Replay, EveryInputKindSurvivesTheBytes) {
   EXPECT_EQ(back->network, "carrier");
   EXPECT_EQ(back->throttleToggle, 1);
   EXPECT_EQ(back->frameTimes, r.frameTimes);
+  EXPECT_EQ(back->bindings, r.bindings);
+  EXPECT_NE(back->bindings, Bindings());
   EXPECT_EQ(back->frames(), 343);
   EXPECT_EQ(back->frameMicros(301), 16500);
   EXPECT_EQ(back->frameMicros(303), 0);
@@ -193,6 +193,14 @@ TEST(Replay, DamagedBytesAreRefusedWithTheirFault) {
     r.throttleToggle = 2;
     throttle = r.encode();
   }
+  std::string pulled = good;
+  {
+    Replay r = Sample();
+    for (auto& e : r.entries) {
+      if (e.event.kind == Kind::Axis && e.event.index == 11) e.event.x = -0.5f;  // a trigger
+    }
+    pulled = r.encode();
+  }
   std::string past = good;
   {
     Replay r = Sample();
@@ -214,6 +222,7 @@ TEST(Replay, DamagedBytesAreRefusedWithTheirFault) {
       {"touch", touch, "touch x is out of range"},
       {"past the end", past, "outside the recorded frames"},
       {"throttle", throttle, "throttle toggle 2 is out of range"},
+      {"trigger below rest", pulled, "axis value is out of range"},
       {"trailing", resealed(good.substr(0, good.size() - 4) + "xx" + good.substr(good.size() - 4)),
        "bytes after its end"},
       {"huge", std::string(Replay::kMaxBytes + 1, 'x'), "more than a replay can be"},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TempHome.h"
+#include "level/Resealed.h"
 #include "platform/storage/DurableFile.h"
 #include "platform/storage/Paths.h"
 
@@ -47,15 +48,6 @@ std::string Shared(const Replay& r, const std::optional<Ghost>& g) {
   s.replay = r;
   s.ride = g;
   return s.encode();
-}
-
-// A copy with its checksum made good again, so the field itself is what is refused.
-std::string Resealed(std::string b) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i + 4 < b.size(); ++i)
-    h = (h ^ static_cast<unsigned char>(b[i])) * 16777619u;
-  for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<char>(h >> (8 * i));
-  return b;
 }
 
 std::string GhostsDir() {

@@ -159,6 +159,10 @@ TEST(Gear, Rules) {
   EXPECT_FLOAT_EQ(r.wheelTorqueZ, -30.0f * dt);
   EXPECT_FALSE(r.lockWheels);
   EXPECT_FALSE(r.inReverse);
+  // A trigger pulled part way drives that share.
+  in.throttle = 0.25f;
+  EXPECT_FLOAT_EQ(DecideDrive(in).wheelTorqueZ, r.wheelTorqueZ * 0.25f);
+  in.throttle = 1.0f;
 
   // Brake wins: locked, no torque, with either throttle.
   in.brake = true;
@@ -235,6 +239,11 @@ TEST(Lean, TorqueChoiceByWheel) {
   in.right = false;
   in.left = true;
   EXPECT_FLOAT_EQ(DecideLean(in).torqueZ, 0.02f * 20 * 100);
+  // A stick pushed part way leans that share, lift included.
+  in.amount = 0.6f;
+  EXPECT_FLOAT_EQ(DecideLean(in).torqueZ, 0.02f * 20 * 100 * 0.6f);
+  EXPECT_FLOAT_EQ(DecideLean(in).liftScale, 0.6f);
+  in.amount = 1.0f;
   // Both held: back wins. Tutorial lock passes on to forward.
   in.right = true;
   EXPECT_GT(DecideLean(in).torqueZ, 0.0f);

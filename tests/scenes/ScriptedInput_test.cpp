@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/Bindings.h"
+#include "platform/input/SdlInput.h"
+
 using namespace tf;
 
 namespace {
@@ -43,6 +46,20 @@ TEST(ScriptedInput, ReadsClicksTapsAndPressesByLevelStart) {
   EXPECT_EQ(in->events[4].control, "Next");
   EXPECT_FALSE(in->events[4].atPoint);
   EXPECT_EQ(in->events[4].index, 0);
+}
+
+// A press may name an action of the bindings or a pad button; no action's name is also a key's,
+// so an old script's key names keep their meaning.
+TEST(ScriptedInput, PressesNameActionsAndPadButtonsApartFromKeys) {
+  std::string err;
+  auto in = ScriptedInput::Parse(
+      R"({"events":[{"t":1,"press":"Accelerate","hold":1},{"t":2,"key":"PadA"},{"t":3,"press":"LeanBack"}]})",
+      "run.json", err);
+  ASSERT_TRUE(in) << err;
+  EXPECT_EQ(in->events[0].press, "Accelerate");
+  EXPECT_EQ(in->events[1].key, "PadA");
+  for (const BindingAction& a : Bindings::actions())
+    EXPECT_EQ(SdlInput::keyFromName(a.id), 0) << a.id;
 }
 
 TEST(ScriptedInput, AMenuRunsEventsBelongToTheMenuUnlessTheyNameAStart) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -72,6 +73,11 @@ void GameControllers::deviceRemoved(int instanceId) {
   p.erase(it);
 }
 
+void GameControllers::deviceRemoved(InputSystem& input, int instanceId) {
+  if (const int n = padNumber(instanceId)) input.padRemoved(n);
+  deviceRemoved(instanceId);
+}
+
 void GameControllers::closeAll() {
   for (Pad& p : pads()) SDL_GameControllerClose(p.controller);
   pads().clear();
@@ -123,6 +129,13 @@ std::optional<int> GameControllers::mapButton(int b) {
   }
 }
 
+std::optional<int> GameControllers::sdlButton(int padButton) {
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+    if (mapButton(b) == padButton) return b;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::pair<int, float>> GameControllers::mapAxis(int a, int raw) {
   const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
   switch (a) {
@@ -130,6 +143,10 @@ std::optional<std::pair<int, float>> GameControllers::mapAxis(int a, int raw) {
       return std::pair{0, v};
     case SDL_CONTROLLER_AXIS_LEFTY:
       return std::pair{1, -v};  // SDL's y grows downward
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      return std::pair{2, std::max(0.0f, v)};
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      return std::pair{3, std::max(0.0f, v)};
     default:
       return std::nullopt;
   }
@@ -143,6 +160,19 @@ void GameControllers::feedButton(InputSystem& input, int instanceId, int sdlButt
 void GameControllers::feedAxis(InputSystem& input, int instanceId, int sdlAxis, int rawValue) {
   if (auto a = mapAxis(sdlAxis, rawValue))
     input.axis(std::max(1, padNumber(instanceId)), a->first, a->second);
+}
+
+int GameControllers::rumble(float low, float high, int milliseconds) {
+  auto motor = [](float s) {
+    return static_cast<Uint16>(std::lround(std::clamp(s, 0.0f, 1.0f) * 65535.0f));
+  };
+  int n = 0;
+  for (const Pad& p : pads()) {
+    if (SDL_GameControllerRumble(p.controller, motor(low), motor(high),
+                                 static_cast<Uint32>(std::max(0, milliseconds))) == 0)
+      ++n;
+  }
+  return n;
 }
 
 }  // namespace tf

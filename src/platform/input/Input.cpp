@@ -12,7 +12,14 @@ namespace {
 
 constexpr float kStickDeadZone = 0.19f;
 constexpr float kStickButtonThreshold = 0.5f;
+constexpr float kTriggerDeadZone = 0.08f;
+// Axis event indices: sticks at pad * 2 + axis (0-5), triggers after them (6-11), so the
+// sticks keep the numbers recorded before the triggers were read.
+constexpr int kTriggerBase = 6;
 constexpr std::int64_t kStickSource = kPadSource - 1;
+constexpr std::int64_t kThrottleSource = kPadSource - 2;  // the right trigger
+constexpr std::int64_t kBrakeSource = kPadSource - 3;     // the left trigger
+constexpr float kTriggerBrake = 0.5f;  // the brake locks the wheels or not: half a pull does it
 
 std::size_t idx(KeyCode k) { return static_cast<std::size_t>(k); }
 
@@ -20,34 +27,7 @@ std::int64_t keySource(KeyCode k) { return kKeyboardSource - static_cast<std::in
 
 }  // namespace
 
-InputSystem::InputSystem() {
-  clearVirtualBindings();
-  const std::pair<KeyCode, const char*> defaults[] = {
-      {KeyCode::UpArrow, "Accelerate"},
-      {KeyCode::W, "Accelerate"},
-      {KeyCode::DownArrow, "Brake"},
-      {KeyCode::S, "Brake"},
-      {KeyCode::LeftArrow, "Left"},
-      {KeyCode::A, "Left"},
-      {KeyCode::RightArrow, "Right"},
-      {KeyCode::D, "Right"},
-      {KeyCode::X, "Reverse"},
-      {KeyCode::R, "ResetLevel"},
-      {KeyCode::C, "ResetToCheckpoint"},
-      {KeyCode::JoystickButton2, "Accelerate"},
-      {KeyCode::JoystickButton1, "Brake"},
-      {KeyCode::JoystickButton0, "Reverse"},
-      {KeyCode::JoystickButton4, "Left"},
-      {KeyCode::JoystickButton5, "Right"},
-      {KeyCode::JoystickButton12, "Left"},
-      {KeyCode::JoystickButton13, "Right"},
-      {KeyCode::JoystickButton10, "Accelerate"},
-      {KeyCode::JoystickButton11, "Brake"},
-      {KeyCode::JoystickButton6, "ResetLevel"},
-      {KeyCode::JoystickButton3, "ResetToCheckpoint"},
-  };
-  for (const auto& [k, n] : defaults) bindVirtual(k, n);
-}
+InputSystem::InputSystem() { setBindings(Bindings()); }
 
 // ----- feeding -----
 
@@ -90,11 +70,25 @@ void InputSystem::controllerButton(int joystick, int button, bool down) {
 }
 
 void InputSystem::axis(int joystick, int axisIndex, float value) {
-  if (axisIndex < 0 || axisIndex > 1) return;
+  if (axisIndex < 0 || axisIndex > 3) return;
   Event e{EvKind::Axis};
-  e.index = std::clamp(joystick, 0, 2) * 2 + axisIndex;
-  e.x = std::clamp(value, -1.0f, 1.0f);
+  const int pad = std::clamp(joystick, 0, 2);
+  if (axisIndex < 2) {
+    e.index = pad * 2 + axisIndex;
+    e.x = std::clamp(value, -1.0f, 1.0f);
+  } else {
+    e.index = kTriggerBase + pad * 2 + axisIndex - 2;
+    e.x = std::clamp(value, 0.0f, 1.0f);
+  }
   queue_.push_back(std::move(e));
+}
+
+void InputSystem::padRemoved(int joystick) {
+  if (joystick < 1 || joystick > 2) return;
+  for (int b = 0; b < kJoystickButtonCount; ++b) {
+    if (keys_[idx(JoystickButtonKey(joystick, b))].held) controllerButton(joystick, b, false);
+  }
+  for (int a = 0; a < 4; ++a) axis(joystick, a, 0.0f);
 }
 
 // Acceleration and orientation are levels, not edges: they apply at once.
@@ -129,7 +123,7 @@ void InputSystem::releaseAll() {
   for (const auto& [name, v] : virtual_) {
     for (std::int64_t s : v.sources) releaseVirtual(name, s);
   }
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kTriggerBase + 6; ++i) {
     Event e{EvKind::Axis};
     e.index = i;
     queue_.push_back(std::move(e));
@@ -149,6 +143,32 @@ std::vector<KeyCode> InputSystem::keysBoundTo(std::string_view name) const {
     if (n == name) out.push_back(k);
   }
   return out;
+}
+
+void InputSystem::setBindings(const Bindings& b) {
+  actionBindings_ = b;
+  clearVirtualBindings();
+  for (const BindingAction& a : Bindings::actions()) {
+    if (!a.virtualName) continue;
+    for (KeyCode k : b.codes(a.id)) bindVirtual(k, a.virtualName);
+  }
+}
+
+bool InputSystem::actionHeld(std::string_view id) const {
+  for (KeyCode k : actionBindings_.codes(id)) {
+    if (keys_[idx(k)].held) return true;
+  }
+  return false;
+}
+
+bool InputSystem::actionDown(std::string_view id) const {
+  bool down = false;
+  for (KeyCode k : actionBindings_.codes(id)) {
+    const ButtonEdge& e = keys_[idx(k)];
+    if (e.held && !e.down) return false;
+    down = down || e.down;
+  }
+  return down;
 }
 
 int InputSystem::addTouchZone(TouchZone zone) {
@@ -295,7 +315,13 @@ void InputSystem::beginFrame() {
       case EvKind::Axis:
         // A stick resting in its dead zone (drift, a pad on the desk) is not the player.
         if (std::fabs(e.x) > kStickDeadZone) lastDevice_ = InputDevice::Pad;
-        padAxes_[e.index / 2][e.index % 2] = e.x;
+        if (e.index < kTriggerBase) {
+          padAxes_[static_cast<std::size_t>(e.index / 2)][static_cast<std::size_t>(e.index % 2)] =
+              e.x;
+        } else {
+          const int t = e.index - kTriggerBase;
+          padAxes_[static_cast<std::size_t>(t / 2)][static_cast<std::size_t>(2 + t % 2)] = e.x;
+        }
         break;
       case EvKind::MouseMove: {
         const bool moved = mouse_ != Vec2(e.x, e.y);
@@ -316,19 +342,28 @@ void InputSystem::beginFrame() {
 
   // The first pad's stick also holds the lean and throttle buttons.
   const float sx = padAxes_[1][0] != 0.0f ? padAxes_[1][0] : padAxes_[0][0];
+  stickX_ = sx;
   const float sy =
       (padAxes_[1][1] != 0.0f ? padAxes_[1][1] : padAxes_[0][1]) * yAxisInvertMultiplier;
-  auto stick = [this](const char* name, bool on) {
+  auto holdBy = [this](const char* name, std::int64_t source, bool on) {
     auto it = virtual_.find(std::string_view(name));
-    const bool has = it != virtual_.end() && it->second.sources.count(kStickSource);
-    if (on != has) applyVirtual(name, kStickSource, on);
+    const bool has = it != virtual_.end() && it->second.sources.count(source);
+    if (on != has) applyVirtual(name, source, on);
   };
+  auto stick = [&holdBy](const char* name, bool on) { holdBy(name, kStickSource, on); };
   // A centred stick that holds nothing has nothing to press or let go.
   if (sx != 0.0f || sy != 0.0f || stickHeld_ > 0) {
     stick("Left", sx < -kStickButtonThreshold);
     stick("Right", sx > kStickButtonThreshold);
     stick("Accelerate", sy > kStickButtonThreshold);
     stick("Brake", sy < -kStickButtonThreshold);
+  }
+  // The triggers: the right one holds the throttle as soon as it moves, the left the brake.
+  const float throttle = trigger(1), brake = trigger(0);
+  if (throttle > 0.0f || brake > 0.0f || triggersHold_) {
+    holdBy("Accelerate", kThrottleSource, throttle > 0.0f);
+    holdBy("Brake", kBrakeSource, brake >= kTriggerBrake);
+    triggersHold_ = throttle > 0.0f || brake >= kTriggerBrake;
   }
 
   // Touches as the frame shows them; a finger that began and ended between two frames
@@ -408,8 +443,27 @@ Vec2 InputSystem::leftStick() const {
   return Vec2(0.0f);
 }
 
+float InputSystem::trigger(int side) const {
+  if (side < 0 || side > 1) return 0.0f;
+  float v = 0.0f;
+  for (const auto& p : padAxes_) v = std::max(v, p[2 + static_cast<std::size_t>(side)]);
+  return v <= kTriggerDeadZone ? 0.0f
+                               : std::min(1.0f, (v - kTriggerDeadZone) / (1.0f - kTriggerDeadZone));
+}
+
+float InputSystem::virtualShare(std::string_view name) const {
+  auto it = virtual_.find(name);
+  if (it == virtual_.end() || it->second.sources.size() != 1) return 1.0f;
+  const std::int64_t only = *it->second.sources.begin();
+  if (only == kThrottleSource) return trigger(1);
+  // The stick leans as far as it is pushed, from half way (where it begins to lean) on.
+  if (only == kStickSource && (name == "Left" || name == "Right"))
+    return std::min(1.0f, std::fabs(stickX_));
+  return 1.0f;
+}
+
 float InputSystem::axisRaw(std::string_view name) const {
-  auto held = [this](KeyCode k) { return keys_[idx(k)].held; };
+  auto held = [this](std::string_view action) { return actionHeld(action); };
   auto stickValue = [this](int a) {
     for (int pad : {1, 2, 0}) {
       const float v = padAxes_[pad][a];
@@ -419,23 +473,11 @@ float InputSystem::axisRaw(std::string_view name) const {
   };
   if (name == "Horizontal") {
     if (float s = stickValue(0); s != 0.0f) return s;
-    const float plus =
-        (held(KeyCode::RightArrow) || held(KeyCode::D) || held(KeyCode::JoystickButton13)) ? 1.0f
-                                                                                           : 0.0f;
-    const float minus =
-        (held(KeyCode::LeftArrow) || held(KeyCode::A) || held(KeyCode::JoystickButton12)) ? 1.0f
-                                                                                          : 0.0f;
-    return plus - minus;
+    return (held("LeanForward") ? 1.0f : 0.0f) - (held("LeanBack") ? 1.0f : 0.0f);
   }
   if (name == "Vertical") {
     if (float s = stickValue(1); s != 0.0f) return s * yAxisInvertMultiplier;
-    const float plus =
-        (held(KeyCode::UpArrow) || held(KeyCode::W) || held(KeyCode::JoystickButton10)) ? 1.0f
-                                                                                        : 0.0f;
-    const float minus =
-        (held(KeyCode::DownArrow) || held(KeyCode::S) || held(KeyCode::JoystickButton11)) ? 1.0f
-                                                                                          : 0.0f;
-    return plus - minus;
+    return (held("Accelerate") ? 1.0f : 0.0f) - (held("Brake") ? 1.0f : 0.0f);
   }
   Log::warnOnce(std::string("input.axis.") + std::string(name),
                 "Input: unknown axis " + std::string(name));
@@ -497,6 +539,16 @@ bool Input::GetKeyDown(KeyCode k) {
 bool Input::GetKeyUp(KeyCode k) {
   auto* s = system();
   return s && s->key(k).up;
+}
+bool Input::GetActionDown(std::string_view id) {
+  auto* s = system();
+  return s && s->actionDown(id);
+}
+bool Input::GetActionKeyDown(std::string_view id) {
+  auto* s = system();
+  if (!s) return false;
+  const auto& keys = s->bindings().keys(id);
+  return std::any_of(keys.begin(), keys.end(), [s](KeyCode k) { return s->key(k).down; });
 }
 float Input::GetAxisRaw(std::string_view name) {
   auto* s = system();

@@ -11,6 +11,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/input/Bindings.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyCode.h"
 
@@ -57,8 +58,11 @@ class InputSystem final : public EngineSystem {
   void mouseMove(float x, float y);
   /// A pad button (pad layout of KeyCode); joystick 1 is the first pad.
   void controllerButton(int joystick, int button, bool down);
-  /// A pad axis, -1 to 1: 0 left stick x, 1 left stick y (up positive).
+  /// A pad axis: 0 left stick x, 1 left stick y (up positive), -1 to 1; 2 left trigger,
+  /// 3 right trigger, 0 (let go) to 1 (pulled all the way).
   void axis(int joystick, int axisIndex, float value);
+  /// A pad was unplugged: whatever it held lets go at the next frame.
+  void padRemoved(int joystick);
   /// Device acceleration in g, in screen axes (x right, y up the screen, z out of it).
   void accel(float x, float y, float z);
   void setOrientation(ScreenOrientation o);
@@ -70,14 +74,20 @@ class InputSystem final : public EngineSystem {
   void releaseAll();
 
   // ----- bindings -----
-  /// A key or pad button that also holds a virtual button. Defaults: arrows/WASD and the
-  /// pad's buttons and d-pad onto "Accelerate", "Brake", "Left", "Right"; X and pad button 0
-  /// onto "Reverse"; R and pad back onto "ResetLevel"; C and pad north onto
-  /// "ResetToCheckpoint".
+  /// A key or pad button that also holds a virtual button. The defaults are those of the
+  /// riding actions of Bindings.
   void bindVirtual(KeyCode k, std::string name);
   void clearVirtualBindings();
   /// The keys and pad buttons bound to a virtual button, in key order.
   std::vector<KeyCode> keysBoundTo(std::string_view name) const;
+  /// The player's bindings: riding actions hold their virtual buttons through them, and the
+  /// actions below read them. Replaces every virtual binding.
+  void setBindings(const Bindings& b);
+  const Bindings& bindings() const { return actionBindings_; }
+  /// An action of Bindings::actions() by its id: one of its keys or pad buttons is held /
+  /// went down this frame while none of the others was already held.
+  bool actionHeld(std::string_view id) const;
+  bool actionDown(std::string_view id) const;
 
   // ----- touch zones -----
   int addTouchZone(TouchZone zone);
@@ -107,6 +117,13 @@ class InputSystem final : public EngineSystem {
   /// button or stick, a mouse button, a finger. Moves and releases leave it, and so do
   /// presses from code. Before any, Touch on a device without keyboard, else None.
   InputDevice lastDevice() const;
+  /// How far the furthest pulled trigger of that side is pulled past its dead zone, 0 to 1:
+  /// 0 the left (brake), 1 the right (throttle).
+  float trigger(int side) const;
+  /// The share of full travel a held virtual button stands for: below 1 only while the right
+  /// trigger alone holds "Accelerate" (a half pull is half the throttle) or the stick alone
+  /// holds "Left" or "Right" (pushed 0.7 leans at 0.7); 1 otherwise.
+  float virtualShare(std::string_view name) const;
 
   bool multiTouchEnabled = true;
   /// -1 turns the pad stick's vertical axis (and the buttons it holds) and the steering tilt
@@ -167,15 +184,18 @@ class InputSystem final : public EngineSystem {
   int freeFingerId() const;
 
   std::vector<Event> queue_;
-  int stickHeld_ = 0;  // virtual buttons the pad stick holds now
+  int stickHeld_ = 0;          // virtual buttons the pad stick holds now
+  bool triggersHold_ = false;  // a trigger holds "Accelerate" or "Brake" now
+  float stickX_ = 0.0f;        // the stick x that holds the leans
   std::array<ButtonEdge, static_cast<std::size_t>(KeyCode::Count)> keys_{};
   std::map<std::string, Virtual, std::less<>> virtual_;
   std::multimap<KeyCode, std::string> bindings_;
+  Bindings actionBindings_;
   std::vector<Finger> fingers_;
   std::vector<Touch> visibleTouches_;
   std::map<int, TouchZone> zones_;
   int nextZone_ = 1;
-  std::array<std::array<float, 2>, 3> padAxes_{};
+  std::array<std::array<float, 4>, 3> padAxes_{};  // per pad: stick x, y, triggers l, r
   Vec3 accel_{0.0f};
   ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
   int screenW_ = 1920, screenH_ = 1080;
@@ -191,9 +211,13 @@ class Input {
   static bool GetKey(KeyCode k);
   static bool GetKeyDown(KeyCode k);
   static bool GetKeyUp(KeyCode k);
-  /// "Horizontal" (left/right arrows, A/D, pad stick x or d-pad) and "Vertical" (up/down
-  /// arrows, W/S, pad stick y or d-pad): -1, 0 or 1 from keys, the stick's value beyond its
-  /// dead zone.
+  /// An action of Bindings went down this frame (InputSystem::actionDown); the second looks
+  /// at its keys alone.
+  static bool GetActionDown(std::string_view id);
+  static bool GetActionKeyDown(std::string_view id);
+  /// "Horizontal" (the lean forward minus the lean back bindings, or the pad stick's x) and
+  /// "Vertical" (the throttle minus the brake bindings, or the stick's y): -1, 0 or 1 from
+  /// keys and buttons, the stick's value beyond its dead zone.
   static float GetAxisRaw(std::string_view name);
   /// "Jump" (space, pad south), "Submit" (return), "Cancel" (escape, pad east), "Fire1"
   /// (left control, mouse 0).

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "platform/input/GameControllers.h"
@@ -97,7 +100,7 @@ bool SdlInput::handleEvent(InputSystem& in, const SDL_Event& e) {
       GameControllers::deviceAdded(e.cdevice.which);
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
-      GameControllers::deviceRemoved(e.cdevice.which);
+      GameControllers::deviceRemoved(in, e.cdevice.which);
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
@@ -198,6 +201,33 @@ void SdlInput::pushKey(int sdlKey, bool down) {
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = static_cast<SDL_Keycode>(sdlKey);
   e.key.keysym.scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(sdlKey));
+  SDL_PushEvent(&e);
+}
+
+void SdlInput::pushPadButton(int button, bool down) {
+  const std::optional<int> sdl = GameControllers::sdlButton(button);
+  if (!sdl) return;
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.timestamp = SDL_GetTicks();
+  e.cbutton.which = -1;  // no pad opened: it counts as the first
+  e.cbutton.button = static_cast<Uint8>(*sdl);
+  e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+void SdlInput::pushPadAxis(int axis, float value) {
+  static const SDL_GameControllerAxis kAxes[4] = {
+      SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_AXIS_TRIGGERLEFT,
+      SDL_CONTROLLER_AXIS_TRIGGERRIGHT};
+  if (axis < 0 || axis > 3) return;
+  const float v = std::clamp(axis == 1 ? -value : value, -1.0f, 1.0f);
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.timestamp = SDL_GetTicks();
+  e.caxis.which = -1;
+  e.caxis.axis = static_cast<Uint8>(kAxes[axis]);
+  e.caxis.value = static_cast<Sint16>(std::lround(v * 32767.0f));
   SDL_PushEvent(&e);
 }
 

@@ -35,6 +35,11 @@ class SdlInput {
   /// A finger at window pixels (origin top-left) of a window of the given size.
   static void pushFinger(long long finger, float x, float y, int width, int height, bool down);
   static void pushKey(int sdlKey, bool down);
+  /// A pad button (pad layout of KeyCode) of the first pad, as its controller event.
+  static void pushPadButton(int button, bool down);
+  /// A pad axis (InputSystem::axis numbering: 0/1 stick x/y up positive, 2/3 triggers) of the
+  /// first pad, as its controller event.
+  static void pushPadAxis(int axis, float value);
 };
 
 }  // namespace tf

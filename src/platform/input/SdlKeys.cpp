@@ -53,4 +53,26 @@ KeyCode KeyCodeFromSdl(int k) {
   }
 }
 
+int SdlKeyFromKeyCode(KeyCode k) {
+  if (k == KeyCode::None) return 0;
+  static const int kOthers[] = {SDLK_BACKSPACE, SDLK_TAB,    SDLK_RETURN, SDLK_ESCAPE,
+                                SDLK_SPACE,     SDLK_DELETE, SDLK_UP,     SDLK_DOWN,
+                                SDLK_LEFT,      SDLK_RIGHT,  SDLK_LSHIFT, SDLK_RSHIFT,
+                                SDLK_LCTRL,     SDLK_RCTRL,  SDLK_LALT,   SDLK_RALT};
+  auto found = [k](int sdl) { return KeyCodeFromSdl(sdl) == k; };
+  for (int c = SDLK_a; c <= SDLK_z; ++c) {
+    if (found(c)) return c;
+  }
+  for (int c = SDLK_0; c <= SDLK_9; ++c) {
+    if (found(c)) return c;
+  }
+  for (int c = SDLK_F1; c <= SDLK_F12; ++c) {
+    if (found(c)) return c;
+  }
+  for (int c : kOthers) {
+    if (found(c)) return c;
+  }
+  return 0;
+}
+
 }  // namespace tf

@@ -335,16 +335,19 @@ void UiSystem::readFocusInput() {
   // where there is a focus to move counts: an arrow held on the ride (or a stick leant)
   // while a screen comes up steps nowhere until it is let go.
   const Vec2 stick = in->leftStick();
-  const KeyCode keys[4][2] = {{KeyCode::LeftArrow, KeyCode::JoystickButton12},
-                              {KeyCode::RightArrow, KeyCode::JoystickButton13},
-                              {KeyCode::UpArrow, KeyCode::JoystickButton10},
-                              {KeyCode::DownArrow, KeyCode::JoystickButton11}};
+  // The menu actions' keys and buttons, as the player bound them.
+  const Bindings& bound = in->bindings();
+  const char* const directions[4] = {"MenuLeft", "MenuRight", "MenuUp", "MenuDown"};
+  auto anyOf = [&key](const std::vector<KeyCode>& codes, bool ButtonEdge::*edge) {
+    return std::any_of(codes.begin(), codes.end(), [&](KeyCode k) { return key(k).*edge; });
+  };
   const bool leaning[4] = {stick.x<-0.5f, stick.x> 0.5f, stick.y > 0.5f, stick.y < -0.5f};
   const float dt = Time::unscaledDeltaTime();
   std::vector<int> steps;
   for (int d = 0; d < 4; ++d) {
-    const bool held = key(keys[d][0]).held || key(keys[d][1]).held || leaning[d];
-    const bool pressed = key(keys[d][0]).down || key(keys[d][1]).down || (leaning[d] && !leant_[d]);
+    const std::vector<KeyCode> codes = bound.codes(directions[d]);
+    const bool held = anyOf(codes, &ButtonEdge::held) || leaning[d];
+    const bool pressed = anyOf(codes, &ButtonEdge::down) || (leaning[d] && !leant_[d]);
     leant_[d] = leaning[d];
     if (!held) {
       if (pressed) steps.push_back(d);
@@ -363,9 +366,9 @@ void UiSystem::readFocusInput() {
   }
   // Space is the hop key wherever a ride is on: there it presses nothing, on any screen.
   const bool ride = rideShown();
-  const KeyCode submitKeys[] = {KeyCode::Return, KeyCode::JoystickButton0,
-                                ride ? KeyCode::None : KeyCode::Space};
-  const KeyCode backKeys[] = {KeyCode::Escape, KeyCode::JoystickButton1};
+  std::vector<KeyCode> submitKeys = bound.codes("Confirm");
+  if (!ride) submitKeys.push_back(KeyCode::Space);
+  const std::vector<KeyCode> backKeys = bound.codes("Back");
   bool submitDown = false, submitHeld = false, backDown = false, backHeld = false;
   for (KeyCode k : submitKeys) {
     submitDown = submitDown || key(k).down;

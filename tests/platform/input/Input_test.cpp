@@ -300,7 +300,11 @@ TEST(SdlMapping, KeysAndPadButtons) {
   ASSERT_TRUE(ax);
   EXPECT_EQ(ax->first, 1);
   EXPECT_FLOAT_EQ(ax->second, 1.0f);  // pushed up
-  EXPECT_FALSE(GameControllers::mapAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 100));
+  auto trigger = GameControllers::mapAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+  ASSERT_TRUE(trigger);
+  EXPECT_EQ(trigger->first, 2);
+  EXPECT_FLOAT_EQ(trigger->second, 1.0f);
+  EXPECT_FALSE(GameControllers::mapAxis(SDL_CONTROLLER_AXIS_RIGHTX, 100));
 }
 
 }  // namespace

@@ -221,6 +221,14 @@ PreferenceStore::Pending PreferenceStore::stored(std::string_view key) {
   return out;
 }
 
+const PreferenceStore::Pending* PreferenceStore::readThrough(std::string_view key) {
+  if (!scratch_) return pendingFor(key);
+  // Nothing reaches the file while the layer is open: what it holds is read once and kept.
+  auto it = scratch_->find(key);
+  if (it == scratch_->end()) it = scratch_->emplace(std::string(key), stored(key)).first;
+  return &it->second;
+}
+
 void PreferenceStore::logBefore(std::string_view key) {
   if (undo_ && undo_->find(key) == undo_->end()) undo_->emplace(std::string(key), stored(key));
 }
@@ -284,7 +292,7 @@ bool PreferenceStore::flushPending() {
 }
 
 int PreferenceStore::getInt(std::string_view key, int defaultValue) {
-  if (const Pending* p = pendingFor(key)) {
+  if (const Pending* p = readThrough(key)) {
     if (p->kind == Pending::Int && p->number >= INT32_MIN && p->number <= INT32_MAX)
       return static_cast<int>(p->number);
     return defaultValue;
@@ -304,7 +312,7 @@ int PreferenceStore::getInt(std::string_view key, int defaultValue) {
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) {
   std::string out(defaultValue);
-  if (const Pending* p = pendingFor(key)) return p->kind == Pending::Text ? p->text : out;
+  if (const Pending* p = readThrough(key)) return p->kind == Pending::Text ? p->text : out;
   if (clearAll_) return out;
   sqlite3_stmt* s = prepare(get_, "SELECT value FROM prefs WHERE key = ?1");
   if (!s) return out;
@@ -332,7 +340,7 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
 }
 
 bool PreferenceStore::hasKey(std::string_view key) {
-  if (const Pending* p = pendingFor(key)) return p->kind != Pending::Delete;
+  if (const Pending* p = readThrough(key)) return p->kind != Pending::Delete;
   if (clearAll_) return false;
   sqlite3_stmt* s = prepare(get_, "SELECT value FROM prefs WHERE key = ?1");
   if (!s) return false;

@@ -101,6 +101,7 @@ class PreferenceStore {
 
   const Pending* pendingFor(std::string_view key) const;
   Pending stored(std::string_view key);
+  const Pending* readThrough(std::string_view key);
   void logBefore(std::string_view key);
   void enqueue(std::string_view key, Pending p);
 

@@ -172,6 +172,8 @@ void ReplayViewer::restart() {
     if (simFrame_ < frames()) events = run_->frames[static_cast<std::size_t>(simFrame_)].events;
   };
   swapInput(input, *simInput_);
+  simUi_ = run_->ui;
+  engine_.system<UiSystem>().swapInputState(simUi_);
   Random::stream().setState(run_->random);
   MainMenuController::modeType = run_->modeType;
   PreferenceStore::shared().closeScratch();
@@ -201,6 +203,7 @@ void ReplayViewer::restart() {
   simClock_ = engine_.clock();
   engine_.clock() = liveClock_;
   swapInput(input, *simInput_);
+  engine_.system<UiSystem>().swapInputState(simUi_);
   simFrame_ = 0;
   simMicros_ = 0;
   ++restarts_;
@@ -217,6 +220,7 @@ void ReplayViewer::catchUp() {
   liveClock_ = engine_.clock();
   engine_.clock() = simClock_;
   swapInput(input, *simInput_);
+  ui.swapInputState(simUi_);
   const bool draws = engine_.renderFrames;
   engine_.renderFrames = false;
   const Canvas* own = canvas_.get();
@@ -237,6 +241,7 @@ void ReplayViewer::catchUp() {
   simClock_ = engine_.clock();
   engine_.clock() = liveClock_;
   swapInput(input, *simInput_);
+  ui.swapInputState(simUi_);
 }
 
 void ReplayViewer::runFrame(std::int64_t dt) {
@@ -266,10 +271,10 @@ void ReplayViewer::present(std::int64_t dt) {
   const Canvas* own = canvas_.get();
   ui.skipCanvas = [own](const Canvas& k) { return &k != own; };
   engine_.system<InputSystem>().beginFrame();
+  // The viewer's keys are its own (the arrows pan): no focus moves, and no ring is drawn.
   const bool focusKeys = ui.readFocusKeys;
   ui.readFocusKeys = false;
   ui.beginFrame();
-  ui.readFocusKeys = focusKeys;
   // A scripted run goes on acting (and ends) on the player's side.
   if (HeadlessRunner* r = HeadlessRunner::instance; r && r->isActiveAndEnabled()) {
     r->Update();
@@ -286,6 +291,7 @@ void ReplayViewer::present(std::int64_t dt) {
     t->setPosition(p + t->right() * camPan_.x + t->up() * camPan_.y + t->forward() * camZoom_);
   engine_.present();
   if (t) t->setPositionAndRotation(p, q);
+  ui.readFocusKeys = focusKeys;
   ui.skipCanvas = nullptr;
 }
 
@@ -488,6 +494,8 @@ void ReplayViewer::leave() {
   // the player's again as they left it.
   playhead_ = run_->lengthMicros();
   catchUp();
+  // The interface goes on from where the ride left it (its focus, its held pointers).
+  engine_.system<UiSystem>().swapInputState(simUi_);
   if (EconomyManager::instance && liveEconomy_) EconomyManager::instance->Game_Eco = *liveEconomy_;
   EconomyManager::energyBar = liveEnergy_;
   EconomyManager::previousEnergyRefillTime = liveRefill_;

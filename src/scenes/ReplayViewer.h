@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/RunRecording.h"
 
 namespace tf {
@@ -120,6 +121,7 @@ class ReplayViewer {
   // The ridden side.
   Engine::Clock simClock_;
   std::shared_ptr<InputSystem> simInput_;
+  UiSystem::InputState simUi_;
   std::int64_t simFrame_ = 0, simMicros_ = 0;
   std::int64_t playhead_ = 0;
   bool started_ = false;

@@ -105,6 +105,7 @@ void RunRecorder::begin(Engine& engine, int buildIndex) {
   run->lastSaved = EconomyManager::lastSaved;
   run->input = std::make_shared<InputSystem>(engine.system<InputSystem>());
   run->input->frameEvents = nullptr;
+  run->ui = engine.system<UiSystem>().inputState();
   run->ride = {Motorcycle_Controller::crash,           Motorcycle_Controller::crashed,
                Motorcycle_Controller::isControllable,  Motorcycle_Controller::hasEnterenCheckpoint,
                Motorcycle_Controller::score,           Motorcycle_Controller::cleanLandings,

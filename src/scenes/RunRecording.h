@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tf {
 
@@ -33,8 +34,10 @@ struct LevelRun {
   int energyBar = 0;
   double previousEnergyRefillTime = 0, timeAfterLastRun = 0;
   std::int64_t lastSaved = 0;
-  /// The input state at the load (keys still held, fingers down).
+  /// The input state at the load (keys still held, fingers down), and the interface's
+  /// (pointers held, the focus and whether its ring shows).
   std::shared_ptr<InputSystem> input;
+  UiSystem::InputState ui;
   struct Ride {
     bool crash = false, crashed = false, isControllable = true, hasEnterenCheckpoint = false;
     int score = 0, cleanLandings = 0, perfectLandings = 0, scoreAtLastPoint = 0;

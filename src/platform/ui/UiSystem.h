@@ -203,6 +203,23 @@ class UiSystem : public EngineSystem {
   std::array<float, 4> heldFor_{-1.0f, -1.0f, -1.0f, -1.0f};  // per FocusStep, <0 when up
   std::array<float, 4> nextStep_{};
   std::array<bool, 4> leant_{};  // the stick leant that way last frame
+
+ public:
+  /// Where pointers are held and what the keys have focused: kept aside while a second input
+  /// stream takes its turn (a run being ridden again) and given back after.
+  struct InputState {
+    std::vector<PointerEvent> queue;
+    std::vector<PointerState> pointers;
+    Ref<Selectable> focused, submitHeld, backHeld;
+    std::vector<Ref<Selectable>> focusHistory;
+    bool ringShown = false, revealPending = false;
+    std::array<float, 4> heldFor{-1.0f, -1.0f, -1.0f, -1.0f};
+    std::array<float, 4> nextStep{};
+    std::array<bool, 4> leant{};
+  };
+  InputState inputState() const;
+  /// Puts `other` in place and hands back what was there.
+  void swapInputState(InputState& other);
 };
 
 }  // namespace tf

@@ -81,6 +81,12 @@ printf '%s' "{\"events\":[$ride_in,{\"t\":24,\"click\":\"AdClose\"},{\"t\":30,\"
 check ad '.errors == [] and (.screens | index("FullScreenAd") | not) and (.buttons | map(.name) | index("Next"))' \
   "the result screen came back under the ad"
 
+# By keys alone: the focus walks to REPLAY, Enter opens it, Escape hands the result screen back.
+run keys "{\"events\":[$ride_in,{\"t\":22,\"key\":\"LeftArrow\"},{\"t\":22.3,\"key\":\"LeftArrow\"},
+  {\"t\":22.6,\"key\":\"Return\"},{\"t\":24,\"key\":\"Escape\"}]}" 12
+check keys '.starts == 1 and .viewer.watching == false and (.screens | index("LevelComplete"))
+  and (.buttons | map(.name) | index("Next"))' "the keys did not open and leave the replay"
+
 # Export from the viewer shares the run itself: played back, it rides the same finish.
 run export "{\"events\":[$ride_in,{\"t\":22,\"click\":\"WatchReplay\"},{\"t\":23,\"click\":\"Export\"}]}" 10
 shared=$(ls "$work"/export/data/trailflip/replays/*.tfrun 2>/dev/null | head -n 1)

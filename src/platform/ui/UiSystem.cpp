@@ -423,8 +423,8 @@ void UiSystem::handle(const PointerEvent& e) {
 }
 
 UiSystem::InputState UiSystem::inputState() const {
-  return {queue_,        pointers_,      focused_,  submitHeld_, backHeld_, focusHistory_,
-          ringShown_,    revealPending_, heldFor_, nextStep_,   leant_};
+  return {queue_,     pointers_,      focused_, submitHeld_, backHeld_, focusHistory_,
+          ringShown_, revealPending_, heldFor_, nextStep_,   leant_};
 }
 
 void UiSystem::swapInputState(InputState& other) {

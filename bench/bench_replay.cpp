@@ -14,15 +14,20 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
 #include "platform/core/Template.h"
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
+#include "scenes/GameState.h"
 #include "scenes/HeadlessRun.h"
 #include "scenes/ReplayRun.h"
+#include "scenes/ReplayViewer.h"
+#include "scenes/RunRecording.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/ScriptedInput.h"
 #include "services/AdsManager.h"
 
 using namespace tf;
@@ -140,6 +145,72 @@ void BM_GhostFrame(benchmark::State& state) {
   state.counters["drawn"] = static_cast<double>(drawn);
 }
 BENCHMARK(BM_GhostFrame)->Unit(benchmark::kMicrosecond);
+
+// Seeking in the replay viewer: from the end of a recorded run back to its 60 s mark, which
+// rides the run again from its load, undrawn. The run: career level 30 ridden in bursts of
+// throttle and brake until the rider falls (a little over a minute of riding).
+void BM_ReplaySeek(benchmark::State& state) {
+  Log::setLevel(Log::Level::Error);
+  // Each repetition records the same run: nothing of the one before is left over.
+  RegisterGameResets();
+  ProcessState::ResetAll();
+  const std::string home = benchPath("trailflip-bench-seek-home");
+  std::filesystem::remove_all(home);
+  Paths::setHome(home);
+  ClipLibrary::instance();
+  Random::InitState(1);
+  std::string script = "{\"events\":[";
+  for (double t = 0.5; t < 150; t += 9.2) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "%s{\"t\":%.2f,\"hold\":[\"Accelerate\"]},{\"t\":%.2f,\"release\":"
+                  "[\"Accelerate\"]},{\"t\":%.2f,\"hold\":[\"Brake\"]},{\"t\":%.2f,"
+                  "\"release\":[\"Brake\"]}",
+                  t > 1 ? "," : "", t, t + 1.2, t + 1.21, t + 9.2);
+    script += buf;
+  }
+  script += "]}";
+  std::string err;
+  HeadlessRunConfig run;
+  run.mode = 0;
+  run.level = 30;
+  run.input = ScriptedInput::Parse(script, "seek script", err);
+  run.maxSeconds = 150;
+  run.reportFile = benchPath("trailflip-bench-seek-report.json");
+  Engine engine;
+  AddStandardSystems(engine);
+  RegisterScenes();
+  MainLoop loop(engine, LoopConfig{});
+  RunRecorder::instance().reset();
+  RunRecorder::instance().install(loop, engine);
+  RunHeadlessLevel(loop, run);
+  const float ridden = GameManager::instance ? GameManager::instance->gameplayTimer : -1.0f;
+  std::shared_ptr<const LevelRun> rec = RunRecorder::instance().last();
+  constexpr std::int64_t kMark = 60'000'000;
+  if (!rec || rec->lengthMicros() < kMark) {
+    state.SkipWithError("the recorded run is shorter than a minute");
+    return;
+  }
+  ReplayViewer viewer(loop, engine, rec);
+  for (auto _ : state) {
+    state.PauseTiming();
+    viewer.seek(viewer.length());
+    viewer.catchUp();
+    state.ResumeTiming();
+    viewer.seek(kMark);
+    viewer.catchUp();
+  }
+  // What is timed must be the run as ridden.
+  viewer.seek(viewer.length());
+  viewer.catchUp();
+  if (!GameManager::instance || GameManager::instance->gameplayTimer != ridden)
+    state.SkipWithError("the ride seeked to its end is not the one recorded");
+  state.counters["run_seconds"] = static_cast<double>(rec->lengthMicros()) * 1e-6;
+  state.counters["frames_ridden"] = static_cast<double>(viewer.framesRidden());
+  state.counters["restarts"] = viewer.restarts();
+  RunRecorder::instance().uninstall();
+}
+BENCHMARK(BM_ReplaySeek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

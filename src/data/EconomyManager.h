@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/GameEconomy.h"
+#include "data/WatchMode.h"
 #include "platform/core/Behaviour.h"
 #include "platform/storage/DateTime.h"
 
@@ -136,7 +137,9 @@ class EconomyManager : public Behaviour {
   /// Brings the meter up to date once a second of real time, across scene loads.
   Coroutine energyTick();
 
-  bool writesSuppressed() const { return inLoading || firstRunSetup_ || memoryOnly_; }
+  bool writesSuppressed() const {
+    return inLoading || firstRunSetup_ || memoryOnly_ || WatchMode::on;
+  }
   void resetRecordsToFirstRun();
   void keepDamagedFile(const std::string& path);
   bool writeDocument(const std::string& path, const std::string& text);

@@ -1,4 +1,6 @@
 // Briefing, countdown, failure, result, pause and loading screens of the in-level interface.
+#include <tuple>
+
 #include "hud/DeviceHint.h"
 #include "hud/GameplayUi.h"
 #include "hud/HudParts.h"
@@ -20,6 +22,7 @@ using namespace hudkit;
 namespace {
 constexpr char32_t kVideo = 0xf03d, kTimesCircle = 0xf057, kExclamation = 0xf071;
 constexpr char32_t kForward = 0xf04e;
+constexpr char32_t kFlag = 0xf11e, kFilm = 0xf008;  // flag-checkered, film
 
 Button& Quiet(Button& b) {
   // These handlers play the click themselves.
@@ -223,13 +226,23 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
   ui.shareNoticeText = sharedText;
 
   GameObject& buttons = ui::MakeRect("Buttons", card, {0.5f, 0}, {0, 110}, {1040, 150});
-  Button& home = Quiet(Action(buttons, "Menu", {0.5f, 0.5f}, {-420, 0}, {140, 140}, kBlue,
+  Button& home = Quiet(Action(buttons, "Menu", {0.5f, 0.5f}, {-450, 0}, {140, 140}, kBlue,
                               fa::kHome, "", canvas, "LoadMainMenu"));
-  Action(buttons, "Share", {0.5f, 0.5f}, {-260, 0}, {140, 140}, 0x7a4fd6, fa::kShare, "", canvas,
+  Action(buttons, "Share", {0.5f, 0.5f}, {-300, 0}, {140, 140}, 0x7a4fd6, fa::kShare, "", canvas,
          "ShareScreenShot");
-  Quiet(Action(buttons, "Restart", {0.5f, 0.5f}, {-100, 0}, {140, 140}, kOrange, fa::kRefresh, "",
+  Quiet(Action(buttons, "Restart", {0.5f, 0.5f}, {-150, 0}, {140, 140}, kOrange, fa::kRefresh, "",
                canvas, "RestartButton"));
-  Button& next = Action(buttons, "Next", {0.5f, 0.5f}, {250, 0}, {460, 140}, kGreen, kForward,
+  // Newer than the others: an icon and a word, so a player reads what they do.
+  for (auto [name, x, color, icon, word, op] :
+       {std::tuple{"RaceGhost", 0.0f, 0x3a8fb7u, kFlag, "GHOST", "RaceGhostButton"},
+        std::tuple{"WatchReplay", 150.0f, 0x2b3a55u, kFilm, "REPLAY", "WatchReplayButton"}}) {
+    Button& b =
+        Quiet(Action(buttons, name, {0.5f, 0.5f}, {x, 0}, {140, 140}, color, 0, "", canvas, op));
+    ui::MakeIcon("Icon", b.gameObject(), {0.5f, 0.5f}, {0, 16}, 58, icon);
+    Text& t = Label(b.gameObject(), "Label", {0.5f, 0}, {0, 26}, {130, 34}, word, 26, kTitleFont);
+    t.shrinkToFit = true;
+  }
+  Button& next = Action(buttons, "Next", {0.5f, 0.5f}, {380, 0}, {280, 140}, kGreen, kForward,
                         "NEXT", canvas, "LoadNextLevelButton");
   ui::AddPulse(next.gameObject(), 0.04f);
   ui::DeclareFocus(card, &next, &home);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/WatchMode.h"
 #include "hud/ClockText.h"
 #include "hud/HudLevel.h"
 #include "hud/HudWidgets.h"
@@ -56,6 +57,8 @@ void UIController::registerMessages() {
   op("PauseButton", &UIController::PauseButton);
   op("ResumeButton", &UIController::ResumeButton);
   op("RestartButton", &UIController::RestartButton);
+  op("RaceGhostButton", &UIController::RaceGhostButton);
+  op("WatchReplayButton", &UIController::WatchReplayButton);
   op("LoadMainMenu", &UIController::LoadMainMenu);
   op("LoadNextLevelButton", &UIController::LoadNextLevelButton);
   op("nextScene", &UIController::nextScene);
@@ -342,7 +345,7 @@ Coroutine UIController::TakeSSOnLevelComplete() {
   SetLabel(finalTimeText, clocktext::Thousandths(l.gameplayTimer()));
   SetActive(inGameUIPanel, false);
   SetActive(levelCompletePanel, true);
-  if (AdsManager::Instance) AdsManager::Instance->ShowBigBanner(4);
+  if (AdsManager::Instance && !WatchMode::on) AdsManager::Instance->ShowBigBanner(4);
   co_await EndOfFrame{};
   LerpScoreText(0, frontflipScore, 0.0f, frontFlipText, "", "", 0);
   LerpScoreText(0, backflipScore, 0.0f, backFlipText, "", "", 0);
@@ -462,6 +465,16 @@ void UIController::RestartButton() {
   DeleteScreenShot();
   reports::LevelButton(reports::Button::Restart, l.levelModes(), l.currentLevel());
   if (AdsManager::Instance) AdsManager::Instance->HideBigBanner();
+}
+
+void UIController::RaceGhostButton() {
+  if (raceGhost) raceGhost();
+  RestartButton();
+}
+
+void UIController::WatchReplayButton() {
+  playButtonSound();
+  if (watchReplay) watchReplay();
 }
 
 void UIController::LoadMainMenu() {

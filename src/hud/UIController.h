@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,12 @@ class UIController : public Behaviour {
                      std::string textPrefix, std::string textSuffix, int soundplay);
   void ShareScreenShot();
   void RateusButton(int rte);
+  /// "Race ghost": the level again against its kept best (raceGhost asks for that first).
+  void RaceGhostButton();
+  /// "Watch replay": the run just ridden, played back (watchReplay does it).
+  void WatchReplayButton();
+  /// Set by the game's wiring, which knows ghosts and the replay viewer.
+  static inline std::function<void()> raceGhost, watchReplay;
 
   // Pause and navigation.
   void PauseButton();

@@ -7,6 +7,7 @@
 
 #include "data/GameLayers.h"
 #include "data/PreferenceKeys.h"
+#include "data/WatchMode.h"
 #include "level/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -183,6 +184,7 @@ void CrashMarkers::bind() {
 }
 
 void CrashMarkers::record() {
+  if (WatchMode::on) return;  // a run watched again kept its crashes when it was ridden
   ++recorded;
   GameManager* gm = GameManager::instance;
   if (!gm || !gm->playerBike) return;

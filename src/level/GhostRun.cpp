@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "data/PreferenceKeys.h"
+#include "data/WatchMode.h"
 #include "hud/SplitHint.h"
 #include "level/Checkpoint.h"
 #include "level/GameManager.h"
@@ -45,6 +46,19 @@ Transform* findBelow(Transform& root, const std::string& path) {
 void GhostRun::ResetClassState() {
   instance = nullptr;
   ghostFile.clear();
+  raceRequested = false;
+  watchedBest.reset();
+}
+
+void GhostRun::RequestRace() {
+  // The run just finished is the kept best when it beat it; a given ghost file gives way.
+  ghostFile.clear();
+  raceRequested = true;
+}
+
+bool GhostRun::HasKeptBest(int mode, int level) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(Ghost::keptPath(mode, level), ec);
 }
 
 Ghost::Pose Ghost::at(std::size_t part, double t) const {
@@ -180,6 +194,10 @@ void GhostRun::loadBest(int mode, int level) {
   run_.mode = mode;
   run_.level = level;
   std::string why;
+  if (WatchMode::on) {
+    best = watchedBest;
+    return;
+  }
   if (!ghostFile.empty()) {
     imported_ = true;
     switch (ImportRide(ghostFile, mode, level, best, why)) {
@@ -195,8 +213,8 @@ void GhostRun::loadBest(int mode, int level) {
     return;
   }
   // A ride dropped into ghosts/ for this level is raced in place of the kept best (the
-  // fastest, when there are several).
-  for (const std::string& file : DroppedRideFiles()) {
+  // fastest, when there are several); "Race ghost" asks for the kept best itself.
+  for (const std::string& file : racing_ ? std::vector<std::string>{} : DroppedRideFiles()) {
     std::optional<Ghost> ride;
     if (ImportRide(file, mode, level, ride, why) == ImportStatus::Refused) {
       // Once a session: every restart would say it again.
@@ -229,6 +247,8 @@ void GhostRun::bind() {
   Transform* root = &gm->playerBike->transform();
   while (root->parent()) root = root->parent();
   bound_ = true;
+  racing_ = raceRequested;
+  raceRequested = false;
   loadBest(gm->levelSet(), gm->currentLevel);
   bikeRoot_ = Ref<GameObject>(&root->gameObject());
   // Every drawn part of bike and rider, and the rider's bones.
@@ -246,7 +266,7 @@ void GhostRun::bind() {
     run_.parts.push_back(pathBelow(*root, *t));
     live_.emplace_back(&t->gameObject());
   }
-  if (!best || !Shown()) return;
+  if (!best || !shown()) return;
   // The ghost: a copy of each drawn part, see-through, casting no shadow, with no collider,
   // body or sound; the rider's skin follows copies of its bones.
   ghostRoot_ = Ref<GameObject>(&GameObject::Create("Ghost"));
@@ -307,7 +327,7 @@ void GhostRun::sample(double t) {
 
 void GhostRun::place(double t) {
   if (!ghostRoot_ || !best) return;
-  const bool show = Shown();
+  const bool show = shown();
   if (ghostRoot_->activeSelf() != show) ghostRoot_->SetActive(show);
   if (!show) return;
   for (std::size_t i = 0; i < shown_.size(); ++i) {
@@ -332,7 +352,7 @@ void GhostRun::LateUpdate() {
     if (best && splits.size() < best->splits.size()) {
       s.best = best->splits[splits.size()];
       s.delta = t - *s.best;
-      ShowSplitHint(*s.delta);
+      if (!WatchMode::on) ShowSplitHint(*s.delta);
     }
     splits.push_back(s);
     run_.splits.push_back(t);
@@ -341,6 +361,8 @@ void GhostRun::LateUpdate() {
 }
 
 void GhostRun::LevelCompleted(double t) {
+  // A run watched again was kept (or not) when it was ridden.
+  if (WatchMode::on) return;
   if (!bound_ || live_.empty() || t <= 0) return;
   if (best && best->finishTime <= t && !imported_) return;
   sample(t);

@@ -56,6 +56,16 @@ class GhostRun : public Behaviour {
   static inline GhostRun* instance = nullptr;
   /// --ghost FILE: race this one instead of the level's kept best.
   static inline std::string ghostFile;
+  /// The next level load races the level's kept best (the result screen's "Race ghost"),
+  /// shown whatever the "Ghosts" preference says.
+  static inline bool raceRequested = false;
+  /// Asks the next load of the level to race its kept best.
+  static void RequestRace();
+  /// What a run being watched again raced when it was ridden (WatchMode): files kept since
+  /// then do not change what it shows.
+  static inline std::optional<Ghost> watchedBest;
+  /// Whether the level has a kept best to race.
+  static bool HasKeptBest(int mode, int level);
   static void ResetClassState();
 
   std::optional<Ghost> best;
@@ -81,7 +91,10 @@ class GhostRun : public Behaviour {
   void sample(double t);
   void place(double t);
 
+  bool shown() const { return racing_ || Shown(); }
+
   bool bound_ = false;
+  bool racing_ = false;    // asked for by "Race ghost": shown whatever the preference
   bool imported_ = false;  // racing a file from outside, not the level's kept best
   Ref<GameObject> bikeRoot_;
   std::vector<Ref<GameObject>> live_;   // this run's parts, by Ghost::parts

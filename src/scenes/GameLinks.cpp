@@ -4,12 +4,15 @@
 
 #include "hud/GameServicesHud.h"
 #include "hud/HudLevel.h"
+#include "hud/UIController.h"
 #include "level/GameHudLevel.h"
 #include "level/GameRideLevel.h"
 #include "level/GameTrackLevel.h"
+#include "level/GhostRun.h"
 #include "level/LevelMenu.h"
 #include "menu/MainMenuController.h"
 #include "ride/RideLevel.h"
+#include "scenes/ReplayViewer.h"
 #include "services/ServicesHud.h"
 #include "track/TrackLevel.h"
 
@@ -32,6 +35,8 @@ void InstallGameLinks() {
   TrackLevel::install(MakeGameTrackLevel());
   InstallHudLevel(MakeGameHudLevel());
   LevelMenu::install(std::make_shared<MenuChoices>());
+  UIController::raceGhost = [] { GhostRun::RequestRace(); };
+  UIController::watchReplay = [] { ReplayViewer::Watch(); };
 }
 
 }  // namespace tf

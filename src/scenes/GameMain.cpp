@@ -38,6 +38,8 @@
 #include "scenes/GameState.h"
 #include "scenes/HeadlessRun.h"
 #include "scenes/ReplayRun.h"
+#include "scenes/ReplayViewer.h"
+#include "scenes/RunRecording.h"
 #include "scenes/SceneRegistry.h"
 #include "services/AdsManager.h"
 #include "services/CaptureScreen.h"
@@ -263,6 +265,9 @@ int RunGame(int argc, char** argv) {
       header.throttleToggle = ride::ThrottleLatch::toggles() ? 1 : 0;
       session.record(main, input, std::move(header));
     }
+    // Last, so it wraps the replay session's hooks: the result screen can play the run back.
+    RunRecorder::instance().install(main, engine);
+    ReplayViewer::loop = &main;
     const int code = opt.menuRun ? RunHeadlessMenu(main, std::move(run))
                                  : RunHeadlessLevel(main, std::move(run));
     if (session.recorder && HeadlessRunner::instance)
@@ -289,6 +294,8 @@ int RunGame(int argc, char** argv) {
       return 2;
     }
   }
+  RunRecorder::instance().install(main, engine);
+  ReplayViewer::loop = &main;
   engine.loadSceneNow(first);
   if (opt.headless) {
     // A headless run of a scene other than a level: an optional screenshot, then stop.

@@ -11,6 +11,7 @@
 #include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/HeadlessRun.h"
+#include "scenes/ReplayViewer.h"
 #include "services/AdsManager.h"
 #include "services/AppExitScript.h"
 #include "services/LOcalNotification.h"
@@ -41,6 +42,7 @@ void RegisterGameResets() {
   ProcessState::Register(R::Level, "CrashMarkers", &CrashMarkers::ResetClassState);
   ProcessState::Register(R::Menu, "MainMenuController", &MainMenuController::ResetClassState);
   ProcessState::Register(R::Scenes, "HeadlessRunner", &HeadlessRunner::ResetClassState);
+  ProcessState::Register(R::Scenes, "ReplayViewer", &ReplayViewer::ResetClassState);
 }
 
 }  // namespace tf

@@ -34,6 +34,7 @@
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/ReferenceRider.h"
 #include "scenes/ReplayRun.h"
+#include "scenes/ReplayViewer.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/ScreenButtons.h"
 #include "services/AdsManager.h"
@@ -148,16 +149,30 @@ void HeadlessRunner::beginLevel() {
   }
 }
 
+void HeadlessRunner::adoptLevel() {
+  if (GameManager* gm = GameManager::instance) levelObject_ = Ref<GameObject>(&gm->gameObject());
+  lastPoint_ = Checkpoint::lastPoint;
+  wasCrashed_ = Motorcycle_Controller::crashed;
+}
+
 void HeadlessRunner::Update() {
+  // A watched run is being ridden: its script acted when it was recorded; only its taps are
+  // pressed again, here, where the script pressed them.
+  if (ReplayViewer::simulating()) {
+    ReplayViewer::PressTaps();
+    return;
+  }
+  const bool watching = ReplayViewer::active() != nullptr;
   if (config.fromMenu && runStartMicros_ < 0 &&
       SceneManager::GetActiveScene().buildIndex() == kMenuScene)
     beginMenu();
-  if (GameManager* gm = GameManager::instance; gm && !(levelObject_ == &gm->gameObject()))
+  if (GameManager* gm = GameManager::instance;
+      gm && !watching && !(levelObject_ == &gm->gameObject()))
     beginLevel();
   if (startMicros_ < 0) return;
   releaseDue();
   applyEvents();
-  if (GameManager::instance) observe();
+  if (GameManager::instance && !watching) observe();
   // Only the captured frame is drawn: a headless run stays fast with a screenshot asked for.
   // A window always draws, or the player sees a black screen.
   Engine& engine = Engine::current();
@@ -325,8 +340,8 @@ void HeadlessRunner::observe() {
 }
 
 void HeadlessRunner::LateUpdate() {
-  if (finished || startMicros_ < 0) return;
-  if (endedAt_ < 0) {
+  if (finished || startMicros_ < 0 || ReplayViewer::simulating()) return;
+  if (endedAt_ < 0 && !ReplayViewer::active()) {
     UIController* ui = UIController::instance;
     auto open = [](const Ref<GameObject>& g) { return g && g->activeInHierarchy(); };
     if (GameManager::instance && ui) {
@@ -423,6 +438,19 @@ void HeadlessRunner::collect() {
       report.buttons.push_back(
           {c.name, c.path, c.text, {c.rect.x, c.rect.y, c.rect.width, c.rect.height}});
     }
+  }
+  if (const ReplayViewer* v = ReplayViewer::latest()) {
+    RunReport::Viewer r;
+    r.watching = v == ReplayViewer::active();
+    r.position = static_cast<double>(v->position()) * 1e-6;
+    r.length = static_cast<double>(v->length()) * 1e-6;
+    r.framesRidden = v->framesRidden();
+    r.frames = v->frames();
+    r.speed = v->speed();
+    r.paused = v->paused();
+    r.following = v->following();
+    r.restarts = v->restarts();
+    report.viewer = r;
   }
   report.frames = loop ? loop->framesRun() + 1 : Time::frameCount();
   report.wallSeconds = loop ? loop->wallSeconds() : 0.0;

@@ -61,6 +61,9 @@ class HeadlessRunner : public Behaviour {
   /// Starts the level as the menu does: stores the level, sets the set, loads its scene.
   /// A menu run loads the menu instead.
   void StartLevel();
+  /// The level shown now is the one already watched (a replay's end handed back): it is no
+  /// new start.
+  void adoptLevel();
 
  private:
   /// A press whose release is due (a click's button, a tap's finger, a held key).

@@ -19,6 +19,7 @@
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
+#include "scenes/ReplayViewer.h"
 #include "scenes/ScreenButtons.h"
 #include "services/AdsManager.h"
 
@@ -119,6 +120,8 @@ BotView ReferenceRider::Look(const Motorcycle_Controller& bike, const Sight& sig
 }
 
 void ReferenceRider::FixedUpdate() {
+  // A watched run rides on what the rider pressed when it was recorded.
+  if (ReplayViewer::simulating()) return;
   GameManager* gm = GameManager::instance;
   Motorcycle_Controller* bike = gm && gm->playerBike ? gm->playerBike.get() : nullptr;
   if (!bike) {
@@ -175,6 +178,7 @@ void ReferenceRider::releaseAll() {
 }
 
 void ReferenceRider::Update() {
+  if (ReplayViewer::simulating()) return;
   if (handleAd()) return;
   GameManager* gm = GameManager::instance;
   float dt = Time::unscaledDeltaTime();

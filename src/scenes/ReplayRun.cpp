@@ -6,6 +6,7 @@
 #include "platform/app/MainLoop.h"
 #include "platform/core/Time.h"
 #include "platform/storage/DurableFile.h"
+#include "scenes/ReplayViewer.h"
 #include "scenes/ScreenButtons.h"
 
 namespace tf {
@@ -69,6 +70,7 @@ void ReplaySession::detach() {
 }
 
 void ReplayTapper::Update() {
+  if (ReplayViewer::simulating()) return;
   ReplaySession* s = ReplaySession::current;
   if (!s || !s->player) return;
   for (const std::string& op : s->player->taps(Time::frameCount())) TapVisibleButton(op);

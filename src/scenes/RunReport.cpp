@@ -88,6 +88,13 @@ std::string RunReport::toJson() const {
   if (rssMB) j["rssMB"] = *rssMB;
   if (restingFrames) j["restingFrames"] = *restingFrames;
   if (launchSeconds) j["launchSeconds"] = *launchSeconds;
+  if (viewer) {
+    j["viewer"] = {{"watching", viewer->watching}, {"position", viewer->position},
+                   {"length", viewer->length},     {"framesRidden", viewer->framesRidden},
+                   {"frames", viewer->frames},     {"speed", viewer->speed},
+                   {"paused", viewer->paused},     {"following", viewer->following},
+                   {"restarts", viewer->restarts}};
+  }
   return j.dump(2) + "\n";
 }
 

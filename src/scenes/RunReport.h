@@ -102,6 +102,17 @@ struct RunReport {
   std::optional<long long> restingFrames;
   /// Windowed runs only: seconds from the start of the process to the first frame shown.
   std::optional<double> launchSeconds;
+  /// Runs that watched a replay only: the viewer as it is now (or as it was left).
+  struct Viewer {
+    bool watching = false;  // still open
+    double position = 0;    // seconds of the run ridden so far
+    double length = 0;      // seconds worth watching: up to a little after the ride's end
+    long long framesRidden = 0, frames = 0;  // frames recorded: until the viewer was opened
+    double speed = 1;
+    bool paused = false, following = true;
+    int restarts = 0;  // times the run was ridden again from its start
+  };
+  std::optional<Viewer> viewer;
 
   /// The report as one JSON object (keys in the order above), with a trailing newline.
   std::string toJson() const;

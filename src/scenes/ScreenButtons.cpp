@@ -6,12 +6,17 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
+#include "scenes/ReplayViewer.h"
+#include "scenes/RunRecording.h"
 
 namespace tf {
 
 bool TapVisibleButton(std::string_view operation) {
   // A recorded run keeps the call, so its replay presses the same control at the same frame.
-  if (ReplayRecorder* r = ReplayRecorder::active) r->tap(Time::frameCount(), operation);
+  // A watched run's taps were kept when it was ridden.
+  if (ReplayRecorder* r = ReplayRecorder::active; r && !ReplayViewer::simulating())
+    r->tap(Time::frameCount(), operation);
+  RunRecorder::instance().tap(operation);
   for (Scene* s : Engine::current().scenes()) {
     for (const auto& g : s->objects()) {
       if (!g || !g->activeInHierarchy()) continue;

@@ -207,7 +207,13 @@ void MainLoop::step() {
   // A window draws only the frames that differ from the one it shows.
   Renderer* renderer = config_.headless ? nullptr : engine_.findSystem<Renderer>();
   if (renderer) renderer->drawOnlyOnChange = true;
-  engine_.frame(dt);
+  if (runFrame) {
+    // A copy: the call may end the watching that set it.
+    const auto run = runFrame;
+    run(dt);
+  } else {
+    engine_.frame(dt);
+  }
   engine_.renderFrames = draws;
   const bool unchanged = renderer && engine_.renderFrames && !renderer->drewLastFrame();
   if (hidden || unchanged) {

@@ -45,6 +45,9 @@ class MainLoop {
   /// Given the time the loop chose for the next frame (microseconds), returns the one to run
   /// it with: a recorder keeps it, a replay gives back the recorded one.
   std::function<std::int64_t(std::int64_t dtMicros)> frameTime;
+  /// Runs the frame in place of the engine's own (a run being watched again drives its own
+  /// frames and draws between them).
+  std::function<void(std::int64_t dtMicros)> runFrame;
   /// Sees every window event (an SDL_Event*) after the loop's own handling: input goes here.
   std::function<void(const void* sdlEvent)> eventHook;
 

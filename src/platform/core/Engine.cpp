@@ -132,6 +132,13 @@ void Engine::frame(std::int64_t realMicros) {
   switchScene();
 }
 
+void Engine::present() {
+  if (renderFrames) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+  }
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
+}
+
 void Engine::fixedPhase() {
   Clock& c = clock_;
   c.accumulator += c.scaledMicros;
@@ -247,6 +254,7 @@ void Engine::loadSceneNow(int buildIndex) {
     Log::error("no scene with build index ", buildIndex);
     return;
   }
+  if (beforeLoad) beforeLoad(buildIndex);
   ++scenesLoaded_;
   unloadActive();
   compactSequences();

@@ -77,6 +77,9 @@ class Engine {
   ///   → end-of-frame sequences → systems' endFrame → deferred destroys → scene switch.
   /// realMicros is the real time since the previous frame.
   void frame(std::int64_t realMicros);
+  /// Draws and closes a frame without running one: systems' render and endFrame only (a
+  /// screen over a held scene, which must not move on).
+  void present();
 
   template <class T, class... A>
   T& addSystem(A&&... a) {
@@ -118,6 +121,8 @@ class Engine {
   Scene& persistentScene() { return *persistent_; }
   /// Loads a scene now (outside a frame: start-up and tests).
   void loadSceneNow(int buildIndex);
+  /// Called with the build index as a load begins, before the old scene goes.
+  std::function<void(int buildIndex)> beforeLoad;
   /// Scenes loaded so far (frames that load one are loading time, not play).
   std::int64_t scenesLoaded() const { return scenesLoaded_; }
   void requestLoad(int buildIndex, std::shared_ptr<AsyncOperation> op);

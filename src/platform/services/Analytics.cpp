@@ -95,6 +95,7 @@ std::vector<std::shared_ptr<AnalyticsSink>>& sinks() {
 }  // namespace
 
 void Analytics::Send(const AnalyticsReport& report) {
+  if (held) return;
   // Copy: a sink may add or remove sinks while it writes.
   auto list = sinks();
   for (const auto& s : list) s->write(report);

@@ -77,6 +77,8 @@ class JsonlAnalyticsSink final : public AnalyticsSink {
 /// with no sink installed they are dropped.
 class Analytics {
  public:
+  /// While held, reports are dropped (a run watched again already reported when ridden).
+  static inline bool held = false;
   /// Event log: event name, one parameter, one text value.
   static void LogEvent(const std::string& event, const std::string& param,
                        const std::string& value);

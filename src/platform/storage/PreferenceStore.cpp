@@ -192,11 +192,57 @@ PreferenceStore& PreferenceStore::shared() {
 void PreferenceStore::closeShared() { gShared.reset(); }
 
 const PreferenceStore::Pending* PreferenceStore::pendingFor(std::string_view key) const {
+  if (scratch_) {
+    if (auto it = scratch_->find(key); it != scratch_->end()) return &it->second;
+  }
   auto it = pending_.find(key);
   return it == pending_.end() ? nullptr : &it->second;
 }
 
+PreferenceStore::Pending PreferenceStore::stored(std::string_view key) {
+  Pending out;
+  out.kind = Pending::Delete;
+  if (const Pending* p = pendingFor(key)) return *p;
+  if (clearAll_) return out;
+  sqlite3_stmt* s = prepare(get_, "SELECT value FROM prefs WHERE key = ?1");
+  if (!s) return out;
+  bindKey(s, key);
+  if (sqlite3_step(s) == SQLITE_ROW) {
+    if (sqlite3_column_type(s, 0) == SQLITE_INTEGER) {
+      out.kind = Pending::Int;
+      out.number = sqlite3_column_int64(s, 0);
+    } else if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {
+      out.kind = Pending::Text;
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      out.text.assign(t, static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+    }
+  }
+  sqlite3_reset(s);
+  return out;
+}
+
+const PreferenceStore::Pending* PreferenceStore::readThrough(std::string_view key) {
+  if (!scratch_) return pendingFor(key);
+  // Nothing reaches the file while the layer is open: what it holds is read once and kept.
+  auto it = scratch_->find(key);
+  if (it == scratch_->end()) it = scratch_->emplace(std::string(key), stored(key)).first;
+  return &it->second;
+}
+
+void PreferenceStore::logBefore(std::string_view key) {
+  if (undo_ && undo_->find(key) == undo_->end()) undo_->emplace(std::string(key), stored(key));
+}
+
+void PreferenceStore::beginUndoLog() { undo_.emplace(); }
+
+void PreferenceStore::openScratch(Values start) { scratch_ = std::move(start); }
+
 void PreferenceStore::enqueue(std::string_view key, Pending p) {
+  if (scratch_) {
+    (*scratch_)[std::string(key)] = std::move(p);
+    return;
+  }
+  logBefore(key);
   auto it = pending_.find(key);
   if (it == pending_.end())
     pending_.emplace(std::string(key), std::move(p));
@@ -246,7 +292,7 @@ bool PreferenceStore::flushPending() {
 }
 
 int PreferenceStore::getInt(std::string_view key, int defaultValue) {
-  if (const Pending* p = pendingFor(key)) {
+  if (const Pending* p = readThrough(key)) {
     if (p->kind == Pending::Int && p->number >= INT32_MIN && p->number <= INT32_MAX)
       return static_cast<int>(p->number);
     return defaultValue;
@@ -266,7 +312,7 @@ int PreferenceStore::getInt(std::string_view key, int defaultValue) {
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) {
   std::string out(defaultValue);
-  if (const Pending* p = pendingFor(key)) return p->kind == Pending::Text ? p->text : out;
+  if (const Pending* p = readThrough(key)) return p->kind == Pending::Text ? p->text : out;
   if (clearAll_) return out;
   sqlite3_stmt* s = prepare(get_, "SELECT value FROM prefs WHERE key = ?1");
   if (!s) return out;
@@ -294,7 +340,7 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
 }
 
 bool PreferenceStore::hasKey(std::string_view key) {
-  if (const Pending* p = pendingFor(key)) return p->kind != Pending::Delete;
+  if (const Pending* p = readThrough(key)) return p->kind != Pending::Delete;
   if (clearAll_) return false;
   sqlite3_stmt* s = prepare(get_, "SELECT value FROM prefs WHERE key = ?1");
   if (!s) return false;
@@ -311,6 +357,11 @@ void PreferenceStore::deleteKey(std::string_view key) {
 }
 
 void PreferenceStore::deleteAll() {
+  if (scratch_) {
+    // The scratch layer cannot hide the stored keys; it only drops its own changes.
+    scratch_->clear();
+    return;
+  }
   pending_.clear();
   clearAll_ = true;
   if (batchDepth_ == 0) flushPending();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,26 @@ class PreferenceStore {
   bool flushPending();
   std::size_t pendingCount() const { return pending_.size() + (clearAll_ ? 1 : 0); }
 
+  /// A key's value, or its absence (Delete).
+  struct Pending {
+    enum Kind { Int, Text, Delete } kind = Int;
+    std::int64_t number = 0;
+    std::string text;
+  };
+  using Values = std::map<std::string, Pending, std::less<>>;
+
+  /// From now on keeps what each key held before its first change (a level run, so that it
+  /// can be ridden again from the values it began with). A new log replaces an open one.
+  void beginUndoLog();
+  /// What the changed keys held when the log began; the log goes on.
+  Values undoLog() const { return undo_ ? *undo_ : Values{}; }
+  void endUndoLog() { undo_.reset(); }
+  /// While a scratch layer is open, reads see it first (it starts with `start`) and changes
+  /// stay in it, never reaching the file; closing drops them.
+  void openScratch(Values start);
+  void closeScratch() { scratch_.reset(); }
+  bool scratchOpen() const { return scratch_.has_value(); }
+
   const std::string& file() const { return file_; }
   /// False when the store fell back to memory.
   bool persistent() const { return persistent_; }
@@ -78,12 +99,10 @@ class PreferenceStore {
   sqlite3_stmt* prepare(sqlite3_stmt*& slot, const char* sql);
   bool stepOk(sqlite3_stmt* s, int want);
 
-  struct Pending {
-    enum Kind { Int, Text, Delete } kind = Int;
-    std::int64_t number = 0;
-    std::string text;
-  };
   const Pending* pendingFor(std::string_view key) const;
+  Pending stored(std::string_view key);
+  const Pending* readThrough(std::string_view key);
+  void logBefore(std::string_view key);
   void enqueue(std::string_view key, Pending p);
 
   std::string file_;
@@ -96,6 +115,7 @@ class PreferenceStore {
   sqlite3_stmt* clear_ = nullptr;
   std::map<std::string, Pending, std::less<>> pending_;
   bool clearAll_ = false;
+  std::optional<Values> undo_, scratch_;
   int batchDepth_ = 0;
   bool closing_ = false;
 };

@@ -129,6 +129,7 @@ void UiSystem::collect() {
   for (const auto& r : canvases_) {
     Canvas* c = r.get();
     if (!c->isActiveAndEnabled()) continue;
+    if (skipCanvas && skipCanvas(*c)) continue;
     // A canvas inside another canvas is just a container of the outer one.
     const Transform* p = c->transform().parent();
     if (p && p->gameObject().GetComponentInParent<Canvas>()) continue;
@@ -447,6 +448,25 @@ void UiSystem::handle(const PointerEvent& e) {
   if (s->scrolling && scroll) scroll->endDrag();
   if (pressed) pressed->pointerUp(e.pointer, cp, stillOver(pressed));
   std::erase_if(pointers_, [&](const PointerState& p) { return p.pointer == e.pointer; });
+}
+
+UiSystem::InputState UiSystem::inputState() const {
+  return {queue_,     pointers_,      focused_, submitHeld_, backHeld_, focusHistory_,
+          ringShown_, revealPending_, heldFor_, nextStep_,   leant_};
+}
+
+void UiSystem::swapInputState(InputState& other) {
+  std::swap(queue_, other.queue);
+  std::swap(pointers_, other.pointers);
+  std::swap(focused_, other.focused);
+  std::swap(submitHeld_, other.submitHeld);
+  std::swap(backHeld_, other.backHeld);
+  std::swap(focusHistory_, other.focusHistory);
+  std::swap(ringShown_, other.ringShown);
+  std::swap(revealPending_, other.revealPending);
+  std::swap(heldFor_, other.heldFor);
+  std::swap(nextStep_, other.nextStep);
+  std::swap(leant_, other.leant);
 }
 
 void UiSystem::beginFrame() {

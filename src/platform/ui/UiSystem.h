@@ -35,6 +35,7 @@ class UiSystem : public EngineSystem {
   Vec2 screenSize() const;
   void setScreenSize(Vec2 pixels) { screenOverride_ = pixels; }
   void clearScreenSize() { screenOverride_.reset(); }
+  std::optional<Vec2> screenSizeSet() const { return screenOverride_; }
 
   // Pointer input (ids: finger ids; the mouse is one more pointer).
   void pointerDown(int pointer, Vec2 screenPixels);
@@ -90,6 +91,9 @@ class UiSystem : public EngineSystem {
   std::uint64_t drawSignature();
   /// Take the input layer's touches (and the mouse standing in for a finger) as pointers.
   bool readInputTouches = true;
+  /// Canvases it answers true for are left out of drawing, hit tests and the lists of what is
+  /// shown, without being touched (a screen shown over a scene it must not change).
+  std::function<bool(const Canvas&)> skipCanvas;
 
   // ----- keys and pads -----
   // The arrows (a pad's d-pad or left stick) move a focus between the controls a click could
@@ -204,6 +208,23 @@ class UiSystem : public EngineSystem {
   std::array<float, 4> heldFor_{-1.0f, -1.0f, -1.0f, -1.0f};  // per FocusStep, <0 when up
   std::array<float, 4> nextStep_{};
   std::array<bool, 4> leant_{};  // the stick leant that way last frame
+
+ public:
+  /// Where pointers are held and what the keys have focused: kept aside while a second input
+  /// stream takes its turn (a run being ridden again) and given back after.
+  struct InputState {
+    std::vector<PointerEvent> queue;
+    std::vector<PointerState> pointers;
+    Ref<Selectable> focused, submitHeld, backHeld;
+    std::vector<Ref<Selectable>> focusHistory;
+    bool ringShown = false, revealPending = false;
+    std::array<float, 4> heldFor{-1.0f, -1.0f, -1.0f, -1.0f};
+    std::array<float, 4> nextStep{};
+    std::array<bool, 4> leant{};
+  };
+  InputState inputState() const;
+  /// Puts `other` in place and hands back what was there.
+  void swapInputState(InputState& other);
 };
 
 }  // namespace tf

@@ -113,6 +113,49 @@ TEST(PreferenceStore, UnopenableFileFallsBackToMemory) {
   EXPECT_EQ(p.getInt("a"), 3);
 }
 
+TEST(PreferenceStore, UndoLogAndScratchLayerGiveBackTheStartingValues) {
+  TempHome home;
+  PreferenceStore& p = PreferenceStore::shared();
+  p.setInt("kept", 1);
+  p.setString("text", "before");
+  p.beginUndoLog();
+  // A run changes, adds and deletes keys; each first change remembers what the key held.
+  p.setInt("kept", 2);
+  p.setInt("kept", 3);
+  p.setInt("added", 9);
+  p.deleteKey("text");
+  p.beginUndoLog();  // a new run starts from what is stored now
+  p.setInt("kept", 4);
+  const PreferenceStore::Values log = p.undoLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log.at("kept").number, 3);
+
+  // Riding it again over the scratch layer: reads see the starting values, writes stay there.
+  PreferenceStore::Values start;
+  start["kept"] = {PreferenceStore::Pending::Int, 1, {}};
+  start["added"] = {PreferenceStore::Pending::Delete, 0, {}};
+  start["text"] = {PreferenceStore::Pending::Text, 0, "before"};
+  p.openScratch(start);
+  EXPECT_EQ(p.getInt("kept"), 1);
+  EXPECT_FALSE(p.hasKey("added"));
+  EXPECT_EQ(p.getString("text"), "before");
+  p.setInt("kept", 50);
+  p.setString("fresh", "x");
+  EXPECT_EQ(p.getInt("kept"), 50);
+  EXPECT_EQ(p.undoLog().size(), 1u) << "scratch writes are no changes of the run";
+  p.closeScratch();
+  EXPECT_EQ(p.getInt("kept"), 4);
+  EXPECT_EQ(p.getInt("added"), 9);
+  EXPECT_FALSE(p.hasKey("fresh"));
+  // Nothing of the scratch layer reached the file.
+  const std::string file = p.file();
+  PreferenceStore::closeShared();
+  PreferenceStore again(file);
+  EXPECT_EQ(again.getInt("kept"), 4);
+  EXPECT_FALSE(again.hasKey("fresh"));
+  EXPECT_FALSE(again.hasKey("text"));
+}
+
 TEST(PreferenceStore, FollowsTheHomeFolder) {
   TempHome first;
   PreferenceStore::shared().setInt("k", 1);

@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/AutoQuality.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -97,13 +98,15 @@ struct Renderer::Gl {
   // [0] draws rigid meshes, [1] skinned ones.
   GLuint meshProgram[2] = {0, 0}, shadowProgram[2] = {0, 0};
   GLuint skyProgram = 0, particleProgram = 0;
-  // Two shadow maps taking turns: the one drawn this frame is being rasterized while the
-  // main pass reads the one finished a frame earlier (a software rasterizer would otherwise
-  // hold the main pass until this frame's map is done).
+  // Two shadow maps taking turns. A software rasterizer holds the main pass until the map
+  // drawn just before is done; there the main pass reads the one finished a frame earlier
+  // while nothing but movement changed (its moving casters' shadows trail by a frame).
   GLuint shadowFbo[2] = {0, 0}, shadowTexture[2] = {0, 0};
   Mat4 shadowMatrix[2]{Mat4(1.0f), Mat4(1.0f)};
   std::uint64_t shadowFrame[2] = {0, 0};
   const Camera* shadowCamera[2] = {nullptr, nullptr};
+  std::uint64_t shadowCasterSet[2] = {0, 0};  // which casters, sun and quality each slot drew
+  bool softwareRaster = false;
   int shadowSize = 1024;
   int shadowWritten = 0;  // the slot drawn last
   // The 3D view drawn at its own size: a multisampled target resolved into a texture, or
@@ -363,6 +366,8 @@ bool Renderer::ensureGl() {
   p = gl_->particleProgram;
   q.viewProj = glGetUniformLocation(p, "uViewProj");
 
+  const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  gl_->softwareRaster = rendererName && AutoQuality::IsSoftwareRenderer(rendererName);
   // The shadow maps: depth textures compared in the sampler (hardware 2x2 filtering).
   glGenTextures(2, gl_->shadowTexture);
   for (GLuint t : gl_->shadowTexture) {
@@ -871,6 +876,15 @@ bool Renderer::drawShadowMap(const Camera& camera, float aspect) {
   // back to the farthest surface seen.
   shadowItems_.clear();
   float zNear = -1e30f, zFar = 1e30f;
+  // FNV-1a over the caster set and the sun: a change shows in this frame's own map.
+  std::uint64_t casterSet = 1469598103934665603ull;
+  auto mix = [&casterSet](std::uint64_t v) { casterSet = (casterSet ^ v) * 1099511628211ull; };
+  mix(static_cast<std::uint64_t>(kind));
+  for (float f : {v.reach, light->direction().x, light->direction().y, light->direction().z}) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    mix(bits);
+  }
   const Bounds seenLight = fit.lightSpace(seen.empty() ? Bounds{v.eye, v.eye} : seen);
   zNear = seenLight.max.z;
   zFar = seenLight.min.z;
@@ -887,6 +901,8 @@ bool Renderer::drawShadowMap(const Camera& camera, float aspect) {
     if (skin) lb = Bounds{lb.min - Vec3(1.5f), lb.max + Vec3(1.5f)};
     if (!fit.covers(lb) || lb.min.z > zNear + 1000.0f || lb.max.z < zFar) continue;
     zNear = std::max(zNear, lb.max.z);
+    mix(reinterpret_cast<std::uintptr_t>(r));
+    mix(mesh->id());
     DrawItem item;
     item.mesh = mesh;
     item.material = const_cast<Material*>(&defaultMaterial());  // one batch per mesh
@@ -907,11 +923,14 @@ bool Renderer::drawShadowMap(const Camera& camera, float aspect) {
   gl_->shadowMatrix[slot] = proj * fit.lightView;
   gl_->shadowFrame[slot] = frame_;
   gl_->shadowCamera[slot] = &camera;
+  gl_->shadowCasterSet[slot] = casterSet;
   // The main pass reads last frame's map of this camera when there is one; the box it was
   // drawn for goes with it.
   const int other = 1 - slot;
-  const bool lastReady = gl_->shadowFrame[other] != 0 && gl_->shadowFrame[other] + 1 == frame_ &&
-                         gl_->shadowCamera[other] == &camera;
+  const bool lastReady = gl_->softwareRaster && gl_->shadowFrame[other] != 0 &&
+                         gl_->shadowFrame[other] + 1 == frame_ &&
+                         gl_->shadowCamera[other] == &camera &&
+                         gl_->shadowCasterSet[other] == casterSet;
   shadowRead_ = lastReady ? other : slot;
   lightViewProj_ = gl_->shadowMatrix[shadowRead_];
   shadowTexel_ = 1.0f / static_cast<float>(gl_->shadowSize);

@@ -12,12 +12,9 @@ namespace {
 // Cheapest things go first: anti-aliasing and soft shadows cost more than they show, scale
 // goes last because it blurs.
 constexpr AutoQuality::Step kLadder[AutoQuality::kSteps] = {
-    {1.0f, ShadowQuality::Soft, 1024, 4, 1.0f, 2},
-    {1.0f, ShadowQuality::Hard, 512, 2, 1.0f, 1},
-    {0.9f, ShadowQuality::Hard, 512, 0, 0.75f, 1},
-    {0.8f, ShadowQuality::Off, 512, 0, 0.75f, 0},
-    {0.7f, ShadowQuality::Off, 512, 0, 0.5f, 0},
-    {0.6f, ShadowQuality::Off, 512, 0, 0.5f, 0},
+    {1.0f, ShadowQuality::Soft, 1024, 4, 1.0f, 2}, {1.0f, ShadowQuality::Hard, 512, 2, 1.0f, 1},
+    {0.9f, ShadowQuality::Hard, 512, 0, 0.75f, 1}, {0.8f, ShadowQuality::Off, 512, 0, 0.75f, 0},
+    {0.7f, ShadowQuality::Off, 512, 0, 0.5f, 0},   {0.6f, ShadowQuality::Off, 512, 0, 0.5f, 0},
 };
 // A window with more than this share of frames over budget steps down; one with nearly all
 // frames well under it counts toward a step up.
@@ -73,7 +70,7 @@ bool AutoQuality::frame(double ms) {
     if (sinceRise_ <= 2) {
       barredStep_ = current_;
       barredWindows_ = barLength_;
-      barLength_ = std::min(barLength_ * 2, 64);
+      barLength_ = std::min(barLength_ * 2, 256);
     }
     move(current_ + 1);
     return true;

@@ -46,7 +46,7 @@ class AutoQuality {
   int current_ = 0;
   // Frames of the window being measured, and how many of them ran over or well under.
   int frames_ = 0, slow_ = 0, quick_ = 0;
-  int calmWindows_ = 0;  // windows in a row with room to spare
+  int calmWindows_ = 0;   // windows in a row with room to spare
   int sinceRise_ = 1000;  // windows since the last step up
   // Where a step up was last undone, and for how many windows it stays barred.
   int barredStep_ = -1, barredWindows_ = 0, barLength_ = 4;

@@ -15,8 +15,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/render/ShadowFit.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/ShadowFit.h"
 
 namespace tf {
 

@@ -145,7 +145,7 @@ class Renderer : public EngineSystem {
   bool rendering_ = false;  // inside renderTo: stats add up over cameras
   Mat4 lightViewProj_{1.0f};
   float shadowTexel_ = 0.0f;
-  int shadowRead_ = 0;        // the shadow map slot the main pass samples
+  int shadowRead_ = 0;       // the shadow map slot the main pass samples
   std::uint64_t frame_ = 0;  // frames drawn, for telling last frame's shadow map
   FrameStats stats_;
   int viewW_ = 0, viewH_ = 0, viewSamples_ = 0;

@@ -26,14 +26,15 @@ void RideSettings::Awake() {
   // In a window on the automatic level the measured frame times choose the look.
   const bool automatic = PreferenceKeys::getInt(PreferenceKeys::GraphicsAuto) == 1 &&
                          RenderDevice::current() && RenderDevice::current()->window();
-  if (prefs.hasKey("Graphics") && !automatic) {
-    static constexpr int kHeights[QualitySettings::kLevels] = {576, 720, 900};
-    const int level = prefs.getInt("Graphics", 1);
-    if (level >= 0 && level < QualitySettings::kLevels) {
-      QualitySettings::SetQualityLevel(level);
-      GameManager::SetScreenResolution(kHeights[level]);
-    }
-  }
+  if (prefs.hasKey("Graphics") && !automatic) ApplyGraphicsLevel(prefs.getInt("Graphics", 1));
+}
+
+void RideSettings::ApplyGraphicsLevel(int level) {
+  static constexpr int kHeights[QualitySettings::kLevels] = {576, 720, 900};
+  if (level < 0 || level >= QualitySettings::kLevels) return;
+  RenderSettings::renderScale = 0.0f;  // the automatic level's, not the player's
+  QualitySettings::SetQualityLevel(level);
+  GameManager::SetScreenResolution(kHeights[level]);
 }
 
 void RideSettings::OnDestroy() {

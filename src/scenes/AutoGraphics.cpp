@@ -1,6 +1,7 @@
 #include "scenes/AutoGraphics.h"
 
 #include "data/PreferenceKeys.h"
+#include "level/RideSettings.h"
 #include "platform/app/MainLoop.h"
 #include "platform/core/Log.h"
 #include "platform/render/AutoQuality.h"
@@ -11,8 +12,6 @@ namespace tf {
 
 namespace {
 std::unique_ptr<AutoGraphics> gInstance;
-// The preference is read again now and then: the settings may switch it while playing.
-constexpr int kCheckEvery = 60;
 // A software rasterizer starts without shadows at 0.8 scale.
 constexpr int kSoftwareStart = 3;
 }  // namespace
@@ -20,7 +19,6 @@ constexpr int kSoftwareStart = 3;
 struct AutoGraphics::State {
   AutoQuality quality;
   bool on = false;
-  int sinceCheck = kCheckEvery;
   int storedLevel = -1;
 };
 
@@ -53,11 +51,17 @@ void AutoGraphics::Attach(MainLoop& loop) {
 
 void AutoGraphics::frame(double busyMs) {
   State& st = *state_;
-  if (++st.sinceCheck >= kCheckEvery) {
-    st.sinceCheck = 0;
-    const bool on = PreferenceKeys::getInt(PreferenceKeys::GraphicsAuto) == 1;
-    if (on && !st.on) st.quality.startAt(st.quality.current());
+  // Read each frame: the settings may switch it while playing.
+  const bool on = PreferenceKeys::getInt(PreferenceKeys::GraphicsAuto) == 1;
+  if (on != st.on) {
     st.on = on;
+    st.storedLevel = -1;
+    if (on) {
+      st.quality.startAt(st.quality.current());
+    } else {
+      // The player's pick from now on.
+      RideSettings::ApplyGraphicsLevel(PreferenceKeys::getInt(PreferenceKeys::Graphics));
+    }
   }
   if (!st.on) return;
   if (st.quality.frame(busyMs))

@@ -33,24 +33,28 @@ int AutoGraphics::step() const { return state_->quality.current(); }
 void AutoGraphics::Attach(MainLoop& loop) {
   RenderDevice* device = loop.device();
   if (!device || !device->window()) return;
+  Start(device->rendererInfo(), loop.pacedFrameRate());
+  loop.frameShown = [](double ms) { FrameShown(ms); };
+}
+
+void AutoGraphics::Stop() { gInstance.reset(); }
+
+void AutoGraphics::Start(const std::string& renderer, int frameRate) {
   gInstance.reset(new AutoGraphics());
   auto& st = gInstance->state_;
   st = std::make_unique<State>();
-  st->quality = AutoQuality(1000.0 / std::max(1, loop.pacedFrameRate()));
-  const std::string renderer = device->rendererInfo();
+  st->quality = AutoQuality(1000.0 / std::max(1, frameRate));
   const bool software = AutoQuality::IsSoftwareRenderer(renderer);
   st->quality.startAt(software ? kSoftwareStart : 0);
   st->on = PreferenceKeys::getInt(PreferenceKeys::GraphicsAuto) == 1;
   if (st->on) AutoQuality::apply(AutoQuality::step(st->quality.current()));
   Log::info("graphics: ", st->on ? "automatic" : "the player's level", ", starting at step ",
             st->quality.current(), software ? " (software renderer)" : "");
-  loop.frameShown = [](double ms) {
-    if (gInstance) gInstance->frame(ms);
-  };
 }
 
-void AutoGraphics::frame(double busyMs) {
-  State& st = *state_;
+void AutoGraphics::FrameShown(double busyMs) {
+  if (!gInstance) return;
+  State& st = *gInstance->state_;
   // Read each frame: the settings may switch it while playing.
   const bool on = PreferenceKeys::getInt(PreferenceKeys::GraphicsAuto) == 1;
   if (on != st.on) {

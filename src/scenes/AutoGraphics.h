@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace tf {
 
@@ -14,6 +15,11 @@ class AutoGraphics {
  public:
   /// Hooks a window's loop; does nothing without a window.
   static void Attach(MainLoop& loop);
+  /// Starts it for a device of this GL_RENDERER text and frame rate (Attach does this).
+  static void Start(const std::string& glRenderer, int frameRate);
+  /// One shown frame of `busyMs` (the window's loop calls it).
+  static void FrameShown(double busyMs);
+  static void Stop();
   /// The running one, or null.
   static AutoGraphics* instance();
   /// Whether the automatic level is in force now (levels leave the render settings to it).
@@ -25,7 +31,6 @@ class AutoGraphics {
  private:
   struct State;
   std::unique_ptr<State> state_;
-  void frame(double busyMs);
 };
 
 }  // namespace tf

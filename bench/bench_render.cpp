@@ -123,6 +123,7 @@ void BM_RenderFrameBuild(benchmark::State& state) {
   state.counters["meshes_visible"] = s.visible;
   state.counters["particles"] = s.particles;
   state.counters["triangles"] = static_cast<double>(s.triangles);
+  state.counters["shadow_casters"] = s.shadowCasters;
 }
 // Argument: sun shadows off (0), hard (1) or soft (2, as the gameplay scenes use them).
 BENCHMARK(BM_RenderFrameBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,10 @@ class RideSettings : public Behaviour {
   /// -1 while the axis is inverted, else 1 (read when the level starts).
   int yAxisInvertMultiplier = 1;
 
+  /// Puts a graphics level of the settings (0 low .. 2 high) in force: its preset and the
+  /// 3D view's height. Levels outside 0..2 are ignored.
+  static void ApplyGraphicsLevel(int level);
+
   void Awake() override;
   void OnDestroy() override;
 };

@@ -35,6 +35,7 @@
 #include "ride/RideAnimation.h"
 #include "ride/RiderTemplate.h"
 #include "ride/ThrottleLatch.h"
+#include "scenes/AutoGraphics.h"
 #include "scenes/GameState.h"
 #include "scenes/HeadlessRun.h"
 #include "scenes/ReplayRun.h"
@@ -192,6 +193,7 @@ int RunGame(int argc, char** argv) {
       Log::warn("no event queue: scripted clicks, taps and keys cannot act");
   }
   main.eventHook = [&](const void* e) { SdlInput::handleOpaqueEvent(input, e); };
+  AutoGraphics::Attach(main);
 
   // A headless run never depends on the machine's network: same input, same run.
   if (!opt.network.empty())

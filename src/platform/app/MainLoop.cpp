@@ -190,6 +190,7 @@ void MainLoop::pollEvents() {
 }
 
 void MainLoop::step() {
+  const std::int64_t stepStart = wallMicros();
   std::int64_t dt;
   if (config_.headless) {
     dt = nextHeadlessMicros();
@@ -231,6 +232,7 @@ void MainLoop::step() {
       --loadingFrames_;
     } else if (lastShownMicros_ > 0 && frameMillis_.size() < 2000000) {
       frameMillis_.push_back(static_cast<float>(shown - lastShownMicros_) * 1e-3f);
+      if (frameShown) frameShown(static_cast<double>(shown - stepStart) * 1e-3);
     }
     lastShownMicros_ = shown;
   }

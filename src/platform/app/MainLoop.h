@@ -42,6 +42,10 @@ class MainLoop {
 
   /// Called after every frame; return false to end the loop.
   std::function<bool()> afterFrame;
+  /// A window's shown frame: the milliseconds it took from its start until it was shown
+  /// (drawing and the swap included, the wait for the next frame's turn not), loading frames
+  /// left out as in frameTimes().
+  std::function<void(double busyMs)> frameShown;
   /// Given the time the loop chose for the next frame (microseconds), returns the one to run
   /// it with: a recorder keeps it, a replay gives back the recorded one.
   std::function<std::int64_t(std::int64_t dtMicros)> frameTime;

@@ -68,7 +68,15 @@ void ParticleSystem::Emit(int n) {
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 
+float ParticleSystem::density = 1.0f;
+
 void ParticleSystem::spawn(int n) {
+  if (density < 1.0f) {
+    // Carried over, so one-at-a-time emitters still emit their share.
+    densityCarry_ += static_cast<float>(n) * std::max(0.0f, density);
+    n = static_cast<int>(densityCarry_);
+    densityCarry_ -= static_cast<float>(n);
+  }
   n = std::min(n, maxParticles - static_cast<int>(particles_.size()));
   if (n <= 0) return;
   const bool world = simulationSpace == Space::World && Engine::exists();

@@ -58,6 +58,8 @@ class ParticleSystem : public Behaviour {
   /// Fraction of velocity lost per second.
   float drag = 0.0f;
   int maxParticles = 1000;
+  /// Share of the particles every system emits (the graphics level's; 1 emits them all).
+  static float density;
   Space simulationSpace = Space::World;
 
   // Emission.
@@ -120,6 +122,7 @@ class ParticleSystem : public Behaviour {
   void spawn(int n);
   void ensureSeeded();
   std::uint64_t seededWith_ = 0;
+  float densityCarry_ = 0.0f;
   RandomStream random_;
   std::vector<Particle> particles_;
   float time_ = 0.0f;

@@ -1,8 +1,10 @@
 #include "platform/render/RenderSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/ProcessState.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace tf {
 
@@ -17,6 +19,7 @@ std::shared_ptr<SkyMaterial> RenderSettings::skybox = SkyMaterial::Day();
 ShadowQuality RenderSettings::shadowQuality = ShadowQuality::Soft;
 int RenderSettings::shadowResolution = 1024;
 int RenderSettings::renderHeight = 0;
+float RenderSettings::renderScale = 0.0f;
 int RenderSettings::msaaSamples = 0;
 int QualitySettings::current_ = QualitySettings::kLevels - 1;
 
@@ -26,6 +29,7 @@ namespace {
       RenderSettings::reset();
       RenderSettings::resetQuality();
       QualitySettings::resetLevel();
+      ParticleSystem::density = 1.0f;
     });
 }  // namespace
 
@@ -33,18 +37,21 @@ void RenderSettings::resetQuality() {
   shadowQuality = ShadowQuality::Soft;
   shadowResolution = 1024;
   renderHeight = 0;
+  renderScale = 0.0f;
   msaaSamples = 0;
 }
 
 void RenderSettings::renderSize(int windowWidth, int windowHeight, int& width, int& height) {
-  if (renderHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) {
+  const float scale = std::clamp(renderScale, 0.6f, 1.0f);
+  if ((renderHeight <= 0 && renderScale <= 0.0f) || windowWidth <= 0 || windowHeight <= 0) {
     width = windowWidth;
     height = windowHeight;
     return;
   }
-  height = renderHeight;
+  height = renderHeight > 0 ? renderHeight
+                            : std::max(1, static_cast<int>(std::lround(windowHeight * scale)));
   // Multiply first: 1920 x 900 / 1080 is exactly 1600, where 1920 / 1080 x 900 is not.
-  width = std::max(1, static_cast<int>(static_cast<double>(windowWidth) * renderHeight /
+  width = std::max(1, static_cast<int>(static_cast<double>(windowWidth) * height /
                                        static_cast<double>(windowHeight)));
 }
 

@@ -78,8 +78,11 @@ class RenderSettings {
   /// the window's aspect; 0 draws it at the window's own size. The UI is always drawn at the
   /// window's size, so text stays sharp at any setting.
   static int renderHeight;
+  /// Without a render height: the 3D view's share of the window's height (0.6 to 1), drawn
+  /// offscreen like a render height; 0 leaves it unused.
+  static float renderScale;
   /// Multisamples of the 3D view's offscreen target (0 none). Only used while renderHeight
-  /// is set; falls back to none where the driver refuses.
+  /// or renderScale is set; falls back to none where the driver refuses.
   static int msaaSamples;
   /// Size the 3D view is drawn at in a window of this size: width = the whole part of
   /// windowWidth / windowHeight x renderHeight.

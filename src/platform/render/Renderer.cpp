@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/AutoQuality.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -15,6 +16,7 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/ShadowFit.h"
 
 namespace tf {
 
@@ -96,8 +98,17 @@ struct Renderer::Gl {
   // [0] draws rigid meshes, [1] skinned ones.
   GLuint meshProgram[2] = {0, 0}, shadowProgram[2] = {0, 0};
   GLuint skyProgram = 0, particleProgram = 0;
-  GLuint shadowFbo = 0, shadowTexture = 0;
+  // Two shadow maps taking turns. A software rasterizer holds the main pass until the map
+  // drawn just before is done; there the main pass reads the one finished a frame earlier
+  // while nothing but movement changed (its moving casters' shadows trail by a frame).
+  GLuint shadowFbo[2] = {0, 0}, shadowTexture[2] = {0, 0};
+  Mat4 shadowMatrix[2]{Mat4(1.0f), Mat4(1.0f)};
+  std::uint64_t shadowFrame[2] = {0, 0};
+  const Camera* shadowCamera[2] = {nullptr, nullptr};
+  std::uint64_t shadowCasterSet[2] = {0, 0};  // which casters, sun and quality each slot drew
+  bool softwareRaster = false;
   int shadowSize = 1024;
+  int shadowWritten = 0;  // the slot drawn last
   // The 3D view drawn at its own size: a multisampled target resolved into a texture, or
   // straight into the texture without multisampling.
   GLuint blitProgram = 0;
@@ -133,8 +144,12 @@ struct Renderer::Gl {
     }
     if (skyProgram) glDeleteProgram(skyProgram);
     if (particleProgram) glDeleteProgram(particleProgram);
-    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    for (GLuint f : shadowFbo) {
+      if (f) glDeleteFramebuffers(1, &f);
+    }
+    for (GLuint t : shadowTexture) {
+      if (t) glDeleteTextures(1, &t);
+    }
     if (blitProgram) glDeleteProgram(blitProgram);
     releaseView();
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
@@ -248,6 +263,7 @@ void Renderer::buildFrame(const Camera& camera, float aspect) {
     item.skin = skin;
     item.model = model;
     item.distance = glm::length(wb.center() - eye);
+    item.bounds = wb;
     item.look = lookOf(*item.material);
     const bool blended = item.material->blend != Material::Blend::Opaque;
     const auto queue =
@@ -359,31 +375,39 @@ bool Renderer::ensureGl() {
   p = gl_->particleProgram;
   q.viewProj = glGetUniformLocation(p, "uViewProj");
 
-  // The shadow map: a depth texture compared in the sampler (hardware 2x2 filtering).
-  glGenTextures(1, &gl_->shadowTexture);
-  glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, gl_->shadowSize, gl_->shadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  gl_->softwareRaster = rendererName && AutoQuality::IsSoftwareRenderer(rendererName);
+  // The shadow maps: depth textures compared in the sampler (hardware 2x2 filtering).
+  glGenTextures(2, gl_->shadowTexture);
+  for (GLuint t : gl_->shadowTexture) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, gl_->shadowSize, gl_->shadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
-  glGenFramebuffers(1, &gl_->shadowFbo);
+  glGenFramebuffers(2, gl_->shadowFbo);
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-  glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gl_->shadowTexture, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bool complete = true;
+  for (int k = 0; k < 2; ++k) {
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo[k]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                           gl_->shadowTexture[k], 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   if (!complete) {
     Log::warnOnce("render.shadowfbo", "renderer: shadow map framebuffer incomplete; shadows off");
-    glDeleteFramebuffers(1, &gl_->shadowFbo);
-    gl_->shadowFbo = 0;
+    glDeleteFramebuffers(2, gl_->shadowFbo);
+    gl_->shadowFbo[0] = gl_->shadowFbo[1] = 0;
   }
 
   glGenBuffers(1, &gl_->instanceVbo);
@@ -491,10 +515,12 @@ void Renderer::render() {
   const int width = device->drawableWidth(), height = device->drawableHeight();
   int vw = width, vh = height;
   RenderSettings::renderSize(width, height, vw, vh);
-  // Without a render height the view still goes through its own target when it is to be
+  // The view goes through its own target when it has its own size, or when it is to be
   // multisampled: the window itself has no samples.
-  if ((RenderSettings::renderHeight <= 0 && RenderSettings::msaaSamples <= 0) || width <= 0 ||
-      height <= 0 || !ensureGl() || !ensureView(vw, vh, RenderSettings::msaaSamples)) {
+  const bool ownTarget = RenderSettings::renderHeight > 0 || RenderSettings::renderScale > 0.0f ||
+                         RenderSettings::msaaSamples > 0;
+  if (!ownTarget || width <= 0 || height <= 0 || !ensureGl() ||
+      !ensureView(vw, vh, RenderSettings::msaaSamples)) {
     renderTo(width, height);
     return;
   }
@@ -597,6 +623,7 @@ void Renderer::renderTo(int width, int height) {
 
 void Renderer::drawCameras(int width, int height) {
   rendering_ = true;
+  ++frame_;
   glViewport(0, 0, width, height);
   std::vector<Camera*> order;
   for (Camera* c : cameras_) {
@@ -640,16 +667,18 @@ void Renderer::drawOverlays(int width, int height) {
 }
 
 void Renderer::drawCamera(Camera& camera, int width, int height) {
-  shadowsOn_ = drawShadowMap(camera);
   const int vx = static_cast<int>(camera.rect.x * width),
             vy = static_cast<int>(camera.rect.y * height);
   const int vw = std::max(1, static_cast<int>(camera.rect.z * width)),
             vh = std::max(1, static_cast<int>(camera.rect.w * height));
+  const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+  // Culling first: the shadow box is fitted to what it leaves.
+  buildFrame(camera, aspect);
+  shadowsOn_ = drawShadowMap(camera, aspect);
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
   glDepthMask(GL_TRUE);
-  const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
   switch (camera.clearFlags) {
     case Camera::ClearFlags::Skybox:
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -666,7 +695,6 @@ void Renderer::drawCamera(Camera& camera, int width, int height) {
     case Camera::ClearFlags::Nothing:
       break;
   }
-  buildFrame(camera, aspect);
   drawBatches(camera, aspect);
   shadowsOn_ = false;
   drawParticles(camera, aspect);
@@ -754,7 +782,7 @@ void Renderer::drawBatches(const Camera& camera, float aspect) {
   }
   // Always a depth texture on the shadow sampler's unit, even unused, whatever the UI bound.
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture[shadowRead_]);
   glActiveTexture(GL_TEXTURE0);
   uploadInstances(items_);
   drawItems(items_, batches_, false);
@@ -824,9 +852,9 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const std::vector<B
   }
 }
 
-bool Renderer::drawShadowMap(const Camera& camera) {
+bool Renderer::drawShadowMap(const Camera& camera, float aspect) {
   Light* light = sun();
-  if (!light || !gl_->shadowFbo) return false;
+  if (!light || !gl_->shadowFbo[0]) return false;
   static_assert(static_cast<int>(ShadowQuality::Soft) == static_cast<int>(Light::Shadows::Soft) &&
                 static_cast<int>(ShadowQuality::Hard) == static_cast<int>(Light::Shadows::Hard));
   const auto cap = static_cast<Light::Shadows>(RenderSettings::shadowQuality);
@@ -836,31 +864,49 @@ bool Renderer::drawShadowMap(const Camera& camera) {
   const int size = std::clamp(RenderSettings::shadowResolution, 256, 4096);
   if (size != gl_->shadowSize) {
     gl_->shadowSize = size;
-    glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    for (int k = 0; k < 2; ++k) {
+      glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture[k]);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, nullptr);
+      gl_->shadowFrame[k] = 0;  // nothing drawn at this size yet
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
   }
-  // Fit a box around the part of the view near the camera, seen from the sun.
-  const float reach = std::max(1.0f, light->shadowDistance);
-  const Vec3 dir = vec::Normalized(light->direction());
-  const Vec3 centre = camera.transform().position() + camera.transform().forward() * (reach * 0.5f);
-  const float radius = reach * 0.75f;
-  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  Mat4 view = glm::lookAt(centre - dir * (radius * 2.0f), centre, up);
-  // Snap the box to whole texels so the shadow edges do not crawl as the camera moves.
-  const float texelWorld = radius * 2.0f / static_cast<float>(gl_->shadowSize);
-  Vec4 origin = view * Vec4(0, 0, 0, 1);
-  view = glm::translate(Mat4(1.0f),
-                        Vec3(std::round(origin.x / texelWorld) * texelWorld - origin.x,
-                             std::round(origin.y / texelWorld) * texelWorld - origin.y, 0.0f)) *
-         view;
-  const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.05f, radius * 4.0f);
-  lightViewProj_ = proj * view;
-  shadowTexel_ = 1.0f / static_cast<float>(gl_->shadowSize);
+  // The box covers what the camera sees out to the shadow distance, trimmed to the visible
+  // surfaces (buildFrame ran first).
+  ShadowFit::View v;
+  v.eye = camera.transform().position();
+  v.forward = camera.transform().forward();
+  v.right = camera.transform().right();
+  v.up = camera.transform().up();
+  v.fovDegrees = camera.fieldOfView;
+  v.aspect = aspect;
+  v.nearClip = camera.nearClipPlane;
+  v.reach = std::min(camera.farClipPlane, std::max(1.0f, light->shadowDistance));
+  Bounds seen;
+  for (const DrawItem& it : items_) {
+    if (it.material->blend != Material::Blend::Opaque) continue;
+    seen.encapsulate(it.bounds.min);
+    seen.encapsulate(it.bounds.max);
+  }
+  const ShadowFit fit = ShadowFit::Fit(light->direction(), v, seen, gl_->shadowSize);
 
+  // Only casters across the box; the depth range runs from the nearest of them to the sun
+  // back to the farthest surface seen.
   shadowItems_.clear();
-  const Frustum frustum(lightViewProj_);
+  float zNear = -1e30f, zFar = 1e30f;
+  // FNV-1a over the caster set and the sun: a change shows in this frame's own map.
+  std::uint64_t casterSet = 1469598103934665603ull;
+  auto mix = [&casterSet](std::uint64_t v) { casterSet = (casterSet ^ v) * 1099511628211ull; };
+  mix(static_cast<std::uint64_t>(kind));
+  for (float f : {v.reach, light->direction().x, light->direction().y, light->direction().z}) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    mix(bits);
+  }
+  const Bounds seenLight = fit.lightSpace(seen.empty() ? Bounds{v.eye, v.eye} : seen);
+  zNear = seenLight.max.z;
+  zFar = seenLight.min.z;
   for (MeshRenderer* r : renderers_) {
     if (!r->isActiveAndEnabled() || !r->castShadows) continue;
     Mesh* mesh = r->mesh();
@@ -869,7 +915,13 @@ bool Renderer::drawShadowMap(const Camera& camera) {
     if (mat && mat->blend != Material::Blend::Opaque) continue;
     const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(r);
     const Mat4& model = r->transform().localToWorldMatrix();
-    if (!skin && !frustum.visible(mesh->bounds().transformed(model))) continue;
+    Bounds lb = fit.lightSpace(mesh->bounds().transformed(model));
+    // A posed skin reaches past its rest box: give it room.
+    if (skin) lb = Bounds{lb.min - Vec3(1.5f), lb.max + Vec3(1.5f)};
+    if (!fit.covers(lb) || lb.min.z > zNear + 1000.0f || lb.max.z < zFar) continue;
+    zNear = std::max(zNear, lb.max.z);
+    mix(reinterpret_cast<std::uintptr_t>(r));
+    mix(mesh->id());
     DrawItem item;
     item.mesh = mesh;
     item.material = const_cast<Material*>(&defaultMaterial());  // one batch per mesh
@@ -881,10 +933,30 @@ bool Renderer::drawShadowMap(const Camera& camera) {
   std::sort(shadowItems_.begin(), shadowItems_.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
   makeBatches(shadowItems_, shadowBatches_);
+  // The sun looks down -z: nearer the sun is a larger z.
+  const Mat4 proj =
+      glm::ortho(fit.min.x, fit.max.x, fit.min.y, fit.max.y, -zNear - 0.5f, -zFar + 0.5f);
+
+  const int slot = 1 - gl_->shadowWritten;
+  gl_->shadowWritten = slot;
+  gl_->shadowMatrix[slot] = proj * fit.lightView;
+  gl_->shadowFrame[slot] = frame_;
+  gl_->shadowCamera[slot] = &camera;
+  gl_->shadowCasterSet[slot] = casterSet;
+  // The main pass reads last frame's map of this camera when there is one; the box it was
+  // drawn for goes with it.
+  const int other = 1 - slot;
+  const bool lastReady = gl_->softwareRaster && gl_->shadowFrame[other] != 0 &&
+                         gl_->shadowFrame[other] + 1 == frame_ &&
+                         gl_->shadowCamera[other] == &camera &&
+                         gl_->shadowCasterSet[other] == casterSet;
+  shadowRead_ = lastReady ? other : slot;
+  lightViewProj_ = gl_->shadowMatrix[shadowRead_];
+  shadowTexel_ = 1.0f / static_cast<float>(gl_->shadowSize);
 
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-  glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo[slot]);
   glViewport(0, 0, gl_->shadowSize, gl_->shadowSize);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
@@ -901,7 +973,7 @@ bool Renderer::drawShadowMap(const Camera& camera) {
                                       [](const DrawItem& d) { return d.skin != nullptr; });
   for (int k = anySkinned ? 1 : 0; k >= 0; --k) {
     glUseProgram(gl_->shadowProgram[k]);
-    glUniformMatrix4fv(gl_->shadow[k].viewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
+    glUniformMatrix4fv(gl_->shadow[k].viewProj, 1, GL_FALSE, &gl_->shadowMatrix[slot][0][0]);
   }
   if (!shadowItems_.empty()) {
     uploadInstances(shadowItems_);
@@ -911,6 +983,7 @@ bool Renderer::drawShadowMap(const Camera& camera) {
   glCullFace(GL_BACK);
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  stats_.shadowCasters += static_cast<int>(shadowItems_.size());
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Bounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
@@ -36,6 +37,7 @@ struct FrameStats {
   int batches = 0;
   int particles = 0;
   std::size_t triangles = 0;
+  int shadowCasters = 0;  // drawn into the sun's shadow map
 };
 
 /// Draws each frame (render hook): every enabled camera in depth order, the sky, every active
@@ -93,6 +95,7 @@ class Renderer : public EngineSystem {
     Mat4 model{1.0f};
     std::uint64_t key = 0;  // blend/queue, look, mesh
     float distance = 0.0f;
+    Bounds bounds;  // in the world
     /// Materials with the same look (everything but the colour, which goes per instance)
     /// share a number in a frame and are drawn together.
     std::uint32_t look = 0;
@@ -126,7 +129,7 @@ class Renderer : public EngineSystem {
   void drawCamera(Camera& camera, int width, int height);
   void drawSky(const Camera& camera, float aspect);
   /// Renders the sun's shadow map for this camera; false when no light casts shadows.
-  bool drawShadowMap(const Camera& camera);
+  bool drawShadowMap(const Camera& camera, float aspect);
   void drawItems(const std::vector<DrawItem>& items, const std::vector<Batch>& batches,
                  bool shadowPass);
   void uploadInstances(const std::vector<DrawItem>& items);
@@ -162,6 +165,8 @@ class Renderer : public EngineSystem {
   bool rendering_ = false;  // inside renderTo: stats add up over cameras
   Mat4 lightViewProj_{1.0f};
   float shadowTexel_ = 0.0f;
+  int shadowRead_ = 0;       // the shadow map slot the main pass samples
+  std::uint64_t frame_ = 0;  // frames drawn, for telling last frame's shadow map
   FrameStats stats_;
   int viewW_ = 0, viewH_ = 0, viewSamples_ = 0;
   std::unique_ptr<Gl> gl_;

@@ -321,7 +321,11 @@ Coroutine GameManager::StartRace(int seconds) {
   co_await WaitSeconds(static_cast<float>(seconds));
   if (Motorcycle_Controller::crashed) co_return;
   Motorcycle_Controller::isControllable = true;
-  if (!(levelModes == LevelType::Simple && careerTutorial(currentLevel))) timerEnabled = true;
+  if (timedLevel()) timerEnabled = true;
+}
+
+bool GameManager::timedLevel() const {
+  return !(levelModes == LevelType::Simple && careerTutorial(currentLevel));
 }
 
 Coroutine GameManager::Thunder() {

@@ -78,6 +78,8 @@ class GameManager : public Behaviour {
   // Race flow.
   /// Begins the start countdown under the name "StartRace".
   void BeginStartRace(int seconds);
+  /// Whether this level's clock runs once the race starts (career tutorials are not timed).
+  bool timedLevel() const;
   Coroutine StartRace(int seconds);
   void SetReverseTimer();
   Coroutine Thunder();

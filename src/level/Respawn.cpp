@@ -13,7 +13,7 @@ bool ResetToCheckpoint(Motorcycle_Controller& bike) {
   if (!Checkpoint::Reset()) return false;
   if (GameManager* gm = GameManager::instance) {
     if (gm->trackGenerator) gm->trackGenerator->ResetGeneratedTrackSegments();
-    gm->timerEnabled = true;
+    if (gm->timedLevel()) gm->timerEnabled = true;
   }
   Destroy(&bike.transform().root().gameObject());
   return true;

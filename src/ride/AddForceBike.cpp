@@ -13,7 +13,9 @@ void AddForceBike::OnTriggerStay(Collider& other) {
   if (other.gameObject().layer != 8 || todo != TriggerType::Force) return;
   if (Motorcycle_Controller* bike = RideLevel::get().playerBike()) {
     bike->SpeedBoost(boostspeed);
-    bike->DisableControls();
+    // A bike that stalled on the pad (too slow for its push to carry it up a rise) keeps its
+    // controls, so the player can ride off instead of sitting there.
+    if (bike->bodySpeed() >= kStalledSpeed) bike->DisableControls();
   }
 }
 

@@ -10,6 +10,9 @@ class Collider;
 /// the bike's fire trail.
 class AddForceBike : public Behaviour {
  public:
+  /// Below this speed (m/s) the pad pushes without taking the controls.
+  static constexpr float kStalledSpeed = 1.0f;
+
   enum class TriggerType { fireActive = 0, Force = 1 };
 
   AddForceBike();

@@ -94,6 +94,15 @@ TEST_F(LevelPieces, RespawnIsUprightWithTheCheckpointScore) {
   EXPECT_EQ(fresh->transform().rotation(), quat::Identity());
 }
 
+// Career tutorials are not timed, and a respawn in one does not start their clock.
+TEST_F(LevelPieces, RespawnInATutorialLeavesItsClockOff) {
+  Build(0, 2);
+  gate("A", Vec3(50, 3, 0)).Activate("Player");
+  gm->timerEnabled = false;
+  ASSERT_TRUE(level::ResetToCheckpoint(*bike));
+  EXPECT_FALSE(gm->timerEnabled);
+}
+
 TEST_F(LevelPieces, NoRespawnAfterTheFinish) {
   Build(0, 3);
   gate("A", Vec3(50, 0, 0)).Activate("Player");

@@ -142,7 +142,7 @@ TEST(ControllerSteps, TwoContactsMakeOneCrash) {
 }
 
 TEST(ControllerSteps, SpeedPadPushesEveryStepAndClearsInput) {
-  auto run = [](bool withPad, bool& cleared) {
+  auto run = [](bool withPad, bool& cleared, float speed = 2.0f) {
     BikeWorld w;
     w.step(20);
     RideLevel::get().setPlayerBike(w.mc);
@@ -155,7 +155,7 @@ TEST(ControllerSteps, SpeedPadPushesEveryStepAndClearsInput) {
     // Not controllable: the input step leaves the flags alone, so only the pad clears them.
     Motorcycle_Controller::isControllable = false;
     for (Rigidbody* rb : w.bike->GetComponentsInChildren<Rigidbody>())
-      rb->setVelocity(Vec3(2, 0, 0));
+      rb->setVelocity(Vec3(speed, 0, 0));
     cleared = true;
     for (int i = 0; i < 10; ++i) {
       w.mc->accelerate = true;
@@ -171,4 +171,8 @@ TEST(ControllerSteps, SpeedPadPushesEveryStepAndClearsInput) {
   EXPECT_GT(pushed, coasted + 0.3f);
   EXPECT_TRUE(clearedWithPad);
   EXPECT_FALSE(clearedWithout);
+  // A bike stalled on the pad keeps its throttle, so it can ride off.
+  bool clearedStalled = true;
+  run(true, clearedStalled, 0.2f);
+  EXPECT_FALSE(clearedStalled);
 }

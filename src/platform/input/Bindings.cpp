@@ -35,7 +35,7 @@ const Default kDefaults[] = {
     {{"MenuLeft", "Menu left", true, nullptr}, {K::LeftArrow, K::None}, {pad(12), K::None}},
     {{"MenuRight", "Menu right", true, nullptr}, {K::RightArrow, K::None}, {pad(13), K::None}},
     {{"Confirm", "Confirm", true, nullptr}, {K::Return, K::None}, {pad(0), K::None}},
-    {{"Back", "Back / pause", true, nullptr}, {K::Escape, K::None}, {pad(1), K::None}},
+    {{"Back", "Back", true, nullptr}, {K::Escape, K::None}, {pad(1), K::None}},
 };
 constexpr int kBack = 13;
 

@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Random.h"
 #include "platform/core/Template.h"
 #include "platform/input/Input.h"
@@ -27,6 +28,7 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
+#include "scenes/GameState.h"
 #include "scenes/HeadlessRun.h"
 #include "scenes/ReferenceRider.h"
 #include "scenes/SceneRegistry.h"
@@ -55,6 +57,10 @@ void BM_LevelSimSpeed(benchmark::State& state) {
   double simSeconds = 0, wallSeconds = 0;
   std::string outcome;
   for (auto _ : state) {
+    // Each ride starts as the command line's does: class-wide state as a fresh process has
+    // it, so every iteration rides the same run.
+    RegisterGameResets();
+    ProcessState::ResetAll();
     Random::InitState(1);
     Engine engine;
     AddStandardSystems(engine);

@@ -41,6 +41,9 @@ std::string benchPath(const char* name) {
 /// The inputs of a whole career level ridden by the reference rider, as --record keeps them.
 Replay RecordBotRun(int level, double& simSeconds) {
   Log::setLevel(Log::Level::Error);
+  // The run the command line would ride: class-wide state as a fresh process has it.
+  RegisterGameResets();
+  ProcessState::ResetAll();
   const std::string home = benchPath("trailflip-bench-replay-home");
   std::filesystem::remove_all(home);
   Paths::setHome(home);

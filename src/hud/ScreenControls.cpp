@@ -94,8 +94,19 @@ void ScreenControls::Update() {
     if (d == InputDevice::Touch) shown_ = true;
     if (hidesControls(d)) shown_ = false;
   }
-  // A mouse press elsewhere (pause, a screen) leaves them as they are.
-  if (mousePressOnControls()) shown_ = true;
+  // A mouse press elsewhere (pause, a screen) leaves them as they are. One on a hidden control
+  // shows them at once and presses it again, so the press held on the throttle rides.
+  if (mousePressOnControls()) {
+    const bool hidden = fade_ <= 0.0f;
+    shown_ = true;
+    if (hidden) {
+      fade_ = 1.0f;
+      paint();
+      UiSystem& ui = Engine::current().system<UiSystem>();
+      const Vec2 m = Input::mousePosition();
+      ui.pointerDown(static_cast<int>(kMouseTouchSource), {m.x, ui.screenSize().y - m.y});
+    }
+  }
   const float before = fade_;
   const float target = shown_ ? 1.0f : 0.0f;
   if (fadeSeconds <= 0.0f || reducedMotion_) {

@@ -114,6 +114,7 @@ TEST(ScreenButtons, KeysAndPadHideThemATouchOrAClickOnThemBringsThemBack) {
   r.run(0.4f);
   EXPECT_FLOAT_EQ(r.alpha(gas), 1.0f);
   EXPECT_TRUE(r.listed("Accelerate"));
+  EXPECT_TRUE(CrossPlatformInput::GetButton("Accelerate")) << "the press held on it rides";
   r.sdl.mouseButton(static_cast<int>(at.x), static_cast<int>(at.y), false);
   r.run(0.1f);
 

@@ -212,6 +212,9 @@ void Motorcycle_Controller::touchdown(const GroundProbeHit& rear, const GroundPr
     }
     return;
   }
+  // The drop onto the start line while the countdown holds the bike is no landing of the
+  // player's: no count, sound, dust or popup.
+  if (!isControllable) return;
   ++cleanLandings;
   if (rearHit && frontHit) {
     ++perfectLandings;

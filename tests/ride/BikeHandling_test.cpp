@@ -229,4 +229,11 @@ TEST(BikeHandling, BothWheelsDownTogetherIsAPerfectLanding) {
     EXPECT_EQ(Motorcycle_Controller::cleanLandings, 1);
     EXPECT_EQ(Motorcycle_Controller::perfectLandings, pitch == 0.0f ? 1 : 0);
   }
+  // The drop onto the start line while the countdown holds the bike is not the player's.
+  BikeWorld w(Vec3(0, 1.0f, 0));
+  Motorcycle_Controller::isControllable = false;
+  w.step(150);
+  EXPECT_FALSE(Motorcycle_Controller::crash);
+  EXPECT_EQ(Motorcycle_Controller::cleanLandings, 0);
+  EXPECT_EQ(Motorcycle_Controller::perfectLandings, 0);
 }

@@ -29,9 +29,11 @@ test: WERROR = ON
 test: build asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Every suite again under AddressSanitizer and UBSan (no benchmarks, no tools).
+# Every suite again under AddressSanitizer and UBSan (no benchmarks, no tools), compiled in
+# batches, which leave precompiled headers little to save.
 asan: deps
 	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAILFLIP_SANITIZE=ON -DTRAILFLIP_ASAN_ONLY=ON -DTRAILFLIP_UNITY=ON \
+	  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
 	  -DTRAILFLIP_WERROR=ON > /dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS) --target asan_suites
 	@cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) --timeout 600

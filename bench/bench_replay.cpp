@@ -38,17 +38,23 @@ std::string benchPath(const char* name) {
   return (std::filesystem::temp_directory_path() / name).string();
 }
 
-/// The inputs of a whole career level ridden by the reference rider, as --record keeps them.
-Replay RecordBotRun(int level, double& simSeconds) {
+// What the command line has before its first frame: class-wide state as a fresh process has
+// it, an empty home, the sounds made and the random stream at seed 1. A run started without it
+// rides differently from the same command.
+void StartAsAFreshProcess(const char* homeName) {
   Log::setLevel(Log::Level::Error);
-  // The run the command line would ride: class-wide state as a fresh process has it.
   RegisterGameResets();
   ProcessState::ResetAll();
-  const std::string home = benchPath("trailflip-bench-replay-home");
+  const std::string home = benchPath(homeName);
   std::filesystem::remove_all(home);
   Paths::setHome(home);
   ClipLibrary::instance();
   Random::InitState(1);
+}
+
+/// The inputs of a whole career level ridden by the reference rider, as --record keeps them.
+Replay RecordBotRun(int level, double& simSeconds) {
+  StartAsAFreshProcess("trailflip-bench-replay-home");
   Engine engine;
   AddStandardSystems(engine);
   RegisterScenes();
@@ -153,15 +159,8 @@ BENCHMARK(BM_GhostFrame)->Unit(benchmark::kMicrosecond);
 // rides the run again from its load, undrawn. The run: career level 30 ridden in bursts of
 // throttle and brake until the rider falls (a little over a minute of riding).
 void BM_ReplaySeek(benchmark::State& state) {
-  Log::setLevel(Log::Level::Error);
   // Each repetition records the same run: nothing of the one before is left over.
-  RegisterGameResets();
-  ProcessState::ResetAll();
-  const std::string home = benchPath("trailflip-bench-seek-home");
-  std::filesystem::remove_all(home);
-  Paths::setHome(home);
-  ClipLibrary::instance();
-  Random::InitState(1);
+  StartAsAFreshProcess("trailflip-bench-seek-home");
   std::string script = "{\"events\":[";
   for (double t = 0.5; t < 150; t += 9.2) {
     char buf[160];

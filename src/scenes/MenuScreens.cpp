@@ -22,6 +22,7 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/MenuGlyphs.h"
+#include "scenes/MenuOp.h"
 #include "services/CueLook.h"
 #include "services/GameplayUiKit.h"
 
@@ -40,16 +41,7 @@ constexpr float kColumnWidth = 760.0f;
 constexpr Vec2 kRight{1.0f, 0.5f};
 constexpr unsigned kNight = 0x101a30;
 
-// A button bound to the controller operation it is named after. The operation plays the
-// click itself, so the button stays quiet.
-Button& Op(GameObject& parent, const std::string& operation, Vec2 anchor, Vec2 pos, Vec2 size,
-           unsigned color, char32_t icon, const std::string& label, MainMenuController& c,
-           MessageArg arg = {}) {
-  Button& b = Action(parent, operation, anchor, pos, size, color, icon, label, c.gameObject(),
-                     operation, std::move(arg));
-  b.playClickSound = false;
-  return b;
-}
+using menukit::Op;
 
 Button& Round(GameObject& parent, const std::string& operation, Vec2 anchor, Vec2 pos, float size,
               unsigned color, char32_t icon, MainMenuController& c) {

@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/MenuOp.h"
 #include "services/GameplayUiKit.h"
 
 namespace tf {
@@ -24,15 +25,7 @@ namespace {
 constexpr unsigned kGemBlue = 0x6fd3ff;
 constexpr unsigned kSlate = 0x55657f;
 
-// The operation plays its own click (or none, as the shop's rules say).
-Button& Op(GameObject& parent, const std::string& operation, Vec2 anchor, Vec2 pos, Vec2 size,
-           unsigned color, char32_t icon, const std::string& label, MainMenuController& c,
-           MessageArg arg = {}) {
-  Button& b = Action(parent, operation, anchor, pos, size, color, icon, label, c.gameObject(),
-                     operation, std::move(arg));
-  b.playClickSound = false;
-  return b;
-}
+using menukit::Op;
 
 GameObject& Hidden(GameObject& g) {
   g.SetActive(false);

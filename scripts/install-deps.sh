@@ -8,7 +8,7 @@ packages=(
   libpugixml-dev libsqlite3-dev libdbus-1-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-dev libgl-dev xvfb xauth
-  python3 xdotool imagemagick jq clang-format clang-tidy
+  python3 xdotool imagemagick jq clang-format clang-tidy lld
   help2man desktop-file-utils appstream
   fonts-lato fonts-league-spartan fonts-bebas-neue fonts-inter fonts-font-awesome fonts-dejavu-core
 )

@@ -378,6 +378,19 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
   });
 }
 
+void AlignRagdollToPlane(GameObject& ragdoll) {
+  for (Rigidbody* rb : ragdoll.GetComponentsInChildren<Rigidbody>(true)) {
+    Transform& t = rb->transform();
+    const Vec3 up = t.up();
+    const Vec3 side(up.x, up.y, 0.0f);
+    // A bone pointing along the normal shows no direction from the side: it stands up.
+    const float len = glm::length(side);
+    const Vec3 y = len > 1e-4f ? side / len : Vec3(0.0f, 1.0f, 0.0f);
+    const Vec3 z(0.0f, 0.0f, t.forward().z < 0.0f ? -1.0f : 1.0f);
+    t.setRotation(glm::quat_cast(glm::mat3(glm::cross(y, z), y, z)));
+  }
+}
+
 void SetRagdollVelocity(GameObject& ragdoll, const Vec3& velocity) {
   for (Rigidbody* rb : ragdoll.GetComponentsInChildren<Rigidbody>(true)) rb->setVelocity(velocity);
 }

@@ -28,6 +28,10 @@ namespace {
 using content::FieldReader;
 using nlohmann::json;
 
+// Friction in a ragdoll joint, per second, on the bone's mass times its length squared: about
+// critical for a limb swinging from its joint, so it neither swings on nor sinks slowly.
+constexpr float kLimbDamping = 5.0f;
+
 RiderConfig builtIn() {
   // Mirrors assets/content/rider.json so a missing file still gives a whole rider.
   RiderConfig c;
@@ -372,6 +376,8 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
         const bool own = b.limitLow < b.limitHigh;
         pin.lowAngularLimit.z = own ? b.limitLow : -15.0f;
         pin.highAngularLimit.z = own ? b.limitHigh : 15.0f;
+        // A limb left dangling stops swinging within a second, yet drops under its weight.
+        pin.angularZDamper = kLimbDamping * rb.mass() * len * len;
       }
     }
     return root;

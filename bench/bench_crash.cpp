@@ -136,6 +136,9 @@ void BM_CrashPilePhysics(benchmark::State& state) {
   if (!script) return;
   double failedMs = 0, ridingMs = 0, awakeSum = 0, lastAwake = 0;
   int failedFrames = 0, ridingFrames = 0;
+  // Seconds from the crash until every body is first asleep, summed over the runs (-1: never).
+  double asleepSum = 0;
+  bool everAsleep = true;
   for (auto _ : state) {
     // A fresh home each time: a second run of a kept one is offered other screens.
     std::filesystem::remove_all(home);
@@ -158,7 +161,11 @@ void BM_CrashPilePhysics(benchmark::State& state) {
     LoopConfig cfg;
     cfg.frameDt = 1.0 / 60.0;
     MainLoop loop(engine, cfg);
+    std::int64_t crashFrame = -1, asleepFrame = -1;
     loop.afterFrame = [&]() {
+      const std::int64_t f = engine.clock().frameCount;
+      if (crashFrame < 0 && Motorcycle_Controller::crash) crashFrame = f;
+      if (crashFrame >= 0 && asleepFrame < 0 && physics.awakeBodyCount() == 0) asleepFrame = f;
       const bool failed =
           HeadlessRunner::instance && HeadlessRunner::instance->report.outcome == "failed";
       if (failed) {
@@ -186,11 +193,16 @@ void BM_CrashPilePhysics(benchmark::State& state) {
       state.SkipWithError("the level did not fail");
       break;
     }
+    if (asleepFrame < 0) everAsleep = false;
+    asleepSum += static_cast<double>(asleepFrame - crashFrame) * cfg.frameDt;
   }
   state.counters["failed_physics_ms"] = failedFrames > 0 ? failedMs / failedFrames : 0.0;
   state.counters["riding_physics_ms"] = ridingFrames > 0 ? ridingMs / ridingFrames : 0.0;
   state.counters["failed_awake_mean"] = failedFrames > 0 ? awakeSum / failedFrames : 0.0;
   state.counters["failed_awake_last"] = lastAwake;
+  state.counters["asleep_after_crash_s"] = everAsleep && state.iterations() > 0
+                                               ? asleepSum / static_cast<double>(state.iterations())
+                                               : -1.0;
 }
 BENCHMARK(BM_CrashPilePhysics)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -32,15 +32,18 @@ Button& Quiet(Button& b) {
 
 // The keyboard and pad way through a panel: the focus starts on the main button, Escape takes
 // the way back; the hint sits along the card's bottom edge and names the keys of the device
-// in use (none by touch).
+// in use (none by touch), and what Enter does where the focus is.
 void PanelShortcuts(GameObject& card, float cardWidth, Button& submit, Button& cancel,
                     const std::string& submitWords, const std::string& cancelWords) {
   ui::DeclareFocus(card, &submit, &cancel);
   Text& keys = Label(card, "Keys", {0.5f, 0}, {0, 30}, {cardWidth - 60, 44}, "", 28, kTextFont,
                      Color::hex(kMuted));
-  NameDeviceKeys(keys.gameObject(), [submitWords, cancelWords](InputDevice d) {
-    return PanelKeysLine(d, submitWords, cancelWords);
-  });
+  Ref<Button> back = &cancel;
+  DeviceHint& hint =
+      NameDeviceKeys(keys.gameObject(), [back, submitWords, cancelWords](InputDevice d) {
+        return PanelKeysLineFor(d, FocusedControl(), back.get(), submitWords, cancelWords);
+      });
+  hint.followsFocus = true;
 }
 }  // namespace
 

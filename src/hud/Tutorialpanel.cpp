@@ -1,6 +1,7 @@
 #include "hud/Tutorialpanel.h"
 
 #include "hud/UIController.h"
+#include "platform/input/Input.h"
 #include "ride/Motorcycle_Controller.h"
 #include "ride/RideLevel.h"
 
@@ -15,17 +16,23 @@ bool Tutorialpanel::conditionHolds() const {
     return UIController::instance && UIController::instance->hopOnce;
   const Motorcycle_Controller* b = bike();
   if (!b) return false;
+  // The control held as the bike reads it, or pressed this frame: a tap let go within the
+  // frame it went down in never shows as held, yet the player used the control.
+  auto used = [](bool held, const char* action, const char* button) {
+    return held || (!RideLevel::get().panelStopsRide() &&
+                    (Input::GetActionDown(action) || CrossPlatformInput::GetButtonDown(button)));
+  };
   switch (GetTutorialType) {
     case TutorialType::race:
-      return b->accelerate;
+      return used(b->accelerate, "Accelerate", "Accelerate");
     case TutorialType::reverse:
-      return b->reverse;
+      return used(b->reverse, "Reverse", "Reverse");
     case TutorialType::brake:
-      return b->brake;
+      return used(b->brake, "Brake", "Brake");
     case TutorialType::leftTilt:
-      return b->left;
+      return used(b->left, "LeanBack", "Left");
     case TutorialType::rigtTile:
-      return b->right;
+      return used(b->right, "LeanForward", "Right");
     case TutorialType::hop:
       break;
   }

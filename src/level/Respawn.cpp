@@ -14,6 +14,9 @@ bool ResetToCheckpoint(Motorcycle_Controller& bike) {
   if (GameManager* gm = GameManager::instance) {
     if (gm->trackGenerator) gm->trackGenerator->ResetGeneratedTrackSegments();
     if (gm->timedLevel()) gm->timerEnabled = true;
+    // The crashed bike stays in the world until the frame ends, with the crash already
+    // cleared: lying in a pit, it would read as the new ride falling out.
+    if (gm->playerBike.get() == &bike) gm->playerBike = nullptr;
   }
   Destroy(&bike.transform().root().gameObject());
   return true;

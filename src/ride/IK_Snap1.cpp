@@ -172,6 +172,7 @@ void IK_Snap1::CrashedIk() {
 
   if (Ragdoll_target) {
     GameObject& rag = Instantiate(Ragdoll_target, pos, rot, grand);
+    ride::AlignRagdollToPlane(rag);
     const int idx = RideLevel::get().currentCharacter();
     if (ps && idx >= 0 && idx < static_cast<int>(ps->characters.size())) {
       const PlayerScript::Character& c = ps->characters[static_cast<std::size_t>(idx)];

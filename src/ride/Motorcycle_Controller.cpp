@@ -209,6 +209,7 @@ void Motorcycle_Controller::crashHandOff() {
   for (Rigidbody* w : {rearWheel.get(), frontWheel.get()}) {
     if (!w) continue;
     if (Joint* j = w->gameObject().GetComponent<Joint>()) Destroy(j);
+    w->setAngularDrag(ride::kLooseWheelAngularDrag);
   }
   isControllable = false;
   crashed = true;

@@ -85,6 +85,9 @@ inline constexpr float kFinishBrakingDrag = 10.0f;
 inline constexpr float kFinishBrakingRate = 3.0f;
 inline constexpr float kFinishStopSpeed = 0.2f;
 inline constexpr float kAngularDragAfterStop = 2.0f;
+// A wheel that came off in a crash rolls out like one in dirt, instead of rolling to and fro in
+// a dip (and back into the heap) for as long as the failure screen stays up.
+inline constexpr float kLooseWheelAngularDrag = 3.0f;
 inline constexpr float kHopSpeedLimit = 5.0f;
 inline constexpr float kBridgeHopSpeedLimit = 10.0f;
 inline constexpr float kSlowDownDivisor = 5.0f;

@@ -1,5 +1,6 @@
 #include "ride/RiderTemplate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/Paths.h"
 #include "ride/BodyTrigger.h"
@@ -27,6 +29,10 @@ namespace {
 
 using content::FieldReader;
 using nlohmann::json;
+
+// Friction in a ragdoll joint, per second, on the bone's mass times its length squared: about
+// critical for a limb swinging from its joint, so it neither swings on nor sinks slowly.
+constexpr float kLimbDamping = 5.0f;
 
 RiderConfig builtIn() {
   // Mirrors assets/content/rider.json so a missing file still gives a whole rider.
@@ -372,10 +378,65 @@ Template MakeRagdollTemplate(const RiderConfig& c, GameObject* poseFrom) {
         const bool own = b.limitLow < b.limitHigh;
         pin.lowAngularLimit.z = own ? b.limitLow : -15.0f;
         pin.highAngularLimit.z = own ? b.limitHigh : 15.0f;
+        // A limb left dangling stops swinging within a second, yet drops under its weight.
+        pin.angularZDamper = kLimbDamping * rb.mass() * len * len;
+      }
+    }
+    // Bones a joint or two apart (a forearm and the spine, a thigh and the spine) are pressed
+    // together by the joints between them whenever the limbs fold, so they could never part:
+    // their contact would kick the heap for as long as it lay there. Only bones further apart
+    // meet, as a leg lying over an arm does.
+    struct Part {
+      Rigidbody* body;
+      Rigidbody* parent;
+      std::vector<Collider*> shapes;
+    };
+    std::vector<Part> parts;
+    for (const RiderBone& b : c.bones) {
+      Rigidbody* own = bodyOf[b.name];
+      auto it =
+          std::find_if(parts.begin(), parts.end(), [own](const Part& p) { return p.body == own; });
+      if (it == parts.end()) {
+        parts.push_back({own, b.parent.empty() ? nullptr : bodyOf[b.parent], {}});
+        it = parts.end() - 1;
+      }
+      if (Collider* shape = byName[b.name]->GetComponent<Collider>()) it->shapes.push_back(shape);
+    }
+    auto parentOf = [&parts](Rigidbody* body) -> Rigidbody* {
+      for (const Part& p : parts) {
+        if (p.body == body) return p.parent;
+      }
+      return nullptr;
+    };
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      for (std::size_t k = i + 1; k < parts.size(); ++k) {
+        const Part& a = parts[i];
+        const Part& b = parts[k];
+        const bool near = a.parent == b.body || b.parent == a.body ||
+                          (a.parent && a.parent == b.parent) ||
+                          (a.parent && parentOf(a.parent) == b.body) ||
+                          (b.parent && parentOf(b.parent) == a.body);
+        if (!near) continue;
+        for (Collider* x : a.shapes) {
+          for (Collider* y : b.shapes) Physics::IgnoreCollision(*x, *y, true);
+        }
       }
     }
     return root;
   });
+}
+
+void AlignRagdollToPlane(GameObject& ragdoll) {
+  for (Rigidbody* rb : ragdoll.GetComponentsInChildren<Rigidbody>(true)) {
+    Transform& t = rb->transform();
+    const Vec3 up = t.up();
+    const Vec3 side(up.x, up.y, 0.0f);
+    // A bone pointing along the normal shows no direction from the side: it stands up.
+    const float len = glm::length(side);
+    const Vec3 y = len > 1e-4f ? side / len : Vec3(0.0f, 1.0f, 0.0f);
+    const Vec3 z(0.0f, 0.0f, t.forward().z < 0.0f ? -1.0f : 1.0f);
+    t.setRotation(glm::quat_cast(glm::mat3(glm::cross(y, z), y, z)));
+  }
 }
 
 void SetRagdollVelocity(GameObject& ragdoll, const Vec3& velocity) {

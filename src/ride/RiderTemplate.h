@@ -77,6 +77,12 @@ GameObject& BuildRider(GameObject& seat, const RiderPoints& points, const RiderC
 /// Built in the pose the given rider holds at that moment, relative to the rider's object.
 Template MakeRagdollTemplate(const RiderConfig& config, GameObject* poseFrom);
 
+/// Turns each body of a placed ragdoll to face straight out of the side-on plane, its bone
+/// still pointing where it pointed as seen from the side. The bodies turn only about the
+/// plane's normal; a bone tilted out of the plane would be thrown about other axes as it turns
+/// and never come to rest.
+void AlignRagdollToPlane(GameObject& ragdoll);
+
 /// Gives every body of a ragdoll the same velocity (the rider's at the crash).
 void SetRagdollVelocity(GameObject& ragdoll, const Vec3& velocity);
 

@@ -9,10 +9,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Bindings.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
 #include "support/StandardEngine.h"
@@ -205,6 +207,45 @@ TEST_F(FailureScreens, ArrowsMoveTheFocusOnTheScreenAndEnterPressesWhereItIs) {
   run(2.5);
   EXPECT_EQ(menuLoads, 1);
   EXPECT_EQ(levelLoads, 0);
+}
+
+// The key line under a card says what Enter does where the focus is, with the keys the
+// player bound.
+TEST_F(FailureScreens, KeyLinesFollowTheFocusAndTheBindings) {
+  InputSystem& in = engine.system<InputSystem>();
+  auto tap = [&](KeyCode k) {
+    in.keyDown(k);
+    engine.frame(8333);
+    in.keyUp(k);
+    engine.frame(8333);
+  };
+  auto line = [](const Ref<GameObject>& card) {
+    return card->transform().Find("Keys")->gameObject().GetComponent<Text>()->text;
+  };
+  Motorcycle_Controller::hasEnterenCheckpoint = true;
+  funeralThenFailure();
+  ASSERT_TRUE(on(ui->goToCheckpoint_RewardedVideoPanel));
+  tap(KeyCode::DownArrow);  // keys in use: shows the ring on the main button
+  ASSERT_EQ(engine.system<UiSystem>().focused()->gameObject().name, "Continue");
+  EXPECT_EQ(line(ui->goToCheckpoint_RewardedVideoPanel),
+            "ENTER  continue    \u00b7    ESC  no thanks");
+  tap(KeyCode::DownArrow);
+  ASSERT_EQ(engine.system<UiSystem>().focused()->gameObject().name, "NoThanks");
+  EXPECT_EQ(line(ui->goToCheckpoint_RewardedVideoPanel), "ENTER or ESC  no thanks");
+  tap(KeyCode::UpArrow);
+  EXPECT_EQ(line(ui->goToCheckpoint_RewardedVideoPanel),
+            "ENTER  continue    \u00b7    ESC  no thanks");
+
+  Bindings bound;
+  ASSERT_TRUE(bound.rebind("Confirm", KeyCode::F).done);
+  ASSERT_TRUE(bound.rebind("Back", KeyCode::Q).done);
+  in.setBindings(bound);
+  engine.loadSceneNow(1);
+  run(0.1);
+  Motorcycle_Controller::hasEnterenCheckpoint = false;
+  funeralThenFailure();
+  ASSERT_TRUE(on(ui->restartGameOver_Panel));
+  EXPECT_EQ(line(ui->restartGameOver_Panel), "F  restart    \u00b7    Q  menu");
 }
 
 }  // namespace

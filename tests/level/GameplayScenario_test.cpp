@@ -21,6 +21,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/TempHome.h"
+#include "ride/BodyTrigger.h"
+#include "ride/IK_Snap1.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/GameplayScene.h"
 #include "support/StandardEngine.h"
@@ -214,6 +216,31 @@ TEST_F(GameplayScenario, ReturnToCheckpointBuildsAFreshBikeThere) {
   EXPECT_NEAR(p.x, at.x, 0.5f);
   EXPECT_EQ(Motorcycle_Controller::score, scoreThen);
   EXPECT_TRUE(gm().timerEnabled) << "the race clock runs again";
+}
+
+// A crashed bike that ends up deep in a pit is still in the world for the frame of the return,
+// with the crash already cleared: it must not count as the new ride falling out.
+TEST_F(GameplayScenario, ReturnFromABikeInAPitRidesOn) {
+  Load(0, 4);
+  run(2.6);
+  CrossPlatformInput::SetButtonDown("Accelerate");
+  for (int i = 0; i < 160 && !Motorcycle_Controller::hasEnterenCheckpoint; ++i) run(0.25);
+  CrossPlatformInput::SetButtonUp("Accelerate");
+  ASSERT_TRUE(Motorcycle_Controller::hasEnterenCheckpoint);
+  Ref<Motorcycle_Controller> first = gm().playerBike;
+  ASSERT_TRUE(first && first->CharacterIK && first->CharacterIK->bodytrig);
+  first->CharacterIK->bodytrig->DeadPlayer();
+  run(0.5);
+  ASSERT_TRUE(Motorcycle_Controller::crashed);
+  Rigidbody& frame = *first->body;
+  frame.setIsKinematic(true);
+  frame.transform().setPosition(frame.transform().position() - Vec3(0, 40, 0));
+  run(0.1);
+  level::ResetToCheckpoint(*first);
+  run(1.0);
+  EXPECT_FALSE(Motorcycle_Controller::crash) << "the new bike rides";
+  ASSERT_TRUE(gm().playerBike);
+  EXPECT_NE(gm().playerBike.get(), first.get());
 }
 
 // The bike's own return (C key, "ResetToCheckpoint", the revive) must take the same path.

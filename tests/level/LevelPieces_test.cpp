@@ -11,6 +11,7 @@
 #include "level/TutorialActive.h"
 #include "platform/physics/LayerMask.h"
 #include "ride/Motorcycle_Controller.h"
+#include "support/SdlEvents.h"
 
 using namespace tf;
 using namespace tf::testing;
@@ -241,4 +242,28 @@ TEST_F(LevelPieces, RaceLessonClosesTwoSecondsAfterThrottle) {
   EXPECT_TRUE(panel.activeSelf());
   run(0.15);
   EXPECT_FALSE(panel.activeSelf());
+}
+
+// A quick tap, pressed and let go within one frame (a slow frame, or a key tapped fast), uses
+// the taught control as much as a hold: each lean lesson closes 2 s after it.
+TEST_F(LevelPieces, LeanLessonsCloseAfterATapWithinOneFrame) {
+  struct Case {
+    Tutorialpanel::TutorialType type;
+    SDL_Keycode key;
+  };
+  for (const Case c : {Case{Tutorialpanel::TutorialType::rigtTile, SDLK_RIGHT},
+                       Case{Tutorialpanel::TutorialType::leftTilt, SDLK_a}}) {
+    Build(0, 2);
+    GameObject& panel = GameObject::Create("leanPanel");
+    auto& p = panel.AddComponent<Tutorialpanel>();
+    p.GetTutorialType = c.type;
+    run(0.5);
+    tf::testing::SdlEvents sdl{*Input::system()};
+    sdl.key(c.key);
+    sdl.key(c.key, false);
+    run(0.1);
+    EXPECT_TRUE(panel.activeSelf()) << static_cast<int>(c.type) << ": up until 2 s after";
+    run(2.0);
+    EXPECT_FALSE(panel.activeSelf()) << static_cast<int>(c.type);
+  }
 }

@@ -81,3 +81,48 @@ TEST(Ragdoll, BonesStayJointedAndWithinTheirLimits) {
   EXPECT_LT(rag.transform().Find("mixamorig:Hips")->position().y, 0.5f)
       << "it comes to lie on the ground";
 }
+
+// A rider crashing mid-twist leaves a ragdoll whose bones lean out of the side-on plane. Turned
+// to face straight out of it, each bone still points where it did as seen from the side, and
+// the heap thrown onto the ground turns only about the plane's normal and falls asleep soon
+// after it lands: a leaning bone would be thrown about the other axes and never rest.
+TEST(Ragdoll, ALeaningPoseIsSquaredToThePlaneAndTheHeapFallsAsleep) {
+  StandardEngine engine;
+  BuildGroundProfile("Ground", {{-50, 0}, {200, 0}}, "street", 6.0f, -2.0f, false);
+  GameObject& rag = Instantiate(ride::MakeRagdollTemplate(ride::DefaultRiderConfig(), nullptr),
+                                Vec3(0, 1.2f, 0), quat::Euler(14, 20, -30));
+  std::vector<Rigidbody*> bodies = rag.GetComponentsInChildren<Rigidbody>(true);
+  ASSERT_GT(bodies.size(), 8u);
+  std::vector<Vec3> sideOn;
+  float leaning = 0.0f;
+  for (Rigidbody* rb : bodies) {
+    const Vec3 up = rb->transform().up();
+    leaning = std::max(leaning, std::fabs(up.z));
+    sideOn.push_back(glm::normalize(Vec3(up.x, up.y, 0.0f)));
+  }
+  ASSERT_GT(leaning, 0.2f) << "the pose leans out of the plane";
+  ride::AlignRagdollToPlane(rag);
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    const Transform& t = bodies[i]->transform();
+    EXPECT_NEAR(std::fabs(t.forward().z), 1.0f, 1e-4f) << t.gameObject().name;
+    EXPECT_GT(glm::dot(t.up(), sideOn[i]), 0.9999f) << t.gameObject().name;
+  }
+  ride::SetRagdollVelocity(rag, Vec3(9, 3, 0));
+
+  float offAxis = 0.0f;
+  int frames = 0;
+  auto asleep = [&] {
+    return std::all_of(bodies.begin(), bodies.end(),
+                       [](Rigidbody* rb) { return rb->IsSleeping(); });
+  };
+  for (; frames < 500 && !asleep(); ++frames) {
+    engine.frame(20000);
+    for (Rigidbody* rb : bodies) {
+      const Vec3 w = rb->angularVelocity();
+      offAxis = std::max(offAxis, std::hypot(w.x, w.y));
+    }
+  }
+  EXPECT_LT(offAxis, 1e-3f) << "rad/s about an axis in the plane";
+  EXPECT_TRUE(asleep()) << "still awake after 10 s";
+  EXPECT_LT(frames, 300) << "asleep within 6 s of the throw";
+}

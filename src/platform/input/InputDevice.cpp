@@ -62,17 +62,16 @@ std::vector<KeyCode> ActionKeys(InputAction action) {
     const InputSystem* in = Input::system();
     return (in ? *in : defaults).keysBoundTo(name);
   }
-  // The panel keys are the focus navigation's; the hop key is the hop button's shortcut.
-  switch (action) {
-    case InputAction::Hop:
-      return {KeyCode::Space};
-    case InputAction::Confirm:
-      return {KeyCode::Return, KeyCode::JoystickButton0};
-    case InputAction::Back:
-      return {KeyCode::Escape, KeyCode::JoystickButton1};
-    default:
-      return {};
-  }
+  // The panel keys are the focus navigation's and the hop key the hop button's shortcut:
+  // actions of the player's bindings that hold no virtual button.
+  const char* id = action == InputAction::Hop       ? "Hop"
+                   : action == InputAction::Confirm ? "Confirm"
+                   : action == InputAction::Back    ? "Back"
+                                                    : nullptr;
+  if (!id) return {};
+  static const Bindings defaults;
+  const InputSystem* in = Input::system();
+  return (in ? in->bindings() : defaults).codes(id);
 }
 
 std::string KeyLabel(KeyCode k) {

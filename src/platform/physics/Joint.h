@@ -88,6 +88,9 @@ class ConfigurableJoint : public Joint {
   JointDrive yDrive{};
   JointDrive zDrive{};
   Vec3 targetPosition{0.0f};
+  /// Resists the two bodies turning against each other about the joint's z axis, in newton
+  /// metre seconds per radian. It only takes motion out: it keeps no body awake.
+  float angularZDamper = 0.0f;
 };
 
 /// Holds the two bodies in their relative pose.

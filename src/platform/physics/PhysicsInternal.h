@@ -136,9 +136,11 @@ struct JointRecord {
 /// Bodies slower than this (m/s, rad/s) for Bullet's deactivation time (2 s) fall asleep.
 inline constexpr float kSleepLinearSpeed = 0.15f;
 inline constexpr float kSleepAngularSpeed = 0.3f;
-/// Seconds over which a body's average speed is judged for resting, and Bullet's
+/// Seconds over which a body's average speed is judged for resting (long enough for a heap's
+/// trembling to cancel out), how long a body sleeping on average must stay calm, and Bullet's
 /// deactivation time.
-inline constexpr float kRestWindow = 1.0f;
+inline constexpr float kRestWindow = 0.5f;
+inline constexpr float kCalmSeconds = 1.5f;
 inline constexpr float kDeactivationSeconds = 2.0f;
 /// Fastest a body sleeping on average may tremble (m/s, rad/s): more is real motion.
 inline constexpr float kTrembleLinear = 1.0f;

@@ -174,6 +174,7 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
                                           cj->angularYMotion, cj->angularZMotion};
     for (ConfigurableJointMotion v : m) put(static_cast<float>(v));
     put(cj->linearLimit);
+    put(cj->angularZDamper);
     for (int i = 0; i < 3; ++i) {
       put(cj->lowAngularLimit[i]);
       put(cj->highAngularLimit[i]);
@@ -307,6 +308,14 @@ void PhysicsWorld::Impl::applyJoint(Joint& j, float dt) {
           g->setLimit(3 + i, 1, -1);
           break;
       }
+    }
+    // The damper is a row of the solver, beside the joint's own: damping the turn alone before
+    // the step would come straight back through the joint's pin.
+    const float damper = std::max(0.0f, cj->angularZDamper);
+    if (damper > 0.0f || g->getRotationalLimitMotor(2)->m_enableSpring) {
+      g->enableSpring(5, damper > 0.0f);
+      g->setStiffness(5, 0.0f);
+      g->setDamping(5, damper);
     }
   }
 }

@@ -471,7 +471,7 @@ void PhysicsWorld::Impl::settleResting(float dt) {
       o->restRotation = t.getRotation();
     }
     // Bullet puts an island to sleep at the next step when every body in it wants to.
-    if (o->restSeconds >= detail::kDeactivationSeconds && !b->wantsSleeping()) {
+    if (o->restSeconds >= detail::kCalmSeconds && !b->wantsSleeping()) {
       b->setActivationState(WANTS_DEACTIVATION);
       b->setDeactivationTime(o->restSeconds);
     }

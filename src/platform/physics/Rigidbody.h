@@ -87,8 +87,8 @@ class Rigidbody : public Component {
   /// PhysicsWorld); a sleeping body reads zero velocity.
   bool IsSleeping() const;
   void WakeUp();
-  /// Also falls asleep when its average speed over each second stays under the sleep speeds
-  /// for 2 s, however much it trembles from step to step: for loose heaps (a crashed
+  /// Also falls asleep when its average speed over each half second stays under the sleep
+  /// speeds for 1.5 s, however much it trembles from step to step: for loose heaps (a crashed
   /// rider on its joints) whose solver jitter never lets the per-step test pass. Off by default.
   bool sleepsOnAverage() const { return sleepsOnAverage_; }
   void setSleepsOnAverage(bool on) { sleepsOnAverage_ = on; }

@@ -281,6 +281,8 @@ bool UiSystem::moveFocus(FocusStep step) {
   return moved;
 }
 
+Selectable* UiSystem::focusHeld() const { return focused_.get(); }
+
 Selectable* UiSystem::focused() {
   collect();
   collectedFrame_ = -1;

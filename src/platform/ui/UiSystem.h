@@ -118,6 +118,8 @@ class UiSystem : public EngineSystem {
   /// Focuses a control the keys can reach now; false when they cannot.
   bool setFocus(Selectable& control);
   bool focusRingShown() const { return ringShown_; }
+  /// The control the focus last went to, without choosing one (null before any).
+  Selectable* focusHeld() const;
   /// What Escape / pad B does when no panel shown declares a way back. Bind it to objects
   /// of the scene (AddCall), so it goes with the scene.
   SceneEvent backFallback;

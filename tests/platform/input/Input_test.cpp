@@ -421,7 +421,8 @@ TEST(ActionLabelTest, NamesTheBoundKeysOfEachDevice) {
       {InputAction::LeanBack, InputDevice::Keyboard, 1, "LEFT"},
       {InputAction::LeanForward, InputDevice::Pad, 1, "RB"},
       {InputAction::Reverse, InputDevice::Keyboard, 2, "X"},
-      {InputAction::Hop, InputDevice::Pad, 2, "SPACE"},  // no pad button: the key still works
+      {InputAction::Hop, InputDevice::Pad, 2, "LS"},
+      {InputAction::Hop, InputDevice::Keyboard, 2, "SPACE"},
       {InputAction::Confirm, InputDevice::Pad, 2, "A"},
       {InputAction::Back, InputDevice::Keyboard, 2, "ESC"},
       {InputAction::ResetToCheckpoint, InputDevice::Pad, 2, "Y"},
@@ -438,6 +439,14 @@ TEST(ActionLabelTest, NamesTheBoundKeysOfEachDevice) {
   EXPECT_EQ(ActionLabel(InputAction::Accelerate, InputDevice::Keyboard), "E");
   EXPECT_EQ(ActionLabel(InputAction::Accelerate, InputDevice::Pad), "RB");
   EXPECT_EQ(ActionLabel(InputAction::Brake, InputDevice::Pad), "");
+  // The hop and panel keys are bindings too.
+  Bindings bound;
+  ASSERT_TRUE(bound.rebind("Hop", KeyCode::J).done);
+  ASSERT_TRUE(bound.rebind("Confirm", KeyCode::K).done);
+  in.setBindings(bound);
+  EXPECT_EQ(ActionLabel(InputAction::Hop, InputDevice::Keyboard), "J");
+  EXPECT_EQ(ActionLabel(InputAction::Confirm, InputDevice::Keyboard), "K");
+  EXPECT_EQ(ActionLabel(InputAction::Back, InputDevice::Keyboard), "ESC");
 }
 
 }  // namespace

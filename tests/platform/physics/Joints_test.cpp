@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsFixture.h"
@@ -116,6 +117,42 @@ TEST(Joints, ConfigurableJointDrivesToItsTargetPosition) {
   Step(engine, 100);
   EXPECT_NEAR(hips.position().x, -0.2f, 0.01f);
   EXPECT_NEAR(hips.position().y, 2.1f - 9.81f / 400.0f, 0.01f);
+}
+
+// A limb pinned at its top end, let go level: joint friction stops its swing, yet it still
+// drops under its own weight at once and, hanging straight, falls asleep.
+TEST(Joints, ConfigurableJointDamperStopsASwingWithoutHoldingTheLimbUp) {
+  struct Case {
+    float damper;
+    bool settles;
+  };
+  for (const Case c : {Case{0.0f, false}, Case{0.8f, true}}) {
+    EngineWith<PhysicsWorld> engine;
+    // 0.4 m long, lying along -x from the pin at the origin.
+    Rigidbody& limb =
+        MakeBody<BoxCollider>("limb", Vec3(-0.2f, 0, 0), 1.0f, Vec3(0.08f, 0.4f, 0.08f));
+    limb.transform().setRotation(quat::Euler(0, 0, 90));
+    limb.setConstraints(RigidbodyConstraints::FreezePositionZ |
+                        RigidbodyConstraints::FreezeRotationX |
+                        RigidbodyConstraints::FreezeRotationY);
+    limb.setSleepsOnAverage(true);
+    auto& pin = limb.gameObject().AddComponent<ConfigurableJoint>();
+    pin.anchor = Vec3(0, -0.2f, 0);
+    pin.xMotion = pin.yMotion = ConfigurableJointMotion::Locked;
+    pin.angularZDamper = c.damper;
+    float lowest = 0.0f;
+    for (int i = 0; i < 25; ++i) {
+      Step(engine, 1);
+      lowest = std::min(lowest, limb.position().y);
+    }
+    EXPECT_LT(lowest, -0.14f) << c.damper << ": past half way down in half a second";
+    Step(engine, 175);
+    const bool hanging =
+        std::fabs(limb.position().x) < 0.01f && std::fabs(limb.angularVelocity().z) < 0.1f;
+    EXPECT_EQ(hanging, c.settles) << c.damper;
+    EXPECT_EQ(limb.IsSleeping(), c.settles) << c.damper;
+    EXPECT_LT(glm::length(limb.transform().TransformPoint(pin.anchor)), 0.01f) << "the pin holds";
+  }
 }
 
 TEST(Joints, BreakForceReleases) {

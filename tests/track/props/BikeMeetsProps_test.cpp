@@ -32,7 +32,9 @@ TEST(BikeMeetsProps, MineCrashesTheRiderAndThrowsTheBike) {
     topSpeedUp = std::max(topSpeedUp, w.velocity().y);
   }
   w.release(KeyCode::UpArrow);
-  EXPECT_GT(topSpeedUp, 2.0f) << "thrown upward";
+  // Unblasted it would drop at over 1 m/s; how much the rider's heap, thrown with it, takes
+  // off the throw varies with the pose the rider was in.
+  EXPECT_GT(topSpeedUp, 1.5f) << "thrown upward";
   RideLevel::get().setPlayerBike(nullptr);
   Motorcycle_Controller::crash = false;
 }

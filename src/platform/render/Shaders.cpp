@@ -198,10 +198,10 @@ void main() {}
 )";
 
 const char* const kScreenVertex = R"(#version 330 core
-out vec2 vNdc;
+out vec2 vUv;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-  vNdc = p;
+  vUv = p * 0.5 + 0.5;
   gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
@@ -277,11 +277,11 @@ void main() {
 
 // The 3D view drawn offscreen, laid over the window (with the full-screen triangle).
 const char* const kBlitFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec2 vUv;
 uniform sampler2D uImage;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(texture(uImage, vNdc * 0.5 + 0.5).rgb, 1.0);
+  fragColor = vec4(texture(uImage, vUv).rgb, 1.0);
 }
 )";
 

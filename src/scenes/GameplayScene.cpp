@@ -111,7 +111,8 @@ void prebakeGlyphs(const Scene& scene) {
       }
     }
   }
-  if (baked > 0) Log::info("gameplay: ", baked, " glyphs baked ahead for ", families.size(), " font(s)");
+  if (baked > 0)
+    Log::info("gameplay: ", baked, " glyphs baked ahead for ", families.size(), " font(s)");
 }
 
 void buildWeather(GameManager& gm, GameObject& camera) {

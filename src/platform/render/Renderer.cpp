@@ -126,8 +126,8 @@ struct Renderer::Gl {
   std::size_t particleCapacity = 0;
   struct MeshUniforms {
     GLint viewProj, bones, emission, unlit, lightCount, lightDir, lightColor, ambientSky,
-        ambientGround, fog, fogColor, fogRange, cameraPos, shadowMap, lightViewProj,
-        shadowTexel, shadowSpread, shadowStrength;
+        ambientGround, fog, fogColor, fogRange, cameraPos, shadowMap, lightViewProj, shadowTexel,
+        shadowSpread, shadowStrength;
   } mesh[3][2]{};
   struct {
     GLint viewProj, bones;
@@ -317,8 +317,8 @@ bool Renderer::buildMeshVariant(int variant, std::string* log) {
   const std::string fragment = gl::withDefines(gl::kMeshFragment, shadows.c_str());
   for (int k = 0; k < 2; ++k) {
     const char* defines = k == 1 ? "#define SKINNED\n" : "";
-    const GLuint p = gl::buildProgram(gl::withDefines(gl::kMeshVertex, defines).c_str(),
-                                      fragment.c_str(), log);
+    const GLuint p =
+        gl::buildProgram(gl::withDefines(gl::kMeshVertex, defines).c_str(), fragment.c_str(), log);
     if (!p) {
       gl_->meshVariantFailed[variant] = true;
       return false;
@@ -788,7 +788,8 @@ void Renderer::drawBatches(const Camera& camera, float aspect, bool withSky) {
   if (variant > 0) {
     std::string log;
     if (!buildMeshVariant(variant, &log)) {
-      Log::warnOnce("render.shadowshader", "renderer: shadow shader build failed; shadows off: " + log);
+      Log::warnOnce("render.shadowshader",
+                    "renderer: shadow shader build failed; shadows off: " + log);
       variant = 0;
     }
   }
@@ -872,7 +873,8 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, std::span<const Bat
     uploadMesh(mesh, gl_->instanceVbo);
     const int want = head.skin ? 1 : 0;
     if (want != bound) {
-      glUseProgram(shadowPass ? gl_->shadowProgram[want] : gl_->meshProgram[gl_->meshVariant][want]);
+      glUseProgram(shadowPass ? gl_->shadowProgram[want]
+                              : gl_->meshProgram[gl_->meshVariant][want]);
       bound = want;
       current = nullptr;  // material uniforms belong to the program
     }

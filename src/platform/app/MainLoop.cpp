@@ -129,7 +129,7 @@ bool MainLoop::windowHidden() const {
 }
 
 std::int64_t MainLoop::sleepMicros(std::int64_t period, std::int64_t elapsed,
-                                  std::int64_t lastLateness) {
+                                   std::int64_t lastLateness) {
   const std::int64_t left = period - elapsed;
   if (left <= 1000) return 0;
   return std::max<std::int64_t>(0, left - std::clamp<std::int64_t>(lastLateness, 0, 2000));

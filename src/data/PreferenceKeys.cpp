@@ -1,6 +1,7 @@
 #include "data/PreferenceKeys.h"
 
 #include <charconv>
+#include <iterator>
 
 #include "platform/core/Log.h"
 #include "platform/storage/Culture.h"
@@ -10,6 +11,19 @@
 namespace tf {
 
 using K = PreferenceKeys;
+
+namespace {
+// Keys a ride reads every frame: a read from the file costs a statement step each time, so
+// their values are kept until something changes a store.
+constexpr std::string_view kHotKeys[] = {K::Ghosts, K::CrashMarkers, K::ColourSafe,
+                                         K::ThrottleToggle, K::GraphicsAuto};
+struct HotValue {
+  int value = 0;
+  std::uint64_t readAt = 0;
+  bool read = false;
+};
+HotValue gHotValues[std::size(kHotKeys)];
+}  // namespace
 
 int PreferenceKeys::defaultInt(std::string_view key) {
   if (key == K::CurrentLevel || key == K::LevelsUnlocked || key == K::ChallangeUnlocked ||
@@ -35,7 +49,20 @@ std::string PreferenceKeys::defaultString(std::string_view key) {
 }
 
 int PreferenceKeys::getInt(std::string_view key) {
-  return PreferenceStore::shared().getInt(key, defaultInt(key));
+  // shared() first: opening a store for a new home counts as a change.
+  PreferenceStore& store = PreferenceStore::shared();
+  for (std::size_t i = 0; i < std::size(kHotKeys); ++i) {
+    if (kHotKeys[i] != key) continue;
+    HotValue& h = gHotValues[i];
+    const std::uint64_t now = PreferenceStore::changeCount();
+    if (!h.read || h.readAt != now) {
+      h.value = store.getInt(key, defaultInt(key));
+      h.readAt = now;
+      h.read = true;
+    }
+    return h.value;
+  }
+  return store.getInt(key, defaultInt(key));
 }
 void PreferenceKeys::setInt(std::string_view key, int value) {
   PreferenceStore::shared().setInt(key, value);

@@ -1,5 +1,6 @@
 #include "scenes/GameplayScene.h"
 
+#include <set>
 #include <string>
 
 #include "data/ClipLibrary.h"
@@ -18,15 +19,19 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Template.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FontLibrary.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "ride/BikeTemplate.h"
 #include "ride/RideVisuals.h"
 #include "scenes/DayLook.h"
@@ -82,6 +87,34 @@ GameObject& lessonGroup(const char* name, const std::vector<track::LessonDef>& l
   return group;
 }
 
+// The result cards and popups of a ride show text nothing on screen has used yet; baking its
+// glyphs in the middle of the ride held that frame for tens of milliseconds. The load bakes
+// the printable ASCII of every family the scene's texts use (hidden ones included) and each
+// icon's own glyph. Only a window draws, so only a window bakes.
+void prebakeGlyphs(const Scene& scene) {
+  const RenderDevice* device = RenderDevice::current();
+  if (!device || !device->window()) return;
+  std::u32string ascii;
+  for (char32_t c = 0x20; c < 0x7F; ++c) ascii += c;
+  FontLibrary& fonts = FontLibrary::shared();
+  std::set<std::string> families;
+  std::size_t baked = 0;
+  for (const auto& object : scene.objects()) {
+    if (!object) continue;
+    for (const Text* text : object->GetComponents<Text>()) {
+      if (dynamic_cast<const Icon*>(text)) {
+        std::u32string own;
+        for (std::size_t i = 0; i < text->text.size();) own += NextUtf8(text->text, i);
+        baked += fonts.prebake(text->font, own);
+      } else if (families.insert(text->font).second) {
+        baked += fonts.prebake(text->font, ascii);
+      }
+    }
+  }
+  if (baked > 0)
+    Log::info("gameplay: ", baked, " glyphs baked ahead for ", families.size(), " font(s)");
+}
+
 void buildWeather(GameManager& gm, GameObject& camera) {
   GameObject& rain = GameObject::Create("Rain", &camera.transform());
   rain.transform().setLocalPosition(Vec3(0.0f, 8.0f, -6.0f));
@@ -118,7 +151,7 @@ void buildWeather(GameManager& gm, GameObject& camera) {
 
 }  // namespace
 
-void BuildGameplayScene(Scene&, int buildIndex) {
+void BuildGameplayScene(Scene& scene, int buildIndex) {
   InstallGameLinks();
   if (!EconomyManager::instance)
     GameObject::Create("EconomyManager").AddComponent<EconomyManager>();
@@ -185,6 +218,7 @@ void BuildGameplayScene(Scene&, int buildIndex) {
   BuildRideSettings(cam);
 
   Instantiate(bike, Vec3(kBikeStartX, 0.02f, 0.0f), quat::Identity());
+  prebakeGlyphs(scene);
 }
 
 }  // namespace tf

@@ -64,3 +64,41 @@ TEST(PreferenceKeys, TimesReadBackAcrossCultures) {
   K::setString(K::M_time, "not a time");
   EXPECT_EQ(K::getDateTime(K::M_time), K::defaultDateTime());
 }
+
+// The keys a ride reads every frame are kept in memory: each way of changing a store must
+// still show in the next read.
+TEST(PreferenceKeys, KeptValuesFollowEveryChange) {
+  for (const char* key : {K::Ghosts, K::CrashMarkers, K::ColourSafe, K::ThrottleToggle,
+                          K::GraphicsAuto, K::LeftHanded}) {
+    SCOPED_TRACE(key);
+    const int fallback = K::defaultInt(key);
+    {
+      TempHome home;
+      EXPECT_EQ(K::getInt(key), fallback);
+      K::setInt(key, 7);
+      EXPECT_EQ(K::getInt(key), 7);
+      PreferenceStore::shared().setInt(key, 8);
+      EXPECT_EQ(K::getInt(key), 8);
+      {
+        // Another store on the same file, as a second part of the game might open.
+        PreferenceStore other(PreferenceStore::shared().file());
+        other.setInt(key, 9);
+      }
+      EXPECT_EQ(K::getInt(key), 9);
+      PreferenceStore::shared().openScratch({});
+      K::setInt(key, 10);
+      EXPECT_EQ(K::getInt(key), 10);
+      PreferenceStore::shared().closeScratch();
+      EXPECT_EQ(K::getInt(key), 9);
+      PreferenceStore::shared().deleteKey(key);
+      EXPECT_EQ(K::getInt(key), fallback);
+      K::setInt(key, 11);
+      PreferenceStore::shared().deleteAll();
+      EXPECT_EQ(K::getInt(key), fallback);
+      K::setInt(key, 12);
+    }
+    // A new home reads its own file, not the last one's value.
+    TempHome fresh;
+    EXPECT_EQ(K::getInt(key), fallback);
+  }
+}

@@ -128,12 +128,23 @@ bool MainLoop::windowHidden() const {
   return w && (SDL_GetWindowFlags(w) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
+std::int64_t MainLoop::sleepMicros(std::int64_t period, std::int64_t elapsed,
+                                   std::int64_t lastLateness) {
+  const std::int64_t left = period - elapsed;
+  if (left <= 1000) return 0;
+  return std::max<std::int64_t>(0, left - std::clamp<std::int64_t>(lastLateness, 0, 2000));
+}
+
 void MainLoop::pace(std::int64_t frameStart) {
   const int fps = windowHidden() ? kHiddenFrameRate : pacedFrameRate();
   // A swap that waited for the display has used up the frame's share already; a driver that
   // does not wait leaves the rest to sleep out.
-  const std::int64_t left = 1000000 / fps - (wallMicros() - frameStart);
-  if (left > 1000) std::this_thread::sleep_for(std::chrono::microseconds(left));
+  const std::int64_t start = wallMicros();
+  const std::int64_t sleep = sleepMicros(1000000 / fps, start - frameStart, sleepLateMicros_);
+  sleepLateMicros_ = 0;
+  if (sleep <= 0) return;
+  std::this_thread::sleep_for(std::chrono::microseconds(sleep));
+  sleepLateMicros_ = wallMicros() - start - sleep;
 }
 
 double MainLoop::wallSeconds() const {

@@ -73,6 +73,12 @@ class MainLoop {
   int pacedFrameRate() const;
   /// A minimised or hidden window: nothing is drawn.
   bool windowHidden() const;
+  /// Microseconds to sleep after a frame that took `elapsed` of its `period`: none when a
+  /// millisecond or less is left; otherwise what is left less how late the last sleep woke
+  /// (up to 2 ms), so frames keep the period on average rather than the period plus the
+  /// timer's lateness.
+  static std::int64_t sleepMicros(std::int64_t period, std::int64_t elapsed,
+                                  std::int64_t lastLateness);
   /// Frames of a window that showed nothing new and so were neither drawn nor swapped.
   std::int64_t restingFrames() const { return restingFrames_; }
   /// CPU time of the whole process (every thread, the driver's too) since run() began, as a
@@ -104,6 +110,7 @@ class MainLoop {
   std::int64_t restingFrames_ = 0;
   std::int64_t startCpuMicros_ = 0;
   double launchSeconds_ = -1.0;
+  std::int64_t sleepLateMicros_ = 0;  // how much longer than asked the last pacing sleep took
 };
 
 }  // namespace tf

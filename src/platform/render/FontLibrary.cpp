@@ -87,6 +87,17 @@ const Font* FontLibrary::font(int id) const {
   return id >= 0 && id < static_cast<int>(fonts_.size()) ? fonts_[id].get() : nullptr;
 }
 
+std::size_t FontLibrary::prebake(std::string_view family, std::u32string_view codepoints) {
+  const int id = resolve(family);
+  if (id < 0) return 0;
+  const std::size_t before = atlas_.bakeCount();
+  for (char32_t cp : codepoints) {
+    const ResolvedGlyph g = glyphFor(id, cp);
+    if (const Font* f = font(g.fontId)) atlas_.glyph(g.fontId, *f, g.glyph);
+  }
+  return atlas_.bakeCount() - before;
+}
+
 ResolvedGlyph FontLibrary::glyphFor(int fontId, char32_t codepoint) {
   std::uint64_t key =
       (static_cast<std::uint64_t>(static_cast<std::uint32_t>(fontId)) << 32) | codepoint;

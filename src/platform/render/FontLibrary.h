@@ -40,6 +40,9 @@ class FontLibrary {
   int defaultFont();
 
   FontAtlas& atlas() { return atlas_; }
+  /// Bakes the glyphs a family would draw for these codepoints now, ahead of the frame that
+  /// first shows them (a distance field costs a millisecond or so); returns how many were new.
+  std::size_t prebake(std::string_view family, std::u32string_view codepoints);
 
  private:
   int loadPath(const std::string& path);

@@ -95,8 +95,11 @@ const Material& defaultMaterial() {
 struct Renderer::Gl {
   std::uint64_t generation = 0;
   bool failed = false;
-  // [0] draws rigid meshes, [1] skinned ones.
-  GLuint meshProgram[2] = {0, 0}, shadowProgram[2] = {0, 0};
+  // [0] draws rigid meshes, [1] skinned ones; the mesh programs come once per shadow kind
+  // (none, hard, soft), the ones with shadows built when first needed.
+  GLuint meshProgram[3][2] = {{0, 0}, {0, 0}, {0, 0}}, shadowProgram[2] = {0, 0};
+  bool meshVariantFailed[3] = {false, false, false};
+  int meshVariant = 0;  // the shadow kind of the pass being drawn
   GLuint skyProgram = 0, particleProgram = 0;
   // Two shadow maps taking turns. A software rasterizer holds the main pass until the map
   // drawn just before is done; there the main pass reads the one finished a frame earlier
@@ -123,9 +126,9 @@ struct Renderer::Gl {
   std::size_t particleCapacity = 0;
   struct MeshUniforms {
     GLint viewProj, bones, emission, unlit, lightCount, lightDir, lightColor, ambientSky,
-        ambientGround, fog, fogColor, fogRange, cameraPos, shadowOn, shadowMap, lightViewProj,
-        shadowTexel, shadowSpread, shadowStrength;
-  } mesh[2]{};
+        ambientGround, fog, fogColor, fogRange, cameraPos, shadowMap, lightViewProj, shadowTexel,
+        shadowSpread, shadowStrength;
+  } mesh[3][2]{};
   struct {
     GLint viewProj, bones;
   } shadow[2]{};
@@ -139,7 +142,12 @@ struct Renderer::Gl {
   std::vector<ParticleVertex> particleVertices;
 
   void release() {
-    for (GLuint p : {meshProgram[0], meshProgram[1], shadowProgram[0], shadowProgram[1]}) {
+    for (const auto& variant : meshProgram) {
+      for (GLuint p : variant) {
+        if (p) glDeleteProgram(p);
+      }
+    }
+    for (GLuint p : shadowProgram) {
       if (p) glDeleteProgram(p);
     }
     if (skyProgram) glDeleteProgram(skyProgram);
@@ -302,37 +310,21 @@ void Renderer::makeBatches(const std::vector<DrawItem>& items, std::vector<Batch
   }
 }
 
-bool Renderer::ensureGl() {
-  if (!RenderDevice::current()) return false;
-  if (gl_ && gl_->generation == RenderDevice::generation()) return !gl_->failed;
-  // A new context: names from an older one are gone with it.
-  gl_ = std::make_unique<Gl>();
-  gl_->generation = RenderDevice::generation();
-  std::string log;
-  bool built = true;
-  for (int k = 0; k < 2 && built; ++k) {
-    const char* defines = k == 1 ? "#define SKINNED\n" : "";
-    gl_->meshProgram[k] = gl::buildProgram(gl::withDefines(gl::kMeshVertex, defines).c_str(),
-                                           gl::kMeshFragment, &log);
-    if (gl_->meshProgram[k]) {
-      gl_->shadowProgram[k] = gl::buildProgram(gl::withDefines(gl::kShadowVertex, defines).c_str(),
-                                               gl::kShadowFragment, &log);
-    }
-    built = gl_->meshProgram[k] && gl_->shadowProgram[k];
-  }
-  if (built) gl_->skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &log);
-  if (gl_->skyProgram)
-    gl_->particleProgram = gl::buildProgram(gl::kParticleVertex, gl::kParticleFragment, &log);
-  if (gl_->particleProgram)
-    gl_->blitProgram = gl::buildProgram(gl::kSkyVertex, gl::kBlitFragment, &log);
-  if (!gl_->blitProgram) {
-    Log::warnOnce("render.shader", "renderer: shader build failed: " + log);
-    gl_->failed = true;
-    return false;
-  }
+bool Renderer::buildMeshVariant(int variant, std::string* log) {
+  if (gl_->meshProgram[variant][1]) return true;
+  if (gl_->meshVariantFailed[variant]) return false;
+  const std::string shadows = "#define SHADOWS " + std::to_string(variant) + "\n";
+  const std::string fragment = gl::withDefines(gl::kMeshFragment, shadows.c_str());
   for (int k = 0; k < 2; ++k) {
-    auto& m = gl_->mesh[k];
-    const GLuint p = gl_->meshProgram[k];
+    const char* defines = k == 1 ? "#define SKINNED\n" : "";
+    const GLuint p =
+        gl::buildProgram(gl::withDefines(gl::kMeshVertex, defines).c_str(), fragment.c_str(), log);
+    if (!p) {
+      gl_->meshVariantFailed[variant] = true;
+      return false;
+    }
+    gl_->meshProgram[variant][k] = p;
+    auto& m = gl_->mesh[variant][k];
     m.viewProj = glGetUniformLocation(p, "uViewProj");
     m.bones = glGetUniformLocation(p, "uBones");
     m.emission = glGetUniformLocation(p, "uEmission");
@@ -346,15 +338,45 @@ bool Renderer::ensureGl() {
     m.fogColor = glGetUniformLocation(p, "uFogColor");
     m.fogRange = glGetUniformLocation(p, "uFogRange");
     m.cameraPos = glGetUniformLocation(p, "uCameraPos");
-    m.shadowOn = glGetUniformLocation(p, "uShadowOn");
     m.shadowMap = glGetUniformLocation(p, "uShadowMap");
     m.lightViewProj = glGetUniformLocation(p, "uLightViewProj");
     m.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
     m.shadowSpread = glGetUniformLocation(p, "uShadowSpread");
     m.shadowStrength = glGetUniformLocation(p, "uShadowStrength");
-    glUseProgram(p);
-    glUniform1i(m.shadowMap, 1);
-    glUseProgram(0);
+    if (m.shadowMap >= 0) {
+      glUseProgram(p);
+      glUniform1i(m.shadowMap, 1);
+      glUseProgram(0);
+    }
+  }
+  return true;
+}
+
+bool Renderer::ensureGl() {
+  if (!RenderDevice::current()) return false;
+  if (gl_ && gl_->generation == RenderDevice::generation()) return !gl_->failed;
+  // A new context: names from an older one are gone with it.
+  gl_ = std::make_unique<Gl>();
+  gl_->generation = RenderDevice::generation();
+  std::string log;
+  bool built = buildMeshVariant(0, &log);
+  for (int k = 0; k < 2 && built; ++k) {
+    const char* defines = k == 1 ? "#define SKINNED\n" : "";
+    gl_->shadowProgram[k] = gl::buildProgram(gl::withDefines(gl::kShadowVertex, defines).c_str(),
+                                             gl::kShadowFragment, &log);
+    built = gl_->shadowProgram[k] != 0;
+  }
+  if (built) gl_->skyProgram = gl::buildProgram(gl::kSkyVertex, gl::kSkyFragment, &log);
+  if (gl_->skyProgram)
+    gl_->particleProgram = gl::buildProgram(gl::kParticleVertex, gl::kParticleFragment, &log);
+  if (gl_->particleProgram)
+    gl_->blitProgram = gl::buildProgram(gl::kScreenVertex, gl::kBlitFragment, &log);
+  if (!gl_->blitProgram) {
+    Log::warnOnce("render.shader", "renderer: shader build failed: " + log);
+    gl_->failed = true;
+    return false;
+  }
+  for (int k = 0; k < 2; ++k) {
     gl_->shadow[k].viewProj = glGetUniformLocation(gl_->shadowProgram[k], "uViewProj");
     gl_->shadow[k].bones = glGetUniformLocation(gl_->shadowProgram[k], "uBones");
   }
@@ -681,8 +703,8 @@ void Renderer::drawCamera(Camera& camera, int width, int height) {
   glDepthMask(GL_TRUE);
   switch (camera.clearFlags) {
     case Camera::ClearFlags::Skybox:
+      // The sky comes after the opaque surfaces (drawBatches).
       glClear(GL_DEPTH_BUFFER_BIT);
-      drawSky(camera, aspect);
       break;
     case Camera::ClearFlags::SolidColor:
       glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
@@ -695,7 +717,7 @@ void Renderer::drawCamera(Camera& camera, int width, int height) {
     case Camera::ClearFlags::Nothing:
       break;
   }
-  drawBatches(camera, aspect);
+  drawBatches(camera, aspect, camera.clearFlags == Camera::ClearFlags::Skybox);
   shadowsOn_ = false;
   drawParticles(camera, aspect);
   glDisable(GL_SCISSOR_TEST);
@@ -705,7 +727,10 @@ void Renderer::drawSky(const Camera& camera, float aspect) {
   const SkyMaterial fallback;
   const SkyMaterial& sky = RenderSettings::skybox ? *RenderSettings::skybox : fallback;
   auto& s = gl_->sky;
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane: only pixels no opaque surface has covered pass the depth test.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glUseProgram(gl_->skyProgram);
@@ -730,8 +755,11 @@ void Renderer::drawSky(const Camera& camera, float aspect) {
   ++stats_.drawCalls;
 }
 
-void Renderer::drawBatches(const Camera& camera, float aspect) {
-  if (batches_.empty()) return;
+void Renderer::drawBatches(const Camera& camera, float aspect, bool withSky) {
+  if (batches_.empty()) {
+    if (withSky) drawSky(camera, aspect);
+    return;
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glCullFace(GL_BACK);
@@ -756,11 +784,21 @@ void Renderer::drawBatches(const Camera& camera, float aspect) {
   const float spread = std::max(0.5f, 1.5f * static_cast<float>(gl_->shadowSize) / 1024.0f);
   const bool anySkinned = std::any_of(items_.begin(), items_.end(),
                                       [](const DrawItem& d) { return d.skin != nullptr; });
+  int variant = shadowsOn_ ? (shadowSoft_ ? 2 : 1) : 0;
+  if (variant > 0) {
+    std::string log;
+    if (!buildMeshVariant(variant, &log)) {
+      Log::warnOnce("render.shadowshader",
+                    "renderer: shadow shader build failed; shadows off: " + log);
+      variant = 0;
+    }
+  }
+  gl_->meshVariant = variant;
   // The skinned program gets the pass's uniforms only when something skinned is drawn; the
   // rigid one is left bound.
   for (int k = anySkinned ? 1 : 0; k >= 0; --k) {
-    const auto& u = gl_->mesh[k];
-    glUseProgram(gl_->meshProgram[k]);
+    const auto& u = gl_->mesh[variant][k];
+    glUseProgram(gl_->meshProgram[variant][k]);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     glUniform1i(u.lightCount, count);
     if (count) {
@@ -772,11 +810,10 @@ void Renderer::drawBatches(const Camera& camera, float aspect) {
     glUniform3fv(u.fogColor, 1, &rgb(RenderSettings::fogColor)[0]);
     glUniform2fv(u.fogRange, 1, &range[0]);
     glUniform3fv(u.cameraPos, 1, &eye[0]);
-    glUniform1i(u.shadowOn, shadowsOn_ ? 1 : 0);
-    if (shadowsOn_) {
+    if (variant > 0) {
       glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &lightViewProj_[0][0]);
       glUniform1f(u.shadowTexel, shadowTexel_);
-      glUniform1f(u.shadowSpread, shadowSoft_ ? spread : 0.0f);
+      glUniform1f(u.shadowSpread, spread);
       glUniform1f(u.shadowStrength, light ? mathf::Clamp01(light->shadowStrength) : 0.0f);
     }
   }
@@ -785,7 +822,21 @@ void Renderer::drawBatches(const Camera& camera, float aspect) {
   glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture[shadowRead_]);
   glActiveTexture(GL_TEXTURE0);
   uploadInstances(items_);
-  drawItems(items_, batches_, false);
+  if (!withSky) {
+    drawItems(items_, batches_, false);
+  } else {
+    const auto blended = std::find_if(batches_.begin(), batches_.end(), [&](const Batch& b) {
+      return items_[b.first].material->blend != Material::Blend::Opaque;
+    });
+    const auto opaqueCount = static_cast<std::size_t>(blended - batches_.begin());
+    const std::span<const Batch> all(batches_);
+    drawItems(items_, all.first(opaqueCount), false);
+    drawSky(camera, aspect);
+    if (opaqueCount < all.size()) {
+      glUseProgram(gl_->meshProgram[variant][0]);
+      drawItems(items_, all.subspan(opaqueCount), false);
+    }
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
@@ -810,7 +861,7 @@ void Renderer::uploadInstances(const std::vector<DrawItem>& items) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst.data());
 }
 
-void Renderer::drawItems(const std::vector<DrawItem>& items, const std::vector<Batch>& batches,
+void Renderer::drawItems(const std::vector<DrawItem>& items, std::span<const Batch> batches,
                          bool shadowPass) {
   // The caller left the rigid program bound with the pass's uniforms set on both.
   int bound = 0;
@@ -822,11 +873,12 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const std::vector<B
     uploadMesh(mesh, gl_->instanceVbo);
     const int want = head.skin ? 1 : 0;
     if (want != bound) {
-      glUseProgram(shadowPass ? gl_->shadowProgram[want] : gl_->meshProgram[want]);
+      glUseProgram(shadowPass ? gl_->shadowProgram[want]
+                              : gl_->meshProgram[gl_->meshVariant][want]);
       bound = want;
       current = nullptr;  // material uniforms belong to the program
     }
-    const auto& u = gl_->mesh[bound];
+    const auto& u = gl_->mesh[gl_->meshVariant][bound];
     if (!shadowPass && (!current || head.look != currentLook)) {
       current = head.material;
       currentLook = head.look;

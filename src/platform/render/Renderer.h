@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/core/Bounds.h"
@@ -130,14 +132,18 @@ class Renderer : public EngineSystem {
   void drawSky(const Camera& camera, float aspect);
   /// Renders the sun's shadow map for this camera; false when no light casts shadows.
   bool drawShadowMap(const Camera& camera, float aspect);
-  void drawItems(const std::vector<DrawItem>& items, const std::vector<Batch>& batches,
+  void drawItems(const std::vector<DrawItem>& items, std::span<const Batch> batches,
                  bool shadowPass);
   void uploadInstances(const std::vector<DrawItem>& items);
   static void makeBatches(const std::vector<DrawItem>& items, std::vector<Batch>& out);
   std::uint32_t lookOf(const Material& m);
-  void drawBatches(const Camera& camera, float aspect);
+  /// Draws the visible surfaces; withSky puts the sky between the opaque and the blended
+  /// ones, where the depth test leaves it only the pixels nothing opaque covers.
+  void drawBatches(const Camera& camera, float aspect, bool withSky);
   void drawParticles(const Camera& camera, float aspect);
   bool ensureGl();
+  /// Builds the mesh programs of one shadow kind (0 none, 1 hard, 2 soft) once.
+  bool buildMeshVariant(int variant, std::string* log);
 
   std::vector<MeshRenderer*> renderers_;
   std::vector<Camera*> cameras_;

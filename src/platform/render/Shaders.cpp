@@ -100,7 +100,9 @@ void main() {
 )";
 
 // Hemisphere ambient plus up to four directional lights, a touch of wrap so shaded faces keep
-// their shape, linear fog by distance from the camera.
+// their shape, linear fog by distance from the camera. Built once per shadow kind (SHADOWS 0
+// none, 1 one filtered tap, 2 four): a software rasterizer runs every side of a branch, so
+// shadow taps behind a switched-off uniform would still be paid for on every pixel.
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -116,28 +118,28 @@ uniform bool uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPos;
-uniform bool uShadowOn;
+out vec4 fragColor;
+#if SHADOWS > 0
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
 uniform float uShadowTexel;
 uniform float uShadowSpread;
 uniform float uShadowStrength;
-out vec4 fragColor;
 float sunVisibility(vec3 n) {
   // Pushed out along the normal a little: keeps lit faces free of self-shadowing speckle.
   vec4 p = uLightViewProj * vec4(vWorld + n * (uShadowTexel * 60.0), 1.0);
   vec3 c = p.xyz / p.w * 0.5 + 0.5;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-  float s;
-  if (uShadowSpread <= 0.0) {
-    s = texture(uShadowMap, c);  // hard: one filtered tap
-  } else {
-    float o = uShadowTexel * uShadowSpread;
-    s = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o, -o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, -o), c.z)) +
-                texture(uShadowMap, vec3(c.xy + vec2(-o, o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, o), c.z)));
-  }
+#if SHADOWS == 1
+  float s = texture(uShadowMap, c);  // hard: one filtered tap
+#else
+  float o = uShadowTexel * uShadowSpread;
+  float s = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o, -o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, -o), c.z)) +
+                    texture(uShadowMap, vec3(c.xy + vec2(-o, o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, o), c.z)));
+#endif
   return 1.0 - uShadowStrength * (1.0 - s);
 }
+#endif
 void main() {
   vec4 albedo = vColor;
   vec3 n;
@@ -155,8 +157,10 @@ void main() {
     for (int i = 0; i < uLightCount; ++i) {
       float d = dot(n, -uLightDir[i]);
       float direct = max(d * 0.9 + 0.1, 0.0);
+#if SHADOWS > 0
       // Light 0 is the sun, the one that casts shadows.
-      if (i == 0 && uShadowOn && d > 0.0) direct *= sunVisibility(n);
+      if (i == 0 && d > 0.0) direct *= sunVisibility(n);
+#endif
       light += uLightColor[i] * direct;
     }
     c *= light;
@@ -193,18 +197,31 @@ const char* const kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+const char* const kScreenVertex = R"(#version 330 core
+out vec2 vUv;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-  vNdc = p;
+  vUv = p * 0.5 + 0.5;
   gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+// The full-screen triangle at the far plane. The view ray is affine across the screen, so it
+// is worked out at the corners and only normalised per pixel.
+const char* const kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -216,9 +233,7 @@ uniform bool uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vDir);
   float t = dir.y;
   vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(t, 1.0 / max(uExponent, 0.05)))
                     : mix(uHorizon, uBottom, pow(-t, 0.5));
@@ -260,13 +275,13 @@ void main() {
 }
 )";
 
-// The 3D view drawn offscreen, laid over the window (with the sky's full-screen triangle).
+// The 3D view drawn offscreen, laid over the window (with the full-screen triangle).
 const char* const kBlitFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec2 vUv;
 uniform sampler2D uImage;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(texture(uImage, vNdc * 0.5 + 0.5).rgb, 1.0);
+  fragColor = vec4(texture(uImage, vUv).rgb, 1.0);
 }
 )";
 

@@ -45,7 +45,9 @@ void main() {
 )";
 
 // Shapes are cut by a rounded-box distance, glyphs by their baked distance field; both are
-// antialiased over one screen pixel whatever the scale.
+// antialiased over one screen pixel whatever the scale. Built for the kinds a frame draws
+// (HAS_GLYPHS, HAS_SPRITES, HAS_WEDGES): a software rasterizer runs every side of a branch, so
+// a path no quad takes would still cost every pixel.
 const char* kFragmentBody = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -63,6 +65,7 @@ float roundedBox(vec2 p, vec2 b, float r) {
 void main() {
   int kind = int(vShape.w + 0.5);
   vec4 col = vColor;
+#if HAS_GLYPHS
   if (kind == 1) {
     float s = texture(uGlyphs, vUv).r;
     float d = (s * 255.0 - 128.0) * (float(SDF_PADDING) / 128.0);
@@ -74,8 +77,12 @@ void main() {
     } else {
       col.a *= inside;
     }
-  } else {
+  } else
+#endif
+  {
+#if HAS_SPRITES
     if (kind == 2) col *= texture(uSprites, vUv);
+#endif
     float d = roundedBox(vLocal, vShape.xy, min(vShape.z, min(vShape.x, vShape.y)));
     float w = max(max(fwidth(d), 1e-4), vExtra.z);
     if (vExtra.y > 0.0) {
@@ -84,6 +91,7 @@ void main() {
     }
     col.a *= clamp(0.5 - d / w, 0.0, 1.0);
   }
+#if HAS_WEDGES
   if (vExtra.x < 1.0) {
     // Clockwise from twelve o'clock; both edges of the wedge are smoothed over a pixel.
     float a = atan(vLocal.x, vLocal.y);
@@ -94,6 +102,7 @@ void main() {
     col.a *= clamp((vExtra.x - t) * 6.28318530718 * r / w + 0.5, 0.0, 1.0);
     col.a *= clamp(t * 6.28318530718 * r / w + 0.5, 0.0, 1.0);
   }
+#endif
   if (col.a <= 0.002) discard;
   fragColor = col;
 }
@@ -108,13 +117,18 @@ UiRenderer::~UiRenderer() {
 
 void UiRenderer::release() {
   if (!program_) return;
-  glDeleteProgram(program_);
+  for (unsigned& p : programs_) {
+    if (p) glDeleteProgram(p);
+    p = 0;
+  }
   glDeleteVertexArrays(1, &vao_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
   glDeleteTextures(1, &glyphTex_);
   glDeleteTextures(1, &spriteTex_);
   program_ = vao_ = vbo_ = ibo_ = glyphTex_ = spriteTex_ = 0;
+  for (bool& f : variantFailed_) f = false;
+  warmed_ = false;
   vboBytes_ = iboBytes_ = 0;
   glyphVersion_ = spriteVersion_ = 0;
   glyphResets_ = ~0ull;
@@ -127,6 +141,9 @@ bool UiRenderer::ensure() {
   if (gen != generation_) {
     // A new context (tests open several): the old names mean nothing here.
     program_ = vao_ = vbo_ = ibo_ = glyphTex_ = spriteTex_ = 0;
+    for (unsigned& p : programs_) p = 0;
+    for (bool& f : variantFailed_) f = false;
+    warmed_ = false;
     vboBytes_ = iboBytes_ = 0;
     glyphVersion_ = spriteVersion_ = 0;
     glyphResets_ = ~0ull;
@@ -135,20 +152,12 @@ bool UiRenderer::ensure() {
   }
   if (program_) return true;
   if (failed_) return false;
-  std::string frag =
-      "#version 330 core\n#define SDF_PADDING " + std::to_string(Font::kSdfPadding) + "\n";
-  frag += kFragmentBody;
-  std::string log;
-  program_ = gl::buildProgram(kVertex, frag.c_str(), &log);
-  if (!program_) {
-    Log::error("ui shader: ", log);
+  // The program with every path: the fallback for any frame.
+  if (!programFor(kAllFeatures)) {
     failed_ = true;
     return false;
   }
-  viewportLoc_ = glGetUniformLocation(program_, "uViewport");
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "uGlyphs"), 0);
-  glUniform1i(glGetUniformLocation(program_, "uSprites"), 1);
+  program_ = programs_[kAllFeatures];
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -186,6 +195,41 @@ bool UiRenderer::ensure() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UiSpriteAtlas::kSize, UiSpriteAtlas::kSize, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, nullptr);
   return true;
+}
+
+unsigned UiRenderer::programFor(int features) {
+  if (programs_[features]) return programs_[features];
+  if (variantFailed_[features]) return 0;
+  std::string frag =
+      "#version 330 core\n#define SDF_PADDING " + std::to_string(Font::kSdfPadding) + "\n";
+  frag += "#define HAS_GLYPHS " + std::to_string((features & kGlyphs) ? 1 : 0) + "\n";
+  frag += "#define HAS_SPRITES " + std::to_string((features & kSprites) ? 1 : 0) + "\n";
+  frag += "#define HAS_WEDGES " + std::to_string((features & kWedges) ? 1 : 0) + "\n";
+  frag += kFragmentBody;
+  std::string log;
+  const unsigned p = gl::buildProgram(kVertex, frag.c_str(), &log);
+  if (!p) {
+    Log::error("ui shader: ", log);
+    variantFailed_[features] = true;
+    return 0;
+  }
+  viewportLocs_[features] = glGetUniformLocation(p, "uViewport");
+  glUseProgram(p);
+  glUniform1i(glGetUniformLocation(p, "uGlyphs"), 0);
+  glUniform1i(glGetUniformLocation(p, "uSprites"), 1);
+  programs_[features] = p;
+  return p;
+}
+
+int UiRenderer::featuresOf(const UiDrawList& list) {
+  int features = 0;
+  for (const UiVertex& v : list.vertices()) {
+    const int kind = static_cast<int>(v.kind + 0.5f);
+    if (kind == static_cast<int>(UiDrawKind::Glyph)) features |= kGlyphs;
+    if (kind == static_cast<int>(UiDrawKind::Sprite)) features |= kSprites;
+    if (v.fill < 1.0f) features |= kWedges;
+  }
+  return features;
 }
 
 void UiRenderer::upload(FontAtlas& glyphs, const UiSpriteAtlas& sprites) {
@@ -229,8 +273,17 @@ int UiRenderer::draw(const UiDrawList& list, int viewportWidth, int viewportHeig
   glEnable(GL_BLEND);
   // Straight alpha for colour; keep the destination alpha meaningful for captures.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
-  glUniform2f(viewportLoc_, static_cast<float>(viewportWidth), static_cast<float>(viewportHeight));
+  // Two programs: the riding HUD's (shapes and glyphs) and one with every path. Few, so
+  // both are ready before a ride needs them.
+  int features = (featuresOf(list) & (kSprites | kWedges)) ? kAllFeatures : kGlyphs;
+  unsigned program = programFor(features);
+  if (!program) {
+    features = kAllFeatures;
+    program = program_;
+  }
+  glUseProgram(program);
+  glUniform2f(viewportLocs_[features], static_cast<float>(viewportWidth),
+              static_cast<float>(viewportHeight));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, glyphTex_);
   glActiveTexture(GL_TEXTURE1);
@@ -259,6 +312,22 @@ int UiRenderer::draw(const UiDrawList& list, int viewportWidth, int viewportHeig
                    reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) *
                                                  sizeof(std::uint32_t)));
     ++drawCalls_;
+  }
+  if (!warmed_) {
+    // A software rasterizer compiles a program's code at its first draw, tens of
+    // milliseconds: the other program draws once now, clipped to nothing, so a result card
+    // later in a ride does not pay for it.
+    warmed_ = true;
+    const int other = features == kAllFeatures ? kGlyphs : kAllFeatures;
+    if (const unsigned p = programFor(other)) {
+      glUseProgram(p);
+      glUniform2f(viewportLocs_[other], static_cast<float>(viewportWidth),
+                  static_cast<float>(viewportHeight));
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 0, 0);
+      glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+      glDisable(GL_SCISSOR_TEST);
+    }
   }
   glBindVertexArray(0);
   // Leave the state the 3D pass expects from an overlay.

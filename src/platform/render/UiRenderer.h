@@ -8,8 +8,9 @@ class FontAtlas;
 class UiDrawList;
 class UiSpriteAtlas;
 
-/// Draws a UiDrawList with OpenGL on top of whatever is in the bound framebuffer: one shader,
-/// the glyph atlas on unit 0 and the sprite atlas on unit 1, one draw call per batch.
+/// Draws a UiDrawList with OpenGL on top of whatever is in the bound framebuffer: one shader
+/// (built for the kinds of quad the list holds), the glyph atlas on unit 0 and the sprite atlas
+/// on unit 1, one draw call per batch.
 /// Needs a current GL context; every call is a no-op without one.
 class UiRenderer {
  public:
@@ -26,12 +27,19 @@ class UiRenderer {
   void release();
 
  private:
+  // Paths of the fragment shader a draw list needs; a program is built per set used.
+  static constexpr int kGlyphs = 1, kSprites = 2, kWedges = 4, kAllFeatures = 7;
   bool ensure();
+  unsigned programFor(int features);
+  static int featuresOf(const UiDrawList& list);
   void upload(FontAtlas& glyphs, const UiSpriteAtlas& sprites);
 
   unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+  unsigned programs_[kAllFeatures + 1] = {};
+  int viewportLocs_[kAllFeatures + 1] = {};
+  bool variantFailed_[kAllFeatures + 1] = {};
+  bool warmed_ = false;  // the program this frame did not use has drawn once
   unsigned glyphTex_ = 0, spriteTex_ = 0;
-  int viewportLoc_ = -1;
   std::uint64_t glyphVersion_ = 0, glyphResets_ = ~0ull, spriteVersion_ = 0;
   std::size_t vboBytes_ = 0, iboBytes_ = 0;
   int drawCalls_ = 0;

@@ -17,6 +17,7 @@ namespace {
 std::unique_ptr<PreferenceStore> gShared;
 unsigned gSharedGeneration = 0;
 std::chrono::steady_clock::time_point gLastRetry{};
+std::uint64_t gChanges = 0;
 
 void bindKey(sqlite3_stmt* s, std::string_view key) {
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -37,6 +38,7 @@ bool damageCode(int rc) {
 }  // namespace
 
 PreferenceStore::PreferenceStore(const std::string& file) : file_(file) {
+  ++gChanges;
   std::string why;
   OpenResult r = open(file, why);
   if (r == OpenResult::Damaged && keepDamaged(why)) r = open(file, why);
@@ -52,6 +54,7 @@ PreferenceStore::PreferenceStore(const std::string& file) : file_(file) {
 PreferenceStore::~PreferenceStore() {
   // The process-wide store closes during exit, when the log may be gone: plain stderr here.
   closing_ = true;
+  ++gChanges;
   if (pendingCount() > 0 && db_) {
     // Closing is the last chance: wait longer than a frame's try.
     sqlite3_busy_timeout(db_, 2000);
@@ -191,6 +194,8 @@ PreferenceStore& PreferenceStore::shared() {
 
 void PreferenceStore::closeShared() { gShared.reset(); }
 
+std::uint64_t PreferenceStore::changeCount() { return gChanges; }
+
 const PreferenceStore::Pending* PreferenceStore::pendingFor(std::string_view key) const {
   if (scratch_) {
     if (auto it = scratch_->find(key); it != scratch_->end()) return &it->second;
@@ -235,9 +240,18 @@ void PreferenceStore::logBefore(std::string_view key) {
 
 void PreferenceStore::beginUndoLog() { undo_.emplace(); }
 
-void PreferenceStore::openScratch(Values start) { scratch_ = std::move(start); }
+void PreferenceStore::openScratch(Values start) {
+  ++gChanges;
+  scratch_ = std::move(start);
+}
+
+void PreferenceStore::closeScratch() {
+  ++gChanges;
+  scratch_.reset();
+}
 
 void PreferenceStore::enqueue(std::string_view key, Pending p) {
+  ++gChanges;
   if (scratch_) {
     (*scratch_)[std::string(key)] = std::move(p);
     return;
@@ -357,6 +371,7 @@ void PreferenceStore::deleteKey(std::string_view key) {
 }
 
 void PreferenceStore::deleteAll() {
+  ++gChanges;
   if (scratch_) {
     // The scratch layer cannot hide the stored keys; it only drops its own changes.
     scratch_->clear();

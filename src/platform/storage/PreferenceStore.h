@@ -37,6 +37,9 @@ class PreferenceStore {
   static PreferenceStore& shared();
   /// Closes the process-wide store (tests removing their home folder).
   static void closeShared();
+  /// Moves on every change made through any store, and when a store opens or closes: a
+  /// value read earlier still holds while this reads the same.
+  static std::uint64_t changeCount();
 
   int getInt(std::string_view key, int defaultValue = 0);
   std::string getString(std::string_view key, std::string_view defaultValue = {});
@@ -82,7 +85,7 @@ class PreferenceStore {
   /// While a scratch layer is open, reads see it first (it starts with `start`) and changes
   /// stay in it, never reaching the file; closing drops them.
   void openScratch(Values start);
-  void closeScratch() { scratch_.reset(); }
+  void closeScratch();
   bool scratchOpen() const { return scratch_.has_value(); }
 
   const std::string& file() const { return file_; }

@@ -21,9 +21,6 @@ TEST(MainLoop, PacesToTheDisplayOrTheLowerTargetFrameRate) {
   EXPECT_FALSE(loop.windowHidden());  // no window: nothing to hide, so frames are drawn
 }
 
-}  // namespace
-}  // namespace tf
-
 // The pacing sleep makes up for the timer waking late last time, so a timer-paced window
 // averages its frame rate instead of running a little under it.
 TEST(MainLoop, PacingSleepMakesUpForTheLastLateWake) {
@@ -44,3 +41,6 @@ TEST(MainLoop, PacingSleepMakesUpForTheLastLateWake) {
         << c.elapsed << " " << c.lastLateness;
   }
 }
+
+}  // namespace
+}  // namespace tf

@@ -1,5 +1,8 @@
 // Briefing, countdown, failure, result, pause and loading screens of the in-level interface.
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "hud/DeviceHint.h"
 #include "hud/GameplayUi.h"
@@ -231,10 +234,13 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
   GameObject& buttons = ui::MakeRect("Buttons", card, {0.5f, 0}, {0, 110}, {1040, 150});
   Button& home = Quiet(Action(buttons, "Menu", {0.5f, 0.5f}, {-450, 0}, {140, 140}, kBlue,
                               fa::kHome, "", canvas, "LoadMainMenu"));
-  Action(buttons, "Share", {0.5f, 0.5f}, {-300, 0}, {140, 140}, 0x7a4fd6, fa::kShare, "", canvas,
-         "ShareScreenShot");
-  Quiet(Action(buttons, "Restart", {0.5f, 0.5f}, {-150, 0}, {140, 140}, kOrange, fa::kRefresh, "",
-               canvas, "RestartButton"));
+  Button& share = Action(buttons, "Share", {0.5f, 0.5f}, {-300, 0}, {140, 140}, 0x7a4fd6,
+                         fa::kShare, "", canvas, "ShareScreenShot");
+  Button& restart = Quiet(Action(buttons, "Restart", {0.5f, 0.5f}, {-150, 0}, {140, 140}, kOrange,
+                                 fa::kRefresh, "", canvas, "RestartButton"));
+  // What Enter does, by the control the focus is on.
+  std::vector<std::pair<Ref<Button>, std::string>> enterWords = {
+      {&home, "menu"}, {&share, "share"}, {&restart, "restart"}};
   // Newer than the others: an icon and a word, so a player reads what they do.
   for (auto [name, x, color, icon, word, op] :
        {std::tuple{"RaceGhost", 0.0f, 0x3a8fb7u, kFlag, "GHOST", "RaceGhostButton"},
@@ -244,6 +250,7 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
     ui::MakeIcon("Icon", b.gameObject(), {0.5f, 0.5f}, {0, 16}, 58, icon);
     Text& t = Label(b.gameObject(), "Label", {0.5f, 0}, {0, 26}, {130, 34}, word, 26, kTitleFont);
     t.shrinkToFit = true;
+    enterWords.emplace_back(&b, std::string(name) == "RaceGhost" ? "race the ghost" : "replay");
   }
   Button& next = Action(buttons, "Next", {0.5f, 0.5f}, {380, 0}, {280, 140}, kGreen, kForward,
                         "NEXT", canvas, "LoadNextLevelButton");
@@ -252,8 +259,14 @@ void BuildCompleteScreen(UIController& ui, GameObject& canvas) {
   // Under the buttons, in the strip along the card's edge; it comes with them.
   Text& keys = Label(buttons, "Keys", {0.5f, 0}, {0, -17}, {1100, 30}, "", 24, kTextFont,
                      Color::hex(kMuted));
-  NameDeviceKeys(keys.gameObject(),
-                 [](InputDevice d) { return PanelKeysLine(d, "next level", "menu"); });
+  DeviceHint& hint = NameDeviceKeys(keys.gameObject(), [enterWords](InputDevice d) {
+    const Selectable* focused = FocusedControl();
+    for (const auto& [button, words] : enterWords) {
+      if (focused && focused == button.get()) return PanelKeysLine(d, words, "menu");
+    }
+    return PanelKeysLine(d, "next level", "menu");
+  });
+  hint.followsFocus = true;
   PanelAnimation& reveal = ui::AddPopAnimation(buttons, 0.35f, 0.7f);
   ui.ButtonsAppComplete = reveal;
   // Closed, the buttons must not take taps either.

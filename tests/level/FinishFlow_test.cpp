@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "data/EconomyManager.h"
@@ -20,6 +22,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "ride/Motorcycle_Controller.h"
 #include "scenes/GameplayScene.h"
@@ -242,4 +246,40 @@ TEST_F(FinishFlow, ChallengeFinishWithoutItsFlipsFailsOnceAndStopsBothClocks) {
   EXPECT_TRUE(ui().restartGameOver_Panel->activeInHierarchy());
   EXPECT_FALSE(ui().FailedTimesUp->activeInHierarchy());
   EXPECT_EQ(reportsOf("\"status\":\"fail\""), 1) << "one finish, one stunt failure";
+}
+
+// The key line under the result buttons says what Enter does on the control the focus is on.
+TEST_F(FinishFlow, ResultKeyLineSaysWhatEnterDoesWhereTheFocusIs) {
+  finishCareerLevel(3);
+  auto line = [&]() -> std::string {
+    for (Scene* s : engine.scenes()) {
+      for (const auto& g : s->objects()) {
+        if (!g || !g->activeInHierarchy() || g->name != "Keys") continue;
+        const Transform* parent = g->transform().parent();
+        if (parent && parent->gameObject().name == "Buttons") {
+          if (const Text* t = g->GetComponent<Text>()) return t->text;
+        }
+      }
+    }
+    return "(no key line)";
+  };
+  const std::map<std::string, std::string> words = {
+      {"Next", "next level"}, {"WatchReplay", "replay"}, {"RaceGhost", "race the ghost"},
+      {"Restart", "restart"}, {"Share", "share"},        {"Menu", "menu"}};
+  press(KeyCode::LeftArrow);  // the keys in use: the ring shows on Next
+  std::set<std::string> seen;
+  for (int i = 0; i < 7; ++i) {
+    const Selectable* focused = engine.system<UiSystem>().focused();
+    ASSERT_NE(focused, nullptr);
+    const std::string name = focused->gameObject().name;
+    ASSERT_TRUE(words.count(name)) << name;
+    seen.insert(name);
+    const std::string expected = name == "Menu"
+                                     ? "ENTER or ESC  menu"
+                                     : "ENTER  " + words.at(name) + "    \u00b7    ESC  menu";
+    EXPECT_EQ(line(), expected) << "focus on " << name;
+    press(KeyCode::LeftArrow);
+  }
+  EXPECT_TRUE(seen.count("Next") && seen.count("WatchReplay") && seen.count("Menu"))
+      << "the focus did not move along the buttons";
 }

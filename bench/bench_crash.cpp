@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "FreshProcess.h"
 #include "data/ClipLibrary.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/EngineSetup.h"
@@ -45,18 +46,13 @@ std::optional<ScriptedInput> CrashScript(benchmark::State& state) {
 }
 
 void BM_CrashFrames(benchmark::State& state) {
-  Log::setLevel(Log::Level::Error);
-  const std::string home =
-      (std::filesystem::temp_directory_path() / "trailflip-bench-crash-home").string();
-  ClipLibrary::instance();
   auto script = CrashScript(state);
   if (!script) return;
   double slowest = 0.0, sum = 0.0, ridingSum = 0.0;
   int frames = 0, ridingFrames = 0;
   for (auto _ : state) {
-    std::filesystem::remove_all(home);
-    Paths::setHome(home);
-    Random::InitState(1);
+    // As the command line starts, whatever ran before in this process.
+    bench::StartAsAFreshProcess("trailflip-bench-crash-home");
     Engine engine;
     AddStandardSystems(engine);
     RegisterScenes();
@@ -95,7 +91,7 @@ void BM_CrashFrames(benchmark::State& state) {
     run.level = 3;
     run.input = *script;
     run.maxSeconds = 40;
-    run.reportFile = home + "/report.json";
+    run.reportFile = bench::TempPath("trailflip-bench-crash-home/report.json");
     RunHeadlessLevel(loop, run);
     if (crashFrame < 0) {
       state.SkipWithError("no crash");
@@ -128,10 +124,6 @@ class StepClock final : public EngineSystem {
 // the physics steps' time per frame and the bodies awake while the screen stays up for 8 s,
 // beside the physics time while riding (after the countdown, before the crash).
 void BM_CrashPilePhysics(benchmark::State& state) {
-  Log::setLevel(Log::Level::Error);
-  const std::string home =
-      (std::filesystem::temp_directory_path() / "trailflip-bench-crash-pile-home").string();
-  ClipLibrary::instance();
   auto script = CrashScript(state);
   if (!script) return;
   double failedMs = 0, ridingMs = 0, awakeSum = 0, lastAwake = 0;
@@ -140,10 +132,9 @@ void BM_CrashPilePhysics(benchmark::State& state) {
   double asleepSum = 0;
   bool everAsleep = true;
   for (auto _ : state) {
-    // A fresh home each time: a second run of a kept one is offered other screens.
-    std::filesystem::remove_all(home);
-    Paths::setHome(home);
-    Random::InitState(1);
+    // A fresh home each time (a second run of a kept one is offered other screens), and
+    // class-wide state as the command line has it, whatever ran before in this process.
+    bench::StartAsAFreshProcess("trailflip-bench-crash-pile-home");
     Engine engine;
     double stepMs = 0;
     std::chrono::steady_clock::time_point start;

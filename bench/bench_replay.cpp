@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FreshProcess.h"
 #include "data/ClipLibrary.h"
 #include "data/EconomyManager.h"
 #include "level/GameManager.h"
@@ -34,23 +35,9 @@ using namespace tf;
 
 namespace {
 
-std::string benchPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
-}
+using bench::StartAsAFreshProcess;
 
-// What the command line has before its first frame: class-wide state as a fresh process has
-// it, an empty home, the sounds made and the random stream at seed 1. A run started without it
-// rides differently from the same command.
-void StartAsAFreshProcess(const char* homeName) {
-  Log::setLevel(Log::Level::Error);
-  RegisterGameResets();
-  ProcessState::ResetAll();
-  const std::string home = benchPath(homeName);
-  std::filesystem::remove_all(home);
-  Paths::setHome(home);
-  ClipLibrary::instance();
-  Random::InitState(1);
-}
+std::string benchPath(const char* name) { return bench::TempPath(name); }
 
 /// The inputs of a whole career level ridden by the reference rider, as --record keeps them.
 Replay RecordBotRun(int level, double& simSeconds) {

@@ -118,6 +118,7 @@ void UiRenderer::release() {
   vboBytes_ = iboBytes_ = 0;
   glyphVersion_ = spriteVersion_ = 0;
   glyphResets_ = ~0ull;
+  glyphRows_ = 0;
   generation_ = 0;
 }
 
@@ -130,6 +131,7 @@ bool UiRenderer::ensure() {
     vboBytes_ = iboBytes_ = 0;
     glyphVersion_ = spriteVersion_ = 0;
     glyphResets_ = ~0ull;
+    glyphRows_ = 0;
     failed_ = false;
     generation_ = gen;
   }
@@ -193,15 +195,17 @@ void UiRenderer::upload(FontAtlas& glyphs, const UiSpriteAtlas& sprites) {
   if (glyphs.version() != glyphVersion_) {
     glBindTexture(GL_TEXTURE_2D, glyphTex_);
     int lo = glyphs.dirtyRowLo(), hi = glyphs.dirtyRowHi();
-    // A fresh texture (or a page that was emptied) needs every row.
+    // A fresh texture (or a page that was emptied) needs every row that holds glyphs or
+    // held them; rows never written are never sampled, and left alone they cost no memory.
     if (glyphVersion_ == 0 || glyphs.resets() != glyphResets_) {
       lo = 0;
-      hi = FontAtlas::kSize - 1;
+      hi = std::max(glyphRows_, glyphs.usedRows()) - 1;
     }
     if (lo <= hi) {
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, lo, FontAtlas::kSize, hi - lo + 1, GL_RED,
                       GL_UNSIGNED_BYTE,
                       glyphs.pixels() + static_cast<std::size_t>(lo) * FontAtlas::kSize);
+      glyphRows_ = std::max(glyphRows_, hi + 1);
     }
     glyphs.markUploaded();
     glyphVersion_ = glyphs.version();
@@ -209,7 +213,8 @@ void UiRenderer::upload(FontAtlas& glyphs, const UiSpriteAtlas& sprites) {
   }
   if (sprites.version() != spriteVersion_) {
     glBindTexture(GL_TEXTURE_2D, spriteTex_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiSpriteAtlas::kSize, UiSpriteAtlas::kSize, GL_RGBA,
+    // Only the rows that hold pictures: the rest of the page is never sampled.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiSpriteAtlas::kSize, sprites.usedRows(), GL_RGBA,
                     GL_UNSIGNED_BYTE, sprites.pixels());
     spriteVersion_ = sprites.version();
   }

@@ -33,6 +33,7 @@ class UiRenderer {
   unsigned glyphTex_ = 0, spriteTex_ = 0;
   int viewportLoc_ = -1;
   std::uint64_t glyphVersion_ = 0, glyphResets_ = ~0ull, spriteVersion_ = 0;
+  int glyphRows_ = 0;  // rows of the glyph texture written since it was made
   std::size_t vboBytes_ = 0, iboBytes_ = 0;
   int drawCalls_ = 0;
   bool failed_ = false;

@@ -54,7 +54,7 @@ ClipLibrary::ClipLibrary() {
   if (!heard_) {
     for (const sounds::Shape& s : sounds::Shapes()) {
       clips_.emplace(s.name, std::make_shared<const AudioClip>(
-                                 s.name, std::vector<float>(s.samples, 0.0f), s.loopable));
+                                 s.name, std::vector<std::int16_t>(s.samples, 0), s.loopable));
     }
   } else {
     for (auto& s : keptOrMade(cacheFolder_)) {
@@ -71,7 +71,7 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(std::string_view name) const {
   if (it == clips_.end() &&
       (name == clips::kMenuMusic || name == clips::kRideMusic || name == clips::kMenuAmbient)) {
     MusicLibrary& music = MusicLibrary::instance();
-    return music.ready() ? music.get(name) : nullptr;
+    return music.ready() || music.has(name) ? music.get(name) : nullptr;
   }
   if (it == clips_.end()) {
     Log::warnOnce(std::string("audio.clip.") + std::string(name),

@@ -5,7 +5,19 @@
 namespace tf {
 
 AudioClip::AudioClip(std::string n, std::vector<float> samples, bool loop)
-    : name(std::move(n)), loopable(loop), samples_(std::move(samples)) {}
+    : name(std::move(n)), loopable(loop), pcm_(samples.size()) {
+  std::transform(samples.begin(), samples.end(), pcm_.begin(), ToPcm);
+}
+
+AudioClip::AudioClip(std::string n, std::vector<std::int16_t> pcm, bool loop)
+    : name(std::move(n)), loopable(loop), pcm_(std::move(pcm)) {}
+
+std::vector<float> AudioClip::floatSamples() const {
+  std::vector<float> out(pcm_.size());
+  std::transform(pcm_.begin(), pcm_.end(), out.begin(),
+                 [](std::int16_t v) { return static_cast<float>(v) / 32767.0f; });
+  return out;
+}
 
 AudioClip::~AudioClip() { AudioDevice::instance().forget(*this); }
 

@@ -1,38 +1,49 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tf {
 
-/// A sound held in memory: mono float samples in -1..1.
+/// A sound held in memory: mono 16-bit samples, the precision the device plays.
 class AudioClip {
  public:
   static constexpr int kSampleRate = 44100;
 
   AudioClip() = default;
+  /// Samples in -1..1, rounded to 16 bits (what the device was always given).
   AudioClip(std::string name, std::vector<float> samples, bool loopable = false);
+  AudioClip(std::string name, std::vector<std::int16_t> pcm, bool loopable = false);
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
+
+  /// One sample in -1..1 as the device plays it.
+  static std::int16_t ToPcm(float v) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+  }
 
   std::string name;
   /// Made to loop without a click at the seam (rain, rolling, music).
   bool loopable = false;
 
-  const std::vector<float>& samples() const { return samples_; }
+  const std::vector<std::int16_t>& pcm() const { return pcm_; }
+  /// A copy in -1..1, for checks and tools.
+  std::vector<float> floatSamples() const;
   int frequency() const { return kSampleRate; }
   int channels() const { return 1; }
-  std::size_t sampleCount() const { return samples_.size(); }
+  std::size_t sampleCount() const { return pcm_.size(); }
   /// Seconds.
-  float length() const { return static_cast<float>(samples_.size()) / kSampleRate; }
+  float length() const { return static_cast<float>(pcm_.size()) / kSampleRate; }
   std::int64_t lengthMicros() const {
-    return static_cast<std::int64_t>(samples_.size()) * 1000000 / kSampleRate;
+    return static_cast<std::int64_t>(pcm_.size()) * 1000000 / kSampleRate;
   }
 
  private:
-  std::vector<float> samples_;
+  std::vector<std::int16_t> pcm_;
 };
 
 }  // namespace tf

@@ -34,6 +34,10 @@ class UiRenderer {
   int viewportLoc_ = -1;
   std::uint64_t glyphVersion_ = 0, glyphResets_ = ~0ull, spriteVersion_ = 0;
   int glyphRows_ = 0;  // rows of the glyph texture written since it was made
+  // The textures hold the atlas pages' top rows only, as many as are in use rounded up to a
+  // power of two, so a mostly empty page costs little; they grow with the pages.
+  int glyphTexRows_ = 0, spriteTexRows_ = 0;
+  int atlasScaleLoc_ = -1;
   std::size_t vboBytes_ = 0, iboBytes_ = 0;
   int drawCalls_ = 0;
   bool failed_ = false;

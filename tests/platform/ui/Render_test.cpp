@@ -257,11 +257,11 @@ TEST(UiRender, OffscreenPanelWithTextLandsWhereItsRectanglesAre) {
   EXPECT_LT(d[0], 50);
 
   // A picture added after the page was first uploaded, on a shelf of its own lower down, is
-  // uploaded too: only the page's used rows go to the texture.
-  std::vector<std::uint8_t> strip(1000 * 8 * 4, 255);
+  // drawn too: the texture holds only the page's used rows and grows with them.
+  std::vector<std::uint8_t> strip(1000 * 300 * 4, 255);
   for (std::size_t i = 0; i < strip.size(); i += 4) strip[i] = strip[i + 2] = 0;
   const int rowsBefore = UiSpriteAtlas::shared().usedRows();
-  ASSERT_TRUE(UiSpriteAtlas::shared().add("strip", 1000, 8, strip));
+  ASSERT_TRUE(UiSpriteAtlas::shared().add("strip", 1000, 300, strip));
   ASSERT_GT(UiSpriteAtlas::shared().usedRows(), rowsBefore);
   ASSERT_TRUE(flag.setSprite("strip"));
   engine.frame(16666);

@@ -53,8 +53,7 @@ ClipLibrary::ClipLibrary() {
   const auto t0 = std::chrono::steady_clock::now();
   if (!heard_) {
     for (const sounds::Shape& s : sounds::Shapes()) {
-      clips_.emplace(s.name, std::make_shared<const AudioClip>(
-                                 s.name, std::vector<std::int16_t>(s.samples, 0), s.loopable));
+      clips_.emplace(s.name, std::make_shared<const AudioClip>(s.name, s.samples, s.loopable));
     }
   } else {
     for (auto& s : keptOrMade(cacheFolder_)) {

@@ -5,15 +5,18 @@
 namespace tf {
 
 AudioClip::AudioClip(std::string n, std::vector<float> samples, bool loop)
-    : name(std::move(n)), loopable(loop), pcm_(samples.size()) {
+    : name(std::move(n)), loopable(loop), pcm_(samples.size()), length_(samples.size()) {
   std::transform(samples.begin(), samples.end(), pcm_.begin(), ToPcm);
 }
 
 AudioClip::AudioClip(std::string n, std::vector<std::int16_t> pcm, bool loop)
-    : name(std::move(n)), loopable(loop), pcm_(std::move(pcm)) {}
+    : name(std::move(n)), loopable(loop), pcm_(std::move(pcm)), length_(pcm_.size()) {}
+
+AudioClip::AudioClip(std::string n, std::size_t silentSamples, bool loop)
+    : name(std::move(n)), loopable(loop), length_(silentSamples) {}
 
 std::vector<float> AudioClip::floatSamples() const {
-  std::vector<float> out(pcm_.size());
+  std::vector<float> out(length_, 0.0f);
   std::transform(pcm_.begin(), pcm_.end(), out.begin(),
                  [](std::int16_t v) { return static_cast<float>(v) / 32767.0f; });
   return out;

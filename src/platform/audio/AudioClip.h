@@ -17,6 +17,9 @@ class AudioClip {
   /// Samples in -1..1, rounded to 16 bits (what the device was always given).
   AudioClip(std::string name, std::vector<float> samples, bool loopable = false);
   AudioClip(std::string name, std::vector<std::int16_t> pcm, bool loopable = false);
+  /// Silence that long holding no samples, for a process nobody hears: its length times the
+  /// sounds, and no device ever reads it.
+  AudioClip(std::string name, std::size_t silentSamples, bool loopable);
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
@@ -35,15 +38,16 @@ class AudioClip {
   std::vector<float> floatSamples() const;
   int frequency() const { return kSampleRate; }
   int channels() const { return 1; }
-  std::size_t sampleCount() const { return pcm_.size(); }
+  std::size_t sampleCount() const { return length_; }
   /// Seconds.
-  float length() const { return static_cast<float>(pcm_.size()) / kSampleRate; }
+  float length() const { return static_cast<float>(length_) / kSampleRate; }
   std::int64_t lengthMicros() const {
-    return static_cast<std::int64_t>(pcm_.size()) * 1000000 / kSampleRate;
+    return static_cast<std::int64_t>(length_) * 1000000 / kSampleRate;
   }
 
  private:
   std::vector<std::int16_t> pcm_;
+  std::size_t length_ = 0;  // samples; pcm_ holds them all, or none for silence
 };
 
 }  // namespace tf

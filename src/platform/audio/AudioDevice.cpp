@@ -72,8 +72,9 @@ class MixerDevice final : public AudioDevice {
   bool isNull() const override { return false; }
 
   int play(const AudioClip& clip, float volume, bool loop) override {
+    if (clip.pcm().empty()) return -1;  // silence holding no samples: nothing to play
     const int ch =
-        loop && clip.sampleCount() >= kStreamFrames ? playStream(clip) : playChunk(clip, loop);
+        loop && clip.pcm().size() >= kStreamFrames ? playStream(clip) : playChunk(clip, loop);
     if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: the sound is dropped
     generation_[static_cast<std::size_t>(ch)] += 1;
     playing_[static_cast<std::size_t>(ch)] = &clip;
@@ -158,7 +159,7 @@ class MixerDevice final : public AudioDevice {
     while (ch < kChannels && Mix_Playing(ch)) ++ch;
     if (ch == kChannels) return -1;
     LoopStream& s = streams_[static_cast<std::size_t>(ch)];
-    s = LoopStream{clip.pcm().data(), clip.sampleCount(), 0};
+    s = LoopStream{clip.pcm().data(), clip.pcm().size(), 0};
     if (!Mix_RegisterEffect(ch, &LoopStream::fill, nullptr, &s)) return -1;
     if (Mix_PlayChannel(ch, carrier_, -1) != ch) {
       Mix_UnregisterAllEffects(ch);

@@ -122,24 +122,30 @@ class AudioSourceTest : public ::testing::Test {
 
 TEST_F(AudioSourceTest, PlayingTracksTimeOnTheNullDevice) {
   ASSERT_TRUE(AudioDevice::instance().isNull());
-  AudioSource& s = make();
-  s.setClip(clip);
-  EXPECT_FALSE(s.isPlaying());
-  s.Play();
-  EXPECT_TRUE(s.isPlaying());
-  run(5);
-  EXPECT_TRUE(s.isPlaying());
-  EXPECT_NEAR(s.time(), 0.05f, 1e-4f);
-  run(6);
-  EXPECT_FALSE(s.isPlaying());
+  // Silence that holds no samples (a run nobody hears) times the same as the sound.
+  const auto silent = std::make_shared<const AudioClip>("hush", clip->sampleCount(), false);
+  EXPECT_TRUE(silent->pcm().empty());
+  for (const auto& c : {clip, silent}) {
+    SCOPED_TRACE(c->name);
+    AudioSource& s = make();
+    s.setClip(c);
+    EXPECT_FALSE(s.isPlaying());
+    s.Play();
+    EXPECT_TRUE(s.isPlaying());
+    run(5);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), 0.05f, 1e-4f);
+    run(6);
+    EXPECT_FALSE(s.isPlaying());
 
-  s.loop = true;
-  s.Play();
-  run(50);
-  EXPECT_TRUE(s.isPlaying());
-  EXPECT_LT(s.time(), 0.1f);
-  s.Stop();
-  EXPECT_FALSE(s.isPlaying());
+    s.loop = true;
+    s.Play();
+    run(50);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_LT(s.time(), 0.1f);
+    s.Stop();
+    EXPECT_FALSE(s.isPlaying());
+  }
 }
 
 TEST_F(AudioSourceTest, OneShotsOverlapAndCountAsPlaying) {
@@ -267,6 +273,9 @@ TEST(MixerDevice, PlaysThroughTheDummyDriverAndForgetsClips) {
     EXPECT_GE(voice, 0);
     temp.reset();
     AudioDevice::instance().stop(voice);  // stale handle: harmless
+    // Silence holding no samples is refused, not read.
+    const AudioClip hush("hush", 44100 * 9, true);
+    EXPECT_EQ(AudioDevice::instance().play(hush, 1.0f, true), -1);
     // A long loop (music) is streamed from the clip; going away it is stopped first too.
     auto music =
         std::make_shared<const AudioClip>("music", std::vector<float>(44100 * 9, 0.1f), true);

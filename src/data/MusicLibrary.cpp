@@ -40,17 +40,24 @@ void MusicLibrary::setCacheFolder(std::string folder) { cacheFolder_ = std::move
 namespace {
 
 // Read back from its own file, or made. One track at a time: each is a few float buffers of
-// its whole length while it is made, and a sixteen-bit clip once it is done.
-synth::Sound keptOrMade(const std::string& folder, std::size_t index) {
+// its whole length while it is made, and sixteen bits a sample once it is done (as kept).
+sounds::PcmSound keptOrMade(const std::string& folder, std::size_t index) {
   const synth::Recipe& recipe = sounds::MusicRecipes()[index];
   const std::string file = folder.empty() ? std::string() : sounds::CacheFile(folder, recipe.name);
   if (!file.empty()) {
-    if (auto kept = sounds::LoadSounds(file);
+    if (auto kept = sounds::LoadPcm(file);
         kept && kept->size() == 1 && kept->front().name == recipe.name)
       return std::move(kept->front());
   }
-  std::vector<synth::Sound> made{synth::RenderOne(recipe, index, sounds::kMusicSeed)};
-  if (!file.empty()) sounds::SaveSounds(file, made);
+  std::vector<sounds::PcmSound> made(1);
+  {
+    synth::Sound s = synth::RenderOne(recipe, index, sounds::kMusicSeed);
+    made[0].name = s.name;
+    made[0].loopable = s.loopable;
+    made[0].samples.resize(s.samples.size());
+    std::transform(s.samples.begin(), s.samples.end(), made[0].samples.begin(), AudioClip::ToPcm);
+  }
+  if (!file.empty()) sounds::SavePcm(file, made);
   return std::move(made.front());
 }
 
@@ -69,7 +76,7 @@ void MusicLibrary::make() {
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
   for (std::size_t i : order) {
-    synth::Sound s = keptOrMade(cacheFolder_, i);
+    sounds::PcmSound s = keptOrMade(cacheFolder_, i);
     auto clip = std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable);
     std::lock_guard<std::mutex> lock(mutex_);
     clips_.emplace(s.name, std::move(clip));

@@ -34,16 +34,22 @@ std::string CacheFile(const std::string& folder, const std::string& set) {
   return folder + "/" + set + "-" TRAILFLIP_VERSION "-" TRAILFLIP_SOUND_FINGERPRINT ".sounds";
 }
 
-std::optional<std::vector<synth::Sound>> LoadSounds(const std::string& file) {
+namespace {
+
+constexpr char kPcmMagic[8] = {'T', 'F', 'P', 'C', 'M', '1', '\n', '\0'};
+
+template <class Sound>
+std::optional<std::vector<Sound>> load(const std::string& file, const char (&magicWanted)[8]) {
+  using Sample = typename decltype(Sound::samples)::value_type;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  char magic[sizeof kMagic];
-  if (!in.read(magic, sizeof magic) || !std::equal(magic, magic + sizeof magic, kMagic))
+  char magic[sizeof magicWanted];
+  if (!in.read(magic, sizeof magic) || !std::equal(magic, magic + sizeof magic, magicWanted))
     return std::nullopt;
   std::uint32_t count = 0;
   if (!get(in, count) || count > 1024) return std::nullopt;
-  std::vector<synth::Sound> out(count);
-  for (synth::Sound& s : out) {
+  std::vector<Sound> out(count);
+  for (Sound& s : out) {
     std::uint32_t nameLength = 0;
     std::uint8_t loop = 0;
     std::uint64_t samples = 0;
@@ -55,28 +61,30 @@ std::optional<std::vector<synth::Sound>> LoadSounds(const std::string& file) {
     s.loopable = loop != 0;
     s.samples.resize(samples);
     if (!in.read(reinterpret_cast<char*>(s.samples.data()),
-                 static_cast<std::streamsize>(samples * sizeof(float))))
+                 static_cast<std::streamsize>(samples * sizeof(Sample))))
       return std::nullopt;
   }
   if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;  // trailing bytes
   return out;
 }
 
-void SaveSounds(const std::string& file, const std::vector<synth::Sound>& sounds) {
+template <class Sound>
+void save(const std::string& file, const std::vector<Sound>& sounds, const char (&magic)[8]) {
+  using Sample = typename decltype(Sound::samples)::value_type;
   // Two games (or test programs) may write the same set at once: each writes its own part.
   const std::string part = file + ".part" + std::to_string(getpid());
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     if (!out) return;
-    out.write(kMagic, sizeof kMagic);
+    out.write(magic, sizeof magic);
     put(out, static_cast<std::uint32_t>(sounds.size()));
-    for (const synth::Sound& s : sounds) {
+    for (const Sound& s : sounds) {
       put(out, static_cast<std::uint32_t>(s.name.size()));
       out.write(s.name.data(), static_cast<std::streamsize>(s.name.size()));
       put(out, static_cast<std::uint8_t>(s.loopable ? 1 : 0));
       put(out, static_cast<std::uint64_t>(s.samples.size()));
       out.write(reinterpret_cast<const char*>(s.samples.data()),
-                static_cast<std::streamsize>(s.samples.size() * sizeof(float)));
+                static_cast<std::streamsize>(s.samples.size() * sizeof(Sample)));
     }
     if (!out) {
       out.close();
@@ -87,6 +95,24 @@ void SaveSounds(const std::string& file, const std::vector<synth::Sound>& sounds
   std::error_code ec;
   std::filesystem::rename(part, file, ec);
   if (ec) std::remove(part.c_str());
+}
+
+}  // namespace
+
+std::optional<std::vector<synth::Sound>> LoadSounds(const std::string& file) {
+  return load<synth::Sound>(file, kMagic);
+}
+
+void SaveSounds(const std::string& file, const std::vector<synth::Sound>& sounds) {
+  save(file, sounds, kMagic);
+}
+
+std::optional<std::vector<PcmSound>> LoadPcm(const std::string& file) {
+  return load<PcmSound>(file, kPcmMagic);
+}
+
+void SavePcm(const std::string& file, const std::vector<PcmSound>& sounds) {
+  save(file, sounds, kPcmMagic);
 }
 
 }  // namespace tf::sounds

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,5 +18,16 @@ std::optional<std::vector<synth::Sound>> LoadSounds(const std::string& file);
 /// Writes the file whole (through a temporary, so a reader never sees half of one); a failure
 /// to write only costs the next run the making.
 void SaveSounds(const std::string& file, const std::vector<synth::Sound>& sounds);
+
+/// A sound kept at the precision it is played at (16 bits): the music, read back straight
+/// into its clip at half the size of its floats.
+struct PcmSound {
+  std::string name;
+  std::vector<std::int16_t> samples;
+  bool loopable = false;
+};
+/// As LoadSounds and SaveSounds, in a format of its own (neither reads the other's files).
+std::optional<std::vector<PcmSound>> LoadPcm(const std::string& file);
+void SavePcm(const std::string& file, const std::vector<PcmSound>& sounds);
 
 }  // namespace tf::sounds

@@ -58,5 +58,25 @@ TEST(SoundCache, KeptSoundsReadBackExactlyAndDamageIsRefused) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(SoundCache, SixteenBitSoundsReadBackExactlyAndNeitherFormatReadsTheOther) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "sound-cache-pcm").string();
+  std::filesystem::create_directories(dir);
+  const std::string pcm = sounds::CacheFile(dir, "music_menu"), floats = pcm + ".floats";
+  sounds::SavePcm(pcm, {{"music_menu", {-32767, 0, 1, 32767}, true}});
+  sounds::SaveSounds(floats, {{"music_menu", {0.5f, -0.5f}, true}});
+  auto back = sounds::LoadPcm(pcm);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), 1u);
+  EXPECT_EQ(back->front().name, "music_menu");
+  EXPECT_EQ(back->front().samples, (std::vector<std::int16_t>{-32767, 0, 1, 32767}));
+  EXPECT_TRUE(back->front().loopable);
+  EXPECT_FALSE(sounds::LoadSounds(pcm));
+  EXPECT_FALSE(sounds::LoadPcm(floats));
+  const std::string good = readAll(pcm);
+  writeAll(pcm, good.substr(0, good.size() - 1));
+  EXPECT_FALSE(sounds::LoadPcm(pcm)) << "cut short";
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace tf

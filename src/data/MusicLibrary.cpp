@@ -39,16 +39,19 @@ void MusicLibrary::setCacheFolder(std::string folder) { cacheFolder_ = std::move
 
 namespace {
 
-// Read back from its own file, or made. One track at a time: each is a few float buffers of
-// its whole length while it is made, and sixteen bits a sample once it is done (as kept).
-sounds::PcmSound keptOrMade(const std::string& folder, std::size_t index) {
+// Played from its own file, or made (and kept in that file). One track at a time: each is a
+// few float buffers of its whole length while it is made, and sixteen bits a sample once
+// done; mapped from the file it holds memory only for the part being played.
+std::shared_ptr<const AudioClip> keptOrMade(const std::string& folder, std::size_t index) {
   const synth::Recipe& recipe = sounds::MusicRecipes()[index];
   const std::string file = folder.empty() ? std::string() : sounds::CacheFile(folder, recipe.name);
-  if (!file.empty()) {
-    if (auto kept = sounds::LoadPcm(file);
-        kept && kept->size() == 1 && kept->front().name == recipe.name)
-      return std::move(kept->front());
-  }
+  const auto mapped = [&]() -> std::shared_ptr<const AudioClip> {
+    if (file.empty()) return nullptr;
+    auto m = sounds::MapPcm(file);
+    if (!m || m->name != recipe.name) return nullptr;
+    return std::make_shared<const AudioClip>(m->name, std::move(m->samples), m->loopable);
+  };
+  if (auto clip = mapped()) return clip;
   std::vector<sounds::PcmSound> made(1);
   {
     synth::Sound s = synth::RenderOne(recipe, index, sounds::kMusicSeed);
@@ -57,8 +60,12 @@ sounds::PcmSound keptOrMade(const std::string& folder, std::size_t index) {
     made[0].samples.resize(s.samples.size());
     std::transform(s.samples.begin(), s.samples.end(), made[0].samples.begin(), AudioClip::ToPcm);
   }
-  if (!file.empty()) sounds::SavePcm(file, made);
-  return std::move(made.front());
+  if (!file.empty()) {
+    sounds::SavePcm(file, made);
+    if (auto clip = mapped()) return clip;
+  }
+  sounds::PcmSound& s = made.front();
+  return std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable);
 }
 
 }  // namespace
@@ -76,10 +83,9 @@ void MusicLibrary::make() {
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
   for (std::size_t i : order) {
-    sounds::PcmSound s = keptOrMade(cacheFolder_, i);
-    auto clip = std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable);
+    auto clip = keptOrMade(cacheFolder_, i);
     std::lock_guard<std::mutex> lock(mutex_);
-    clips_.emplace(s.name, std::move(clip));
+    clips_.emplace(clip->name, std::move(clip));
   }
   millis_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

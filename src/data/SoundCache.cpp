@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 
 #ifndef TRAILFLIP_SOUND_FINGERPRINT
 #define TRAILFLIP_SOUND_FINGERPRINT "unknown"
@@ -36,7 +37,15 @@ std::string CacheFile(const std::string& folder, const std::string& set) {
 
 namespace {
 
-constexpr char kPcmMagic[8] = {'T', 'F', 'P', 'C', 'M', '1', '\n', '\0'};
+constexpr char kPcmMagic[8] = {'T', 'F', 'P', 'C', 'M', '2', '\n', '\0'};
+// Sixteen-bit samples start on this boundary in their file, so they can be mapped and read
+// in place.
+constexpr std::size_t kPcmAlign = 16;
+
+template <class Sound>
+constexpr std::size_t sampleAlign() {
+  return std::is_same_v<Sound, PcmSound> ? kPcmAlign : 1;
+}
 
 template <class Sound>
 std::optional<std::vector<Sound>> load(const std::string& file, const char (&magicWanted)[8]) {
@@ -59,6 +68,9 @@ std::optional<std::vector<Sound>> load(const std::string& file, const char (&mag
         samples > kMaxSamples)
       return std::nullopt;
     s.loopable = loop != 0;
+    while (static_cast<std::size_t>(in.tellg()) % sampleAlign<Sound>() != 0) {
+      if (in.get() != 0) return std::nullopt;
+    }
     s.samples.resize(samples);
     if (!in.read(reinterpret_cast<char*>(s.samples.data()),
                  static_cast<std::streamsize>(samples * sizeof(Sample))))
@@ -83,6 +95,7 @@ void save(const std::string& file, const std::vector<Sound>& sounds, const char 
       out.write(s.name.data(), static_cast<std::streamsize>(s.name.size()));
       put(out, static_cast<std::uint8_t>(s.loopable ? 1 : 0));
       put(out, static_cast<std::uint64_t>(s.samples.size()));
+      while (static_cast<std::size_t>(out.tellp()) % sampleAlign<Sound>() != 0) out.put('\0');
       out.write(reinterpret_cast<const char*>(s.samples.data()),
                 static_cast<std::streamsize>(s.samples.size() * sizeof(Sample)));
     }
@@ -113,6 +126,33 @@ std::optional<std::vector<PcmSound>> LoadPcm(const std::string& file) {
 
 void SavePcm(const std::string& file, const std::vector<PcmSound>& sounds) {
   save(file, sounds, kPcmMagic);
+}
+
+std::optional<MappedPcm> MapPcm(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  char magic[sizeof kPcmMagic];
+  std::uint32_t count = 0, nameLength = 0;
+  std::uint8_t loop = 0;
+  std::uint64_t samples = 0;
+  if (!in.read(magic, sizeof magic) || !std::equal(magic, magic + sizeof magic, kPcmMagic) ||
+      !get(in, count) || count != 1 || !get(in, nameLength) || nameLength > 256)
+    return std::nullopt;
+  MappedPcm m;
+  m.name.resize(nameLength);
+  if (!in.read(m.name.data(), nameLength) || !get(in, loop) || !get(in, samples) ||
+      samples > kMaxSamples)
+    return std::nullopt;
+  m.loopable = loop != 0;
+  std::size_t at = static_cast<std::size_t>(in.tellg());
+  at = (at + kPcmAlign - 1) / kPcmAlign * kPcmAlign;
+  // The file must end with the samples, as one that reads back whole does.
+  in.seekg(0, std::ios::end);
+  if (static_cast<std::uint64_t>(in.tellg()) != at + samples * sizeof(std::int16_t))
+    return std::nullopt;
+  m.samples = MappedSamples::Open(file, at, static_cast<std::size_t>(samples));
+  if (!m.samples) return std::nullopt;
+  return m;
 }
 
 }  // namespace tf::sounds

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/audio/MappedSamples.h"
 #include "platform/audio/Synth.h"
 
 namespace tf::sounds {
@@ -29,5 +31,14 @@ struct PcmSound {
 /// As LoadSounds and SaveSounds, in a format of its own (neither reads the other's files).
 std::optional<std::vector<PcmSound>> LoadPcm(const std::string& file);
 void SavePcm(const std::string& file, const std::vector<PcmSound>& sounds);
+
+/// The one sound of such a file, its samples mapped from the file rather than read: the
+/// music plays from there and holds memory only for the pages being played.
+struct MappedPcm {
+  std::string name;
+  std::shared_ptr<const MappedSamples> samples;
+  bool loopable = false;
+};
+std::optional<MappedPcm> MapPcm(const std::string& file);
 
 }  // namespace tf::sounds

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,6 +77,37 @@ TEST(SoundCache, SixteenBitSoundsReadBackExactlyAndNeitherFormatReadsTheOther) {
   const std::string good = readAll(pcm);
   writeAll(pcm, good.substr(0, good.size() - 1));
   EXPECT_FALSE(sounds::LoadPcm(pcm)) << "cut short";
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SoundCache, AKeptTrackMapsToItsSamplesWhichReadTheSameAfterTheirPagesAreGivenBack) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "sound-cache-map").string();
+  std::filesystem::create_directories(dir);
+  std::vector<std::int16_t> samples(100000);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int16_t>((i * 7919) % 65536 - 32768);
+  // Names of odd and even length: the samples start aligned in the file either way.
+  for (const std::string name : {"music_menu", "ambient"}) {
+    SCOPED_TRACE(name);
+    const std::string file = sounds::CacheFile(dir, name);
+    sounds::SavePcm(file, {{name, samples, true}});
+    auto m = sounds::MapPcm(file);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->name, name);
+    EXPECT_TRUE(m->loopable);
+    ASSERT_EQ(m->samples->size(), samples.size());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(m->samples->data()) % alignof(std::int16_t), 0u);
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), m->samples->data()));
+    m->samples->drop(0, samples.size());
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), m->samples->data()));
+    const std::string good = readAll(file);
+    writeAll(file, good.substr(0, good.size() - 2));
+    EXPECT_FALSE(sounds::MapPcm(file)) << "cut short";
+    writeAll(file, good + "x");
+    EXPECT_FALSE(sounds::MapPcm(file)) << "trailing bytes";
+  }
+  sounds::SaveSounds(dir + "/floats", {{"music_menu", {0.5f}, true}});
+  EXPECT_FALSE(sounds::MapPcm(dir + "/floats"));
   std::filesystem::remove_all(dir);
 }
 

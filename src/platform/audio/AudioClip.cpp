@@ -15,9 +15,16 @@ AudioClip::AudioClip(std::string n, std::vector<std::int16_t> pcm, bool loop)
 AudioClip::AudioClip(std::string n, std::size_t silentSamples, bool loop)
     : name(std::move(n)), loopable(loop), length_(silentSamples) {}
 
+AudioClip::AudioClip(std::string n, std::shared_ptr<const MappedSamples> samples, bool loop)
+    : name(std::move(n)),
+      loopable(loop),
+      mapped_(std::move(samples)),
+      length_(mapped_ ? mapped_->size() : 0) {}
+
 std::vector<float> AudioClip::floatSamples() const {
   std::vector<float> out(length_, 0.0f);
-  std::transform(pcm_.begin(), pcm_.end(), out.begin(),
+  const auto pcm = this->pcm();
+  std::transform(pcm.begin(), pcm.end(), out.begin(),
                  [](std::int16_t v) { return static_cast<float>(v) / 32767.0f; });
   return out;
 }

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "platform/audio/MappedSamples.h"
 
 namespace tf {
 
@@ -20,6 +24,8 @@ class AudioClip {
   /// Silence that long holding no samples, for a process nobody hears: its length times the
   /// sounds, and no device ever reads it.
   AudioClip(std::string name, std::size_t silentSamples, bool loopable);
+  /// Samples mapped from a file (the music), resident only where they are being played.
+  AudioClip(std::string name, std::shared_ptr<const MappedSamples> samples, bool loopable);
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
@@ -33,7 +39,16 @@ class AudioClip {
   /// Made to loop without a click at the seam (rain, rolling, music).
   bool loopable = false;
 
-  const std::vector<std::int16_t>& pcm() const { return pcm_; }
+  std::span<const std::int16_t> pcm() const {
+    return mapped_ ? std::span<const std::int16_t>(mapped_->data(), mapped_->size())
+                   : std::span<const std::int16_t>(pcm_);
+  }
+  /// Gives back the memory of samples [from, to) when they can be read again at no cost
+  /// (mapped from a file); a clip held in memory keeps them.
+  void dropResident(std::size_t from, std::size_t to) const {
+    if (mapped_) mapped_->drop(from, to);
+  }
+  bool mapped() const { return mapped_ != nullptr; }
   /// A copy in -1..1, for checks and tools.
   std::vector<float> floatSamples() const;
   int frequency() const { return kSampleRate; }
@@ -47,6 +62,7 @@ class AudioClip {
 
  private:
   std::vector<std::int16_t> pcm_;
+  std::shared_ptr<const MappedSamples> mapped_;
   std::size_t length_ = 0;  // samples; pcm_ holds them all, or none for silence
 };
 

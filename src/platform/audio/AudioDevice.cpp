@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -33,14 +34,17 @@ class NullDevice final : public AudioDevice {
 /// this writes the clip into each block the mixer asks for, before the channel's panning and
 /// volume, exactly as a chunk of the whole clip would sound.
 struct LoopStream {
+  const AudioClip* clip = nullptr;  // main thread only
   const std::int16_t* pcm = nullptr;
   std::size_t frames = 0;
-  std::size_t at = 0;  // touched only on the audio thread once playing
+  std::atomic<std::size_t> at{0};  // moved on by the audio thread, read to trim
 
   static void SDLCALL fill(int, void* stream, int len, void* arg) {
     auto& s = *static_cast<LoopStream*>(arg);
-    FillLoop(s.pcm, s.frames, s.at, static_cast<std::int16_t*>(stream),
+    std::size_t at = s.at.load(std::memory_order_relaxed);
+    FillLoop(s.pcm, s.frames, at, static_cast<std::int16_t*>(stream),
              static_cast<std::size_t>(len) / (2 * sizeof(std::int16_t)));
+    s.at.store(at, std::memory_order_relaxed);
   }
 };
 
@@ -127,6 +131,35 @@ class MixerDevice final : public AudioDevice {
       Mix_FreeChunk(it->second.chunk);
       chunks_.erase(it);
     }
+    for (LoopStream& s : streams_) {
+      if (s.clip == &clip) s.clip = nullptr;
+    }
+  }
+
+  // A streamed loop mapped from a file keeps resident only the second ahead of where it
+  // plays; one no longer playing gives all its pages back.
+  void update() override {
+    const Uint32 now = SDL_GetTicks();
+    if (now - lastTrim_ < 500) return;
+    lastTrim_ = now;
+    constexpr std::size_t kAhead = AudioClip::kSampleRate;
+    for (int ch = 0; ch < kChannels; ++ch) {
+      LoopStream& s = streams_[static_cast<std::size_t>(ch)];
+      if (!s.clip || !s.clip->mapped()) continue;
+      const std::size_t n = s.frames;
+      if (playing_[static_cast<std::size_t>(ch)] != s.clip || !Mix_Playing(ch)) {
+        s.clip->dropResident(0, n);
+        s.clip = nullptr;
+        continue;
+      }
+      const std::size_t at = s.at.load(std::memory_order_relaxed);
+      if (at + kAhead <= n) {
+        s.clip->dropResident(0, at);
+        s.clip->dropResident(at + kAhead, n);
+      } else {
+        s.clip->dropResident(at + kAhead - n, at);
+      }
+    }
   }
 
  private:
@@ -159,7 +192,11 @@ class MixerDevice final : public AudioDevice {
     while (ch < kChannels && Mix_Playing(ch)) ++ch;
     if (ch == kChannels) return -1;
     LoopStream& s = streams_[static_cast<std::size_t>(ch)];
-    s = LoopStream{clip.pcm().data(), clip.pcm().size(), 0};
+    if (s.clip && s.clip != &clip) s.clip->dropResident(0, s.clip->sampleCount());
+    s.clip = &clip;
+    s.pcm = clip.pcm().data();
+    s.frames = clip.pcm().size();
+    s.at.store(0);
     if (!Mix_RegisterEffect(ch, &LoopStream::fill, nullptr, &s)) return -1;
     if (Mix_PlayChannel(ch, carrier_, -1) != ch) {
       Mix_UnregisterAllEffects(ch);
@@ -194,6 +231,7 @@ class MixerDevice final : public AudioDevice {
   std::vector<std::pair<Uint8, Uint8>> pan_;  // the panning each channel was last given
   std::map<const AudioClip*, Chunk> chunks_;
   std::vector<LoopStream> streams_;  // by channel; read by the audio thread while it plays
+  Uint32 lastTrim_ = 0;
   std::vector<Sint16> silence_;
   Mix_Chunk* carrier_ = nullptr;
 };

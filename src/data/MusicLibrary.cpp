@@ -48,8 +48,9 @@ std::shared_ptr<const AudioClip> keptOrMade(const std::string& folder, std::size
   const auto mapped = [&]() -> std::shared_ptr<const AudioClip> {
     if (file.empty()) return nullptr;
     auto m = sounds::MapPcm(file);
-    if (!m || m->name != recipe.name) return nullptr;
-    return std::make_shared<const AudioClip>(m->name, std::move(m->samples), m->loopable);
+    if (!m || m->size() != 1 || m->front().name != recipe.name) return nullptr;
+    return std::make_shared<const AudioClip>(m->front().name, std::move(m->front().samples),
+                                             m->front().loopable);
   };
   if (auto clip = mapped()) return clip;
   std::vector<sounds::PcmSound> made(1);

@@ -128,31 +128,43 @@ void SavePcm(const std::string& file, const std::vector<PcmSound>& sounds) {
   save(file, sounds, kPcmMagic);
 }
 
-std::optional<MappedPcm> MapPcm(const std::string& file) {
+std::optional<std::vector<MappedPcm>> MapPcm(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   char magic[sizeof kPcmMagic];
-  std::uint32_t count = 0, nameLength = 0;
-  std::uint8_t loop = 0;
-  std::uint64_t samples = 0;
+  std::uint32_t count = 0;
   if (!in.read(magic, sizeof magic) || !std::equal(magic, magic + sizeof magic, kPcmMagic) ||
-      !get(in, count) || count != 1 || !get(in, nameLength) || nameLength > 256)
+      !get(in, count) || count > 1024)
     return std::nullopt;
-  MappedPcm m;
-  m.name.resize(nameLength);
-  if (!in.read(m.name.data(), nameLength) || !get(in, loop) || !get(in, samples) ||
-      samples > kMaxSamples)
-    return std::nullopt;
-  m.loopable = loop != 0;
-  std::size_t at = static_cast<std::size_t>(in.tellg());
-  at = (at + kPcmAlign - 1) / kPcmAlign * kPcmAlign;
-  // The file must end with the samples, as one that reads back whole does.
   in.seekg(0, std::ios::end);
-  if (static_cast<std::uint64_t>(in.tellg()) != at + samples * sizeof(std::int16_t))
-    return std::nullopt;
-  m.samples = MappedSamples::Open(file, at, static_cast<std::size_t>(samples));
-  if (!m.samples) return std::nullopt;
-  return m;
+  const auto bytes = static_cast<std::uint64_t>(in.tellg());
+  in.seekg(sizeof kPcmMagic + sizeof count);
+  std::vector<MappedPcm> out(count);
+  std::vector<MappedSamples::Range> ranges;
+  std::uint64_t at = 0;
+  for (MappedPcm& m : out) {
+    std::uint32_t nameLength = 0;
+    std::uint8_t loop = 0;
+    std::uint64_t samples = 0;
+    if (!get(in, nameLength) || nameLength > 256) return std::nullopt;
+    m.name.resize(nameLength);
+    if (!in.read(m.name.data(), nameLength) || !get(in, loop) || !get(in, samples) ||
+        samples > kMaxSamples)
+      return std::nullopt;
+    m.loopable = loop != 0;
+    at = static_cast<std::uint64_t>(in.tellg());
+    at = (at + kPcmAlign - 1) / kPcmAlign * kPcmAlign;
+    if (at + samples * sizeof(std::int16_t) > bytes) return std::nullopt;
+    ranges.push_back({static_cast<std::size_t>(at), static_cast<std::size_t>(samples)});
+    at += samples * sizeof(std::int16_t);
+    in.seekg(static_cast<std::streamoff>(at));
+  }
+  // The file must end with the last samples, as one that reads back whole does.
+  if (at != bytes && !(count == 0 && bytes == sizeof kPcmMagic + sizeof count)) return std::nullopt;
+  auto views = MappedSamples::Open(file, ranges);
+  if (views.size() != out.size()) return std::nullopt;
+  for (std::size_t k = 0; k < out.size(); ++k) out[k].samples = std::move(views[k]);
+  return out;
 }
 
 }  // namespace tf::sounds

@@ -32,13 +32,13 @@ struct PcmSound {
 std::optional<std::vector<PcmSound>> LoadPcm(const std::string& file);
 void SavePcm(const std::string& file, const std::vector<PcmSound>& sounds);
 
-/// The one sound of such a file, its samples mapped from the file rather than read: the
-/// music plays from there and holds memory only for the pages being played.
+/// The sounds of such a file, their samples mapped from the file rather than read: they play
+/// from there and hold memory only for the pages being played.
 struct MappedPcm {
   std::string name;
   std::shared_ptr<const MappedSamples> samples;
   bool loopable = false;
 };
-std::optional<MappedPcm> MapPcm(const std::string& file);
+std::optional<std::vector<MappedPcm>> MapPcm(const std::string& file);
 
 }  // namespace tf::sounds

@@ -86,26 +86,33 @@ TEST(SoundCache, AKeptTrackMapsToItsSamplesWhichReadTheSameAfterTheirPagesAreGiv
   std::vector<std::int16_t> samples(100000);
   for (std::size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<std::int16_t>((i * 7919) % 65536 - 32768);
-  // Names of odd and even length: the samples start aligned in the file either way.
-  for (const std::string name : {"music_menu", "ambient"}) {
-    SCOPED_TRACE(name);
-    const std::string file = sounds::CacheFile(dir, name);
-    sounds::SavePcm(file, {{name, samples, true}});
-    auto m = sounds::MapPcm(file);
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->name, name);
-    EXPECT_TRUE(m->loopable);
-    ASSERT_EQ(m->samples->size(), samples.size());
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(m->samples->data()) % alignof(std::int16_t), 0u);
-    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), m->samples->data()));
-    m->samples->drop(0, samples.size());
-    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), m->samples->data()));
-    const std::string good = readAll(file);
-    writeAll(file, good.substr(0, good.size() - 2));
-    EXPECT_FALSE(sounds::MapPcm(file)) << "cut short";
-    writeAll(file, good + "x");
-    EXPECT_FALSE(sounds::MapPcm(file)) << "trailing bytes";
+  // Names of odd and even length and sounds of odd length: every sound's samples start
+  // aligned in the file.
+  const std::vector<std::int16_t> odd(samples.begin(), samples.begin() + 4095);
+  const std::string file = sounds::CacheFile(dir, "clips");
+  sounds::SavePcm(file, {{"music_menu", samples, true}, {"tick", odd, false}, {"hum", {}, true}});
+  auto m = sounds::MapPcm(file);
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->size(), 3u);
+  const std::vector<std::int16_t>* expected[] = {&samples, &odd};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const sounds::MappedPcm& s = (*m)[k];
+    SCOPED_TRACE(s.name);
+    ASSERT_EQ(s.samples->size(), expected[k]->size());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(s.samples->data()) % 16, 0u);
+    EXPECT_TRUE(std::equal(expected[k]->begin(), expected[k]->end(), s.samples->data()));
+    s.samples->drop(0, s.samples->size());
+    EXPECT_TRUE(std::equal(expected[k]->begin(), expected[k]->end(), s.samples->data()));
   }
+  EXPECT_EQ((*m)[0].name, "music_menu");
+  EXPECT_TRUE((*m)[0].loopable);
+  EXPECT_FALSE((*m)[1].loopable);
+  EXPECT_EQ((*m)[2].samples->size(), 0u);
+  const std::string good = readAll(file);
+  writeAll(file, good.substr(0, good.size() - 2));
+  EXPECT_FALSE(sounds::MapPcm(file)) << "cut short";
+  writeAll(file, good + "x");
+  EXPECT_FALSE(sounds::MapPcm(file)) << "trailing bytes";
   sounds::SaveSounds(dir + "/floats", {{"music_menu", {0.5f}, true}});
   EXPECT_FALSE(sounds::MapPcm(dir + "/floats"));
   std::filesystem::remove_all(dir);

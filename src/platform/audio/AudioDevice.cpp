@@ -215,6 +215,7 @@ class MixerDevice final : public AudioDevice {
       c.pcm[2 * i] = clip.pcm()[i];
       c.pcm[2 * i + 1] = clip.pcm()[i];
     }
+    clip.dropResident(0, clip.sampleCount());  // the chunk is what plays from now on
     c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
                                 static_cast<Uint32>(c.pcm.size() * sizeof(Sint16)));
     if (!c.chunk) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tf {
 
@@ -12,13 +13,14 @@ namespace tf {
 /// (they are read back from the file when next wanted).
 class MappedSamples {
  public:
-  /// `count` samples from byte `offset` of the file (a multiple of 2); nullptr when the file
-  /// cannot be mapped or is too short.
-  static std::shared_ptr<const MappedSamples> Open(const std::string& file, std::size_t offset,
-                                                   std::size_t count);
-  ~MappedSamples();
-  MappedSamples(const MappedSamples&) = delete;
-  MappedSamples& operator=(const MappedSamples&) = delete;
+  struct Range {
+    std::size_t offset = 0;  // bytes into the file, a multiple of 2
+    std::size_t count = 0;   // samples
+  };
+  /// One view per range, all sharing one mapping of the file; empty when the file cannot be
+  /// mapped or a range is not inside it.
+  static std::vector<std::shared_ptr<const MappedSamples>> Open(const std::string& file,
+                                                                const std::vector<Range>& ranges);
 
   const std::int16_t* data() const { return data_; }
   std::size_t size() const { return count_; }
@@ -26,9 +28,8 @@ class MappedSamples {
   void drop(std::size_t from, std::size_t to) const;
 
  private:
-  MappedSamples() = default;
-  void* base_ = nullptr;
-  std::size_t bytes_ = 0;
+  struct Mapping;
+  std::shared_ptr<const Mapping> map_;
   const std::int16_t* data_ = nullptr;
   std::size_t count_ = 0;
 };

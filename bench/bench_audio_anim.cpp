@@ -46,21 +46,33 @@ void BM_SynthesizeMusic(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesizeMusic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// A later start-up: the clips (argument 0) or the music loops (1) read back from the cache.
+// A later start-up: the clips (argument 0) or the music loops (1, kept at 16 bits) read back
+// from the cache.
 void BM_ReadKeptSounds(benchmark::State& state) {
   const std::string dir =
       (std::filesystem::temp_directory_path() / "trailflip-bench-sounds").string();
   std::filesystem::create_directories(dir);
   const bool music = state.range(0) == 1;
   const std::string file = sounds::CacheFile(dir, music ? "music" : "clips");
-  sounds::SaveSounds(file, music ? sounds::MakeMusic() : sounds::MakeAll());
+  if (music) {
+    std::vector<sounds::PcmSound> tracks;
+    for (const synth::Sound& s : sounds::MakeMusic()) {
+      sounds::PcmSound& t = tracks.emplace_back();
+      t.name = s.name;
+      t.loopable = s.loopable;
+      for (float v : s.samples) t.samples.push_back(AudioClip::ToPcm(v));
+    }
+    sounds::SavePcm(file, tracks);
+  } else {
+    sounds::SaveSounds(file, sounds::MakeAll());
+  }
   for (auto _ : state) {
-    auto kept = sounds::LoadSounds(file);
-    if (!kept) {
+    const bool read = music ? static_cast<bool>(sounds::LoadPcm(file))
+                            : static_cast<bool>(sounds::LoadSounds(file));
+    if (!read) {
       state.SkipWithError("not read back");
       break;
     }
-    benchmark::DoNotOptimize(kept->data());
   }
   std::filesystem::remove_all(dir);
 }

@@ -2,7 +2,8 @@
 # Plays career level 3 with the reference rider and leaves the menu alone for a minute, each
 # in a window on a private Xvfb server, and writes what the reports measured (frame times,
 # process CPU, peak resident memory, frames not drawn) and the resting menu's CPU to
-# bench-results/windowed.json.
+# bench-results/windowed.json. A third, shorter menu run has a sound device (SDL's dummy
+# driver, which mixes and discards), so the clips and music count in its memory.
 # usage: bench/windowed.sh [build/trailflip] [out.json]
 set -u
 game=${1:-build/trailflip}
@@ -39,12 +40,17 @@ sleep 15
 t1=$(ticks)
 resting=$(awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", (b - a) * 100 / (hz * 15) }')
 wait "$game_pid" || { echo "windowed bench: the menu run failed"; exit 1; }
+# The same first run with sound: the music is made while the menu shows.
+mkdir -p "$work/sound"
+SDL_AUDIODRIVER=dummy "$game" --home "$work/sound" --input "$work/menu-input.json" --max-seconds 20 \
+  --report "$work/sound.json" >/dev/null 2>&1 || { echo "windowed bench: the sound run failed"; exit 1; }
 
-python3 - "$work/level.json" "$work/menu.json" "$out" "$resting" <<'PY'
+python3 - "$work/level.json" "$work/menu.json" "$out" "$resting" "$work/sound.json" <<'PY'
 import json, sys
-keys = ("frameMs", "cpuPercent", "rssMB", "restingFrames", "wallSeconds")
+keys = ("frameMs", "cpuPercent", "rssMB", "restingFrames", "wallSeconds", "launchSeconds")
 runs = {}
-for name, path in (("level3_bot", sys.argv[1]), ("menu_left_alone", sys.argv[2])):
+for name, path in (("level3_bot", sys.argv[1]), ("menu_left_alone", sys.argv[2]),
+                   ("menu_with_sound", sys.argv[5])):
     r = json.load(open(path))
     runs[name] = {k: r.get(k) for k in keys}
 runs["menu_left_alone"]["restingCpuPercent"] = float(sys.argv[4])
@@ -53,4 +59,5 @@ for name, r in runs.items():
     print(f"{name}: cpu {r['cpuPercent']:.0f} % over the run, peak rss {r['rssMB']:.0f} MB, "
           f"frame p50 {r['frameMs']['p50']:.1f} ms, not drawn {r['restingFrames']}")
 print(f"menu at rest (40-55 s): cpu {runs['menu_left_alone']['restingCpuPercent']} %")
+print(f"launch to the first drawn menu: {runs['menu_left_alone']['launchSeconds']:.2f} s")
 PY

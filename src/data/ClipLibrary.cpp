@@ -1,5 +1,6 @@
 #include "data/ClipLibrary.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "data/GameSounds.h"
@@ -26,25 +27,45 @@ void ClipLibrary::setCacheFolder(std::string folder) { cacheFolder_ = std::move(
 namespace {
 
 // Kept clips are used only when they are the very set the game makes.
-bool sameShapes(const std::vector<synth::Sound>& kept) {
+bool sameShapes(const std::vector<sounds::MappedPcm>& kept) {
   const auto shapes = sounds::Shapes();
   if (kept.size() != shapes.size()) return false;
   for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (kept[i].name != shapes[i].name || kept[i].samples.size() != shapes[i].samples ||
+    if (kept[i].name != shapes[i].name || kept[i].samples->size() != shapes[i].samples ||
         kept[i].loopable != shapes[i].loopable)
       return false;
   }
   return true;
 }
 
-std::vector<synth::Sound> keptOrMade(const std::string& folder) {
+// Played from the kept file (mapped: a clip takes memory only while it is turned into the
+// device's form), or made and kept there; in memory when there is no file.
+std::vector<std::shared_ptr<const AudioClip>> keptOrMade(const std::string& folder) {
   const std::string file = folder.empty() ? std::string() : sounds::CacheFile(folder, "clips");
-  if (!file.empty()) {
-    if (auto kept = sounds::LoadSounds(file); kept && sameShapes(*kept)) return std::move(*kept);
+  std::vector<std::shared_ptr<const AudioClip>> out;
+  const auto mapped = [&] {
+    auto kept = sounds::MapPcm(file);
+    if (!kept || !sameShapes(*kept)) return false;
+    for (auto& k : *kept)
+      out.push_back(std::make_shared<const AudioClip>(k.name, std::move(k.samples), k.loopable));
+    return true;
+  };
+  if (!file.empty() && mapped()) return out;
+  std::vector<sounds::PcmSound> made;
+  for (const synth::Sound& s : sounds::MakeAll()) {
+    sounds::PcmSound& p = made.emplace_back();
+    p.name = s.name;
+    p.loopable = s.loopable;
+    p.samples.resize(s.samples.size());
+    std::transform(s.samples.begin(), s.samples.end(), p.samples.begin(), AudioClip::ToPcm);
   }
-  auto made = sounds::MakeAll();
-  if (!file.empty()) sounds::SaveSounds(file, made);
-  return made;
+  if (!file.empty()) {
+    sounds::SavePcm(file, made);
+    if (mapped()) return out;
+  }
+  for (auto& p : made)
+    out.push_back(std::make_shared<const AudioClip>(p.name, std::move(p.samples), p.loopable));
+  return out;
 }
 
 }  // namespace
@@ -53,14 +74,10 @@ ClipLibrary::ClipLibrary() {
   const auto t0 = std::chrono::steady_clock::now();
   if (!heard_) {
     for (const sounds::Shape& s : sounds::Shapes()) {
-      clips_.emplace(s.name, std::make_shared<const AudioClip>(
-                                 s.name, std::vector<float>(s.samples, 0.0f), s.loopable));
+      clips_.emplace(s.name, std::make_shared<const AudioClip>(s.name, s.samples, s.loopable));
     }
   } else {
-    for (auto& s : keptOrMade(cacheFolder_)) {
-      auto clip = std::make_shared<const AudioClip>(s.name, std::move(s.samples), s.loopable);
-      clips_.emplace(s.name, std::move(clip));
-    }
+    for (auto& clip : keptOrMade(cacheFolder_)) clips_.emplace(clip->name, std::move(clip));
   }
   millis_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -71,7 +88,7 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(std::string_view name) const {
   if (it == clips_.end() &&
       (name == clips::kMenuMusic || name == clips::kRideMusic || name == clips::kMenuAmbient)) {
     MusicLibrary& music = MusicLibrary::instance();
-    return music.ready() ? music.get(name) : nullptr;
+    return music.ready() || music.has(name) ? music.get(name) : nullptr;
   }
   if (it == clips_.end()) {
     Log::warnOnce(std::string("audio.clip.") + std::string(name),

@@ -205,20 +205,6 @@ void tom(LoopMix& m, std::size_t at, float hz, float gain) {
   }
 }
 
-/// Feedback echo over a loop: the echoes of the end carry into the start.
-void echo(std::vector<float>& s, std::size_t delay, float feedback, float wet) {
-  if (s.size() <= delay) return;
-  std::vector<float> tail(s.size(), 0.0f);
-  const std::size_t n = s.size();
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::size_t j = i >= delay ? i - delay : i + n - delay;
-      tail[i] = feedback * (s[j] + tail[j]);
-    }
-  }
-  for (std::size_t i = 0; i < n; ++i) s[i] += wet * tail[i];
-}
-
 void mixInto(std::vector<float>& out, const std::vector<float>& part, float gain) {
   for (std::size_t i = 0; i < out.size() && i < part.size(); ++i) out[i] += gain * part[i];
 }
@@ -235,8 +221,9 @@ std::vector<float> MenuTrack(Noise& n) {
   // answering tune over a new progression, the tune's return; the intro's quiet is the
   // breath before the loop comes round.
   Song s(84.0f, 16);
+  // The keys and the tune have buffers of their own (the tune gets an echo); they are made
+  // one after the other, so no more than two whole-length buffers exist at once.
   LoopMix keysMix{std::vector<float>(s.mix.buf.size())};
-  LoopMix tune{std::vector<float>(s.mix.buf.size())};
   struct Chord {
     float root;
     std::array<float, 4> tones;
@@ -292,7 +279,6 @@ std::vector<float> MenuTrack(Noise& n) {
       bass(s.mix, s.sample(bar, 2.0f), c.root + 12.0f, 0.9f * s.beat, 0.26f);
       bass(s.mix, s.sample(bar, 3.0f), c.root + (bar % 2 ? 10.0f : 7.0f), 0.9f * s.beat, 0.24f);
     }
-    playPart(s, tune, bar, melody[bar], flute, 0.2f);
     // Drums: a shaker from the third bar, a soft beat with the tune; a small fill closes
     // each half.
     if (bar >= 2) {
@@ -309,8 +295,11 @@ std::vector<float> MenuTrack(Noise& n) {
       }
     }
   }
-  echo(tune.buf, s.sample(0, 0.75f), 0.35f, 0.5f);
   mixInto(s.mix.buf, keysMix.buf, 1.0f);
+  keysMix.buf = {};
+  LoopMix tune{std::vector<float>(s.mix.buf.size())};
+  for (int bar = 0; bar < 16; ++bar) playPart(s, tune, bar, melody[bar], flute, 0.2f);
+  loopEcho(tune.buf, s.sample(0, 0.75f), 0.35f, 0.5f);
   mixInto(s.mix.buf, tune.buf, 1.0f);
   addRoom(s.mix.buf, 0.4f, true);
   normalize(s.mix.buf, 0.6f);
@@ -419,7 +408,7 @@ std::vector<float> RideTrack(Noise& n) {
              c.tones[static_cast<std::size_t>(k % 3)] + 12.0f, 0.2f * s.beat, 0.06f);
     }
   }
-  echo(leadMix.buf, s.sample(0, 0.75f), 0.3f, 0.45f);
+  loopEcho(leadMix.buf, s.sample(0, 0.75f), 0.3f, 0.45f);
   mixInto(s.mix.buf, leadMix.buf, 1.0f);
   addRoom(s.mix.buf, 0.22f, true);
   normalize(s.mix.buf, 0.6f);
@@ -470,13 +459,15 @@ std::vector<float> AmbientBed(Noise& n) {
   return std::move(m.buf);
 }
 
-std::vector<Sound> MakeMusic(std::uint64_t seed) {
+std::span<const Recipe> MusicRecipes() {
   static const Recipe recipes[] = {
       {"ambient_menu", AmbientBed, true},
       {"music_ride", RideTrack, true},
       {"music_menu", MenuTrack, true},
   };
-  return Render(recipes, seed);
+  return recipes;
 }
+
+std::vector<Sound> MakeMusic(std::uint64_t seed) { return Render(MusicRecipes(), seed); }
 
 }  // namespace tf::sounds

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/audio/Synth.h"
@@ -16,7 +17,11 @@ std::vector<float> RideTrack(synth::Noise& n);
 /// Wind and far birds, for under the menu's music.
 std::vector<float> AmbientBed(synth::Noise& n);
 
+inline constexpr std::uint64_t kMusicSeed = 11;
+
 /// All three, in parallel, with their clip names.
-std::vector<synth::Sound> MakeMusic(std::uint64_t seed = 11);
+std::vector<synth::Sound> MakeMusic(std::uint64_t seed = kMusicSeed);
+/// What MakeMusic makes, to make them one at a time (synth::RenderOne with the index).
+std::span<const synth::Recipe> MusicRecipes();
 
 }  // namespace tf::sounds

@@ -31,9 +31,12 @@ class MusicLibrary {
 
   /// Starts making the tracks unless that has begun; returns at once.
   void request();
-  /// The track once it is made; nullptr before (and asks for it).
+  /// The track once it is made (each is ready as soon as it is); nullptr before (and asks
+  /// for them).
   std::shared_ptr<const AudioClip> get(std::string_view name);
   bool ready() const { return ready_.load(std::memory_order_acquire); }
+  /// Whether that track is made, without asking for any.
+  bool has(std::string_view name);
   /// Blocks until the tracks are made, asking for them first (tests, tools).
   void wait();
   /// Milliseconds the worker took (0 until ready).

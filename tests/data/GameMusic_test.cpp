@@ -33,7 +33,7 @@ TEST(GameMusic, TracksAreLongSeamlessLoopsThatNeverClipAndDoNotRepeatWithin) {
     EXPECT_TRUE(clip->loopable);
     EXPECT_GE(clip->length(), 30.0f);
     EXPECT_LE(clip->length(), 60.0f);
-    const std::vector<float>& s = clip->samples();
+    const std::vector<float>& s = clip->floatSamples();
     const synth::Stats st = synth::Measure(s);
     EXPECT_LE(st.peak, 0.9f) << "headroom: nothing near full scale";
     EXPECT_GT(st.rms, e.minRms);

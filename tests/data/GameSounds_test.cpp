@@ -39,26 +39,26 @@ TEST(GameSounds, EveryClipIsAudibleWithASaneLength) {
     EXPECT_EQ(c->loopable, e.loop);
     EXPECT_GE(c->length(), e.minSeconds);
     EXPECT_LE(c->length(), e.maxSeconds);
-    const synth::Stats st = synth::Measure(c->samples());
+    const synth::Stats st = synth::Measure(c->floatSamples());
     EXPECT_GT(st.rms, 0.02f);
     EXPECT_LE(st.peak, 1.0f);
     EXPECT_GT(st.peak, 0.3f);
     double sum = 0.0;
-    for (float v : c->samples()) {
+    for (float v : c->floatSamples()) {
       ASSERT_TRUE(std::isfinite(v));
       sum += v;
     }
     EXPECT_LT(std::fabs(sum / static_cast<double>(c->sampleCount())), 0.01);  // no DC offset
     if (e.loop) {
       // The seam of a loop is no bigger a step than the clip's ordinary steps.
-      const auto& s = c->samples();
+      const auto& s = c->floatSamples();
       float maxStep = 0.0f;
       for (std::size_t i = 1; i < s.size(); ++i)
         maxStep = std::max(maxStep, std::fabs(s[i] - s[i - 1]));
-      EXPECT_LE(std::fabs(s.front() - s.back()), maxStep + 1e-6f);
+      EXPECT_LE(std::fabs(s.front() - s.back()), maxStep + 2.0f / 32767.0f);  // 16-bit steps
     } else {
       // One-shots start and end near silence: no click.
-      EXPECT_LT(std::fabs(c->samples().back()), 0.02f);
+      EXPECT_LT(std::fabs(c->floatSamples().back()), 0.02f);
     }
   }
   EXPECT_EQ(lib.rolling("dirt"), lib.clip(clips::kRollDirt));

@@ -4,11 +4,13 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/LoopStream.h"
 #include "platform/core/Log.h"
 
 namespace tf {
@@ -28,17 +30,45 @@ class NullDevice final : public AudioDevice {
   int next_ = 0;
 };
 
+/// A long loop played from the clip's own samples: the channel plays a short silent loop and
+/// this writes the clip into each block the mixer asks for, before the channel's panning and
+/// volume, exactly as a chunk of the whole clip would sound.
+struct LoopStream {
+  const AudioClip* clip = nullptr;  // main thread only
+  const std::int16_t* pcm = nullptr;
+  std::size_t frames = 0;
+  std::atomic<std::size_t> at{0};  // moved on by the audio thread, read to trim
+
+  static void SDLCALL fill(int, void* stream, int len, void* arg) {
+    auto& s = *static_cast<LoopStream*>(arg);
+    std::size_t at = s.at.load(std::memory_order_relaxed);
+    FillLoop(s.pcm, s.frames, at, static_cast<std::int16_t*>(stream),
+             static_cast<std::size_t>(len) / (2 * sizeof(std::int16_t)));
+    s.at.store(at, std::memory_order_relaxed);
+  }
+};
+
 /// SDL_mixer channels. A voice handle carries the channel and a generation, so a handle
 /// kept after its sound ended never stops the next sound on that channel.
 class MixerDevice final : public AudioDevice {
  public:
   static constexpr int kChannels = 32;
+  /// Loops this long (the music) are streamed: a whole-clip chunk would double their memory.
+  static constexpr std::size_t kStreamFrames = 8 * AudioClip::kSampleRate;
 
   MixerDevice()
-      : generation_(kChannels, 0), playing_(kChannels, nullptr), pan_(kChannels, {255, 255}) {}
+      : generation_(kChannels, 0),
+        playing_(kChannels, nullptr),
+        pan_(kChannels, {255, 255}),
+        streams_(kChannels),
+        silence_(2 * 4096, 0) {
+    carrier_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()),
+                                 static_cast<Uint32>(silence_.size() * sizeof(Sint16)));
+  }
   ~MixerDevice() override {
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
+    if (carrier_) Mix_FreeChunk(carrier_);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -46,9 +76,9 @@ class MixerDevice final : public AudioDevice {
   bool isNull() const override { return false; }
 
   int play(const AudioClip& clip, float volume, bool loop) override {
-    Mix_Chunk* chunk = chunkFor(clip);
-    if (!chunk) return -1;
-    const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (clip.pcm().empty()) return -1;  // silence holding no samples: nothing to play
+    const int ch =
+        loop && clip.pcm().size() >= kStreamFrames ? playStream(clip) : playChunk(clip, loop);
     if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: the sound is dropped
     generation_[static_cast<std::size_t>(ch)] += 1;
     playing_[static_cast<std::size_t>(ch)] = &clip;
@@ -101,6 +131,35 @@ class MixerDevice final : public AudioDevice {
       Mix_FreeChunk(it->second.chunk);
       chunks_.erase(it);
     }
+    for (LoopStream& s : streams_) {
+      if (s.clip == &clip) s.clip = nullptr;
+    }
+  }
+
+  // A streamed loop mapped from a file keeps resident only the second ahead of where it
+  // plays; one no longer playing gives all its pages back.
+  void update() override {
+    const Uint32 now = SDL_GetTicks();
+    if (now - lastTrim_ < 500) return;
+    lastTrim_ = now;
+    constexpr std::size_t kAhead = AudioClip::kSampleRate;
+    for (int ch = 0; ch < kChannels; ++ch) {
+      LoopStream& s = streams_[static_cast<std::size_t>(ch)];
+      if (!s.clip || !s.clip->mapped()) continue;
+      const std::size_t n = s.frames;
+      if (playing_[static_cast<std::size_t>(ch)] != s.clip || !Mix_Playing(ch)) {
+        s.clip->dropResident(0, n);
+        s.clip = nullptr;
+        continue;
+      }
+      const std::size_t at = s.at.load(std::memory_order_relaxed);
+      if (at + kAhead <= n) {
+        s.clip->dropResident(0, at);
+        s.clip->dropResident(at + kAhead, n);
+      } else {
+        s.clip->dropResident(at + kAhead - n, at);
+      }
+    }
   }
 
  private:
@@ -119,18 +178,44 @@ class MixerDevice final : public AudioDevice {
     return generation_[static_cast<std::size_t>(ch)] == voice / kChannels ? ch : -1;
   }
 
+  int playChunk(const AudioClip& clip, bool loop) {
+    Mix_Chunk* chunk = chunkFor(clip);
+    if (!chunk) return -1;
+    return Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  }
+
+  int playStream(const AudioClip& clip) {
+    if (!carrier_) return -1;
+    // The effect goes on before the channel starts, so no block of it is mixed silent; a
+    // channel that is not playing has no effects left from its last sound.
+    int ch = 0;
+    while (ch < kChannels && Mix_Playing(ch)) ++ch;
+    if (ch == kChannels) return -1;
+    LoopStream& s = streams_[static_cast<std::size_t>(ch)];
+    if (s.clip && s.clip != &clip) s.clip->dropResident(0, s.clip->sampleCount());
+    s.clip = &clip;
+    s.pcm = clip.pcm().data();
+    s.frames = clip.pcm().size();
+    s.at.store(0);
+    if (!Mix_RegisterEffect(ch, &LoopStream::fill, nullptr, &s)) return -1;
+    if (Mix_PlayChannel(ch, carrier_, -1) != ch) {
+      Mix_UnregisterAllEffects(ch);
+      return -1;
+    }
+    return ch;
+  }
+
   Mix_Chunk* chunkFor(const AudioClip& clip) {
     auto it = chunks_.find(&clip);
     if (it != chunks_.end()) return it->second.chunk;
-    if (clip.samples().empty()) return nullptr;
+    if (clip.pcm().empty()) return nullptr;
     Chunk c;
-    c.pcm.resize(clip.samples().size() * 2);
-    for (std::size_t i = 0; i < clip.samples().size(); ++i) {
-      const float v = std::clamp(clip.samples()[i], -1.0f, 1.0f);
-      const auto s = static_cast<Sint16>(std::lround(v * 32767.0f));
-      c.pcm[2 * i] = s;
-      c.pcm[2 * i + 1] = s;
+    c.pcm.resize(clip.pcm().size() * 2);
+    for (std::size_t i = 0; i < clip.pcm().size(); ++i) {
+      c.pcm[2 * i] = clip.pcm()[i];
+      c.pcm[2 * i + 1] = clip.pcm()[i];
     }
+    clip.dropResident(0, clip.sampleCount());  // the chunk is what plays from now on
     c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
                                 static_cast<Uint32>(c.pcm.size() * sizeof(Sint16)));
     if (!c.chunk) {
@@ -146,6 +231,10 @@ class MixerDevice final : public AudioDevice {
   std::vector<const AudioClip*> playing_;
   std::vector<std::pair<Uint8, Uint8>> pan_;  // the panning each channel was last given
   std::map<const AudioClip*, Chunk> chunks_;
+  std::vector<LoopStream> streams_;  // by channel; read by the audio thread while it plays
+  Uint32 lastTrim_ = 0;
+  std::vector<Sint16> silence_;
+  Mix_Chunk* carrier_ = nullptr;
 };
 
 // Never destroyed at exit: clips freed by other static destructors still reach a device.

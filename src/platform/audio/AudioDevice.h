@@ -25,6 +25,8 @@ class AudioDevice {
   virtual void pause(bool paused) = 0;
   /// A clip is going away: stop voices that use it and drop anything cached for it.
   virtual void forget(const AudioClip& clip) = 0;
+  /// Once a frame, after the sources: housekeeping of the device's own.
+  virtual void update() {}
 
   /// The process's device: the null device until open() succeeds.
   static AudioDevice& instance();

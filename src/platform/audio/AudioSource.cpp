@@ -226,6 +226,7 @@ void AudioSystem::remove(AudioSource& s) { std::erase(sources_, &s); }
 
 void AudioSystem::endFrame() {
   for (AudioSource* s : sources_) s->refresh();
+  AudioDevice::instance().update();
 }
 
 }  // namespace tf

@@ -74,6 +74,27 @@ std::vector<float> crossfadeLoop(std::vector<float> buf, std::size_t n) {
   return buf;
 }
 
+void loopEcho(std::vector<float>& s, std::size_t delay, float feedback, float wet) {
+  const std::size_t n = s.size(), d = delay;
+  if (n <= d) return;
+  // The echo at i is feedback * (s[i - d] + echo[i - d]), wrapping round the loop. The first
+  // round starts from silence; the second starts from the first's last delay and is the one
+  // heard. Only one delay of each is ever needed again, so rings hold them.
+  std::vector<float> first(d, 0.0f);
+  for (std::size_t i = 0; i < n; ++i) {
+    float& e = first[i % d];
+    e = i >= d ? feedback * (s[i - d] + e) : feedback * (s[i + n - d] + 0.0f);
+  }
+  std::vector<float> second(d, 0.0f), dry(d, 0.0f);  // the echo and s as they were, a delay back
+  for (std::size_t i = 0; i < n; ++i) {
+    float& e = second[i % d];
+    float& was = dry[i % d];
+    e = i >= d ? feedback * (was + e) : feedback * (s[i + n - d] + first[(i + n - d) % d]);
+    was = s[i];
+    s[i] += wet * e;
+  }
+}
+
 std::vector<Sound> Render(std::span<const Recipe> recipes, std::uint64_t seed) {
   const std::size_t count = recipes.size();
   std::vector<Sound> out(count);
@@ -84,8 +105,7 @@ std::vector<Sound> Render(std::span<const Recipe> recipes, std::uint64_t seed) {
     for (std::size_t j = next++; j < count; j = next++) {
       // The longest sounds first, so no worker is left with one at the end.
       const std::size_t i = count - 1 - j;
-      Noise n(seed * 1000003ull + i + 1);
-      out[i] = {recipes[i].name, recipes[i].make(n), recipes[i].loop};
+      out[i] = RenderOne(recipes[i], i, seed);
     }
   };
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
@@ -94,6 +114,11 @@ std::vector<Sound> Render(std::span<const Recipe> recipes, std::uint64_t seed) {
   work();
   for (auto& t : pool) t.join();
   return out;
+}
+
+Sound RenderOne(const Recipe& recipe, std::size_t index, std::uint64_t seed) {
+  Noise n(seed * 1000003ull + index + 1);
+  return {recipe.name, recipe.make(n), recipe.loop};
 }
 
 Stats Measure(const std::vector<float>& samples) {

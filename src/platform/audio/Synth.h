@@ -160,6 +160,10 @@ void addRoom(std::vector<float>& s, float wet, bool loop);
 /// Turns a buffer of n + fade samples into a seamless loop of n samples.
 std::vector<float> crossfadeLoop(std::vector<float> buf, std::size_t n);
 
+/// Feedback echo over a loop: the echoes of the end carry into the start (two rounds of the
+/// loop). Works in place, with memory for one delay.
+void loopEcho(std::vector<float>& s, std::size_t delay, float feedback, float wet);
+
 /// A loop being mixed: notes added past the end wrap round to the start, so tails carry
 /// across the seam.
 struct LoopMix {
@@ -190,6 +194,8 @@ struct Recipe {
 /// from a stream seeded by `seed` and i alone, so the result does not depend on which thread
 /// made it or in what order. List the longest recipes last: they are started first.
 std::vector<Sound> Render(std::span<const Recipe> recipes, std::uint64_t seed);
+/// Recipe `index` of such a list alone, the same sound Render makes of it.
+Sound RenderOne(const Recipe& recipe, std::size_t index, std::uint64_t seed);
 
 /// Peak and RMS of a sound, for checks.
 struct Stats {

@@ -8,10 +8,10 @@
 
 namespace tf {
 
-FontAtlas::FontAtlas() : pixels_(static_cast<std::size_t>(kSize) * kSize, 0) {}
+FontAtlas::FontAtlas() : pixels_(static_cast<std::size_t>(kSize) * kSize) {}
 
 void FontAtlas::clear() {
-  std::fill(pixels_.begin(), pixels_.end(), 0);
+  std::fill_n(pixels_.data(), static_cast<std::size_t>(usedRows()) * kSize, 0);
   glyphs_.clear();
   shelfX_ = shelfY_ = 1;
   shelfH_ = 0;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/render/ZeroedPage.h"
 
 namespace tf {
 
@@ -36,12 +39,15 @@ class FontAtlas {
   std::uint64_t resets() const { return resets_; }
   std::size_t glyphCount() const { return glyphs_.size(); }
   std::size_t bakeCount() const { return bakes_; }
+  /// Rows from the top that may hold glyphs (with the gutter under the last shelf); the rows
+  /// below are zero.
+  int usedRows() const { return std::min(kSize, shelfY_ + shelfH_ + 1); }
 
  private:
   bool place(int w, int h, int& x, int& y);
   void clear();
 
-  std::vector<std::uint8_t> pixels_;
+  ZeroedPage pixels_;
   std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
   int dirtyLo_ = kSize, dirtyHi_ = -1;

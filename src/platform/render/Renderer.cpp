@@ -110,7 +110,9 @@ struct Renderer::Gl {
   const Camera* shadowCamera[2] = {nullptr, nullptr};
   std::uint64_t shadowCasterSet[2] = {0, 0};  // which casters, sun and quality each slot drew
   bool softwareRaster = false;
-  int shadowSize = 1024;
+  // The maps start at a single texel and get their real size the first time one is drawn:
+  // with shadows off (the menu on a software rasterizer) they would hold megabytes unused.
+  int shadowSize = 1;
   int shadowWritten = 0;  // the slot drawn last
   // The 3D view drawn at its own size: a multisampled target resolved into a texture, or
   // straight into the texture without multisampling.

@@ -57,6 +57,8 @@ flat in vec4 vShape;
 flat in vec3 vExtra;
 uniform sampler2D uGlyphs;
 uniform sampler2D uSprites;
+// Page height over texture height (powers of two, so the texel sampled is the very same).
+uniform vec2 uAtlasScale;
 out vec4 fragColor;
 float roundedBox(vec2 p, vec2 b, float r) {
   vec2 q = abs(p) - b + vec2(r);
@@ -67,7 +69,7 @@ void main() {
   vec4 col = vColor;
 #if HAS_GLYPHS
   if (kind == 1) {
-    float s = texture(uGlyphs, vUv).r;
+    float s = texture(uGlyphs, vec2(vUv.x, vUv.y * uAtlasScale.x)).r;
     float d = (s * 255.0 - 128.0) * (float(SDF_PADDING) / 128.0);
     float w = max(fwidth(d), 1e-3);
     float inside = clamp(d / w + 0.5, 0.0, 1.0);
@@ -81,7 +83,7 @@ void main() {
 #endif
   {
 #if HAS_SPRITES
-    if (kind == 2) col *= texture(uSprites, vUv);
+    if (kind == 2) col *= texture(uSprites, vec2(vUv.x, vUv.y * uAtlasScale.y));
 #endif
     float d = roundedBox(vLocal, vShape.xy, min(vShape.z, min(vShape.x, vShape.y)));
     float w = max(max(fwidth(d), 1e-4), vExtra.z);
@@ -132,6 +134,7 @@ void UiRenderer::release() {
   vboBytes_ = iboBytes_ = 0;
   glyphVersion_ = spriteVersion_ = 0;
   glyphResets_ = ~0ull;
+  glyphRows_ = glyphTexRows_ = spriteTexRows_ = 0;
   generation_ = 0;
 }
 
@@ -147,6 +150,7 @@ bool UiRenderer::ensure() {
     vboBytes_ = iboBytes_ = 0;
     glyphVersion_ = spriteVersion_ = 0;
     glyphResets_ = ~0ull;
+    glyphRows_ = glyphTexRows_ = spriteTexRows_ = 0;
     failed_ = false;
     generation_ = gen;
   }
@@ -188,12 +192,8 @@ bool UiRenderer::ensure() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   };
   makeTex(glyphTex_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED,
-               GL_UNSIGNED_BYTE, nullptr);
   makeTex(spriteTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UiSpriteAtlas::kSize, UiSpriteAtlas::kSize, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
   return true;
 }
 
@@ -214,6 +214,7 @@ unsigned UiRenderer::programFor(int features) {
     return 0;
   }
   viewportLocs_[features] = glGetUniformLocation(p, "uViewport");
+  atlasScaleLocs_[features] = glGetUniformLocation(p, "uAtlasScale");
   glUseProgram(p);
   glUniform1i(glGetUniformLocation(p, "uGlyphs"), 0);
   glUniform1i(glGetUniformLocation(p, "uSprites"), 1);
@@ -232,20 +233,50 @@ int UiRenderer::featuresOf(const UiDrawList& list) {
   return features;
 }
 
+namespace {
+
+// Texture rows for a page's used rows: a power of two, with a row to spare under them.
+int textureRows(int used, int pageSize) {
+  int rows = 64;
+  while (rows < used + 1 && rows < pageSize) rows *= 2;
+  return std::min(rows, pageSize);
+}
+
+}  // namespace
+
 void UiRenderer::upload(FontAtlas& glyphs, const UiSpriteAtlas& sprites) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (const int rows = textureRows(glyphs.usedRows(), FontAtlas::kSize); rows > glyphTexRows_) {
+    glBindTexture(GL_TEXTURE_2D, glyphTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, rows, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glyphTexRows_ = rows;
+    glyphVersion_ = 0;  // a new texture: everything again
+    glyphRows_ = 0;
+  }
+  if (const int rows = textureRows(sprites.usedRows(), UiSpriteAtlas::kSize);
+      rows > spriteTexRows_) {
+    glBindTexture(GL_TEXTURE_2D, spriteTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UiSpriteAtlas::kSize, rows, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    spriteTexRows_ = rows;
+    spriteVersion_ = 0;
+  }
   if (glyphs.version() != glyphVersion_) {
     glBindTexture(GL_TEXTURE_2D, glyphTex_);
     int lo = glyphs.dirtyRowLo(), hi = glyphs.dirtyRowHi();
-    // A fresh texture (or a page that was emptied) needs every row.
+    // A fresh texture (or a page that was emptied) needs every row that holds glyphs or
+    // held them; the rows below are never sampled.
     if (glyphVersion_ == 0 || glyphs.resets() != glyphResets_) {
       lo = 0;
-      hi = FontAtlas::kSize - 1;
+      hi = std::max(glyphRows_, glyphs.usedRows()) - 1;
     }
+    hi = std::min(hi, glyphTexRows_ - 1);
     if (lo <= hi) {
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, lo, FontAtlas::kSize, hi - lo + 1, GL_RED,
                       GL_UNSIGNED_BYTE,
                       glyphs.pixels() + static_cast<std::size_t>(lo) * FontAtlas::kSize);
+      glyphRows_ = std::max(glyphRows_, hi + 1);
     }
     glyphs.markUploaded();
     glyphVersion_ = glyphs.version();
@@ -253,10 +284,17 @@ void UiRenderer::upload(FontAtlas& glyphs, const UiSpriteAtlas& sprites) {
   }
   if (sprites.version() != spriteVersion_) {
     glBindTexture(GL_TEXTURE_2D, spriteTex_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiSpriteAtlas::kSize, UiSpriteAtlas::kSize, GL_RGBA,
+    // Only the rows that hold pictures: the rest of the page is never sampled.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, UiSpriteAtlas::kSize, sprites.usedRows(), GL_RGBA,
                     GL_UNSIGNED_BYTE, sprites.pixels());
     spriteVersion_ = sprites.version();
   }
+}
+
+void UiRenderer::setAtlasScale(int features) {
+  glUniform2f(atlasScaleLocs_[features],
+              static_cast<float>(FontAtlas::kSize) / static_cast<float>(glyphTexRows_),
+              static_cast<float>(UiSpriteAtlas::kSize) / static_cast<float>(spriteTexRows_));
 }
 
 int UiRenderer::draw(const UiDrawList& list, int viewportWidth, int viewportHeight,
@@ -284,6 +322,7 @@ int UiRenderer::draw(const UiDrawList& list, int viewportWidth, int viewportHeig
   glUseProgram(program);
   glUniform2f(viewportLocs_[features], static_cast<float>(viewportWidth),
               static_cast<float>(viewportHeight));
+  setAtlasScale(features);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, glyphTex_);
   glActiveTexture(GL_TEXTURE1);
@@ -323,6 +362,7 @@ int UiRenderer::draw(const UiDrawList& list, int viewportWidth, int viewportHeig
       glUseProgram(p);
       glUniform2f(viewportLocs_[other], static_cast<float>(viewportWidth),
                   static_cast<float>(viewportHeight));
+      setAtlasScale(other);
       glEnable(GL_SCISSOR_TEST);
       glScissor(0, 0, 0, 0);
       glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);

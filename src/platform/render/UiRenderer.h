@@ -33,6 +33,8 @@ class UiRenderer {
   unsigned programFor(int features);
   static int featuresOf(const UiDrawList& list);
   void upload(FontAtlas& glyphs, const UiSpriteAtlas& sprites);
+  /// Page over texture rows, for the program in use (after upload sized the textures).
+  void setAtlasScale(int features);
 
   unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
   unsigned programs_[kAllFeatures + 1] = {};
@@ -41,6 +43,11 @@ class UiRenderer {
   bool warmed_ = false;  // the program this frame did not use has drawn once
   unsigned glyphTex_ = 0, spriteTex_ = 0;
   std::uint64_t glyphVersion_ = 0, glyphResets_ = ~0ull, spriteVersion_ = 0;
+  int glyphRows_ = 0;  // rows of the glyph texture written since it was made
+  // The textures hold the atlas pages' top rows only, as many as are in use rounded up to a
+  // power of two, so a mostly empty page costs little; they grow with the pages.
+  int glyphTexRows_ = 0, spriteTexRows_ = 0;
+  int atlasScaleLocs_[kAllFeatures + 1] = {};
   std::size_t vboBytes_ = 0, iboBytes_ = 0;
   int drawCalls_ = 0;
   bool failed_ = false;

@@ -13,7 +13,7 @@ UiSpriteAtlas& UiSpriteAtlas::shared() {
   return atlas;
 }
 
-UiSpriteAtlas::UiSpriteAtlas() : pixels_(static_cast<std::size_t>(kSize) * kSize * 4, 0) {}
+UiSpriteAtlas::UiSpriteAtlas() : pixels_(static_cast<std::size_t>(kSize) * kSize * 4) {}
 
 std::optional<UiSprite> UiSpriteAtlas::add(const std::string& name, int width, int height,
                                            const std::vector<std::uint8_t>& rgba) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/ZeroedPage.h"
 
 namespace tf {
 
@@ -35,9 +37,12 @@ class UiSpriteAtlas {
 
   const std::uint8_t* pixels() const { return pixels_.data(); }
   std::uint64_t version() const { return version_; }
+  /// Rows from the top that may hold pictures (with the gap under the last shelf); the rows
+  /// below are zero.
+  int usedRows() const { return std::min(kSize, shelfY_ + shelfH_ + 1); }
 
  private:
-  std::vector<std::uint8_t> pixels_;
+  ZeroedPage pixels_;
   std::unordered_map<std::string, UiSprite> sprites_;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
   std::uint64_t version_ = 1;

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,6 +6,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/LoopStream.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
@@ -50,6 +52,58 @@ TEST(Synth, RenderKeepsTheRecipesOrderAndEachItsOwnStream) {
   EXPECT_EQ(first[2].samples.size(), synth::samplesFor(0.3f));
   EXPECT_NE(first[0].samples, first[1].samples) << "the same recipe twice draws from two streams";
   EXPECT_NEAR(synth::Measure(first[2].samples).peak, 0.5f, 1e-6f);
+  // One recipe made alone is the very sound the whole list makes of it.
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(synth::RenderOne(recipes[i], i, 5).samples, first[i].samples) << i;
+}
+
+// The echo as first written: a whole-length buffer of echoes, two rounds of the loop.
+void echoWithWholeTail(std::vector<float>& s, std::size_t delay, float feedback, float wet) {
+  if (s.size() <= delay) return;
+  std::vector<float> tail(s.size(), 0.0f);
+  const std::size_t n = s.size();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t j = i >= delay ? i - delay : i + n - delay;
+      tail[i] = feedback * (s[j] + tail[j]);
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) s[i] += wet * tail[i];
+}
+
+TEST(Synth, LoopEchoInPlaceMatchesTheWholeTailEchoExactly) {
+  synth::Noise n(3);
+  // Loops of many delays, of a delay and a bit, of exactly two, and no longer than one.
+  for (const auto& [length, delay] : {std::pair<std::size_t, std::size_t>{10007, 613},
+                                      {700, 613},
+                                      {1226, 613},
+                                      {613, 613},
+                                      {5, 1}}) {
+    SCOPED_TRACE(testing::Message() << length << " / " << delay);
+    std::vector<float> s(length);
+    for (float& v : s) v = n.white();
+    std::vector<float> expected = s;
+    echoWithWholeTail(expected, delay, 0.35f, 0.5f);
+    synth::loopEcho(s, delay, 0.35f, 0.5f);
+    EXPECT_EQ(s, expected);
+  }
+}
+
+TEST(LoopStream, BlocksOfAnySizeJoinIntoTheLoopRepeated) {
+  const std::vector<std::int16_t> pcm = {1, -2, 3, -4, 5, -6, 7};
+  std::vector<std::int16_t> got;
+  std::size_t at = 0;
+  for (std::size_t block : {3u, 1u, 7u, 11u, 2u}) {
+    std::vector<std::int16_t> out(2 * block);
+    FillLoop(pcm.data(), pcm.size(), at, out.data(), block);
+    got.insert(got.end(), out.begin(), out.end());
+  }
+  ASSERT_EQ(got.size(), 2u * 24u);
+  for (std::size_t i = 0; i < 24; ++i) {
+    EXPECT_EQ(got[2 * i], pcm[i % pcm.size()]) << i;
+    EXPECT_EQ(got[2 * i + 1], pcm[i % pcm.size()]) << i;
+  }
+  EXPECT_EQ(at, 24u % pcm.size());
 }
 
 class AudioSourceTest : public ::testing::Test {
@@ -68,24 +122,30 @@ class AudioSourceTest : public ::testing::Test {
 
 TEST_F(AudioSourceTest, PlayingTracksTimeOnTheNullDevice) {
   ASSERT_TRUE(AudioDevice::instance().isNull());
-  AudioSource& s = make();
-  s.setClip(clip);
-  EXPECT_FALSE(s.isPlaying());
-  s.Play();
-  EXPECT_TRUE(s.isPlaying());
-  run(5);
-  EXPECT_TRUE(s.isPlaying());
-  EXPECT_NEAR(s.time(), 0.05f, 1e-4f);
-  run(6);
-  EXPECT_FALSE(s.isPlaying());
+  // Silence that holds no samples (a run nobody hears) times the same as the sound.
+  const auto silent = std::make_shared<const AudioClip>("hush", clip->sampleCount(), false);
+  EXPECT_TRUE(silent->pcm().empty());
+  for (const auto& c : {clip, silent}) {
+    SCOPED_TRACE(c->name);
+    AudioSource& s = make();
+    s.setClip(c);
+    EXPECT_FALSE(s.isPlaying());
+    s.Play();
+    EXPECT_TRUE(s.isPlaying());
+    run(5);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), 0.05f, 1e-4f);
+    run(6);
+    EXPECT_FALSE(s.isPlaying());
 
-  s.loop = true;
-  s.Play();
-  run(50);
-  EXPECT_TRUE(s.isPlaying());
-  EXPECT_LT(s.time(), 0.1f);
-  s.Stop();
-  EXPECT_FALSE(s.isPlaying());
+    s.loop = true;
+    s.Play();
+    run(50);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_LT(s.time(), 0.1f);
+    s.Stop();
+    EXPECT_FALSE(s.isPlaying());
+  }
 }
 
 TEST_F(AudioSourceTest, OneShotsOverlapAndCountAsPlaying) {
@@ -213,6 +273,18 @@ TEST(MixerDevice, PlaysThroughTheDummyDriverAndForgetsClips) {
     EXPECT_GE(voice, 0);
     temp.reset();
     AudioDevice::instance().stop(voice);  // stale handle: harmless
+    // Silence holding no samples is refused, not read.
+    const AudioClip hush("hush", 44100 * 9, true);
+    EXPECT_EQ(AudioDevice::instance().play(hush, 1.0f, true), -1);
+    // A long loop (music) is streamed from the clip; going away it is stopped first too.
+    auto music =
+        std::make_shared<const AudioClip>("music", std::vector<float>(44100 * 9, 0.1f), true);
+    const int streamed = AudioDevice::instance().play(*music, 1.0f, true);
+    EXPECT_GE(streamed, 0);
+    engine.frame(10000);
+    SDL_Delay(50);  // the audio thread reads it meanwhile
+    music.reset();
+    AudioDevice::instance().stop(streamed);
     // More voices than channels: the extra ones are dropped, nothing breaks.
     for (int i = 0; i < 40; ++i) s.PlayOneShot(blip.get());
     engine.frame(10000);

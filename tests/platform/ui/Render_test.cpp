@@ -255,6 +255,21 @@ TEST(UiRender, OffscreenPanelWithTextLandsWhereItsRectanglesAre) {
   EXPECT_LT(u[2], 50);
   EXPECT_GT(d[2], 200);
   EXPECT_LT(d[0], 50);
+
+  // A picture added after the page was first uploaded, on a shelf of its own lower down, is
+  // drawn too: the texture holds only the page's used rows and grows with them.
+  std::vector<std::uint8_t> strip(1000 * 300 * 4, 255);
+  for (std::size_t i = 0; i < strip.size(); i += 4) strip[i] = strip[i + 2] = 0;
+  const int rowsBefore = UiSpriteAtlas::shared().usedRows();
+  ASSERT_TRUE(UiSpriteAtlas::shared().add("strip", 1000, 300, strip));
+  ASSERT_GT(UiSpriteAtlas::shared().usedRows(), rowsBefore);
+  ASSERT_TRUE(flag.setSprite("strip"));
+  engine.frame(16666);
+  RgbImage stripShot = device.readPixels();
+  const Vec2 centre = canvas.canvasToScreen({960, 540});
+  const std::uint8_t* g = stripShot.at(static_cast<int>(centre.x), static_cast<int>(centre.y));
+  EXPECT_GT(g[1], 200);
+  EXPECT_LT(g[0] + g[2], 60);
   device.destroy();
 }
 

@@ -12,8 +12,11 @@ namespace tf {
 
 namespace {
 std::unique_ptr<AutoGraphics> gInstance;
-// A software rasterizer starts without shadows at 0.8 scale.
+// A software rasterizer starts without shadows at 0.8 scale, and rises no higher: what the
+// steps above add (shadow shaders and maps, multisampled targets) is the process's own memory
+// there, some 40 MB at 1280x720, and a resting menu's quick frames would climb to them.
 constexpr int kSoftwareStart = 3;
+constexpr int kSoftwareBest = kSoftwareStart;
 }  // namespace
 
 struct AutoGraphics::State {
@@ -46,6 +49,7 @@ void AutoGraphics::Start(const std::string& renderer, int frameRate) {
   st->quality = AutoQuality(1000.0 / std::max(1, frameRate));
   const bool software = AutoQuality::IsSoftwareRenderer(renderer);
   st->quality.startAt(software ? kSoftwareStart : 0);
+  if (software) st->quality.limitTo(kSoftwareBest);
   st->on = PreferenceKeys::getInt(PreferenceKeys::GraphicsAuto) == 1;
   if (st->on) AutoQuality::apply(AutoQuality::step(st->quality.current()));
   Log::info("graphics: ", st->on ? "automatic" : "the player's level", ", starting at step ",

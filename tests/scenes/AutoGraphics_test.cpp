@@ -34,6 +34,19 @@ TEST_F(AutoGraphicsTest, LongFramesLowerTheLevelInUseAndStoreIt) {
   EXPECT_EQ(PreferenceKeys::getInt(PreferenceKeys::Graphics), 0);
 }
 
+// What a software renderer's better steps add is the process's own memory: however quick its
+// frames (a resting menu's are), it stays at its start, and still steps down.
+TEST_F(AutoGraphicsTest, QuickFramesOnASoftwareRendererRiseNoHigherThanItsStart) {
+  AutoGraphics::Start(kSoftware, 60);
+  for (int i = 0; i < 120 * 60; ++i) AutoGraphics::FrameShown(2.0);
+  EXPECT_EQ(AutoGraphics::instance()->step(), 3);
+  EXPECT_EQ(RenderSettings::msaaSamples, 0);
+  EXPECT_EQ(RenderSettings::shadowQuality, ShadowQuality::Off);
+  for (int i = 0; i < 600 && AutoGraphics::instance()->step() == 3; ++i)
+    AutoGraphics::FrameShown(40.0);
+  EXPECT_EQ(AutoGraphics::instance()->step(), 4);
+}
+
 TEST_F(AutoGraphicsTest, ThePlayersPickIsKeptAndTakesOverWhenAutomaticIsTurnedOff) {
   // A pick stored before the start: frame times change nothing.
   PreferenceKeys::setInt(PreferenceKeys::GraphicsAuto, 0);

@@ -45,6 +45,11 @@ void AutoQuality::startAt(int index) {
   frames_ = slow_ = quick_ = calmWindows_ = 0;
 }
 
+void AutoQuality::limitTo(int best) {
+  best_ = std::clamp(best, 0, kSteps - 1);
+  if (current_ < best_) move(best_);
+}
+
 void AutoQuality::move(int to) {
   current_ = std::clamp(to, 0, kSteps - 1);
   frames_ = slow_ = quick_ = 0;
@@ -76,7 +81,7 @@ bool AutoQuality::frame(double ms) {
     return true;
   }
   calmWindows_ = quick ? calmWindows_ + 1 : 0;
-  if (calmWindows_ >= kCalmWindowsToRise && current_ > 0 && current_ - 1 != barredStep_) {
+  if (calmWindows_ >= kCalmWindowsToRise && current_ > best_ && current_ - 1 != barredStep_) {
     move(current_ - 1);
     sinceRise_ = 0;
     return true;

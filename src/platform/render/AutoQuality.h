@@ -31,6 +31,9 @@ class AutoQuality {
   /// Software rasterizers (told by the GL_RENDERER text) start near the bottom.
   static bool IsSoftwareRenderer(std::string_view glRenderer);
   void startAt(int index);
+  /// The best step it may rise to (0: the top of the ladder).
+  void limitTo(int best);
+  int best() const { return best_; }
   /// Feeds one shown frame's time; returns true when the step changed.
   bool frame(double ms);
   int current() const { return current_; }
@@ -44,6 +47,7 @@ class AutoQuality {
 
   double budgetMs_;
   int current_ = 0;
+  int best_ = 0;
   // Frames of the window being measured, and how many of them ran over or well under.
   int frames_ = 0, slow_ = 0, quick_ = 0;
   int calmWindows_ = 0;   // windows in a row with room to spare

@@ -45,6 +45,21 @@ TEST(AutoQuality, ShortFramesRiseOnlyAfterSeveralCalmWindowsAndFramesNearBudgetH
   EXPECT_EQ(q.current(), 2);
 }
 
+TEST(AutoQuality, ALimitStopsTheRiseButNotTheFall) {
+  AutoQuality q(kBudget);
+  q.startAt(4);
+  q.limitTo(2);
+  for (int i = 0; i < 120 * 100; ++i) q.frame(2.0);
+  EXPECT_EQ(q.current(), 2) << "quick frames rose past the limit";
+  ASSERT_GT(feedUntilChange(q, 40.0, 1000), 0);
+  EXPECT_EQ(q.current(), 3);
+  // Started above the limit, it comes down to it.
+  AutoQuality high(kBudget);
+  high.startAt(0);
+  high.limitTo(2);
+  EXPECT_EQ(high.current(), 2);
+}
+
 TEST(AutoQuality, AStepThatRunsLongRightAfterRisingIsNotRetriedAtOnce) {
   // A machine where step 1 costs 20 ms and step 2 costs 8: without a bar the controller would
   // swing between them every few windows.

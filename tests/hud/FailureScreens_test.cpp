@@ -56,6 +56,14 @@ class FailureScreens : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(seconds * 120.0 + 0.5); ++i) engine.frame(8333);
   }
   static bool on(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
+  // A key pressed and let go, a frame each.
+  void tap(KeyCode k) {
+    InputSystem& in = engine.system<InputSystem>();
+    in.keyDown(k);
+    engine.frame(8333);
+    in.keyUp(k);
+    engine.frame(8333);
+  }
 
   // Where the button is drawn, in the input layer's pixels (origin bottom-left).
   static Vec2 drawnAt(GameObject& button) {
@@ -183,12 +191,6 @@ TEST_F(FailureScreens, EveryPanelHasAWayOnByMouseTouchKeysAndPad) {
 
 TEST_F(FailureScreens, ArrowsMoveTheFocusOnTheScreenAndEnterPressesWhereItIs) {
   InputSystem& in = engine.system<InputSystem>();
-  auto tap = [&](KeyCode k) {
-    in.keyDown(k);
-    engine.frame(8333);
-    in.keyUp(k);
-    engine.frame(8333);
-  };
   // An arrow held on the ride when the screen comes up leaves the focus on the main button.
   in.keyDown(KeyCode::LeftArrow);
   run(0.2);
@@ -213,12 +215,6 @@ TEST_F(FailureScreens, ArrowsMoveTheFocusOnTheScreenAndEnterPressesWhereItIs) {
 // player bound.
 TEST_F(FailureScreens, KeyLinesFollowTheFocusAndTheBindings) {
   InputSystem& in = engine.system<InputSystem>();
-  auto tap = [&](KeyCode k) {
-    in.keyDown(k);
-    engine.frame(8333);
-    in.keyUp(k);
-    engine.frame(8333);
-  };
   auto line = [](const Ref<GameObject>& card) {
     return card->transform().Find("Keys")->gameObject().GetComponent<Text>()->text;
   };

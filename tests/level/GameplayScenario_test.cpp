@@ -52,6 +52,12 @@ class GameplayScenario : public ::testing::Test {
     for (long i = 0; i < frames; ++i) engine.frame(8333);
   }
   GameManager& gm() { return *GameManager::instance; }
+  // The throttle held until the bike passes a checkpoint (or 40 s have gone).
+  void rideToFirstCheckpoint() {
+    CrossPlatformInput::SetButtonDown("Accelerate");
+    for (int i = 0; i < 160 && !Motorcycle_Controller::hasEnterenCheckpoint; ++i) run(0.25);
+    CrossPlatformInput::SetButtonUp("Accelerate");
+  }
 };
 
 }  // namespace
@@ -198,9 +204,7 @@ TEST_F(GameplayScenario, ReturnToCheckpointBuildsAFreshBikeThere) {
   run(0.1);
   ASSERT_TRUE(first) << "no checkpoint yet: the bike must not be removed";
 
-  CrossPlatformInput::SetButtonDown("Accelerate");
-  for (int i = 0; i < 160 && !Motorcycle_Controller::hasEnterenCheckpoint; ++i) run(0.25);
-  CrossPlatformInput::SetButtonUp("Accelerate");
+  rideToFirstCheckpoint();
   ASSERT_TRUE(Motorcycle_Controller::hasEnterenCheckpoint);
   const Vec3 at = Checkpoint::lastPoint->transform().position();
   const int scoreThen = Checkpoint::scoreAtLastPoint;
@@ -223,9 +227,7 @@ TEST_F(GameplayScenario, ReturnToCheckpointBuildsAFreshBikeThere) {
 TEST_F(GameplayScenario, ReturnFromABikeInAPitRidesOn) {
   Load(0, 4);
   run(2.6);
-  CrossPlatformInput::SetButtonDown("Accelerate");
-  for (int i = 0; i < 160 && !Motorcycle_Controller::hasEnterenCheckpoint; ++i) run(0.25);
-  CrossPlatformInput::SetButtonUp("Accelerate");
+  rideToFirstCheckpoint();
   ASSERT_TRUE(Motorcycle_Controller::hasEnterenCheckpoint);
   Ref<Motorcycle_Controller> first = gm().playerBike;
   ASSERT_TRUE(first && first->CharacterIK && first->CharacterIK->bodytrig);
